@@ -151,10 +151,11 @@ bool ConsultaNFSePorRps(db::Connection& c, TRUDaNFSeX& n, const AcaoNFSe& a) {
     if (!r) return false;
     codigo = *r;
   }
-  // A failed call has shown its box; the answer is still examined.
-  vendas::fiscal::ConsultaNFSePorRpsVenda(n, *numero, *serie, *tipo, codigo);
+  // A query that raised has shown its box; an answer with errors is shown here.
+  const bool consultada = vendas::fiscal::ConsultaNFSePorRpsVenda(n, *numero, *serie, *tipo, codigo);
   auto& r = n.WebService().ConsultaNFSeporRps;
-  if (!r.Sucesso || n.NotasFiscais().Count() == 0) {
+  if (!consultada && r.Erros.Count() == 0) return false;
+  if (!consultada || n.NotasFiscais().Count() == 0) {
     lib::FormataRetornoNFSe(n, tmConsultarNFSePorRps);
     return false;
   }
@@ -197,11 +198,12 @@ bool ConsultaNFSePorNumero(db::Connection& c, TRUDaNFSeX& n, const AcaoNFSe& a) 
   }
   std::string pagina;
   if (!pede("Pagina:", pagina, "1")) return false;
-  // A failed call has shown its box; the answer is still examined.
-  vendas::fiscal::ConsultaNFSePorNumeroVenda(c, n, *numero, serie, pagina, lote, dataInicial, dataFinal, codServ,
-                                             codVerif);
+  // A query that raised has shown its box; an answer with errors is shown here.
+  const bool consultada = vendas::fiscal::ConsultaNFSePorNumeroVenda(c, n, *numero, serie, pagina, lote, dataInicial,
+                                                                     dataFinal, codServ, codVerif);
   auto& r = n.WebService().ConsultaNFSe;
-  if (!r.Sucesso || n.NotasFiscais().Count() == 0) {
+  if (!consultada && r.Erros.Count() == 0) return false;
+  if (!consultada || n.NotasFiscais().Count() == 0) {
     lib::FormataRetornoNFSe(n, tmConsultarNFSe);
     return false;
   }

@@ -14138,6 +14138,7 @@ Provedor=
 Nome=Avare
 UF=SP
 Provedor=
+Params=NaoAssinarGerarCancelar:
 [3504602]
 Nome=Bady Bassitt
 UF=SP
@@ -14695,8 +14696,8 @@ Versao=2.01
 ProRecepcionar=http://186.224.0.62:5661/IssWeb-ejb/IssWebWS/IssWebWS
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
-HomNameSpace=http://ws.issweb.fiorilli)NFSE",
-    R"NFSE(.com.br/
+HomNam)NFSE",
+    R"NFSE(eSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 [3514601]
@@ -15287,9 +15288,9 @@ Provedor=
 Nome=Itu
 UF=SP
 Provedor=Ginfes
-ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
-HomRecepcionar=h)NFSE",
-    R"NFSE(ttps://homologacao.ginfes.com.br/ServiceGinfesImpl
+ProRecepcionar=https://producao.ginfes.com.br/Se)NFSE",
+    R"NFSE(rviceGinfesImpl
+HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
 [3524006]
@@ -15829,11 +15830,11 @@ UF=SP
 Provedor=
 [3532900]
 Nome=Nova Europa
-UF=SP
+UF)NFSE",
+    R"NFSE(=SP
 Provedor=
 [3533007]
-Nome=Nov)NFSE",
-    R"NFSE(a Granada
+Nome=Nova Granada
 UF=SP
 Provedor=Fiorilli
 Versao=2.01
@@ -16428,9 +16429,9 @@ Provedor=
 Nome=Ribeirao Pires
 UF=SP
 Provedor=Ginfes
-ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
-HomRecepcionar=https:/)NFSE",
-    R"NFSE(/homologacao.ginfes.com.br/ServiceGinfesImpl
+ProRecepcionar=https://producao.ginfes.com.br/ServiceG)NFSE",
+    R"NFSE(infesImpl
+HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
 [3543402]
@@ -16923,10 +16924,10 @@ HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+HomXMLNameSpace=http://www.a)NFSE",
+    R"NFSE(brasf.org.br/nfse.xsd
 [3551504]
-)NFSE",
-    R"NFSE(Nome=Serrana
+Nome=Serrana
 UF=SP
 Provedor=
 [3551603]
@@ -17485,8 +17486,8 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuin)NFSE",
-    R"NFSE(te-ws
+ProXMLNameSpace=http://ww)NFSE",
+    R"NFSE(w.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4103008]
 Nome=Boa Esperanca
@@ -17947,11 +17948,11 @@ ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4107801]
 Nome=Florai
-UF=PR
+UF)NFSE",
+    R"NFSE(=PR
 Provedor=
 [4107850]
-Nome=Flo)NFSE",
-    R"NFSE(r da Serra do Sul
+Nome=Flor da Serra do Sul
 UF=PR
 Provedor=Betha
 Versao=2.02
@@ -18439,11 +18440,11 @@ ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4114203]
 Nome=Mandaguari
-UF=PR
+UF=)NFSE",
+    R"NFSE(PR
 Provedor=
 [4114302]
-Nome=Mand)NFSE",
-    R"NFSE(irituba
+Nome=Mandirituba
 UF=PR
 Provedor=Betha
 Versao=2.02
@@ -18933,10 +18934,10 @@ HomXMLNameSpace=http://www.equiplano.com.br/esnfs
 [4120408]
 Nome=Presidente Castelo Branco
 UF=PR
-Provedor=Betha
+Provedor)NFSE",
+    R"NFSE(=Betha
 [4120507]
-Nome=Primeiro d)NFSE",
-    R"NFSE(e Maio
+Nome=Primeiro de Maio
 UF=PR
 Provedor=
 [4120606]
@@ -19430,8 +19431,8 @@ Nome=Telemaco Borba
 UF=PR
 Provedor=IPM
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-con)NFSE",
-    R"NFSE(tribuinte-ws/nfseWS
+ProRecepcionar=http)NFSE",
+    R"NFSE(://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -19798,9 +19799,9 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www)NFSE",
-    R"NFSE(.betha.com.br/e-nota-contribuinte-ws
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-w)NFSE",
+    R"NFSE(s/nfseWS
+ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20180,9 +20181,9 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://w)NFSE",
-    R"NFSE(ww.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribu)NFSE",
+    R"NFSE(inte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4204707]
 Nome=Cunha Pora
 UF=SC
@@ -20538,11 +20539,11 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Iraceminha
 UF=SC
 Provedor=
-[4207809]
+[)NFSE",
+    R"NFSE(4207809]
 Nome=Irani
 UF=SC
-Proved)NFSE",
-    R"NFSE(or=Betha
+Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
@@ -20891,9 +20892,9 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSp)NFSE",
-    R"NFSE(ace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-n)NFSE",
+    R"NFSE(ota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4211058]
 Nome=Monte Carlo
 UF=SC
@@ -21223,9 +21224,9 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.be)NFSE",
-    R"NFSE(tha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-)NFSE",
+    R"NFSE(ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4213401]
 Nome=Ponte Serrada
 UF=SC
@@ -21585,9 +21586,9 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace)NFSE",
-    R"NFSE(=http://www.betha.com.br/e-nota-contribuinte-ws
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribu)NFSE",
+    R"NFSE(inte-test-ws/nfseWS
+ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21916,9 +21917,9 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www)NFSE",
-    R"NFSE(.betha.com.br/e-nota-contribuinte-ws
+ProNameSpace=http://www.betha.com.br/e-nota-contrib)NFSE",
+    R"NFSE(uinte-ws
+HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4219309]
@@ -22562,10 +22563,10 @@ Provedor=
 [4306205]
 Nome=Cruzeiro do Sul
 UF=RS
-Provedor=Tecnos
+Provedor=Tec)NFSE",
+    R"NFSE(nos
 [4306304]
-Nome=David Canabar)NFSE",
-    R"NFSE(ro
+Nome=David Canabarro
 UF=RS
 Provedor=
 [4306320]
@@ -23370,11 +23371,11 @@ UF=RS
 Provedor=Asten
 [4314423]
 Nome=Picada Cafe
-UF=RS
+UF)NFSE",
+    R"NFSE(=RS
 Provedor=
 [4314456]
-Nome=Pin)NFSE",
-    R"NFSE(hal
+Nome=Pinhal
 UF=RS
 Provedor=
 [4314464]
@@ -24059,8 +24060,8 @@ Nome=Tres Passos
 UF=RS
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-co)NFSE",
-    R"NFSE(ntribuinte-ws/nfseWS
+ProRecepcionar=htt)NFSE",
+    R"NFSE(p://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -24606,11 +24607,11 @@ ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-[5007505]
+[5007)NFSE",
+    R"NFSE(505]
 Nome=Rochedo
 UF=MS
-Provedor)NFSE",
-    R"NFSE(=
+Provedor=
 [5007554]
 Nome=Santa Rita do Pardo
 UF=MS
@@ -25212,10 +25213,10 @@ Nome=Sao Jose do Povo
 UF=MT
 Provedor=
 [5107305]
-Nome=Sao Jose do Rio Claro
+No)NFSE",
+    R"NFSE(me=Sao Jose do Rio Claro
 UF=MT
-P)NFSE",
-    R"NFSE(rovedor=Coplan
+Provedor=Coplan
 [5107354]
 Nome=Sao Jose do Xingu
 UF=MT
@@ -25949,11 +25950,11 @@ Provedor=
 [5212204]
 Nome=Jussara
 UF=GO
-Provedor=
+Provedo)NFSE",
+    R"NFSE(r=
 [5212253]
 Nome=Lagoa Santa
-UF)NFSE",
-    R"NFSE(=GO
+UF=GO
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS

@@ -57,6 +57,12 @@ VERSOES = {"1.00", "1.01", "1.02", "1.03", "2.00", "2.01", "2.02", "2.03", "2.04
 # Layout versions written as one digit by the GISS table ("4": ABRASF 2.04).
 VERSAO_GISS = {"4": "2.04"}
 
+# Rules of single municipalities that no source table carries, as flags of their Params.
+# 3504503: its generation and cancellation requests go unsigned.
+REGRAS = {
+    "3504503": ["NaoAssinarGerarCancelar"],
+}
+
 NACIONAL = {
     "ProRecepcionar": "https://sefin.nfse.gov.br/SefinNacional",
     "HomRecepcionar": "https://sefin.producaorestrita.nfse.gov.br/SefinNacional",
@@ -117,6 +123,9 @@ def main():
                 c["Params"] = "AliasCidade:" + d["uri"]
         if len(homs) == 1:  # one test address for every city of the provider
             secoes_prov.setdefault(prov, {})["HomRecepcionar"] = homs.pop()
+    for codigo, flags in REGRAS.items():
+        c = cidades[codigo]
+        c["Params"] = "|".join(([c["Params"]] if c.get("Params") else []) + [f + ":" for f in flags])
 
     linhas = [
         "; Municipality table of the service-invoice component: one section per IBGE code",

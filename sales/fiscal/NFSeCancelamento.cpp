@@ -96,18 +96,19 @@ bool CancelaNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const PedidoCan
       }
       auto& n0 = lista.Items(0).NFSe;
       if (metodo == "RPS") {
-        if (!ConsultaNFSePorRpsVenda(componente, n0.IdentificacaoRps.Numero, n0.IdentificacaoRps.Serie,
-                                     componente.Provider()->TipoRPSToStr(n0.IdentificacaoRps.Tipo), ""))
-          return false;
-        if (!ws.ConsultaNFSeporRps.Sucesso || lista.Count() == 0) {
+        const bool consultada = ConsultaNFSePorRpsVenda(componente, n0.IdentificacaoRps.Numero, n0.IdentificacaoRps.Serie,
+                                                        componente.Provider()->TipoRPSToStr(n0.IdentificacaoRps.Tipo), "");
+        if (!consultada && ws.ConsultaNFSeporRps.Erros.Count() == 0) return false;  // raised: shown
+        if (!consultada || lista.Count() == 0) {
           aviso(RelatorioNFSe("ConsultarNFSePorRps", ws.ConsultaNFSeporRps), ui::Icon::Error);
           return false;
         }
         if (ws.ConsultaNFSeporRps.DescSituacao == "Nota Cancelada") lista.Items(0).NFSe.SituacaoNfse = snCancelado;
       } else {
-        if (!ConsultaNFSePorNumeroVenda(c, componente, n0.Numero, n0.SeriePrestacao, "1", "1", "", "", "", ""))
-          return false;
-        if (!ws.ConsultaNFSe.Sucesso || lista.Count() == 0) {
+        const bool consultada =
+            ConsultaNFSePorNumeroVenda(c, componente, n0.Numero, n0.SeriePrestacao, "1", "1", "", "", "", "");
+        if (!consultada && ws.ConsultaNFSe.Erros.Count() == 0) return false;  // raised: shown
+        if (!consultada || lista.Count() == 0) {
           aviso(RelatorioNFSe("ConsultarNFSe", ws.ConsultaNFSe), ui::Icon::Error);
           return false;
         }

@@ -24,7 +24,30 @@ rtl::DateTime dataOuNula(const std::string& t) {
   return d ? rtl::DateTime{*d, {}} : rtl::DateTime{};
 }
 
+// The answer of a query that ran: false when it carries errors.
+bool semErros(const nfse::TNFSeWebserviceResponse& r) { return r.Sucesso && r.Erros.Count() == 0; }
+
 }  // namespace
+
+bool ErroDeConexaoNFSe(const nfse::TNFSeWebserviceResponse& r) {
+  for (const auto& m : r.Erros)
+    if (m.Codigo == "X999") return true;
+  const std::string erros = TextoMensagens(r.Erros, "");
+  return erros.find("Erro de conexão") != std::string::npos || erros.find("Erro de Conexão") != std::string::npos ||
+         erros.find("TimeOut de Requisição") != std::string::npos;
+}
+
+bool RpsJaUtilizadoNFSe(const nfse::TNFSeWebserviceResponse& r) {
+  for (const auto& m : r.Erros) {
+    if (m.Codigo == "E10") return true;
+    const std::string t = rtl::LowerCase(m.Descricao);
+    if (t.find("rps") != std::string::npos &&
+        (t.find("já informado") != std::string::npos || t.find("ja informado") != std::string::npos ||
+         t.find("já utilizado") != std::string::npos || t.find("ja utilizado") != std::string::npos))
+      return true;
+  }
+  return false;
+}
 
 std::string RelatorioNFSe(const std::string& acao, const nfse::TNFSeWebserviceResponse& r) {
   return "Ação: Tentativa de " + acao + ".\r\rErros:\r" + TextoMensagens(r.Erros, "Nenhum erro retornado.") +
@@ -80,6 +103,9 @@ void CompletaPrestadorTomadorNFSeX(db::Connection& c, nfse::TRUDaNFSeX& componen
 bool ConsultaNFSePorRpsVenda(nfse::TRUDaNFSeX& componente, const std::string& numero, const std::string& serie,
                              const std::string& tipo, const std::string& codVerificacao) {
   using namespace nfse;
+  // A query that raises before it runs leaves no earlier answer behind.
+  auto& resposta = componente.WebService().ConsultaNFSeporRps;
+  resposta.Clear();
   try {
     const auto prov = componente.Configuracoes().Geral().Provedor;
     const bool temNota = componente.NotasFiscais().Count() > 0;
@@ -96,7 +122,7 @@ bool ConsultaNFSePorRpsVenda(nfse::TRUDaNFSeX& componente, const std::string& nu
     std::string cod;
     if (prov == proGiap || prov == proGoverna) cod = codVerificacao.empty() && n0 ? n0->CodigoVerificacao : codVerificacao;
     acesso::EmSegundoPlano([&] { componente.ConsultarNFSePorRps(num, ser, tp, cod); });
-    return true;
+    return semErros(resposta);
   } catch (const std::exception& e) {
     ui::showMessage("Ação: Tentativa de ConsultarNFSeporRps.\r\rErro de exceção: " + rtl::TrimRight(e.what()) +
                         "\r\rSerie do RPS: " + serie + "\r\rNumero do RPS: " + numero + "\r\rTipo do RPS: " + tipo +
@@ -111,6 +137,8 @@ bool ConsultaNFSePorNumeroVenda(db::Connection& c, nfse::TRUDaNFSeX& componente,
                                 const std::string& dataInicial, const std::string& dataFinal,
                                 const std::string& codServ, const std::string& codVerificacao) {
   using namespace nfse;
+  auto& resposta = componente.WebService().ConsultaNFSe;
+  resposta.Clear();
   const auto prov = componente.Configuracoes().Geral().Provedor;
   const TNFSe* n0 = componente.NotasFiscais().Count() > 0 ? &componente.NotasFiscais().Items(0).NFSe : nullptr;
   const std::string num = numero.empty() && n0 ? n0->Numero : numero;
@@ -146,10 +174,10 @@ bool ConsultaNFSePorNumeroVenda(db::Connection& c, nfse::TRUDaNFSeX& componente,
       inf.CodVerificacao = codVerificacao;
     } else {
       acesso::EmSegundoPlano([&] { componente.ConsultarNFSePorNumero(num, 1); });
-      return true;
+      return semErros(resposta);
     }
     acesso::EmSegundoPlano([&] { componente.ConsultarNFSeGenerico(inf); });
-    return true;
+    return semErros(resposta);
   } catch (const std::exception& e) {
     ui::showMessage("Ação: Tentativa de ConsultarNFSeporNumero.\r\rErro de exceção: " + rtl::TrimRight(e.what()) +
                         "\r\rNumero da NFSe: " + numero + "\r\r" + ui::kFiscalSolution,

@@ -34,12 +34,22 @@ std::string TextoMensagens(const Lista& l, const char* vazio) {
   return t.empty() ? std::string(vazio) : t;
 }
 
+// Whether the answer's errors say the municipality was not reached or its answer not read
+// (the framework's X999, a connection or time-out text), rather than a refusal.
+bool ErroDeConexaoNFSe(const nfse::TNFSeWebserviceResponse& r);
+
+// Whether the municipality refused the RPS sent because its number is already used (the
+// framework layout's E10 "RPS já informado").
+bool RpsJaUtilizadoNFSe(const nfse::TNFSeWebserviceResponse& r);
+
 // The NFS-e of the RPS at the municipality: arguments left empty come from the first
-// note, adapted to the provider. False (message shown) when the query raised.
+// note, adapted to the provider. False when the query raised (message shown; the answer
+// is left empty) or when the municipality's answer carries errors (left in the
+// component's answer for the caller to report).
 bool ConsultaNFSePorRpsVenda(nfse::TRUDaNFSeX& nfse, const std::string& numero, const std::string& serie,
                              const std::string& tipo, const std::string& codVerificacao);
-// The NFS-e by its number (empty: the first note's), adapted to the provider. False
-// (message shown) when the query raised.
+// The NFS-e by its number (empty: the first note's), adapted to the provider. False as
+// for the query by RPS.
 bool ConsultaNFSePorNumeroVenda(db::Connection& c, nfse::TRUDaNFSeX& nfse, const std::string& numero,
                                 const std::string& serie, const std::string& pagina, const std::string& lote,
                                 const std::string& dataInicial, const std::string& dataFinal,

@@ -133,7 +133,6 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
   const int espera = s.empty() ? 0 : static_cast<int>(s[0]["ConsultaLoteAposEnvioTempo"].asInt(0));
   const bool consultaEnvio = !s.empty() && s[0]["ConsultaEnvio"].asString() == "RPS";
   const bool assincrono = envio == "Assincrono";
-  const std::size_t corte = p.frenteCaixa ? 36 : 40;
   const auto prov = componente.Configuracoes().Geral().Provedor;
   auto& ws = componente.WebService();
   TNotaFiscal* nota = &lista.Items(0);  // the sale's RPS
@@ -182,15 +181,9 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
         const std::string erros = TextoMensagens(cl.Erros, "Nenhum erro retornado."),
                           alertas = TextoMensagens(cl.Alertas, "Nenhum alerta retornado.");
         aviso(RelatorioNFSe("ConsultarLoteRps", cl), ui::Icon::Error);
-        // The framework's X999 is a failure to reach the municipality or to read its answer.
-        bool conexao = false;
-        for (const auto& m : cl.Erros) conexao = conexao || m.Codigo == "X999";
-        conexao = conexao || erros.find("Erro de conexão") != std::string::npos ||
-                             erros.find("Erro de Conexão") != std::string::npos ||
-                             erros.find("TimeOut de Requisição") != std::string::npos;
         // A batch is given up only when the municipality answered with its refusal.
         bool desiste = false;
-        if (!conexao && cl.Erros.Count() > 0)
+        if (!ErroDeConexaoNFSe(cl) && cl.Erros.Count() > 0)
           if (const auto ex = exameDoProvedor(prov)) {
             const std::string& texto = ex->alertas ? alertas : erros;
             desiste = true;
@@ -223,10 +216,18 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
     }
     // An RPS already sent once (its answer may have been lost) is looked for before it goes again.
     if ((envio == "Gerar" || envio == "Sincrono") && (consultaEnvio || rps.enviado || enviado)) {
-      if (!ConsultaNFSePorRpsVenda(componente, nota->NFSe.IdentificacaoRps.Numero, nota->NFSe.IdentificacaoRps.Serie,
-                                   componente.Provider()->TipoRPSToStr(nota->NFSe.IdentificacaoRps.Tipo), ""))
+      const bool achada =
+          ConsultaNFSePorRpsVenda(componente, nota->NFSe.IdentificacaoRps.Numero, nota->NFSe.IdentificacaoRps.Serie,
+                                  componente.Provider()->TipoRPSToStr(nota->NFSe.IdentificacaoRps.Tipo), "");
+      // The query raised (its message shown) or did not reach the municipality: the RPS
+      // may have been issued, so it does not go again. A municipality that answered
+      // without the note does not know it, and it is sent.
+      const auto& cr = ws.ConsultaNFSeporRps;
+      if (!achada && (cr.Erros.Count() == 0 || ErroDeConexaoNFSe(cr))) {
+        if (cr.Erros.Count() > 0) aviso(RelatorioNFSe("ConsultarNFSePorRps", cr), ui::Icon::Error);
         return Resultado::Parada;
-      if (prov == proBHISS && !ws.ConsultaNFSeporRps.Sucesso) {
+      }
+      if (prov == proBHISS && !achada) {
         // The municipality does not know the RPS: it goes as built again from the sale,
         // alone in the list.
         lista.Clear();
@@ -267,8 +268,7 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
     const auto& em = ws.Emite;
     if (assincrono && !componente.Configuracoes().Geral().ConsultaLoteAposEnvio && em.Sucesso &&
         em.Erros.Count() == 0 && (!em.Protocolo.empty() || !em.NumeroLote.empty()) && semNumero(nota->NFSe)) {
-      std::string protocolo = prov == proISSRecife || prov == proTiplan ? semZeros(em.Protocolo)
-                                                                        : em.Protocolo.substr(0, corte);
+      const std::string protocolo = prov == proISSRecife || prov == proTiplan ? semZeros(em.Protocolo) : em.Protocolo;
       try {
         c.execute("INSERT INTO tnfseprotocolo (DocOrigem, NumOrigem, NumRPS, NumLote, NumProtocolo, DataVenda, "
                   "DataProtocolo) VALUES (:pDocOrigem, :pNumOrigem, :pNumRPS, :pNumLote, :pNumProtocolo, :pDataVenda, "
@@ -297,10 +297,10 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
         aviso(RelatorioNFSe("Gerar", em), ui::Icon::Error);
         return Resultado::Parada;
       }
-      if (!ConsultaNFSePorNumeroVenda(c, componente, em.NumeroNota, "1", "1", "1", "", "", "", ""))
-        return Resultado::Parada;
+      const bool consultada = ConsultaNFSePorNumeroVenda(c, componente, em.NumeroNota, "1", "1", "1", "", "", "", "");
+      if (!consultada && ws.ConsultaNFSe.Erros.Count() == 0) return Resultado::Parada;  // raised: shown
       achaNota();
-      if (!ws.ConsultaNFSe.Sucesso || ws.ConsultaNFSe.ArquivoRetorno.empty()) {
+      if (!consultada || ws.ConsultaNFSe.ArquivoRetorno.empty()) {
         aviso(RelatorioNFSe("ConsultarNFSe", ws.ConsultaNFSe), ui::Icon::Error);
         return Resultado::Parada;
       }
@@ -310,6 +310,14 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
     // Only a note the municipality numbered is recorded, whatever the mode.
     if (semNumero(nota->NFSe)) {
       const char* metodo = envio == "Gerar" ? "Gerar" : envio == "Sincrono" ? "RecepcionarSincrono" : "Recepcionar";
+      // A pooled number another note already took is given up; the next issue draws another.
+      if (enviado && rps.pool && docK == p.documento && numK == p.numero && RpsJaUtilizadoNFSe(em)) {
+        try {
+          DescartaRPSUtilizado(c, p.documento, p.numero, rps.numero);
+        } catch (const std::exception& e) {
+          erro(MensagemNFSe("retirar o numero do RPS já utilizado.", e.what()));
+        }
+      }
       aviso(RelatorioNFSe(metodo, em), ui::Icon::Error);
       return Resultado::Parada;
     }
@@ -330,7 +338,7 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
     reg.protocolo = prov == proISSSaoPaulo ? pendente->numLote : pendente->numProtocolo;
     reg.pendente = std::make_pair(pendente->docOrigem, pendente->numOrigem);
   } else if (!ws.Emite.Protocolo.empty()) {
-    reg.protocolo = prov == proSmarAPD ? semZeros(ws.Emite.Protocolo) : ws.Emite.Protocolo.substr(0, corte);
+    reg.protocolo = prov == proSmarAPD ? semZeros(ws.Emite.Protocolo) : ws.Emite.Protocolo;
   }
   if (docK == p.documento && numK == p.numero) {
     reg.numeroRps = rps.numero;
@@ -355,10 +363,6 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
   soANota(lista, nota);
   CompletaPrestadorTomadorNFSeX(c, componente);
   if (p.imprime) p.imprime(componente);
-  const std::string protocolo = ws.Emite.Protocolo;
-  if (prov != proSmarAPD && protocolo.size() > corte)
-    aviso("Protocolo retornado com mais de " + std::to_string(corte) + " caracteres.\r\rProtocolo: " + protocolo +
-          "\r\rTotal de caracteres: " + std::to_string(protocolo.size()) + "\r\r" + ui::kSupportSolution);
   lista.Clear();
   if (ui::confirm("Deseja enviar a NFS-Eletronica por e-mail?") && p.enviaEmail) p.enviaEmail();
   return Resultado::Emitida;

@@ -25,7 +25,7 @@ struct PedidoNFSe {
   std::string documento, numero;
   bool perguntar = true;
   // The point of sale works on the sale on its screen only: a pending batch of another
-  // sale stops it, and protocols are kept to 36 characters (the sale editor's 40).
+  // sale stops it.
   bool frenteCaixa = false;
   OpcoesNFSe opcoes;
   // Completes and prints the component's first note.

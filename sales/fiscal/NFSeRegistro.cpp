@@ -55,6 +55,19 @@ void RegistraNFSeVenda(db::Connection& c, const NFSeEmitida& n) {
   t.commit();
 }
 
+void DescartaRPSUtilizado(db::Connection& c, const std::string& documento, const std::string& numero,
+                          const std::string& numeroRps) {
+  db::Transaction t(c);
+  // Only the sale's own pooled reservation of that number.
+  auto r = c.query("SELECT Controle FROM tnfsereservada WHERE DocOrigem = :pD AND NumOrigem = :pN AND NumRPS = :pR AND "
+                   "Pool = 'S' FOR UPDATE",
+                   {{"pD", documento}, {"pN", numero}, {"pR", numeroRps}});
+  if (r.empty()) return;
+  c.execute("DELETE FROM tnumero WHERE Documento = :pDoc AND Numero = :pNum", {{"pDoc", "RPS"}, {"pNum", numeroRps}});
+  c.execute("DELETE FROM tnfsereservada WHERE Controle = :pC", {{"pC", r[0]["Controle"].asInt()}});
+  t.commit();
+}
+
 void RegistraSubstituicaoNFSe(db::Connection& c, const NFSeEmitida& nova, const std::string& substituida) {
   db::Transaction t(c);
   registraEmitida(c, nova);

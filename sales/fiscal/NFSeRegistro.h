@@ -34,6 +34,12 @@ void RegistraNFSeVenda(db::Connection& c, const NFSeEmitida& n);
 // the new one and taken out of its own sale's fiscal columns. Throws; nothing recorded then.
 void RegistraSubstituicaoNFSe(db::Connection& c, const NFSeEmitida& nova, const std::string& substituida);
 
+// A pooled RPS number the municipality refused as already used: it leaves the pool and
+// the sale's reservation goes with it, in one transaction, so the sale's next issue draws
+// another number. Throws; nothing changed then.
+void DescartaRPSUtilizado(db::Connection& c, const std::string& documento, const std::string& numero,
+                          const std::string& numeroRps);
+
 struct NFSeCancelada {
   std::string documento, numero;  // the sale
   std::string numeroNFSe, xml, justificativa, numeroRps;

@@ -7,14 +7,16 @@ std::vector<schema::Table> TabelasNFSe() {
   using schema::table;
   return {
       // One row per batch sent asynchronously whose note has not come back; every
-      // workstation resolves the first one before its next asynchronous issue.
+      // workstation resolves the first one before its next asynchronous issue. The
+      // protocol is kept whole: the framework's layouts give it up to 50 characters and
+      // the municipalities' own layouts no limit.
       table("tnfseprotocolo",
             {controle(),
              {"DocOrigem", "char(3)"},
              {"NumOrigem", "varchar(6)"},
              {"NumRPS", "varchar(9)"},
              {"NumLote", "varchar(36)"},
-             {"NumProtocolo", "varchar(40)"},
+             {"NumProtocolo", "varchar(255)"},
              {"DataVenda", "date"},
              {"DataProtocolo", "date"}},
             {{"Origem", {"DocOrigem", "NumOrigem"}, false}}),

@@ -23,7 +23,7 @@ std::vector<schema::Table> TabelasFiscais() {
              {"ArquivoFiscal", "longblob"},
              {"Data", "date"},
              {"Total", "double(10,2)"},
-             {"Protocolo", "varchar(40)"}},
+             {"Protocolo", "varchar(255)"}},
             {{"Origem", {"DocOrigem", "NumOrigem"}, false}, {"Fiscal", {"DocFiscal", "NumFiscal"}, false}}),
       // Documents cancelled or numbers voided, with the justification given.
       table("tarquivofiscalcanc",

@@ -63,7 +63,10 @@ inline void CompletarComoDispositivo(TCFe& c, int nCFe = 123) {
   }
   c.Total.ICMSTot.vProd = total;
   c.Total.vCFe = total;
-  c.Pagto.vTroco = c.Pagto.Itens.empty() ? Decimal() : c.Pagto[0].vMP - total;
+  // The change is what every means paid beyond the receipt's total.
+  Decimal pago;
+  for (const auto& m : c.Pagto.Itens) pago += m.vMP;
+  c.Pagto.vTroco = c.Pagto.Itens.empty() ? Decimal() : pago - total;
 }
 
 }  // namespace cfe_teste

@@ -22,10 +22,13 @@ inline fiscal_teste::CertificadosTeste& Certificados() {
 }
 
 // The device's work on a sale: the sale data completed and signed.
-inline std::string CompletarEAssinar(const std::string& dados, int nCFe = 123) {
+// `regime`: the taxpayer's regime the device was activated with.
+inline std::string CompletarEAssinar(const std::string& dados, int nCFe = 123,
+                                     fiscal::TfscRegTrib regime = fiscal::RTSimplesNacional) {
   fiscal::cfe::TCFe c;
   c.SetXMLString(dados);
   cfe_teste::CompletarComoDispositivo(c, nCFe);
+  c.Emit.cRegTrib = regime;
   const std::string xml = c.GerarXML(false);
   fiscal::TDFeSSL ssl;
   ssl.setSSLCryptLib(fiscal::cryOpenSSL);

@@ -175,34 +175,51 @@ TEST_F(Cancelamento, AFailedSendWritesNothingAndALockedSaleIsNotCancelled) {
   EXPECT_EQ(venda1("Edit", numero), "A");
 }
 
+// Of each kind, the message names the note the authority cancelled.
 TEST_F(Cancelamento, ACancellationWhoseRecordFailedIsRecordedByTheNextAttemptWithoutASecondEvent) {
-  const auto numero = vendaPaga();
-  emite(55, numero);
-  {
-    // Another workstation holds the sale's archive rows while the cancellation is recorded.
-    db::Connection outra;
-    outra.connect(db_.params());
-    c().execute("SET SESSION innodb_lock_wait_timeout = 1");
-    db::Transaction t(outra);
-    outra.query("SELECT Controle FROM tarquivofiscal WHERE NumOrigem = :pN FOR UPDATE", {{"pN", numero}});
-    EXPECT_FALSE(cancela(55, numero));
-    EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de armazenar XML de NF-e cancelada.\r\rNota Fiscal Eletronica "
-                                   "cancelada com sucesso, porem não foi possivel armazenar o arquivo XML no banco de "
-                                   "dados."))
-        << s_.lastText();
-  }
-  // Nothing half-written: the note is still the sale's.
-  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscalcanc"), "0");
-  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "1");
-  EXPECT_EQ(venda1("DocFiscal", numero), "NF-E");
-  EXPECT_EQ(amb_.estado.Contar("NFeRecepcaoEvento4"), 1);
+  struct Caso {
+    int modelo;
+    const char* tipo;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {55, "NF-E",
+       "Ação: Tentativa de armazenar XML de NF-e cancelada.\r\rNota Fiscal Eletronica cancelada com sucesso, porem "
+       "não foi possivel armazenar o arquivo XML no banco de dados."},
+      {65, "NFC-E",
+       "Ação: Tentativa de armazenar XML de NFC-e cancelada.\r\rNota Fiscal de Consumidor Eletronica cancelada com "
+       "sucesso, porem não foi possivel armazenar o arquivo XML no banco de dados."},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.tipo);
+    const auto numero = vendaPaga();
+    emite(k.modelo, numero);
+    const int eventos = amb_.estado.Contar("NFeRecepcaoEvento4");
+    const std::string arquivados = campo("SELECT COUNT(*) FROM tarquivofiscal");
+    {
+      // Another workstation holds the sale's archive rows while the cancellation is recorded.
+      db::Connection outra;
+      outra.connect(db_.params());
+      c().execute("SET SESSION innodb_lock_wait_timeout = 1");
+      db::Transaction t(outra);
+      outra.query("SELECT Controle FROM tarquivofiscal WHERE NumOrigem = :pN FOR UPDATE", {{"pN", numero}});
+      s_.clear();
+      EXPECT_FALSE(cancela(k.modelo, numero));
+      EXPECT_TRUE(s_.shownContaining(k.mensagem)) << s_.lastText();
+    }
+    // Nothing half-written: the note is still the sale's.
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscalcanc WHERE NumOrigem = :pN", {{"pN", numero}}), "0");
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), arquivados);
+    EXPECT_EQ(venda1("DocFiscal", numero), k.tipo);
+    EXPECT_EQ(amb_.estado.Contar("NFeRecepcaoEvento4"), eventos + 1);
 
-  s_.clear();
-  ASSERT_TRUE(cancela(55, numero)) << s_.lastText();
-  EXPECT_EQ(amb_.estado.Contar("NFeRecepcaoEvento4"), 1);
-  EXPECT_EQ(campo("SELECT NumFiscal FROM tarquivofiscalcanc"), "000000042");
-  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
-  EXPECT_EQ(venda1("DocFiscal", numero), "<NULL>");
+    s_.clear();
+    ASSERT_TRUE(cancela(k.modelo, numero)) << s_.lastText();
+    EXPECT_EQ(amb_.estado.Contar("NFeRecepcaoEvento4"), eventos + 1);
+    EXPECT_EQ(campo("SELECT NumFiscal FROM tarquivofiscalcanc WHERE NumOrigem = :pN", {{"pN", numero}}), "000000042");
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "0");
+    EXPECT_EQ(venda1("DocFiscal", numero), "<NULL>");
+  }
 }
 
 TEST_F(Cancelamento, NfceOfAMixedSaleLeavesTheOtherNoteWithItsNumber) {

@@ -10,6 +10,7 @@
 
 #include "BaseFiscal.h"
 #include "fiscal/sat/tests/SATTeste.h"
+#include "fiscal/util/ValidadorSchema.h"
 #include "lib/Bloqueio.h"
 #include "sales/fiscal/CFeVenda.h"
 
@@ -26,6 +27,13 @@ class CFeVenda : public BaseFiscal {
   void SetUp() override {
     BaseFiscal::SetUp();
     produto_ = produtoFiscal("LAMPADA H4");
+    // The issuer as the workstation's set-up takes it from the company, and the device
+    // activated for it: regime normal.
+    sat_.sat.Config.emit_IE = "110042490114";
+    sat_.sat.Config.emit_cRegTrib = fiscal::RTRegimeNormal;
+    sat_.dispositivo.CompletarVenda = [](const std::string& d) {
+      return sat_teste::CompletarEAssinar(d, 123, fiscal::RTRegimeNormal);
+    };
   }
   vendas::fiscal::PedidoCFe pedidoCFe(const std::string& numero) {
     vendas::fiscal::PedidoCFe p;
@@ -50,6 +58,21 @@ class CFeVenda : public BaseFiscal {
       }
     return d;
   }
+  // The sale's archived CF-e against the published 0.07 layout (the copy whose patterns
+  // libxml2 reads), inside the envelope the device sends it to the tax authority in.
+  void validaArquivado(const std::string& numero) {
+    const std::string xml = campo("SELECT ArquivoFiscal FROM tarquivofiscal WHERE DocFiscal = 'CF-E' AND NumOrigem = :pN",
+                                  {{"pN", numero}});
+    const auto inicio = xml.find("<CFe");
+    ASSERT_NE(inicio, std::string::npos) << xml;
+    const std::string envelope =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><envCFe versao=\"0.07\"><tpAmb>2</tpAmb><idLote>1</idLote>"
+        "<cUF>35</cUF><LoteCFe>" + xml.substr(inicio) +
+        "</LoteCFe><nSeg>1</nSeg><dhEnvio>20260302101500</dhEnvio><nserieSAT>000123456</nserieSAT></envCFe>";
+    std::string erros;
+    EXPECT_TRUE(fiscal::ValidarXMLComSchema(envelope, FISCAL_SCHEMAS_DIR "/cfe-sat/v0.07/CfeRecepcao_0007.xsd", erros))
+        << erros << "\n" << xml;
+  }
   sat_teste::SATTeste sat_;
   std::int64_t produto_ = 0;
 };
@@ -72,6 +95,7 @@ TEST_F(CFeVenda, IssuedReceiptIsRecordedAndTheNextClickReprints) {
   EXPECT_EQ(campo("SELECT DocFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "CF-E");
   EXPECT_EQ(campo("SELECT NumFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "000123");
   EXPECT_EQ(campo("SELECT NumFiscal FROM tarquivofiscal WHERE DocFiscal = 'CF-E'"), "000123");
+  validaArquivado(numero);
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tnotareservada"), "0");
   EXPECT_EQ(impressoes_, 1);
 
@@ -124,6 +148,7 @@ TEST_F(CFeVenda, GoodsOnlyReceiptOfASaleWithServicesTakesTheLargestLinesMeans) {
   ASSERT_EQ(d.Pagto.Itens.size(), 1u);
   EXPECT_EQ(d.Pagto.Itens[0].cMP, fiscal::mpCartaodeCredito);
   EXPECT_EQ(d.Pagto.Itens[0].vMP, D("30.00"));
+  validaArquivado(numero);
 }
 
 TEST_F(CFeVenda, ReceiptOfGoodsAndServicesCarriesTheServicesAsIssqnItemsAndEveryPayment) {
@@ -158,6 +183,7 @@ TEST_F(CFeVenda, ReceiptOfGoodsAndServicesCarriesTheServicesAsIssqnItemsAndEvery
   EXPECT_EQ(d.Pagto.Itens[1].cMP, fiscal::mpCartaodeCredito);
   EXPECT_EQ(d.Pagto.Itens[1].vMP, D("25.00"));
   EXPECT_EQ(campo("SELECT Total FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "65.00");
+  validaArquivado(numero);
 }
 
 TEST_F(CFeVenda, ARefusedSaleRecordsNothing) {

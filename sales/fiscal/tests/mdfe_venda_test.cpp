@@ -1,6 +1,7 @@
 // A sale's MDF-e issued from its stored NF-e against the loopback SVRS: the vehicle
 // taken, the number reserved and recorded only on authorisation, the retry that rebuilds
-// the same manifest, the reprint, and the closing event with its own archive row.
+// the same manifest, the reprint, and the closing event with its own archive row; and the
+// rights the sale's fiscal commands check before they do anything.
 #include <gtest/gtest.h>
 
 #include <QMenu>
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include "BaseFiscal.h"
+#include "access/Logado.h"
 #include "fiscal/mdfe/MDFeR.h"
 #include "fiscal/mdfe/tests/AmbienteMDFe.h"
 #include "fiscal/util/ValidadorSchema.h"
@@ -452,6 +454,84 @@ TEST_F(MDFeVenda, MenuSegueOsArquivosDaVenda) {
   confere({"em transito", true, true, true, "Encerrar MDF-e", "&Imprimir MDF-e"});
   ASSERT_EQ(encerra(), Resultado::Emitida) << s_.lastText();
   confere({"encerrado", true, true, false, "Imp. Encerramento MDF-e", "&Imprimir MDF-e"});
+}
+
+// A user whose role lacks the right is refused before anything is asked, sent or
+// written: the cancellations, the imports, the voiding of a reserved number and the
+// closing of the manifest. With the right, the closing goes on to its question.
+TEST_F(MDFeVenda, AUserWithoutTheRightIsRefusedAndNothingIsWritten) {
+  ASSERT_EQ(emite(), Resultado::Emitida) << s_.lastText();
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (2, 'BALCAO', 'N')");
+  const auto semDireito = [&](const char* funcao, const char* tela) {
+    c().execute("INSERT INTO tfuncao (Nome, Formulario) SELECT :pN, :pF FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM "
+                "tfuncao WHERE Nome = :pN AND Formulario = :pF)",
+                {{"pN", std::string(funcao)}, {"pF", std::string(tela)}});
+    c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) SELECT 2, Controle, 'N' FROM tfuncao WHERE "
+                "Nome = :pN AND Formulario = :pF",
+                {{"pN", std::string(funcao)}, {"pF", std::string(tela)}});
+  };
+  QWidget janela;
+  auto* barra = new QMenuBar(&janela);
+  const vendas::fiscal::VendaFiscal v{"NC", numero_, ""};
+  QMenu* menu = vendas::fiscal::CriaMenuMDFe(c(), barra, &janela, [&] { return v; }, {});
+  vendas::fiscal::VerificaMenuMDFe(c(), menu, v);
+  auto* encerrar = menu->findChild<QAction*>("EncerrarMDFe1");
+  ASSERT_TRUE(encerrar && encerrar->isEnabled());
+
+  struct Caso {
+    const char* nome;
+    const char *funcao, *tela;
+    std::function<bool()> acao;
+  };
+  const Caso casos[] = {
+      {"cancelamento da NF-e", "Botao Excluir", "TF_Venda",
+       [&] { return vendas::fiscal::CancelaDocumentoFiscal(c(), "NF-E", v, "TF_Venda", &janela); }},
+      {"cancelamento do MDF-e", "Botao Excluir", "TF_Venda",
+       [&] { return vendas::fiscal::CancelaDocumentoFiscal(c(), "MDF-E", v, "TF_Venda", &janela); }},
+      {"importacao de NF-e", "Botao Emitir NF-e", "TF_Venda",
+       [&] { return vendas::fiscal::ImportaDocumentoFiscal(c(), "NF-E", v, "TF_Venda", &janela); }},
+      {"importacao de NFC-e", "Botao Emitir NFC-e", "TF_Venda",
+       [&] { return vendas::fiscal::ImportaDocumentoFiscal(c(), "NFC-E", v, "TF_Venda", &janela); }},
+      {"inutilizacao da NF-e", "NF-e Inutilizar Numeracao", "TF_SATStatusOperacional",
+       [&] { return vendas::fiscal::InutilizaReservaFiscal(c(), "NF-E", v, &janela); }},
+      {"inutilizacao da NFC-e", "NFC-e Inutilizar Numeracao", "TF_SATStatusOperacional",
+       [&] { return vendas::fiscal::InutilizaReservaFiscal(c(), "NFC-E", v, &janela); }},
+      {"encerramento do MDF-e", "Botao Emitir MDF-e", "TF_Venda", [&] {
+         encerrar->trigger();
+         return false;
+       }},
+  };
+  for (const auto& k : casos) semDireito(k.funcao, k.tela);
+  struct VoltaPapel {
+    ~VoltaPapel() { PapelLogado = 0; }
+  } volta;
+  PapelLogado = 2;
+  const auto retrato = [&] {
+    return campo("SELECT CONCAT(IFNULL(DocFiscal, ''), '|', IFNULL(NumFiscal, ''), '|', IFNULL(Edit, '')) FROM tvenda "
+                 "WHERE Numero = :pN",
+                 {{"pN", numero_}}) +
+           " " + campo("SELECT GROUP_CONCAT(CONCAT(DocFiscal, NumFiscal) ORDER BY Controle) FROM tarquivofiscal") + " " +
+           campo("SELECT COUNT(*) FROM tarquivofiscalcanc") + " " + campo("SELECT COUNT(*) FROM tnotareservada") + " " +
+           std::to_string(amb_.estado.Contar("NFeRecepcaoEvento4") + amb_.estado.Contar("NFeInutilizacao4")) + " " +
+           std::to_string(mdfe_->svrs.Contar("MDFeRecepcaoEvento"));
+  };
+  const auto antes = retrato();
+  for (const auto& k : casos) {
+    s_.clear();
+    EXPECT_FALSE(k.acao()) << k.nome;
+    ASSERT_EQ(s_.boxes().size(), 1u) << k.nome << ": " << s_.lastText();
+    EXPECT_EQ(s_.lastText(), "Acesso negado, contate o administrador do sistema.") << k.nome;
+    EXPECT_EQ(retrato(), antes) << k.nome;
+  }
+  EXPECT_EQ(SituacaoMDFeVenda(c(), "NC", numero_), SituacaoMDFe::Transito);
+
+  c().execute("UPDATE tpapelfuncao SET Habilitado = 'S' WHERE Funcao = (SELECT Controle FROM tfuncao WHERE Nome = "
+              "'Botao Emitir MDF-e' AND Formulario = 'TF_Venda')");
+  s_.clear();
+  s_.queueAnswer(ui::Answer::No);
+  encerrar->trigger();
+  EXPECT_TRUE(s_.shownContaining("Voce tem certeza que deseja Encerrar o Manifesto?")) << s_.lastText();
+  EXPECT_EQ(retrato(), antes);
 }
 
 }  // namespace

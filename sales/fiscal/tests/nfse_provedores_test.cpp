@@ -1,7 +1,8 @@
 // The steps of a sale's service invoice that depend on the municipality's provider, played
 // by the loopback ABRASF v2 municipality under each provider's name: BHISS builds the RPS
 // again when the municipality does not know it, IPM reads the generated note back by its
-// number and records that answer, WebISS pauses before a cancellation.
+// number and records that answer, WebISS pauses before a cancellation; and the queries
+// by RPS and by number, false on an answer with errors.
 #include <gtest/gtest.h>
 
 #include "NFSeBase.h"
@@ -9,6 +10,8 @@
 #include "nfse/tests/ProvidersTeste.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 #include "sales/fiscal/NFSeCancelamento.h"
+#include "sales/fiscal/NFSeConfiguracao.h"
+#include "sales/fiscal/NFSeConsultas.h"
 
 namespace {
 
@@ -169,6 +172,51 @@ TEST_F(NFSeProvedor, WebISSPausesBeforeTheCancellationRequest) {
     EXPECT_EQ(municipio_.Pedidos().back().operacao, "CancelarNfse") << k.provedor;
     EXPECT_EQ(daVenda("IFNULL(DocFiscal, 'nenhum')", numero), "nenhum") << k.provedor;
     municipio_.respostaDe.clear();
+  }
+}
+
+// Both queries answer false when the municipality's answer carries errors, as when the
+// component raised; only the exception is shown by the query itself.
+TEST_F(NFSeProvedor, QueriesAreFalseWhenTheAnswerCarriesErrorsOrTheComponentRaises) {
+  municipioDo("IPM");  // its municipality answers the query by number
+  const std::string ns = " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"";
+  const std::string rps =
+      "<InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>42</Numero><Serie>A1</Serie><Tipo>1</Tipo>"
+      "</IdentificacaoRps></Rps></InfDeclaracaoPrestacaoServico>";
+  const std::string emitida = municipio_.CompNfse(rps);  // note 101, known to the municipality
+  struct Caso {
+    const char* nome;
+    std::string resposta;  // of both queries; empty: the municipality's own
+    bool configurado, esperado;
+    const char* mostrado;  // the box the query shows itself; "" none
+  };
+  const Caso casos[] = {
+      {"sucesso", "<ConsultarNfseRpsResposta" + ns + ">" + emitida + "</ConsultarNfseRpsResposta>", true, true, ""},
+      {"erros na resposta", "", true, false, ""},
+      {"excecao", "", false, false, "Erro de exceção: "},
+  };
+  for (const auto& k : casos) {
+    nfse::TRUDaNFSeX n;
+    prepara(n);
+    if (k.configurado) ASSERT_TRUE(vendas::fiscal::ConfiguraNFSeX(c(), n, {.instalacao = pasta_}).ok) << k.nome;
+    municipio_.respostaDe.clear();
+    if (!k.resposta.empty()) municipio_.respostaDe["ConsultarNfsePorRps"] = k.resposta;
+    s_.clear();
+    EXPECT_EQ(vendas::fiscal::ConsultaNFSePorRpsVenda(n, "42", "A1", "1", ""), k.esperado) << k.nome;
+    const auto& r = n.WebService().ConsultaNFSeporRps;
+    EXPECT_EQ(r.Erros.Count() > 0, k.configurado && !k.esperado) << k.nome;
+    if (k.esperado) EXPECT_EQ(n.NotasFiscais().Items(0).NFSe.Numero, "101") << k.nome;
+    EXPECT_EQ(vendas::fiscal::ConsultaNFSePorNumeroVenda(c(), n, k.esperado ? "101" : "999", "1", "1", "1", "", "", "",
+                                                         ""),
+              k.esperado)
+        << k.nome;
+    EXPECT_EQ(n.WebService().ConsultaNFSe.Erros.Count() > 0, k.configurado && !k.esperado) << k.nome;
+    if (*k.mostrado) {
+      EXPECT_TRUE(s_.shownContaining(std::string(k.mostrado) + nfse::kNenhumProvedor)) << k.nome << ": " << s_.lastText();
+      EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de ConsultarNFSeporNumero.")) << k.nome;
+    } else {
+      EXPECT_TRUE(s_.boxes().empty()) << k.nome << ": " << s_.lastText();
+    }
   }
 }
 

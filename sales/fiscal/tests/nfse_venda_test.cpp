@@ -1,14 +1,17 @@
 // A sale's service invoice issued and cancelled against the loopback ABRASF v2
 // municipality: recorded once and only with the municipality's number, the retry after a
 // lost answer that finds the note instead of sending a second RPS, the refusal that
-// records nothing, the asynchronous batch resolved into its own sale, and the
-// cancellation recorded only on the municipality's confirmation.
+// records nothing, the asynchronous batch resolved into its own sale, the
+// cancellation recorded only on the municipality's confirmation, each send mode, the
+// protocol kept whole and the pooled RPS number the municipality says is used.
 #include <gtest/gtest.h>
 
 #include "NFSeBase.h"
 #include "fiscal/xml/DocumentoXml.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 #include "sales/fiscal/NFSeCancelamento.h"
+#include "sales/fiscal/RPSVenda.h"
+#include "platform/db/schema.h"
 
 namespace {
 
@@ -303,6 +306,172 @@ TEST_F(NFSeVenda, ACancellationIsRecordedOnlyOnTheMunicipalitysConfirmation) {
             numero + " NFS-E 000000101 nula");
   EXPECT_EQ(campo("SELECT CONCAT(Documento, Numero) FROM tnumero"), "RPS42");
   EXPECT_EQ(canceladas_, 1);
+}
+
+// A retry whose check for the RPS already sent cannot reach the municipality stops with
+// the failure shown: the RPS may have been issued and does not go a second time.
+TEST_F(NFSeVenda, ARetryThatCannotAskForTheRpsSentDoesNotSendItAgain) {
+  const auto numero = venda({"100.00"});
+  municipio_.status = 500;
+  EXPECT_EQ(emite(numero), Resultado::Parada);
+  ASSERT_EQ(pedidos("GerarNfse"), 1);
+  s_.clear();
+  EXPECT_EQ(emite(numero), Resultado::Parada);
+  EXPECT_EQ(pedidos("ConsultarNfsePorRps"), 1);
+  EXPECT_EQ(pedidos("GerarNfse"), 1);
+  EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de ConsultarNFSePorRps.")) << s_.lastText();
+  EXPECT_TRUE(s_.shownContaining("Servico indisponivel")) << s_.lastText();
+  semRegistro(numero);
+  EXPECT_EQ(campo("SELECT CONCAT(NumRPS, Enviado) FROM tnfsereservada"), "42S");
+}
+
+// The note of an RPS number as the municipality makes it, for answers the test gives.
+std::string notaDoRps(nfse_teste::MunicipioV2& m, const std::string& rps) {
+  return m.CompNfse("<InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>" + rps +
+                    "</Numero><Serie>A1</Serie><Tipo>1</Tipo></IdentificacaoRps></Rps></InfDeclaracaoPrestacaoServico>");
+}
+
+// Every send mode records a note only when the municipality's answer numbered it.
+TEST_F(NFSeVenda, EachSendModeRecordsOnlyANoteTheMunicipalityNumbered) {
+  const std::string ns = " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"";
+  const auto semNota = "<EnviarLoteRpsSincronoResposta" + ns +
+                       "><NumeroLote>42</NumeroLote><Protocolo>PROT77</Protocolo></EnviarLoteRpsSincronoResposta>";
+  struct Caso {
+    const char* envio;
+    std::string resposta;  // of the synchronous batch; empty: the municipality numbers the RPS
+    const char* operacao;  // the request that went; "" none
+    bool registrada;
+    const char* mensagem;
+  };
+  const Caso casos[] = {
+      {"Gerar", "", "GerarNfse", true, ""},
+      {"Sincrono", "", "RecepcionarLoteRpsSincrono", true, ""},
+      {"Sincrono", semNota, "RecepcionarLoteRpsSincrono", false, "Lista de NFSe não encontrada"},
+      // The provider's own mode: this layout's is the synchronous batch.
+      {"Automatico", "", "RecepcionarLoteRpsSincrono", true, ""},
+      {"Automatico", semNota, "RecepcionarLoteRpsSincrono", false, "Lista de NFSe não encontrada"},
+      // The municipality offers no test service: nothing numbered, nothing recorded.
+      {"Teste", "", "", false, "Serviço não implementado para este provedor."},
+  };
+  for (const auto& k : casos) {
+    const std::string rotulo = std::string(k.envio) + (k.resposta.empty() ? "" : " sem nota");
+    c().execute("UPDATE tnfse SET Envio = :pE", {{"pE", std::string(k.envio)}});
+    municipio_.respostaDe.clear();
+    if (!k.resposta.empty()) municipio_.respostaDe["RecepcionarLoteRpsSincrono"] = k.resposta;
+    const auto numero = venda({"100.00"});
+    const auto antes = municipio_.Pedidos().size();
+    s_.clear();
+    EXPECT_EQ(emite(numero), k.registrada ? Resultado::Emitida : Resultado::Parada) << rotulo << ": " << s_.lastText();
+    const auto pedidosFeitos = municipio_.Pedidos();
+    ASSERT_EQ(pedidosFeitos.size() - antes, *k.operacao ? 1u : 0u) << rotulo;
+    if (*k.operacao) {
+      EXPECT_EQ(pedidosFeitos.back().operacao, k.operacao) << rotulo;
+      EXPECT_EQ(pedidosFeitos.back().erroSchema, "") << rotulo;
+    }
+    EXPECT_EQ(daVenda("IFNULL(DocFiscal, '')", numero), k.registrada ? "NFS-E" : "") << rotulo;
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}),
+              k.registrada ? "1" : "0")
+        << rotulo;
+    if (*k.mensagem) EXPECT_TRUE(s_.shownContaining(k.mensagem)) << rotulo << ": " << s_.lastText();
+    // What was not recorded keeps its reservation for the retry; it is let go here.
+    c().execute("DELETE FROM tnfsereservada");
+  }
+}
+
+// A protocol longer than the old columns held is stored whole, by the sale editor and by
+// the point of sale, on an installation whose columns the upgrade widened.
+TEST_F(NFSeVenda, ALongProtocolIsStoredWholeFromTheSaleAndThePointOfSale) {
+  c().execute("ALTER TABLE tnfseprotocolo MODIFY NumProtocolo varchar(40)");
+  c().execute("ALTER TABLE tarquivofiscal MODIFY Protocolo varchar(40)");
+  schema::apply(c(), schema::tables());
+  const std::string ns = " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"";
+  std::string protocolo;
+  for (int i = 0; protocolo.size() < 60; ++i) protocolo += static_cast<char>('A' + i % 26);
+  ASSERT_EQ(protocolo.size(), 60u);
+  for (const bool frenteCaixa : {false, true}) {
+    const char* onde = frenteCaixa ? "frente de caixa" : "venda";
+    const auto emiteDaqui = [&](const std::string& numero) {
+      auto p = pedido(numero);
+      p.frenteCaixa = frenteCaixa;
+      s_.clear();
+      s_.queueAnswer(ui::Answer::Yes);
+      return vendas::fiscal::EmiteNFSeVenda(c(), nfse_, p);
+    };
+    // An asynchronous batch waits with its protocol.
+    c().execute("UPDATE tnfse SET Envio = 'Assincrono'");
+    municipio_.respostaDe = {{"RecepcionarLoteRps", "<EnviarLoteRpsResposta" + ns +
+                                                        "><NumeroLote>42</NumeroLote><DataRecebimento>2024-03-05T10:20:00"
+                                                        "</DataRecebimento><Protocolo>" + protocolo +
+                                                        "</Protocolo></EnviarLoteRpsResposta>"}};
+    const auto pendente = venda({"100.00"});
+    EXPECT_EQ(emiteDaqui(pendente), Resultado::Parada) << onde << ": " << s_.lastText();
+    EXPECT_EQ(campo("SELECT NumProtocolo FROM tnfseprotocolo"), protocolo) << onde;
+    c().execute("DELETE FROM tnfseprotocolo");
+    c().execute("DELETE FROM tnfsereservada");
+
+    // A synchronous batch's note is archived with its protocol.
+    c().execute("UPDATE tnfse SET Envio = 'Sincrono'");
+    const auto numero = venda({"100.00"});
+    const auto rps = vendas::fiscal::ReservaRPS(c(), "NC", numero).numero;
+    municipio_.respostaDe = {{"RecepcionarLoteRpsSincrono",
+                              "<EnviarLoteRpsSincronoResposta" + ns + "><NumeroLote>42</NumeroLote><Protocolo>" +
+                                  protocolo + "</Protocolo><ListaNfse>" + notaDoRps(municipio_, rps) +
+                                  "</ListaNfse></EnviarLoteRpsSincronoResposta>"}};
+    ASSERT_EQ(emiteDaqui(numero), Resultado::Emitida) << onde << ": " << s_.lastText();
+    EXPECT_EQ(campo("SELECT Protocolo FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), protocolo) << onde;
+    EXPECT_FALSE(s_.shownContaining("caracteres")) << onde << ": " << s_.lastText();
+  }
+}
+
+// A number of the pool that the municipality says another note already used leaves the
+// pool with the sale's reservation; the next issue draws another. Any other refusal keeps
+// both for the retry.
+TEST_F(NFSeVenda, APooledRpsRefusedAsAlreadyUsedLeavesThePool) {
+  setConfig("NFSeArmazenarNumeroRPSCancelamento", "SIM");
+  const std::string ns = " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"";
+  const auto recusa = [&](const char* codigo, const char* mensagem) {
+    return "<GerarNfseResposta" + ns + "><ListaMensagemRetorno><MensagemRetorno><Codigo>" + codigo +
+           "</Codigo><Mensagem>" + mensagem + "</Mensagem></MensagemRetorno></ListaMensagemRetorno></GerarNfseResposta>";
+  };
+  struct Caso {
+    std::string resposta;
+    const char* pool;        // tnumero after the refusal
+    const char* reservado;   // the sale's reserved RPS after the refusal
+    const char* reenviado;   // the RPS number of the retry
+    const char* mostrado;
+  };
+  const Caso casos[] = {
+      {recusa("E10", "RPS já informado."), "", "", "42", "RPS já informado."},
+      {recusa("E160", "Arquivo em desacordo com o XML Schema"), "35", "35", "35", "Arquivo em desacordo"},
+  };
+  for (const auto& k : casos) {
+    c().execute("DELETE FROM tnumero");
+    c().execute("INSERT INTO tnumero (Documento, Numero) VALUES ('RPS', '35')");
+    const auto numero = venda({"100.00"});
+    municipio_.respostaFixa = k.resposta;
+    s_.clear();
+    EXPECT_EQ(emite(numero), Resultado::Parada);
+    EXPECT_TRUE(s_.shownContaining(k.mostrado)) << s_.lastText();
+    EXPECT_NE(municipio_.Pedidos().back().dados.find("<Numero>35</Numero>"), std::string::npos);
+    EXPECT_EQ(campo("SELECT IFNULL(GROUP_CONCAT(Numero), '') FROM tnumero WHERE Documento = 'RPS'"), k.pool);
+    EXPECT_EQ(campo("SELECT IFNULL(MAX(NumRPS), '') FROM tnfsereservada WHERE NumOrigem = :pN", {{"pN", numero}}),
+              k.reservado);
+    EXPECT_EQ(daVenda("DocFiscal", numero), "<NULL>");
+
+    municipio_.respostaFixa.clear();
+    s_.clear();
+    ASSERT_EQ(emite(numero), Resultado::Emitida) << s_.lastText();
+    const auto gerados = [&] {
+      std::vector<std::string> r;
+      for (const auto& p : municipio_.Pedidos())
+        if (p.operacao == "GerarNfse") r.push_back(p.dados);
+      return r;
+    }();
+    EXPECT_NE(gerados.back().find("<Numero>" + std::string(k.reenviado) + "</Numero>"), std::string::npos)
+        << gerados.back();
+    EXPECT_EQ(daVenda("DocFiscal", numero), "NFS-E");
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tnumero"), "0");
+  }
 }
 
 }  // namespace

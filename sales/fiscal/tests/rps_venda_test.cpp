@@ -6,6 +6,9 @@
 #include <thread>
 
 #include "NFSeBase.h"
+#include "nfse/RUDaNFSeXConfiguracoes.h"
+#include "nfse/RUDaNFSeXParametros.h"
+#include "platform/ini/ini.h"
 #include "sales/fiscal/NFSeConsultas.h"
 #include "sales/fiscal/NFSeRegistro.h"
 #include "sales/fiscal/RPSVenda.h"
@@ -275,10 +278,17 @@ TEST_F(CompletaNFSe, TheNoteGetsTheCompanyTheTakersRegistrationAndItsSaleBack) {
 }
 
 // A municipality whose generation and cancellation requests go unsigned says so in its
-// entry of the municipality table.
+// entry of the municipality table: 3504503's entry of the shipped table carries the flag,
+// and its parameters, on a provider the test's municipality serves, take the signature off.
 TEST_F(CompletaNFSe, AMunicipalityMarkedUnsignedGetsNoSignatureOnGenerationAndCancellation) {
+  const auto embutida = ini::IniFile::fromText(nfse::TabelaMunicipiosEmbutida());
+  const std::string params = embutida.readString("3504503", "Params", "");
+  nfse::TRUDaNFSeXConfigParams lidos;
+  lidos.setAsString(params);
+  ASSERT_TRUE(lidos.TemParametro("NaoAssinarGerarCancelar")) << params;
+  EXPECT_EQ(embutida.readString("3504503", "Nome", ""), "Avare");
   std::ofstream(inst_.programa / "RUDaNFSeXServicos.ini", std::ios::app)
-      << "[3504503]\nNome=Avare\nUF=SP\nProvedor=ISSNet\nVersao=2.04\nParams=NaoAssinarGerarCancelar:\n"
+      << "[3504503]\nNome=Avare\nUF=SP\nProvedor=ISSNet\nVersao=2.04\nParams=" << params << "\n"
       << "ProRecepcionar=" << municipio_.Url() << "\nHomRecepcionar=" << municipio_.Url() << "\n";
   ASSERT_TRUE(ConfiguraNFSeX(c(), nfse_, {.instalacao = pasta_}).ok);
   EXPECT_TRUE(nfse_.Provider()->ConfigAssinar().RpsGerarNFSe);
