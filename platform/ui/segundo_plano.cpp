@@ -15,7 +15,7 @@ InputBlocker setInputBlocker(InputBlocker b) { return bloqueador.exchange(b); }
 
 namespace detail {
 
-void AguardaProcessando(const std::function<bool()>& pronto) {
+void ProcessaAte(const std::function<bool()>& pronto) {
   const InputBlocker faz = bloqueador.load();
   const std::unique_ptr<InputBlock> bloqueio = faz ? faz() : nullptr;
   while (!pronto()) service().processEvents();

@@ -38,13 +38,13 @@ InputBlocker setInputBlocker(InputBlocker b);
 namespace detail {
 // Processes the screen's events, under the installed input block, until `pronto` answers
 // true; `pronto` waits a short while for the step when it has not ended.
-void AguardaProcessando(const std::function<bool()>& pronto);
+void ProcessaAte(const std::function<bool()>& pronto);
 }  // namespace detail
 
 template <typename F>
 auto EmSegundoPlano(F&& trabalho) {
   auto fim = std::async(std::launch::async, std::forward<F>(trabalho));
-  detail::AguardaProcessando(
+  detail::ProcessaAte(
       [&fim] { return fim.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready; });
   return fim.get();
 }
