@@ -12,9 +12,9 @@
 #include "app/ListaTabelas.h"
 #include "app/PassosAtualizacao.h"
 #include "lib/ConsultaCampo.h"
-#include "lib/Espera.h"
 #include "platform/db/schema.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace app {
 namespace {
@@ -210,7 +210,7 @@ class BloqueioAtualizacao {
     auto wait = ui::openWait("Aguardando outra estação concluir a atualização do banco de dados aguarde...");
     const auto limite = std::chrono::steady_clock::now() + esperaBloqueio();
     bool tomado = false;
-    lib::ExecutaEmSegundoPlano([&] {
+    ui::EmSegundoPlano([&] {
       while (!tomado && std::chrono::steady_clock::now() < limite) tomado = toma(1);
     });
     if (!tomado)

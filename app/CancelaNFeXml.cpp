@@ -10,12 +10,12 @@
 #include "fiscal/nfe/EventoNFe.h"
 #include "fiscal/nfe/NFeWebServices.h"
 #include "fiscal/nfe/RUDaNFe.h"
-#include "lib/Espera.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/segundo_plano.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 
 namespace app {
@@ -115,13 +115,13 @@ bool CancelaNFeDoXml(db::Connection& c, fiscal::TRUDaNFe& nfe, const PedidoCance
   std::string procEvento;
   try {
     auto espera = ui::openWait("Cancelando NF-e aguarde...");
-    lib::ExecutaEmSegundoPlano([&] { nfe.Consultar(); });
+    ui::EmSegundoPlano([&] { nfe.Consultar(); });
     if (!cancelada()) {
-      lib::ExecutaEmSegundoPlano([&] { nfe.EnviarEvento(1); });
+      ui::EmSegundoPlano([&] { nfe.EnviarEvento(1); });
       const auto& r = envio.EventoRetorno.retEvento;
       if (!r.empty() && (r[0].cStat == 135 || r[0].cStat == 155)) {
         procEvento = fiscal::GerarProcEventoNFe(nfe.EventoNFe.Evento[0].XMLAssinado, r[0].XML);
-        lib::ExecutaEmSegundoPlano([&] { nfe.Consultar(); });
+        ui::EmSegundoPlano([&] { nfe.Consultar(); });
       }
       if (!cancelada()) {
         const auto [xMotivo, cStat] = procEvento.empty() ? motivo() : std::make_pair(consulta.xMotivo, consulta.cStat);

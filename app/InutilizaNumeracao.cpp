@@ -5,7 +5,7 @@
 #include "fiscal/nfe/NFeWebServices.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "app/ComponenteNFe.h"
-#include "lib/Espera.h"
+#include "platform/ui/segundo_plano.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/os/paths.h"
@@ -67,7 +67,7 @@ bool InutilizaNumeracao(db::Connection& c, fiscal::TRUDaNFe& nfe, const PedidoIn
     const std::string cnpj = empresa.empty() ? std::string() : empresa[0]["CNPJ"].asString();
     const int de = rtl::StrToInt(*inicial), ate = rtl::StrToInt(*final_);
     auto espera = ui::openWait("Inutilizando numeração aguarde...");
-    lib::ExecutaEmSegundoPlano([&] { nfe.Inutilizar(cnpj, *justificativa, p.hoje.year, 1, de, ate); });
+    ui::EmSegundoPlano([&] { nfe.Inutilizar(cnpj, *justificativa, p.hoje.year, 1, de, ate); });
   } catch (const std::exception& e) {
     caixa("Ação: Tentativa de inutilização da numeração de " + sigla + ".\r\rErro Excessão: " + e.what() +
               "\r\rErro Motivo Retorno: " + ws.Retorno.xMotivo + "\r\rCodigo do Status: " +

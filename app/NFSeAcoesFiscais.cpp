@@ -12,10 +12,10 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/segundo_plano.h"
 #include "sales/fiscal/NFSeConfiguracao.h"
 #include "sales/fiscal/NFSeConsultas.h"
 #include "sales/fiscal/NFSeTela.h"
-#include "screens/EmSegundoPlano.h"
 
 namespace app {
 
@@ -84,7 +84,7 @@ bool ConsultaNFSePorProtocolo(db::Connection& c, TRUDaNFSeX& n, const AcaoNFSe& 
   auto& ws = n.WebService();
   const std::string lote = prov == proISSSaoPaulo ? *protocolo : prov == proISSDSF ? "0" : "";
   try {
-    acesso::EmSegundoPlano([&] { n.ConsultarLoteRps(*protocolo, lote); });
+    ui::EmSegundoPlano([&] { n.ConsultarLoteRps(*protocolo, lote); });
   } catch (const std::exception& e) {
     const TNFSe* n0 = lista.Count() ? &lista.Items(0).NFSe : nullptr;
     mostra("Ação: Tentativa de ConsultarLoteRps.\r\rErro de exceção: " + rtl::TrimRight(e.what()) +
@@ -108,7 +108,7 @@ bool ConsultaNFSePorProtocolo(db::Connection& c, TRUDaNFSeX& n, const AcaoNFSe& 
     const std::string serie =
         prov == proISSDSF ? "99" : lib::RetornaValorCampo(c, "Serie", "tnfse", "Controle", "1");
     try {
-      acesso::EmSegundoPlano(
+      ui::EmSegundoPlano(
           [&] { n.ConsultarNFSePorRps(numRps, serie, n.Provider()->TipoRPSToStr(trRPS), ""); });
     } catch (const std::exception& e) {
       mostra("Ação: Tentativa de ConsultarNFSeporRps.\r\rErro: " + std::string(e.what()) + "\r\r" + ui::kSupportSolution,

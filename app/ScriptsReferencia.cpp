@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "lib/AssinaturaPacote.h"
-#include "lib/Espera.h"
 #include "platform/os/paths.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace app {
 namespace fs = std::filesystem;
@@ -50,7 +50,7 @@ ScriptBaixado BaixaScriptAssinado(net::FtpClient& ftp, const net::FtpAccount& co
   const fs::path destino = pasta / os::safeFileName(arquivo);
   const fs::path lista = pasta / kListaScripts;
   const fs::path assinatura = pasta / (std::string(kListaScripts) + ".sig");
-  lib::ExecutaEmSegundoPlano([&] {
+  ui::EmSegundoPlano([&] {
     ftp.disconnect();
     ftp.setAccount(conta);
     ftp.connect();

@@ -12,6 +12,7 @@
 #include "app/FVorlenAberto.h"
 #include "app/Logotipos.h"
 #include "platform/os/single_instance.h"
+#include "platform/ui/bloqueio_entrada.h"
 #include "platform/ui/qt_service.h"
 #include "platform/ui/screens.h"
 
@@ -20,6 +21,7 @@ namespace {
 int executa(TAplicacaoVorlen& app) {
   ui::QtService service;
   ui::setService(&service);
+  ui::ScopedQtInputBlocker bloqueio;
 
   os::SingleInstance guard;
   if (!guard.tryLock()) {

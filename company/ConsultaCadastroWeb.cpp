@@ -8,7 +8,7 @@
 #include "fiscal/util/MunicipiosIBGE.h"
 #include "lib/CertificadoFiscal.h"
 #include "fiscal/util/TextoFiscal.h"
-#include "lib/Espera.h"
+#include "platform/ui/segundo_plano.h"
 #include "platform/net/http.h"
 #include "platform/os/paths.h"
 
@@ -57,7 +57,7 @@ std::vector<lib::EnderecoCep> ConsultaCadastroWeb::pede(const std::string& camin
   q.url = base + caminho;
   net::HttpResponse r;
   try {
-    lib::ExecutaEmSegundoPlano([&] { r = net::httpRequest(q, Opcoes); });
+    ui::EmSegundoPlano([&] { r = net::httpRequest(q, Opcoes); });
   } catch (const net::TransferError& e) {
     if (e.kind() == net::TransferError::Kind::Timeout)
       throw std::runtime_error("O serviço de CEP não respondeu no tempo limite.");
@@ -126,12 +126,12 @@ std::optional<lib::EmpresaReceita> ConsultaCadastroWeb::ConsultaCNPJ(const std::
   c.IniServicos = IniCNPJ;
   c.Opcoes = Opcoes;
   std::string imagem;
-  lib::ExecutaEmSegundoPlano([&] { imagem = c.Captcha(); });
+  ui::EmSegundoPlano([&] { imagem = c.Captcha(); });
   if (!SolicitaCaptcha) throw std::runtime_error("Consulta do CNPJ sem tela para o captcha.");
   const auto texto = SolicitaCaptcha(imagem);
   if (!texto || texto->empty()) return std::nullopt;
   RespostaCNPJ r;
-  lib::ExecutaEmSegundoPlano([&] { r = c.Consulta(cnpj, *texto, true); });
+  ui::EmSegundoPlano([&] { r = c.Consulta(cnpj, *texto, true); });
   return ParaEmpresaReceita(r);
 }
 
@@ -157,7 +157,7 @@ std::string ConsultaCadastroWeb::InscricaoEstadual(const std::string& uf, const 
   cad.UF = uf;
   cad.setCNPJ(cnpj);
   bool achou = false;
-  lib::ExecutaEmSegundoPlano([&] { achou = cad.Executar(); });
+  ui::EmSegundoPlano([&] { achou = cad.Executar(); });
   if (!achou) throw std::runtime_error(std::to_string(cad.cStat) + " - " + cad.xMotivo);
   return cad.RetConsCad().IE;
 }

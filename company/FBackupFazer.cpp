@@ -14,13 +14,13 @@
 #include <QVBoxLayout>
 #include <chrono>
 
-#include "screens/EmSegundoPlano.h"
 #include "access/Permissao.h"
 #include "lib/BackupNuvem.h"
 #include "lib/FazBackup.h"
 #include "lib/validators.h"
 #include "platform/net/ping.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace fs = std::filesystem;
 
@@ -210,7 +210,7 @@ void TF_BackupFazer::enviaEmail() {
     setWindowTitle("Enviando e-mail aguarde...");
     ProgressBar1->setValue(9);
     const net::SmtpAccount conta = ctx_.mail;
-    acesso::EmSegundoPlano([conta, m] { net::sendMail(conta, m); });
+    ui::EmSegundoPlano([conta, m] { net::sendMail(conta, m); });
     ProgressBar1->setValue(ProgressBar1->maximum());
     wait->setMessage("E-mail com o arquivo de backup em anexo enviado com sucesso.");
     setWindowTitle("E-mail com o arquivo de backup em anexo enviado com sucesso.");
@@ -232,7 +232,7 @@ void TF_BackupFazer::enviaNuvem() {
   if (!fazBackupLocal(arquivo)) return;
   auto wait = ui::openWait("Verificando conexão com o servidor nuvem aguarde...");
   const net::FtpAccount conta = ctx_.ftp;
-  if (acesso::EmSegundoPlano([conta] { return net::PingHost(5000, conta.host, conta.port); }) != 0) {
+  if (ui::EmSegundoPlano([conta] { return net::PingHost(5000, conta.host, conta.port); }) != 0) {
     wait.reset();
     ui::showMessage(kSemNuvem, ui::Icon::Error);
     return;
@@ -247,7 +247,7 @@ void TF_BackupFazer::enviaNuvem() {
                            .count();
     net::FtpClient& ftp = *ctx_.IdFTP1;
     const std::string codigo = ctx_.CodigoInstalacao;
-    const auto r = acesso::EmSegundoPlano([&ftp, conta, codigo, chave, arquivo, agora] {
+    const auto r = ui::EmSegundoPlano([&ftp, conta, codigo, chave, arquivo, agora] {
       return lib::EnviaBackupNuvem(ftp, conta, codigo, chave, arquivo, arquivo.filename().string(), 30, agora);
     });
     if (r == lib::EnvioNuvem::OutroEnviando) {

@@ -13,13 +13,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "screens/EmSegundoPlano.h"
 #include "access/Permissao.h"
 #include "lib/BackupNuvem.h"
 #include "lib/FazBackup.h"
 #include "lib/RestauraBackup.h"
 #include "platform/net/ping.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace fs = std::filesystem;
 
@@ -111,7 +111,7 @@ void TF_BackupRestaurar::setTipo(int t) {
   Panel3->show();
   auto wait = ui::openWait("Verificando conexão com o servidor nuvem aguarde...");
   const net::FtpAccount conta = ctx_.ftp;
-  if (acesso::EmSegundoPlano([conta] { return net::PingHost(5000, conta.host, conta.port); }) != 0) {
+  if (ui::EmSegundoPlano([conta] { return net::PingHost(5000, conta.host, conta.port); }) != 0) {
     wait.reset();
     ui::showMessage("Ação: Tentativa de comunicação com o servidor nuvem.\r\rErro: Você esta sem internet ou o "
                     "servidor nuvem esta fora do ar.\r\r" +
@@ -123,7 +123,7 @@ void TF_BackupRestaurar::setTipo(int t) {
     wait->setMessage("Verificando diretorio no servidor aguarde...");
     net::FtpClient& ftp = *ctx_.IdFTP1;
     const std::string codigo = ctx_.CodigoInstalacao;
-    const auto arquivos = acesso::EmSegundoPlano([&ftp, conta, codigo] { return lib::ListaBackupsNuvem(ftp, conta, codigo); });
+    const auto arquivos = ui::EmSegundoPlano([&ftp, conta, codigo] { return lib::ListaBackupsNuvem(ftp, conta, codigo); });
     for (const auto& a : arquivos) {
       wait->setMessage("Listando arquivos aguarde...");
       wait->setDetail(a.nome);
@@ -212,7 +212,7 @@ void TF_BackupRestaurar::BotaoRestaurarClick() {
       const std::string codigo = ctx_.CodigoInstalacao;
       const fs::path pasta = ctx_.TempWindows / "Vorlen" / "Backup" / "Nuvem";
       wait->setDetail(nome);
-      dump = acesso::EmSegundoPlano(
+      dump = ui::EmSegundoPlano(
           [&ftp, conta, codigo, chave, nome, pasta] { return lib::BaixaBackupNuvem(ftp, conta, codigo, chave, nome, pasta); });
     } catch (const std::exception& e) {
       wait.reset();

@@ -13,7 +13,7 @@
 
 #include "screens/TelaComum.h"
 #include "company/TelaOcupada.h"
-#include "lib/Espera.h"
+#include "platform/ui/segundo_plano.h"
 #include "lib/text_helpers.h"
 #include "platform/ui/messages.h"
 
@@ -134,7 +134,7 @@ void TF_ConsultaCNPJ::NovoCaptcha() {
     {
       empresa::TelaOcupada ocupada(this);
       auto espera = ui::openWait("Carregando captcha aguarde...");
-      lib::ExecutaEmSegundoPlano([&] { img = RUDaConsultaCNPJ1.Captcha(); });
+      ui::EmSegundoPlano([&] { img = RUDaConsultaCNPJ1.Captcha(); });
     }
     QPixmap p;
     p.loadFromData(reinterpret_cast<const uchar*>(img.data()), static_cast<uint>(img.size()), "PNG");
@@ -157,7 +157,7 @@ void TF_ConsultaCNPJ::Consultar() {
     const std::string cnpj = EditCNPJ->text().toStdString(), captcha = EditCaptcha->text().toStdString();
     empresa::TelaOcupada ocupada(this);
     auto espera = ui::openWait("Consultando CNPJ aguarde...");
-    lib::ExecutaEmSegundoPlano([&] { r = RUDaConsultaCNPJ1.Consulta(cnpj, captcha, true); });
+    ui::EmSegundoPlano([&] { r = RUDaConsultaCNPJ1.Consulta(cnpj, captcha, true); });
   } catch (const std::exception& e) {
     ui::showMessage(e.what(), ui::Icon::Error);
     return;
@@ -275,7 +275,7 @@ void TF_ConsultaCPF::Consultar() {
                       captcha = EditCaptcha->text().toStdString();
     empresa::TelaOcupada ocupada(this);
     auto espera = ui::openWait("Consultando CPF aguarde...");
-    lib::ExecutaEmSegundoPlano([&] { r = RUDaConsultaCPF1.Consulta(cpf, nascimento, captcha, false); });
+    ui::EmSegundoPlano([&] { r = RUDaConsultaCPF1.Consulta(cpf, nascimento, captcha, false); });
   } catch (const std::exception& e) {
     ui::showMessage(e.what(), ui::Icon::Error);
     return;

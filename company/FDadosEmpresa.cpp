@@ -34,7 +34,7 @@
 #include "company/TabelasEmpresa.h"
 #include "fiscal/ssl/RUDaDFeSSL.h"
 #include "fiscal/util/TextoFiscal.h"
-#include "lib/Espera.h"
+#include "platform/ui/segundo_plano.h"
 #include "lib/ConsultaCadastro.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/text_helpers.h"
@@ -934,7 +934,7 @@ void TF_DadosEmpresa::testaEmail() {
     auto espera = ui::openWait("Enviando e-mail teste aguarde...");
     const auto smtp = empresa::ContaSmtp(conta);
     const auto mensagem = empresa::MensagemTeste(conn_, conta, *para);
-    lib::ExecutaEmSegundoPlano([&] { net::sendMail(smtp, mensagem); });
+    ui::EmSegundoPlano([&] { net::sendMail(smtp, mensagem); });
   } catch (const std::exception& e) {
     ui::showError("enviar e-mail teste", e.what());
     return;
@@ -1058,7 +1058,7 @@ void TF_DadosEmpresa::ativaModem() {
   }
   try {
     auto espera = ui::openWait("Ativando modem aguarde...");
-    lib::ExecutaEmSegundoPlano([&m] { m.Ativar(); });
+    ui::EmSegundoPlano([&m] { m.Ativar(); });
   } catch (const std::exception& e) {
     modemAtivadoAqui_ = false;
     BotaoModemAtivar->setText("Ativar");
@@ -1077,7 +1077,7 @@ void TF_DadosEmpresa::testaModem() {
   auto espera = ui::openWait("Verificando sincronismo com a operadora aguarde...");
   devices::Sincronismo s;
   try {
-    lib::ExecutaEmSegundoPlano([&] { s = m.LeSincronismo(); });
+    ui::EmSegundoPlano([&] { s = m.LeSincronismo(); });
   } catch (const std::exception& e) {
     espera.reset();
     ui::showError("verificar sincronismo com a operadora", e.what());
@@ -1105,7 +1105,7 @@ void TF_DadosEmpresa::testaModem() {
   espera->setMessage("Enviando SMS para " + lib::MascaraCelular(n) + " Aguarde...");
   try {
     int indice = 0;
-    lib::ExecutaEmSegundoPlano([&] { indice = m.EnviarSMS(n, textoSmsTeste); });
+    ui::EmSegundoPlano([&] { indice = m.EnviarSMS(n, textoSmsTeste); });
     espera.reset();
     ui::showMessage("Mensagem envida com sucesso.\n\nIndice: " + std::to_string(indice) +
                     "\n\nUltima resposta: " + m.UltimaResposta());

@@ -11,6 +11,7 @@
 #include "platform/net/ping.h"
 #include "platform/os/paths.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace lib {
 namespace fs = std::filesystem;
@@ -52,7 +53,7 @@ bool ServidorNuvemResponde(const net::FtpAccount& conta) {
 void BaixaArquivoConferido(net::FtpClient& ftp, const std::string& arquivo, const fs::path& destino) {
   const fs::path soma = destino.string() + ".sha256";
   std::error_code ec;
-  ExecutaEmSegundoPlano([&] {
+  ui::EmSegundoPlano([&] {
     ftp.download(arquivo + ".sha256", soma);
     ftp.download(arquivo, destino);
   });
@@ -73,7 +74,7 @@ void BaixaArquivoAssinado(net::FtpClient& ftp, const std::string& arquivo, const
   const fs::path assinatura = destino.string() + ".sig";
   std::error_code ec;
   bool semAssinatura = false;
-  ExecutaEmSegundoPlano([&] {
+  ui::EmSegundoPlano([&] {
     try {
       ftp.download(arquivo + ".sig", assinatura);
     } catch (const net::TransferError& e) {
@@ -101,12 +102,12 @@ bool BaixaArquivoNuvem(ContextoNuvem& ctx, const std::string& arquivo, const fs:
   try {
     const fs::path local = pasta / os::safeFileName(arquivo);
     wait->setMessage("Conectando no servidor nuvem aguarde...");
-    ExecutaEmSegundoPlano([&] {
+    ui::EmSegundoPlano([&] {
       ctx.IdFTP1.setAccount(ctx.conta);
       ctx.IdFTP1.connect();
     });
     wait->setMessage("Navegando no diretorio do servidor nuvem aguarde...");
-    ExecutaEmSegundoPlano([&] { ctx.IdFTP1.changeDir("/down"); });
+    ui::EmSegundoPlano([&] { ctx.IdFTP1.changeDir("/down"); });
     wait->setMessage("Efetuando download do arquivo " + arquivo + " aguarde...");
     fs::create_directories(pasta);
     BaixaArquivoAssinado(ctx.IdFTP1, arquivo, local, ctx.ChavePublica);
@@ -141,17 +142,17 @@ bool EnviaLogotipoNuvem(ContextoNuvem& ctx) {
     const std::string pastaEmpresa = ctx.HostEsp.substr(0, 6);
     if (pastaEmpresa.empty()) throw std::runtime_error("Código da instalação não informado.");
     wait->setMessage("Conetando no servidor nuvem aguarde...");
-    ExecutaEmSegundoPlano([&] {
+    ui::EmSegundoPlano([&] {
       ctx.IdFTP1.setAccount(ctx.conta);
       ctx.IdFTP1.connect();
     });
     wait->setMessage("Navegando no diretorio do servidor nuvem aguarde...");
-    ExecutaEmSegundoPlano([&] { ctx.IdFTP1.changeDir("/cli"); });
+    ui::EmSegundoPlano([&] { ctx.IdFTP1.changeDir("/cli"); });
     wait->setMessage("Verificando diretorio no servidor nuvem aguarde...");
     const std::string nome = os::safeFileName(pastaEmpresa);
     bool existe = false;
-    ExecutaEmSegundoPlano([&] { existe = DiretorioFTPExiste(nome, ctx.IdFTP1); });
-    ExecutaEmSegundoPlano([&] {
+    ui::EmSegundoPlano([&] { existe = DiretorioFTPExiste(nome, ctx.IdFTP1); });
+    ui::EmSegundoPlano([&] {
       // An empty folder lists no entry but exists: a refused MKD is followed by the change of
       // folder, which fails when the folder is really missing.
       if (!existe) try {
@@ -174,7 +175,7 @@ bool EnviaLogotipoNuvem(ContextoNuvem& ctx) {
     }
 
     wait->setMessage("Enviando o logotipo para o servidor nuvem aguarde...");
-    ExecutaEmSegundoPlano([&] {
+    ui::EmSegundoPlano([&] {
       if (ArquivoFTPExiste(ctx.IdFTP1, "logovelumarinto.jpg")) ctx.IdFTP1.remove("logovelumarinto.jpg");
       ctx.IdFTP1.upload(local, "logovelumarinto.jpg");
     });

@@ -9,6 +9,7 @@
 #include "platform/os/paths.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace lib {
 namespace fs = std::filesystem;
@@ -47,7 +48,7 @@ void caixa(const std::string& acao, const std::string& erro) {
 // The pack's column of the one row of tversaosistema, read on a connection of its own.
 std::string versaoCentral(const ContextoNuvem& ctx, const Pacote& p) {
   std::string v;
-  ExecutaEmSegundoPlano([&] {
+  ui::EmSegundoPlano([&] {
     db::Connection central;
     central.connect(ctx.central);
     auto rows = central.query(std::string("SELECT ") + p.colunaCentral + " AS v FROM tversaosistema LIMIT 1");
@@ -118,13 +119,13 @@ bool atualiza(ContextoNuvem& ctx, const Pacote& p) {
 
   try {
     wait->setMessage("Conectando no servidor nuvem aguarde...");
-    ExecutaEmSegundoPlano([&] {
+    ui::EmSegundoPlano([&] {
       ctx.IdFTP1.disconnect();
       ctx.IdFTP1.setAccount(ctx.conta);
       ctx.IdFTP1.connect();
     });
     wait->setMessage("Navegando no diretorio do servidor nuvem aguarde...");
-    ExecutaEmSegundoPlano([&] { ctx.IdFTP1.changeDir(std::string("/") + p.pastaFtp); });
+    ui::EmSegundoPlano([&] { ctx.IdFTP1.changeDir(std::string("/") + p.pastaFtp); });
     if (texto)
       wait->setMessage("Efetuando download do arquivo " + arquivos[0].first + " aguarde...");
     else if (p.tipo == Tipo::Script)
@@ -201,7 +202,7 @@ std::vector<std::string> AtualizaPacotesPendentes(ContextoNuvem& ctx) {
       {kGTIN, AtualizaSchemasGTIN},    {kPGWebLib, AtualizaPGWebLib},    {kLibIdBio, AtualizaLibIdBio},
   };
   db::Result servidor;
-  ExecutaEmSegundoPlano([&] {
+  ui::EmSegundoPlano([&] {
     db::Connection central;
     central.connect(ctx.central);
     servidor = central.query(

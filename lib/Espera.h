@@ -1,14 +1,8 @@
 #pragma once
-// Waiting without freezing the screen: network and long work run on a worker thread while
-// the user-interface thread keeps processing events; pauses the user should see are
-// spent processing events too.
-#include <functional>
+// Pauses the user should see: spent processing events, so the screen does not freeze.
+// Network and long work run through ui::EmSegundoPlano (platform/ui/segundo_plano.h).
 
 namespace lib {
-
-// Runs `trabalho` on a worker thread and returns when it ended, letting the screen
-// process events meanwhile; an exception of `trabalho` is thrown again here.
-void ExecutaEmSegundoPlano(const std::function<void()>& trabalho);
 
 // Waits `ms` milliseconds while the screen processes events.
 void AguardaProcessando(int ms);

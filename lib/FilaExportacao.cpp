@@ -9,6 +9,7 @@
 #include "lib/validators.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
+#include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
 
 namespace lib {
@@ -75,14 +76,9 @@ T protegido(db::Connection& c, const char* operacao, T falha, F f) {
   }
 }
 
-// A key as the queue's columns compare it: letters in either case and trailing blanks
-// are the same key.
-std::string comparavel(std::string chave) {
-  while (!chave.empty() && chave.back() == ' ') chave.pop_back();
-  for (char& ch : chave)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return chave;
-}
+// A key as the queue's columns compare it: letters in either case, accented ones
+// included, and trailing blanks are the same key.
+std::string comparavel(const std::string& chave) { return rtl::UpperCase(rtl::TrimRight(chave)); }
 
 // The one rule of every queue: queues `acao` for the keys (`colunaA` = `valorA`,
 // `colunaB` = each of `itens`) of queue table `fila`. A key whose same action is pending

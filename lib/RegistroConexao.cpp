@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include "lib/Espera.h"
 #include "lib/system_helpers.h"
 #include "platform/db/db.h"
 #include "platform/rtl/datetime.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace lib {
 
@@ -77,7 +77,7 @@ namespace {
 bool coletaEmSegundoPlano(const std::string& paginaIPExterno, DadosEstacao& d) {
   bool ok = false;
   try {
-    ExecutaEmSegundoPlano([&] { ok = ColetaDadosEstacao(paginaIPExterno, d); });
+    ui::EmSegundoPlano([&] { ok = ColetaDadosEstacao(paginaIPExterno, d); });
   } catch (const std::exception&) {
     return false;
   }

@@ -28,7 +28,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "screens/EmSegundoPlano.h"
+#include "platform/ui/segundo_plano.h"
 #include "screens/TelaComum.h"
 #include "access/Permissao.h"
 #include "lib/Bloqueio.h"
@@ -952,7 +952,7 @@ void TF_Orc::BotaoImpCupomClick() {
     const std::string bytes =
         devices::EscPosDeTags(vendas::TextoCupomOrcamento(conn_, "ORC", n, o), espacos, o.colunas);
     // A network printer is written off the screen's thread.
-    acesso::EmSegundoPlano([&] { devices::EnviaRaw(impressora, bytes); });
+    ui::EmSegundoPlano([&] { devices::EnviaRaw(impressora, bytes); });
   } catch (const std::exception& e) {
     ui::showMessage(std::string("Ação: Tentativa de imprimir cupom não fiscal.\r\rErro: ") + e.what() +
                         "\r\rSolução: Entre em contato com o suporte e informe a mensagem de erro completa.",

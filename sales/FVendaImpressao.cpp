@@ -6,7 +6,7 @@
 #include <QPrinterInfo>
 #include <QTimer>
 
-#include "screens/EmSegundoPlano.h"
+#include "platform/ui/segundo_plano.h"
 #include "access/Permissao.h"
 #include "lib/ConsultaCampo.h"
 #include "platform/db/db.h"
@@ -102,7 +102,7 @@ void TF_Venda::BotaoImpCupomClick() {
     const std::string bytes = devices::EscPosDeTags(texto, espacos, 48);
     // A network printer is written off the screen's thread.
     const std::string destino = vendas::DestinoCupomEscPos(impressora);
-    acesso::EmSegundoPlano([&] { enviaImpressora(destino, bytes); });
+    ui::EmSegundoPlano([&] { enviaImpressora(destino, bytes); });
   } catch (const std::exception& e) {
     ui::showError("imprimir cupom não fiscal", e.what());
   }

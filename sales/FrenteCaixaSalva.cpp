@@ -26,7 +26,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
-#include "screens/EmSegundoPlano.h"
+#include "platform/ui/segundo_plano.h"
 #include "sales/CupomVenda.h"
 #include "sales/ExcluiVenda.h"
 #include "sales/FFrenteCaixa.h"
@@ -284,7 +284,7 @@ void TF_FrenteCaixa::ImpCupom() {
         vendas::CupomVendaEscPos(conn_, "NC", numeroVenda_, empresa_, cnpj, agora()), espacos, 48);
     const std::string destino = vendas::DestinoCupomEscPos(impressora);
     auto espera = ui::openWait("Enviando cupom não fiscal para a impressora aguarde...");
-    acesso::EmSegundoPlano([&] { enviaImpressora(destino, bytes); });
+    ui::EmSegundoPlano([&] { enviaImpressora(destino, bytes); });
   } catch (const std::exception& e) {
     ui::showError("imprimir cupom não fiscal", e.what());
   }
@@ -298,7 +298,7 @@ void TF_FrenteCaixa::LeBalanca() {
     const std::string porta = r.empty() ? std::string() : r[0]["BalancaPorta"].asString();
     const int baud = r.empty() ? 0 : rtl::StrToIntDef(r[0]["BalancaBaudRate"].asString(), 0);
     const rtl::Decimal peso =
-        acesso::EmSegundoPlano([this, porta, baud] { return lePeso(porta, baud > 0 ? baud : 9600, 2000); });
+        ui::EmSegundoPlano([this, porta, baud] { return lePeso(porta, baud > 0 ? baud : 9600, 2000); });
     EditQtd->setText(q(peso.edit(3)));
   } catch (const std::exception& e) {
     espera.reset();

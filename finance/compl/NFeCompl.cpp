@@ -26,7 +26,7 @@
 #include "sales/fiscal/EmissaoNota.h"
 #include "sales/fiscal/ExportacaoXML.h"
 #include "sales/fiscal/NotaVenda.h"
-#include "screens/EmSegundoPlano.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace complementar {
 
@@ -574,7 +574,7 @@ ResultadoNFe EmiteNFeCompl(db::Connection& c, TRUDaNFe& nfe, const PedidoNFeComp
   {
     auto espera = ui::openWait("Consultando NF-e junto a SEFAZ aguarde...");
     try {
-      acesso::EmSegundoPlano([&nfe] { nfe.Consultar(); });
+      ui::EmSegundoPlano([&nfe] { nfe.Consultar(); });
     } catch (const std::exception& e) {
       falhaConsulta = e.what();
     }
@@ -598,7 +598,7 @@ ResultadoNFe EmiteNFeCompl(db::Connection& c, TRUDaNFe& nfe, const PedidoNFeComp
       // The send and its receipt queries with their waits.
       auto espera = ui::openWait("Enviando NF-e para a SEFAZ aguarde...");
       try {
-        acesso::EmSegundoPlano([&nfe] { nfe.Enviar("1", false, false, false); });
+        ui::EmSegundoPlano([&nfe] { nfe.Enviar("1", false, false, false); });
       } catch (const std::exception& e) {
         falha = e.what();
       }

@@ -11,7 +11,7 @@
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
-#include "screens/EmSegundoPlano.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace compras {
 
@@ -134,7 +134,7 @@ ResultadoManifestacao Manifesta(db::Connection& c, fiscal::TRUDaNFe& nfe, const 
   {
     const auto espera = ui::openWait("Realizando a manifestação no ambiente nacional da NF-e aguarde...");
     try {
-      acesso::EmSegundoPlano([&nfe] { nfe.EnviarEvento(1); });
+      ui::EmSegundoPlano([&nfe] { nfe.EnviarEvento(1); });
     } catch (const std::exception& ex) {
       falha = ex.what();
     }
@@ -214,7 +214,7 @@ ResultadoDownload BaixaNFePorChave(db::Connection& c, fiscal::TRUDaNFe& nfe, con
   // screen keeps repainting; the file and the NSU are written here.
   try {
     const auto espera = ui::openWait("Consultando chave no ambiente nacional da NF-e aguarde...");
-    acesso::EmSegundoPlano([&] { nfe.DistribuicaoDFePorChaveNFe(empresa.cUF, empresa.cnpj, chave); });
+    ui::EmSegundoPlano([&] { nfe.DistribuicaoDFePorChaveNFe(empresa.cUF, empresa.cnpj, chave); });
   } catch (...) {
     a.Salvar = salvar;
     // The component raises for a refusal too (656 among them): an answer is shown below;

@@ -19,11 +19,11 @@
 #include "jobs/MalaSMSAuto.h"
 #include "jobs/TextosSMS.h"
 #include "lib/ConsultaCampo.h"
-#include "lib/Espera.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/net/ping.h"
 #include "platform/rtl/text.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace {
 
@@ -167,7 +167,7 @@ void TF_MalaSMS::showEvent(QShowEvent* e) {
 
 void TF_MalaSMS::pausa(int ms) {
   if (ms <= 0) return;
-  lib::ExecutaEmSegundoPlano([ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+  ui::EmSegundoPlano([ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
 }
 
 void TF_MalaSMS::FormCreate() {
@@ -189,7 +189,7 @@ void TF_MalaSMS::FormCreate() {
     const auto responde = [](const std::string& host, int porta) {
       if (host.empty()) return true;  // not configured: nothing to probe
       int r = 1;
-      lib::ExecutaEmSegundoPlano([&] { r = net::PingHost(5000, host, porta); });
+      ui::EmSegundoPlano([&] { r = net::PingHost(5000, host, porta); });
       return r == 0;
     };
     if (!responde(ctx_.hostInternet, ctx_.portaInternet)) {
@@ -362,7 +362,7 @@ void TF_MalaSMS::corridaGateway() {
   Contagem n;
   const std::string id = identificador_;
   const auto manda = [this, id](const std::string& numero, const std::string& t) {
-    lib::ExecutaEmSegundoPlano([&] {
+    ui::EmSegundoPlano([&] {
       const lib::RespostaSMS r = lib::EnviaMensagemGateway(ctx_.sms.gateway, numero, t);
       try {
         lib::CopiaCentralSMS(ctx_.sms, r, id, "C");
@@ -409,7 +409,7 @@ void TF_MalaSMS::corridaInteressado() {
   }
   const std::string id = identificador_;
   const auto manda = [this, id](const std::string& numero, const std::string& t) {
-    lib::ExecutaEmSegundoPlano([&] {
+    ui::EmSegundoPlano([&] {
       const lib::RespostaSMS r = lib::EnviaMensagemGateway(ctx_.sms.gateway, numero, t);
       try {
         lib::CopiaCentralSMS(ctx_.sms, r, id, "C");
@@ -459,7 +459,7 @@ bool TF_MalaSMS::configuraModem(bool ativa) {
     modem.Modelo = static_cast<devices::ModeloModem>(r[0]["Modelo"].asInt());
     modem.Porta = ctx_.dispositivo ? ctx_.dispositivo(porta) : jobs::DispositivoSerial(porta);
     modem.Baud = std::stoi(s(r[0], "Baud"));
-    lib::ExecutaEmSegundoPlano([&modem] { modem.Ativar(); });
+    ui::EmSegundoPlano([&modem] { modem.Ativar(); });
     return true;
   } catch (const std::exception& e) {
     ui::showMessage(ui::errorText("ativar modem", e.what()), ui::Icon::Error);
@@ -499,12 +499,12 @@ void TF_MalaSMS::corridaModem() {
         modem.Modelo = static_cast<devices::ModeloModem>(cfg[0]["Modelo"].asInt());
         modem.Porta = ctx_.dispositivo ? ctx_.dispositivo(porta) : jobs::DispositivoSerial(porta);
         modem.Baud = std::stoi(s(cfg[0], "Baud"));
-        lib::ExecutaEmSegundoPlano([&modem] { modem.Ativar(); });
+        ui::EmSegundoPlano([&modem] { modem.Ativar(); });
       }
       espera->setMessage("Verificando sincronismo com a operadora aguarde...");
       devices::Sincronismo sinc = devices::Sincronismo::Erro;
       try {
-        lib::ExecutaEmSegundoPlano([&] { sinc = modem.LeSincronismo(); });
+        ui::EmSegundoPlano([&] { sinc = modem.LeSincronismo(); });
       } catch (const std::exception& e) {
         espera.reset();
         ui::showMessage(ui::errorText("verificar operadora", e.what()), ui::Icon::Error);
@@ -535,7 +535,7 @@ void TF_MalaSMS::corridaModem() {
         try {
           enviaCliente(*espera, cli, "Sucesso",
                        [&modem](const std::string& numero, const std::string& t) {
-                         lib::ExecutaEmSegundoPlano([&] { modem.EnviarSMS(numero, t); });
+                         ui::EmSegundoPlano([&] { modem.EnviarSMS(numero, t); });
                        },
                        n);
         } catch (const std::exception& e) {
@@ -547,7 +547,7 @@ void TF_MalaSMS::corridaModem() {
       espera.reset();
       if (modem.Ativo()) {
         try {
-          lib::ExecutaEmSegundoPlano([&modem] { modem.Desativar(); });
+          ui::EmSegundoPlano([&modem] { modem.Desativar(); });
         } catch (const std::exception& e) {
           ui::showMessage(ui::errorText("desativar modem", e.what()), ui::Icon::Error);
         }

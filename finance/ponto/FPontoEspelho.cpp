@@ -19,7 +19,7 @@
 #include "finance/ponto/Espelho.h"
 #include "finance/ponto/Fechamento.h"
 #include "lib/Bloqueio.h"
-#include "screens/EmSegundoPlano.h"
+#include "platform/ui/segundo_plano.h"
 #include "screens/TelaComum.h"
 #include "platform/ui/messages.h"
 
@@ -255,8 +255,8 @@ void TF_PontoEspelho::Excluir() {
           if (contexto_.assinatura.tokenProcesso) s.token = *contexto_.assinatura.tokenProcesso;
           ponto::TPlugSign cli(s);
           const std::string chave = r[0]["DocKey"].asString(), id = r[0]["DocId"].asString();
-          const bool listado = !acesso::EmSegundoPlano([&] { return cli.ListDocuments("", "", "", chave, "", ""); }).empty();
-          if (listado && !acesso::EmSegundoPlano([&] { return cli.DeleteDocument(id); }))
+          const bool listado = !ui::EmSegundoPlano([&] { return cli.ListDocuments("", "", "", chave, "", ""); }).empty();
+          if (listado && !ui::EmSegundoPlano([&] { return cli.DeleteDocument(id); }))
             throw std::runtime_error("Não foi possivel excluir o arquivo da plataforma.");
         }
         conn_.execute("DELETE FROM tpontoespelho WHERE Controle = :pC", {{"pC", k}});
@@ -357,7 +357,7 @@ void TF_PontoEspelho::Assinatura(
     // Off the user-interface thread, on a connection of its own.
     const db::ConnectParams parametros = conn_.params();
     ponto::ContextoAssinatura x = contexto_.assinatura;
-    r = acesso::EmSegundoPlano([parametros, x, k, acao]() mutable {
+    r = ui::EmSegundoPlano([parametros, x, k, acao]() mutable {
       db::Connection outra;
       outra.connect(parametros);
       return acao(outra, x, k);
@@ -392,7 +392,7 @@ void TF_PontoEspelho::MenuCosultarRetornoSolicitaesClick() {
     // Off the user-interface thread, on a connection of its own.
     const db::ConnectParams parametros = conn_.params();
     ponto::ContextoAssinatura x = contexto_.assinatura;
-    acesso::EmSegundoPlano([parametros, x, k]() mutable {
+    ui::EmSegundoPlano([parametros, x, k]() mutable {
       db::Connection outra;
       outra.connect(parametros);
       return ponto::ConsultaRetornoSolicitacoes(outra, x, k);

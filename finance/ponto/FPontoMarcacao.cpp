@@ -8,7 +8,7 @@
 
 #include "access/Login.h"
 #include "finance/ponto/Marcacao.h"
-#include "screens/EmSegundoPlano.h"
+#include "platform/ui/segundo_plano.h"
 #include "screens/TelaComum.h"
 #include "platform/ui/messages.h"
 
@@ -54,7 +54,7 @@ bool TF_PontoMarcacao::MarcaUsuario(std::int64_t usuario, bool regraSabado, bool
   auto rede = internet;
   std::optional<rtl::DateTime> respondida;
   try {
-    respondida = acesso::EmSegundoPlano([rede] { return rede(); });
+    respondida = ui::EmSegundoPlano([rede] { return rede(); });
   } catch (const std::exception&) {
   }
   std::optional<rtl::DateTime> quando;

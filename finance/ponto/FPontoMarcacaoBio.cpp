@@ -9,8 +9,8 @@
 #include "access/ControlesDigital.h"
 #include "access/Login.h"
 #include "lib/ConsultaCampo.h"
-#include "screens/EmSegundoPlano.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/segundo_plano.h"
 
 TF_PontoMarcacaoBio::TF_PontoMarcacaoBio(db::Connection& conn, ponto::ContextoPonto contexto, QWidget* parent)
     : TF_PontoMarcacao(conn, std::move(contexto), parent) {
@@ -106,7 +106,7 @@ bool TF_PontoMarcacaoBio::Identifica(const devices::FingerSample& amostra, bool 
   for (const auto& u : usuarios) modelos.push_back(u.modelo);
   std::optional<std::size_t> achado;
   try {
-    achado = acesso::EmSegundoPlano([amostra, modelos] { return devices::fingerprintReader().match(amostra, modelos); });
+    achado = ui::EmSegundoPlano([amostra, modelos] { return devices::fingerprintReader().match(amostra, modelos); });
   } catch (const std::exception& e) {
     ErroLeitor(e.what());
     return false;
@@ -132,7 +132,7 @@ void TF_PontoMarcacaoBio::TimerIDBioTimer() {
   ImageIDBio->setProperty("Figura", 0);
   std::optional<devices::FingerSample> amostra;
   try {
-    amostra = acesso::EmSegundoPlano([] { return devices::fingerprintReader().capture(); });
+    amostra = ui::EmSegundoPlano([] { return devices::fingerprintReader().capture(); });
   } catch (const std::exception& e) {
     ErroLeitor(e.what());
     return;

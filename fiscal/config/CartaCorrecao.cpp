@@ -12,7 +12,7 @@
 #include "platform/os/paths.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
-#include "screens/EmSegundoPlano.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace configfiscal {
 
@@ -141,7 +141,7 @@ EnvioCCe EnviaCarta(db::Connection& c, ::fiscal::TRUDaNFe& nfe, const NotaCCe& n
   // keeps repainting; the letter is recorded here, on this thread's connection.
   try {
     const auto espera = ui::openWait("Enviando carta de correção aguarde...");
-    acesso::EmSegundoPlano([&nfe] { nfe.EnviarEvento(1); });
+    ui::EmSegundoPlano([&nfe] { nfe.EnviarEvento(1); });
   } catch (const std::exception& ex) {
     res.erro = std::string("Ocorreram erros ao enviar a Carta de Correção:\r\nLote: 1\r\nAmbiente: ") +
                (ws.EventoRetorno.tpAmb == taProducao ? "1" : "2") +

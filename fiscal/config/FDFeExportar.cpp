@@ -32,7 +32,7 @@
 #include "platform/net/ping.h"
 #include "platform/os/paths.h"
 #include "platform/ui/messages.h"
-#include "screens/EmSegundoPlano.h"
+#include "platform/ui/segundo_plano.h"
 #include "screens/TelaComum.h"
 
 using namespace configfiscal;
@@ -372,7 +372,7 @@ void TF_DFeExportar::enviaEmail(const NomesDFe& n) {
   try {
     const net::TransferOptions opcoes = opcoesRede;
     const net::SmtpAccount smtp = conta.smtp;
-    acesso::EmSegundoPlano([&] { net::sendMail(smtp, m, opcoes); });
+    ui::EmSegundoPlano([&] { net::sendMail(smtp, m, opcoes); });
   } catch (const std::exception& ex) {
     espera.reset();
     setWindowTitle("Erro ao enviar e-mail.");
@@ -390,7 +390,7 @@ void TF_DFeExportar::enviaEmail(const NomesDFe& n) {
 void TF_DFeExportar::enviaNuvem(const NomesDFe& n) {
   auto espera = ui::openWait("Verificando conexão com o servidor nuvem aguarde...");
   const net::FtpAccount conta = ctx_.nuvem;
-  const int ping = acesso::EmSegundoPlano([&] { return net::PingHost(5000, conta.host, conta.port); });
+  const int ping = ui::EmSegundoPlano([&] { return net::PingHost(5000, conta.host, conta.port); });
   if (ping != 0) {
     espera.reset();
     ui::showMessage("Ação: Tentativa de comunicação com o servidor nuvem.\r\rErro: Você esta sem internet ou o servidor "
@@ -412,7 +412,7 @@ void TF_DFeExportar::enviaNuvem(const NomesDFe& n) {
     ui::WaitScreen* w = espera.get();
     std::vector<std::string> passos;
     std::mutex m;
-    acesso::EmSegundoPlano([&] {
+    ui::EmSegundoPlano([&] {
       EnviaNuvem(ftp, ctx_.codigoNuvem, n.arquivo, n, empresa, [&](const std::string& t) {
         std::lock_guard<std::mutex> g(m);
         passos.push_back(t);

@@ -101,16 +101,18 @@ TEST_F(Fila, CloudQueueKeepsOnePendingActionPerTableAndItem) {
 // A batch follows the rule of one row: from the same queue, queuing the keys one by one
 // and as one batch leaves the same rows. Pending before: 1 "I" (kept, no second row),
 // 2 "E" (dropped, "I" queued), 3 of another table (untouched); 4 and 5 are new, 5 given
-// twice and "nc6" as its pending "NC6" is written (the same key to the queue's columns).
+// twice, "nc6" as its pending "NC6" is written and "josé" and "JOSÉ " as the pending
+// "JOSÉ" (the same key to the queue's columns, accented letters and trailing blanks included).
 TEST_F(Fila, CloudQueueBatchFollowsTheRuleOfOneRow) {
   const auto prepara = [&] {
     c.execute("DELETE FROM texportageral");
     c.execute("INSERT INTO texportageral (Tabela, Item, Acao) VALUES ('tcli', '1', 'I'), ('tcli', '2', 'E'), "
-              "('tveic', '3', 'E'), ('tcli', 'NC6', 'I')");
+              "('tveic', '3', 'E'), ('tcli', 'NC6', 'I'), ('tcli', 'JOSÉ', 'I')");
   };
-  const std::vector<std::string> itens = {"1", "2", "3", "4", "5", "5", "nc6"};
+  const std::vector<std::string> itens = {"1", "2", "3", "4", "5", "5", "nc6", "josé", "JOSÉ "};
   const auto geral = [&] { return fila("texportageral", "Tabela", "Item"); };
-  const Linhas esperado = {"tcli:1:I", "tcli:2:I", "tcli:3:I", "tcli:4:I", "tcli:5:I", "tcli:NC6:I", "tveic:3:E"};
+  const Linhas esperado = {"tcli:1:I", "tcli:2:I",    "tcli:3:I",   "tcli:4:I",
+                           "tcli:5:I", "tcli:JOSÉ:I", "tcli:NC6:I", "tveic:3:E"};
 
   prepara();
   for (const auto& i : itens) ASSERT_EQ(lib::EnfileiraNuvem(c, "tcli", i, "I"), "TExportaGeralCliente");
@@ -121,8 +123,8 @@ TEST_F(Fila, CloudQueueBatchFollowsTheRuleOfOneRow) {
   // The other way round: deletes replace the pending inserts, a pending delete stays one.
   EXPECT_EQ(lib::EnfileiraNuvemLote(c, "tcli", {"1", "2", "9"}, "E"), "TExcluiGeralCliente");
   EXPECT_EQ(lib::EnfileiraNuvemLote(c, "tcli", {"1", "9"}, "E"), "TExcluiGeralCliente");
-  EXPECT_EQ(geral(), (Linhas{"tcli:1:E", "tcli:2:E", "tcli:3:I", "tcli:4:I", "tcli:5:I", "tcli:9:E", "tcli:NC6:I",
-                             "tveic:3:E"}));
+  EXPECT_EQ(geral(), (Linhas{"tcli:1:E", "tcli:2:E", "tcli:3:I", "tcli:4:I", "tcli:5:I", "tcli:9:E", "tcli:JOSÉ:I",
+                             "tcli:NC6:I", "tveic:3:E"}));
   EXPECT_TRUE(boxes.boxes().empty());
 
   // No keys queue nothing and start no worker; the failures are those of one row.
@@ -131,7 +133,7 @@ TEST_F(Fila, CloudQueueBatchFollowsTheRuleOfOneRow) {
   EXPECT_EQ(lib::EnfileiraNuvemLote(c, "tforn", {"7"}, "I"), "");
   ASSERT_EQ(boxes.boxes().size(), 2u);
   for (const auto& b : boxes.boxes()) EXPECT_TRUE(b.box.text.starts_with("Ação: Tentativa de AdicionaItemExportarGeral."));
-  EXPECT_EQ(geral().size(), 8u);
+  EXPECT_EQ(geral().size(), 9u);
 }
 
 TEST_F(Fila, FailuresAndTheCallersTransaction) {

@@ -7,7 +7,7 @@
 #include "fiscal/lookups/RUDaGTIN.h"
 #include "platform/os/paths.h"
 #include "platform/ui/messages.h"
-#include "screens/EmSegundoPlano.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace produtos {
 namespace {
@@ -67,7 +67,7 @@ std::optional<RespostaGTIN> ConsultaGTIN(const std::string& gtin, const OpcoesGT
   try {
     // Only the call to the registry runs on a worker thread; the screen repaints meanwhile.
     auto espera = ui::openWait("Consultando GTIN aguarde...");
-    acesso::EmSegundoPlano([&g, &gtin] { g.Consultar(gtin); });
+    ui::EmSegundoPlano([&g, &gtin] { g.Consultar(gtin); });
   } catch (const std::exception&) {
     return std::nullopt;
   }

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -65,14 +64,11 @@ void TF_ConsultaGTIN::showEvent(QShowEvent* e) {
 }
 
 void TF_ConsultaGTIN::Buscar() {
-  // The window repaints and takes input during the lookup: "Buscar" waits for it to end, and
-  // a window closed meanwhile is left as it is.
-  const QPointer<TF_ConsultaGTIN> janela(this);
+  // The window repaints but takes no input during the lookup; "Buscar" shows it is under way.
   bBuscarLogradouro->setEnabled(false);
   const auto r = produtos::ConsultaGTIN(EditCodBarras->text().trimmed().toStdString());
-  if (!janela) return;
   bBuscarLogradouro->setEnabled(true);
-  if (!r || !isVisible()) return;
+  if (!r) return;
   ListView1->clear();
   const bool comDescricao = !r->xProd.empty();
   ListView1->setColumnWidth(1, comDescricao ? 170 : 375);

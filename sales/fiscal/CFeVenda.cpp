@@ -14,10 +14,10 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/segundo_plano.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 #include "sales/fiscal/BloqueioVenda.h"
 #include "sales/fiscal/NotaVenda.h"
-#include "screens/EmSegundoPlano.h"
 
 namespace vendas::fiscal {
 
@@ -284,7 +284,7 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
   // The device and the Integrador answer on a worker thread while the screen keeps
   // repainting.
   try {
-    if (!sat.Inicializado()) acesso::EmSegundoPlano([&sat] { sat.Inicializar(); });
+    if (!sat.Inicializado()) ui::EmSegundoPlano([&sat] { sat.Inicializar(); });
   } catch (const std::exception& e) {
     ui::showError("inicializar o aparelho SAT", e.what());
     return Resultado::Parada;
@@ -303,7 +303,7 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
   if (const int sessao = sessaoGuardada(c, p.documento, p.numero)) {
     try {
       auto espera = ui::openWait(esperaEmissao(p));
-      acesso::EmSegundoPlano([&sat, sessao] { sat.ConsultarNumeroSessao(sessao); });
+      ui::EmSegundoPlano([&sat, sessao] { sat.ConsultarNumeroSessao(sessao); });
     } catch (const std::exception&) {
       // The device did not answer: a new attempt below would issue twice.
       ui::showMessage("Ação: Tentativa de consultar a sessão " + std::to_string(sessao) +
@@ -358,7 +358,7 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
     auto espera = ui::openWait(esperaEmissao(p));
     try {
       const std::string dados = sat.CFe.GerarXML(true);
-      acesso::EmSegundoPlano([&sat, &dados] { sat.EnviarDadosVenda(dados); });
+      ui::EmSegundoPlano([&sat, &dados] { sat.EnviarDadosVenda(dados); });
     } catch (const std::exception& e) {
       falha = e.what();
     }

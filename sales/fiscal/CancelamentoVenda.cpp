@@ -20,7 +20,7 @@
 #include "sales/fiscal/BloqueioVenda.h"
 #include "sales/fiscal/EmissaoNota.h"
 #include "sales/fiscal/MDFeVenda.h"
-#include "screens/EmSegundoPlano.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace vendas::fiscal {
 
@@ -194,7 +194,7 @@ bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento
   const auto cancelada = [&] { return consulta.cStat == 101 || consulta.cStat == 155; };
   {
     auto espera = ui::openWait(esperaCancelamento);
-    acesso::EmSegundoPlano([&nfe] { nfe.Consultar(); });
+    ui::EmSegundoPlano([&nfe] { nfe.Consultar(); });
   }
   // A note the authority already holds as cancelled (an earlier attempt whose record
   // failed or whose answer was lost) is only recorded, and the user told so.
@@ -209,7 +209,7 @@ bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento
     {
       auto espera = ui::openWait(esperaCancelamento);
       try {
-        acesso::EmSegundoPlano([&nfe] { nfe.EnviarEvento(1); });
+        ui::EmSegundoPlano([&nfe] { nfe.EnviarEvento(1); });
       } catch (const std::exception& e) {
         falha = e.what();
       }
@@ -228,7 +228,7 @@ bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento
     const bool aceito = cStatEvento == 135 || cStatEvento == 155;
     if (aceito) {
       auto espera = ui::openWait(esperaCancelamento);
-      acesso::EmSegundoPlano([&nfe] { nfe.Consultar(); });
+      ui::EmSegundoPlano([&nfe] { nfe.Consultar(); });
     }
     // Only a registered event whose note the authority now holds as cancelled is recorded.
     if (!aceito || !cancelada()) {
@@ -280,14 +280,14 @@ bool CancelaCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCancelam
   const auto emitido = ArquivoFiscalVenda(c, p.documento, p.numero, "CF-E");
   if (!emitido) return mensagem("O arquivo XML do CF-e desta venda não foi localizado.", ui::Icon::Error), false;
   // The device answers on a worker thread while the screen keeps repainting.
-  if (!sat.Inicializado()) acesso::EmSegundoPlano([&sat] { sat.Inicializar(); });
+  if (!sat.Inicializado()) ui::EmSegundoPlano([&sat] { sat.Inicializar(); });
 
   // A cancellation the device carried out for this sale's last attempt but the database
   // missed: recorded from the device's memory (the device refuses a second one).
   if (const int sessao = sessaoGuardada(c, p.documento, p.numero)) {
     try {
       auto espera = ui::openWait("Processando cancelamento do CF-e junto ao aparelho SAT Aguarde...");
-      acesso::EmSegundoPlano([&sat, sessao] { sat.ConsultarNumeroSessao(sessao); });
+      ui::EmSegundoPlano([&sat, sessao] { sat.ConsultarNumeroSessao(sessao); });
     } catch (const std::exception&) {
       mensagem("Ação: Tentativa de consultar a sessão " + std::to_string(sessao) +
                    " do cancelamento do CF-e Venda.\r\rErro: o aparelho SAT não respondeu.\r\rSolução: verifique o "
@@ -313,7 +313,7 @@ bool CancelaCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCancelam
   {
     auto espera = ui::openWait("Processando cancelamento do CF-e junto ao aparelho SAT Aguarde...");
     try {
-      acesso::EmSegundoPlano([&sat] { sat.CancelarUltimaVenda(); });
+      ui::EmSegundoPlano([&sat] { sat.CancelarUltimaVenda(); });
     } catch (const std::exception& e) {
       falha = e.what();
     }
@@ -379,7 +379,7 @@ bool CancelaMDFeVenda(db::Connection& c, mdfe::TRUDaMDFe& mdfe, const PedidoCanc
   auto& consulta = mdfe.WebServices().Consulta;
   {
     auto espera = ui::openWait(kEsperaMDFe);
-    acesso::EmSegundoPlano([&mdfe] { mdfe.Consultar(); });
+    ui::EmSegundoPlano([&mdfe] { mdfe.Consultar(); });
   }
   // A manifest the authority already holds as cancelled (an earlier attempt whose record
   // failed) is only recorded.
@@ -389,7 +389,7 @@ bool CancelaMDFeVenda(db::Connection& c, mdfe::TRUDaMDFe& mdfe, const PedidoCanc
     {
       auto espera = ui::openWait(kEsperaMDFe);
       try {
-        acesso::EmSegundoPlano([&mdfe] { mdfe.EnviarEvento(1); });
+        ui::EmSegundoPlano([&mdfe] { mdfe.EnviarEvento(1); });
       } catch (const std::exception& ex) {
         falha = ex.what();
       }
@@ -412,7 +412,7 @@ bool CancelaMDFeVenda(db::Connection& c, mdfe::TRUDaMDFe& mdfe, const PedidoCanc
     // registered whatever this query answers.
     try {
       auto espera = ui::openWait(kEsperaMDFe);
-      acesso::EmSegundoPlano([&mdfe] { mdfe.Consultar(); });
+      ui::EmSegundoPlano([&mdfe] { mdfe.Consultar(); });
     } catch (const std::exception&) {
     }
   }

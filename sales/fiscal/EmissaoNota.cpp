@@ -13,10 +13,10 @@
 #include "platform/rtl/format.h"
 #include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/segundo_plano.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 #include "sales/fiscal/BloqueioVenda.h"
 #include "sales/fiscal/NotaVenda.h"
-#include "screens/EmSegundoPlano.h"
 
 namespace vendas::fiscal {
 
@@ -283,7 +283,7 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
   {
     auto espera = ui::openWait("Consultando " + nome + " junto a SEFAZ aguarde...");
     try {
-      acesso::EmSegundoPlano([&nfe] { nfe.Consultar(); });
+      ui::EmSegundoPlano([&nfe] { nfe.Consultar(); });
     } catch (const std::exception& e) {
       falhaConsulta = e.what();
     }
@@ -308,7 +308,7 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
       // The send and, for an NF-e, its receipt queries with their waits.
       auto espera = ui::openWait("Enviando " + nome + " para a SEFAZ aguarde...");
       try {
-        acesso::EmSegundoPlano([&nfe, nfce] { nfe.Enviar("1", false, nfce, false); });
+        ui::EmSegundoPlano([&nfe, nfce] { nfe.Enviar("1", false, nfce, false); });
       } catch (const std::exception& e) {
         falha = e.what();
       }

@@ -10,8 +10,8 @@
 #include "fiscal/sat/RUDaSAT.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/segundo_plano.h"
 #include "sales/fiscal/TelaFiscal.h"
-#include "screens/EmSegundoPlano.h"
 #include "screens/TelaComum.h"
 
 namespace {
@@ -76,7 +76,7 @@ void TF_SATStatusOperacional::BotaoConsultarClick() {
     if (!AjustaRUDaSAT(*sat_)) return;
     {
       auto espera = ui::openWait("Processando comando aguarde...");
-      acesso::EmSegundoPlano([this] {
+      ui::EmSegundoPlano([this] {
         if (!sat_->Inicializado()) sat_->Inicializar();
         sat_->ConsultarStatusOperacional();
       });
@@ -121,7 +121,7 @@ void TF_SATStatusOperacional::BotaoAtualizarClick() {
   try {
     if (!AjustaRUDaSAT(*sat_)) return;
     auto espera = ui::openWait("Processando comando aguarde...");
-    resposta = acesso::EmSegundoPlano([this] {
+    resposta = ui::EmSegundoPlano([this] {
       if (!sat_->Inicializado()) sat_->Inicializar();
       return sat_->AtualizarSoftwareSAT();
     });

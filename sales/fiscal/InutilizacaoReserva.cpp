@@ -10,9 +10,9 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/segundo_plano.h"
 #include "sales/fiscal/BloqueioVenda.h"
 #include "sales/fiscal/EmissaoNota.h"
-#include "screens/EmSegundoPlano.h"
 
 namespace vendas::fiscal {
 
@@ -87,7 +87,7 @@ bool InutilizaNumeroReservado(db::Connection& c, TRUDaNFe& nfe, const PedidoInut
   {
     auto espera = ui::openWait("Consultando " + nome + " junto a SEFAZ aguarde...");
     try {
-      acesso::EmSegundoPlano([&nfe, &chave] { nfe.Consultar(chave); });
+      ui::EmSegundoPlano([&nfe, &chave] { nfe.Consultar(chave); });
     } catch (const std::exception& e) {
       falhaConsulta = e.what();
     }
@@ -113,7 +113,7 @@ bool InutilizaNumeroReservado(db::Connection& c, TRUDaNFe& nfe, const PedidoInut
   {
     auto espera = ui::openWait("Inutilizando numeração aguarde...");
     try {
-      acesso::EmSegundoPlano([&] { nfe.WebServices().Inutiliza(cnpj, justificativa, p.hoje.year, p.modelo, 1, nNF, nNF); });
+      ui::EmSegundoPlano([&] { nfe.WebServices().Inutiliza(cnpj, justificativa, p.hoje.year, p.modelo, 1, nNF, nNF); });
     } catch (const std::exception& e) {
       falha = e.what();
     }

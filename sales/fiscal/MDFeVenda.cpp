@@ -15,7 +15,7 @@
 #include "platform/ui/messages.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 #include "sales/fiscal/BloqueioVenda.h"
-#include "screens/EmSegundoPlano.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace vendas::fiscal {
 
@@ -245,7 +245,7 @@ Resultado EmiteMDFeVenda(db::Connection& c, md::TRUDaMDFe& mdfe, TRUDaNFe& nfe, 
   {
     auto espera = ui::openWait("Consultando MDF-e junto a SEFAZ aguarde...");
     try {
-      acesso::EmSegundoPlano([&mdfe] { mdfe.Consultar(); });
+      ui::EmSegundoPlano([&mdfe] { mdfe.Consultar(); });
     } catch (const std::exception& e) {
       falhaConsulta = e.what();
     }
@@ -260,7 +260,7 @@ Resultado EmiteMDFeVenda(db::Connection& c, md::TRUDaMDFe& mdfe, TRUDaNFe& nfe, 
     {
       auto espera = ui::openWait("Enviando MDF-e para a SEFAZ aguarde...");
       try {
-        acesso::EmSegundoPlano([&mdfe] { mdfe.Enviar("1", true); });
+        ui::EmSegundoPlano([&mdfe] { mdfe.Enviar("1", true); });
       } catch (const std::exception& e) {
         falha = e.what();
       }
@@ -336,7 +336,7 @@ Resultado EncerraMDFeVenda(db::Connection& c, md::TRUDaMDFe& mdfe, const PedidoM
   {
     auto espera = ui::openWait("Processando encerramento do MDF-e junto a SEFAZ aguarde...");
     try {
-      acesso::EmSegundoPlano([&mdfe] { mdfe.EnviarEvento(1); });
+      ui::EmSegundoPlano([&mdfe] { mdfe.EnviarEvento(1); });
     } catch (const std::exception& ex) {
       falha = ex.what();
     }

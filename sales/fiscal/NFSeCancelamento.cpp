@@ -9,7 +9,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
-#include "screens/EmSegundoPlano.h"
+#include "platform/ui/segundo_plano.h"
 #include "sales/fiscal/NFSeBloqueio.h"
 #include "sales/fiscal/NFSeConsultas.h"
 #include "sales/fiscal/NFSeRegistro.h"
@@ -75,7 +75,7 @@ bool CancelaNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const PedidoCan
       }
       const std::string lote = prov == proISSSaoPaulo ? protocolo : prov == proISSDSF ? "0" : "";
       try {
-        acesso::EmSegundoPlano([&] { componente.ConsultarLoteRps(protocolo, lote); });
+        ui::EmSegundoPlano([&] { componente.ConsultarLoteRps(protocolo, lote); });
       } catch (const std::exception& e) {
         ui::showMessage("Ação: Tentativa de ConsultarLoteRps.\r\rErro de exceção: " + rtl::TrimRight(e.what()) +
                             "\r\rNumero do Protocolo: " + protocolo + "\r\r" + ui::kFiscalSolution,
@@ -147,7 +147,7 @@ bool CancelaNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const PedidoCan
     inf.ValorNFSe = n0.ValoresNfse.ValorLiquidoNfse;
     inf.CodVerificacao = prov == proSimplISS ? std::string() : n0.CodigoVerificacao;
     try {
-      acesso::EmSegundoPlano([&] {
+      ui::EmSegundoPlano([&] {
         // The municipality takes a cancellation only a moment after its query.
         if (prov == proWebISS && componente.Aguardar) componente.Aguardar(2000);
         componente.CancelarNFSe(inf);

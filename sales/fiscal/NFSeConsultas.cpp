@@ -8,7 +8,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
-#include "screens/EmSegundoPlano.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace vendas::fiscal {
 
@@ -121,7 +121,7 @@ bool ConsultaNFSePorRpsVenda(nfse::TRUDaNFSeX& componente, const std::string& nu
     if (prov == proSigCorp && valor == 0) tp = "1";
     std::string cod;
     if (prov == proGiap || prov == proGoverna) cod = codVerificacao.empty() && n0 ? n0->CodigoVerificacao : codVerificacao;
-    acesso::EmSegundoPlano([&] { componente.ConsultarNFSePorRps(num, ser, tp, cod); });
+    ui::EmSegundoPlano([&] { componente.ConsultarNFSePorRps(num, ser, tp, cod); });
     return semErros(resposta);
   } catch (const std::exception& e) {
     ui::showMessage("Ação: Tentativa de ConsultarNFSeporRps.\r\rErro de exceção: " + rtl::TrimRight(e.what()) +
@@ -173,10 +173,10 @@ bool ConsultaNFSePorNumeroVenda(db::Connection& c, nfse::TRUDaNFSeX& componente,
       inf.CodServ = codServ;
       inf.CodVerificacao = codVerificacao;
     } else {
-      acesso::EmSegundoPlano([&] { componente.ConsultarNFSePorNumero(num, 1); });
+      ui::EmSegundoPlano([&] { componente.ConsultarNFSePorNumero(num, 1); });
       return semErros(resposta);
     }
-    acesso::EmSegundoPlano([&] { componente.ConsultarNFSeGenerico(inf); });
+    ui::EmSegundoPlano([&] { componente.ConsultarNFSeGenerico(inf); });
     return semErros(resposta);
   } catch (const std::exception& e) {
     ui::showMessage("Ação: Tentativa de ConsultarNFSeporNumero.\r\rErro de exceção: " + rtl::TrimRight(e.what()) +

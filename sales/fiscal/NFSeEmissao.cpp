@@ -10,7 +10,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
-#include "screens/EmSegundoPlano.h"
+#include "platform/ui/segundo_plano.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 #include "sales/fiscal/NFSeBloqueio.h"
 #include "sales/fiscal/NFSeConsultas.h"
@@ -164,7 +164,7 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
       ws.Emite.Erros.Clear();
       ws.Emite.Alertas.Clear();
       try {
-        acesso::EmSegundoPlano([&] { componente.ConsultarLoteRps(v.numProtocolo, v.numLote); });
+        ui::EmSegundoPlano([&] { componente.ConsultarLoteRps(v.numProtocolo, v.numLote); });
       } catch (const std::exception& e) {
         erro("Ação: Tentativa de ConsultarLoteRps.\r\rErro de exceção: " + rtl::TrimRight(e.what()) + "\r\r" +
              linhasLote(&nota->NFSe, lista.NumeroLote, v.numProtocolo));
@@ -199,7 +199,7 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
         const std::string serie = prov == proISSDSF ? "99" : lib::RetornaValorCampo(c, "Serie", "tnfse", "Controle", "1");
         const std::string numRps = prov == proISSDSF ? cl.NumeroRps : doLote->NFSe.IdentificacaoRps.Numero;
         try {
-          acesso::EmSegundoPlano([&] { componente.ConsultarNFSePorRps(numRps, serie, componente.Provider()->TipoRPSToStr(trRPS), ""); });
+          ui::EmSegundoPlano([&] { componente.ConsultarNFSePorRps(numRps, serie, componente.Provider()->TipoRPSToStr(trRPS), ""); });
         } catch (const std::exception&) {
         }
         if (!ws.ConsultaNFSeporRps.Sucesso || lista.Count() == 0) {
@@ -256,7 +256,7 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
       try {
         MarcaRPSEnviado(c, p.documento, p.numero);
         enviado = true;
-        acesso::EmSegundoPlano([&] { componente.Emitir(rps.lote, *modo, false); });
+        ui::EmSegundoPlano([&] { componente.Emitir(rps.lote, *modo, false); });
       } catch (const std::exception& e) {
         wait.reset();
         erro("Ação: Tentativa de emissão de NFS-e Venda.\r\rErro Excessão: " + std::string(e.what()) + "\r\r" +

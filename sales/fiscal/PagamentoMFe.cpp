@@ -13,7 +13,7 @@
 #include "platform/rtl/format.h"
 #include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
-#include "screens/EmSegundoPlano.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace vendas::fiscal {
 
@@ -116,7 +116,7 @@ bool AnunciaPagamentosMFe(db::Connection& c, const TrocaMFe& t, const std::strin
       m.OrigemPagamento = "Documento: " + documento + " Numero: " + numero;
       try {
         // The Integrador answers on a worker thread while the screen keeps repainting.
-        resposta = acesso::EmSegundoPlano([&t, &m] { return t.rota.enviarPagamento(m); });
+        resposta = ui::EmSegundoPlano([&t, &m] { return t.rota.enviarPagamento(m); });
       } catch (const std::exception& e) {
         espera.reset();
         erro("Tentativa de EnviarPagamento.", e.what());
@@ -161,7 +161,7 @@ void RespondePagamentosMFe(db::Connection& c, const TrocaMFe& t, const std::vect
         m.CNPJ = t.cnpj;
         respondida = false;
         try {
-          id = acesso::EmSegundoPlano([&t, &m] { return t.rota.respostaFiscal(m); }).IdRespostaFiscal;
+          id = ui::EmSegundoPlano([&t, &m] { return t.rota.respostaFiscal(m); }).IdRespostaFiscal;
           respondida = true;
         } catch (const std::exception& e) {
           espera.reset();

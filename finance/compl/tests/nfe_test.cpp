@@ -68,8 +68,9 @@ class NFeCompl : public BaseFiscal {
     o.hoje = {2026, 3, 10};
     return complementar::GravaCompl(c(), n, "", o).numero;
   }
-  ResultadoNFe emite(const std::string& numero) {
-    s_.queueAnswer(ui::Answer::Yes);
+  // Issues the note with the confirmation answered Yes by `tela`, the screen's service.
+  ResultadoNFe emite(const std::string& numero, ui::ScriptedService& tela) {
+    tela.queueAnswer(ui::Answer::Yes);
     complementar::PedidoNFeCompl p;
     p.numero = numero;
     p.cpfCnpjLista = "22333444000181";
@@ -77,6 +78,7 @@ class NFeCompl : public BaseFiscal {
     p.imprime = [this](fiscal::TRUDaNFe&, bool) { ++impressoes_; };
     return complementar::EmiteNFeCompl(c(), amb_.nfe, p);
   }
+  ResultadoNFe emite(const std::string& numero) { return emite(numero, s_); }
   std::string xml(const std::string& numero) {
     return campo("SELECT ArquivoFiscal FROM tarquivofiscal WHERE DocOrigem = 'CPT' AND NumOrigem = :pN", {{"pN", numero}});
   }
@@ -164,13 +166,7 @@ TEST_F(NFeCompl, TheAuthorityAnswersOffTheScreensThreadUnderTheWaitScreen) {
   const auto emiteNaTela = [&] {
     chamadas.clear();
     tela.clear();
-    tela.queueAnswer(ui::Answer::Yes);
-    complementar::PedidoNFeCompl p;
-    p.numero = numero;
-    p.cpfCnpjLista = "22333444000181";
-    p.pastaInstalacao = pasta_;
-    p.imprime = [this](fiscal::TRUDaNFe&, bool) { ++impressoes_; };
-    return complementar::EmiteNFeCompl(c(), amb_.nfe, p);
+    return emite(numero, tela);
   };
   const std::vector<std::string> esperas{"Consultando NF-e junto a SEFAZ aguarde...",
                                          "Enviando NF-e para a SEFAZ aguarde..."};

@@ -291,8 +291,7 @@ TEST_F(GTINTela, AnAnswerIsUsedOnlyWhileItStillAppliesToWhatTheScreenShows) {
   }
   t->close();
 
-  // The lookup window: "Buscar" waits for the lookup under way; a window closed meanwhile
-  // is left empty.
+  // The lookup window: "Buscar" waits for the lookup under way.
   auto* w = new TF_ConsultaGTIN;
   w->show();
   w->EditCodBarras->setText("7891234567895");
@@ -308,14 +307,19 @@ TEST_F(GTINTela, AnAnswerIsUsedOnlyWhileItStillAppliesToWhatTheScreenShows) {
   EXPECT_EQ(srv.pedidos, 1);
   EXPECT_EQ(w->ListView1->topLevelItemCount(), 1);
 
+  // Closing the window during the lookup is refused: it shows the answer.
   const QPointer<TF_ConsultaGTIN> u = new TF_ConsultaGTIN;
   u->show();
   u->EditCodBarras->setText("7891234567895");
-  tela.usuario = [&] { u->close(); };
+  bool fechou = true;
+  tela.usuario = [&] { fechou = u->close(); };
   u->bBuscarLogradouro->click();
-  ASSERT_TRUE(u);  // freed once the event loop runs again
-  EXPECT_EQ(u->ListView1->topLevelItemCount(), 0);
-  EXPECT_EQ(u->windowTitle().toStdString(), "Consulta GTIN");
+  ASSERT_TRUE(u);
+  EXPECT_FALSE(fechou);
+  EXPECT_TRUE(u->isVisible());
+  EXPECT_EQ(u->ListView1->topLevelItemCount(), 1);
+  EXPECT_EQ(u->windowTitle().toStdString(), "Consulta GTIN 2026-12-15T10:00:00 Tipo 13");
+  u->close();
   w->close();
 }
 

@@ -3,6 +3,11 @@
 // records a note the authority already holds without sending it again, and the stops.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <atomic>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -17,6 +22,20 @@ namespace {
 
 using vendas::fiscal::EmiteNotaVenda;
 using vendas::fiscal::Resultado;
+
+// A click on `b` as the window system delivers it: sent at once, or posted to come later.
+void Clica(QPushButton* b, bool posta) {
+  const QPointF meio(b->width() / 2.0, b->height() / 2.0);
+  for (auto tipo : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    auto e = std::make_unique<QMouseEvent>(tipo, meio, b->mapToGlobal(meio), Qt::LeftButton,
+                                           tipo == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                           Qt::NoModifier);
+    if (posta)
+      QCoreApplication::postEvent(b, e.release());
+    else
+      QCoreApplication::sendEvent(b, e.get());
+  }
+}
 
 class EmissaoNota : public BaseFiscal {
  protected:
@@ -306,6 +325,53 @@ TEST_F(EmissaoNota, TheAuthorityAnswersOffTheScreensThreadUnderTheWaitScreen) {
   }
   amb_.nfe.Aguardar = [this](unsigned ms) { amb_.esperas.push_back(ms); };
   EXPECT_EQ(amb_.estado.Contar("NFeAutorizacao4"), 2);
+}
+
+// The user clicks the sale screen's "Emitir" again while the authority receives the note:
+// the screen repaints, yet neither that click nor one still queued when the answer comes
+// starts a second issue; one note is sent and recorded.
+TEST_F(EmissaoNota, ASecondClickDuringTheAuthoritysAnswerStartsNothing) {
+  const auto numero = vendaPaga();
+  struct Tela : TelaQueRepinta {
+    std::atomic<bool> enviando{false};
+    std::function<void()> duranteEnvio;
+    void processEvents() override {
+      TelaQueRepinta::processEvents();
+      if (enviando && duranteEnvio) std::exchange(duranteEnvio, nullptr)();
+      QApplication::processEvents();
+    }
+  } tela;
+  ui::ScopedService naTela{tela};
+  QWidget janela;
+  auto* emitir = new QPushButton("Emitir &NF-e", &janela);
+  emitir->setObjectName("BotaoNFe");
+  emitir->resize(120, 30);
+  std::vector<Resultado> resultados;
+  QObject::connect(emitir, &QPushButton::clicked, [&] {
+    tela.queueAnswer(ui::Answer::Yes);
+    resultados.push_back(EmiteNotaVenda(c(), amb_.nfe, pedido(55, numero)));
+  });
+  janela.show();
+  bool repintouNoEnvio = false;
+  amb_.nfe.OnStatusChange = [&](fiscal::TStatusRUDaNFe st) {
+    if (st != fiscal::stNFeRecepcao || tela.enviando) return;
+    tela.enviando = true;
+    repintouNoEnvio = tela.repintaDurante() && tela.repintaDurante();
+  };
+  tela.duranteEnvio = [&] {
+    Clica(emitir, false);
+    Clica(emitir, true);
+  };
+
+  Clica(emitir, false);
+  QApplication::processEvents();
+  amb_.nfe.OnStatusChange = nullptr;
+
+  EXPECT_TRUE(repintouNoEnvio);
+  EXPECT_FALSE(tela.duranteEnvio);  // the second click was made during the send
+  EXPECT_EQ(resultados, std::vector<Resultado>{Resultado::Emitida}) << tela.lastText();
+  EXPECT_EQ(amb_.estado.Contar("NFeAutorizacao4"), 1);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "1");
 }
 
 TEST_F(EmissaoNota, NfceOfGoodsAndServicesCarriesTheServicesAsIssqnItemsAndEveryPayment) {
