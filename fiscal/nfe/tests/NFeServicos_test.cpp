@@ -99,9 +99,10 @@ TEST(Envio, AssincronoConsultaORecibo) {
 }
 
 TEST(Envio, LoteSoTemSucessoComTodasAutorizadas) {
+  // Each print outlives the component it is linked to.
+  ImpressaoGravada imp, imp2;
   AmbienteNFe a;
   a.estado.Decisao = [](const std::string&, int nNF) { return nNF == 3002 ? 301 : nNF == 3003 ? 225 : 100; };
-  ImpressaoGravada imp;
   a.nfe.setDANFE(&imp);
   NotaFiscal& ok = a.NovaNota(3001);
   NotaFiscal& denegada = a.NovaNota(3002);
@@ -125,7 +126,6 @@ TEST(Envio, LoteSoTemSucessoComTodasAutorizadas) {
   SemErrosNaAutoridade(a);
 
   AmbienteNFe b;
-  ImpressaoGravada imp2;
   b.nfe.setDANFE(&imp2);
   b.NovaNota(3101);
   b.NovaNota(3102);
