@@ -138,8 +138,11 @@ TEST_F(TelaVendaExtras, PlacaObrigatoriaPreSelecionaEFreteSemTransporte) {
   EXPECT_EQ(t->DBVeiculo->currentText(), "ZZZ9999");
 
   // Reached from the keyboard the lookup opens its list; the list does not leave the field.
-  t->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+  // After the customer is chosen the window is no longer the active one, and the offscreen
+  // platform does not give the activation back by itself: a window that is not active gives
+  // no field the focus.
+  QApplication::setActiveWindow(t.get());
+  ASSERT_TRUE(t->isActiveWindow());
   t->DBVeiculo->setFocus(Qt::TabFocusReason);
   EXPECT_TRUE(QTest::qWaitFor([&] { return t->DBVeiculo->view()->isVisible(); }, 5000));
   t->DBVeiculo->hidePopup();
