@@ -16,9 +16,13 @@ InputBlocker setInputBlocker(InputBlocker b) { return bloqueador.exchange(b); }
 namespace detail {
 
 void ProcessaAte(const std::function<bool()>& pronto) {
+  // A step that ends within the first short wait leaves the screen's events where they
+  // are: nothing ran meanwhile that the user could have acted on.
+  if (pronto()) return;
   const InputBlocker faz = bloqueador.load();
   const std::unique_ptr<InputBlock> bloqueio = faz ? faz() : nullptr;
-  while (!pronto()) service().processEvents();
+  do service().processEvents();
+  while (!pronto());
 }
 
 }  // namespace detail

@@ -122,6 +122,9 @@ TEST(SegundoPlano, TheScreenGoesOnButTheUserCannotActOnIt) {
     const bool timerDuranteOPasso = ui::EmSegundoPlano([&] {
       durante.posta();
       postado = true;
+      // A step that ends within the first short wait processes nothing and blocks
+      // nothing; this one lasts longer, as an authority's answer does.
+      if (servico == &semEventos) std::this_thread::sleep_for(std::chrono::milliseconds(60));
       return servico == &semEventos || Espera(disparou);
     });
     EXPECT_TRUE(postado);
