@@ -4,6 +4,7 @@
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/nfe/tests/ImpressaoGravada.h"
 #include "fiscal/util/ValidadorSchema.h"
+#include "platform/testing/time_factor.h"
 
 namespace {
 using namespace fiscal;
@@ -138,7 +139,7 @@ TEST(Envio, FalhaNaRespostaNuncaReenviaEConsultaPelaChave) {
   // the key; nothing is sent twice.
   for (Falha f : {Falha::Atraso, Falha::Http500, Falha::FalhaSoap, Falha::Vazia, Falha::Malformada}) {
     AmbienteNFe a;
-    a.nfe.Configuracoes().WebServices().setTimeOut(800);
+    a.nfe.Configuracoes().WebServices().setTimeOut(testing_support::scaledMs(800));
     a.estado.ProcessarAntesDeFalhar = true;
     a.estado.FalharProximas("NFeAutorizacao4", f);
     NotaFiscal& n = a.NovaNota(4001);
