@@ -102,8 +102,7 @@ TEST(Envio, AssincronoConsultaORecibo) {
 TEST(Envio, LoteSoTemSucessoComTodasAutorizadas) {
   AmbienteNFe a;
   a.estado.Decisao = [](const std::string&, int nNF) { return nNF == 3002 ? 301 : nNF == 3003 ? 225 : 100; };
-  ImpressaoGravada imp;
-  a.nfe.setDANFE(&imp);
+  ImpressaoGravada imp(a.nfe);
   NotaFiscal& ok = a.NovaNota(3001);
   NotaFiscal& denegada = a.NovaNota(3002);
   NotaFiscal& rejeitada = a.NovaNota(3003);
@@ -126,8 +125,7 @@ TEST(Envio, LoteSoTemSucessoComTodasAutorizadas) {
   SemErrosNaAutoridade(a);
 
   AmbienteNFe b;
-  ImpressaoGravada imp2;
-  b.nfe.setDANFE(&imp2);
+  ImpressaoGravada imp2(b.nfe);
   b.NovaNota(3101);
   b.NovaNota(3102);
   ASSERT_TRUE(b.nfe.Enviar("6", true));
