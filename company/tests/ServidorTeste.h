@@ -10,6 +10,7 @@
 
 #include "fiscal/ssl/tests/CertificadosTeste.h"
 #include "platform/net/transfer.h"
+#include "platform/testing/time_factor.h"
 
 namespace empresa_teste {
 
@@ -30,11 +31,13 @@ struct ServidorHttps {
     }
   }
   std::string url(const std::string& caminho) const { return "https://127.0.0.1:" + std::to_string(porta) + caminho; }
+  // The client's options: this server's authority and a time-out of `tempoMs`, both
+  // limits stretched by the tests' time factor like the servers' deliberate delays.
   net::TransferOptions opcoes(long tempoMs = 5000) const {
     net::TransferOptions o;
     o.caBundle = certs.ca;
-    o.timeoutMs = tempoMs;
-    o.connectTimeoutMs = 3000;
+    o.timeoutMs = testing_support::scaledMs(tempoMs);
+    o.connectTimeoutMs = testing_support::scaledMs(3000L);
     return o;
   }
 };

@@ -7,6 +7,7 @@
 
 #include "company/ConsultaCadastroWeb.h"
 #include "platform/testing/testing.h"
+#include "platform/testing/time_factor.h"
 #include "platform/ui/messages.h"
 
 TEST(ConsultaCadastroWeb, PostalCodesByCodeAndByStreetFromTheLoopbackService) {
@@ -22,7 +23,8 @@ TEST(ConsultaCadastroWeb, PostalCodesByCodeAndByStreetFromTheLoopbackService) {
     else if (req.path == "/ws/50000000/json/")
       res.status = 500;
     else if (req.path == "/ws/44444444/json/")
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500)), res.set_content("{}", "application/json");
+      std::this_thread::sleep_for(testing_support::scaled(std::chrono::milliseconds(1500))),
+          res.set_content("{}", "application/json");
     else
       res.set_content(R"([{"cep":"13015-100","logradouro":"Rua das Oficinas","bairro":"Centro","localidade":"Campinas",
         "uf":"SP","ibge":"3509502"},{"cep":"13015-200","logradouro":"Rua das Oficinas","bairro":"Cambuí",

@@ -8,6 +8,7 @@
 
 #include "company/ConsultaReceita.h"
 #include "platform/testing/testing.h"
+#include "platform/testing/time_factor.h"
 
 using namespace empresa;
 
@@ -170,7 +171,7 @@ TEST(ConsultaCNPJ, AGoneServiceATimeOutAndAnUntrustedServerSaySo) {
   empresa_teste::ServidorHttps srv;
   srv.servidor.Get("/captcha", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
   srv.servidor.Post("/valida", [](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::this_thread::sleep_for(testing_support::scaled(std::chrono::milliseconds(1500)));
     res.set_content("tarde", "text/html");
   });
   srv.inicia();

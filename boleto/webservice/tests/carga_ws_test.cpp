@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "boleto/webservice/RUDaBoletoW_Inter_API.h"
+#include "platform/testing/time_factor.h"
 #include "servidor_banco.h"
 
 namespace boleto::ws::teste {
@@ -43,7 +44,8 @@ TEST(CargaWS, QuatroComponentesEmQuatroThreads) {
       std::lock_guard<std::mutex> l(m);
       cruzados.insert(comp + "-" + r[2].str());
     }
-    if (i % 50 == 7) std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the answer is lost
+    // The answer is lost: it comes well after the time-out.
+    if (i % 50 == 7) std::this_thread::sleep_for(testing_support::scaled(std::chrono::milliseconds(2000)));
     return Resposta{200, "{\"seuNumero\":\"" + comp + "-" + r[2].str() + "\",\"nossoNumero\":\"NN-" + comp + "-" +
                              r[2].str() + "\"}"};
   };
@@ -72,7 +74,7 @@ TEST(CargaWS, QuatroComponentesEmQuatroThreads) {
         ws.ArquivoCAs = Certificados().ca;
         ws.ArquivoCRT = Certificados().clienteCert;
         ws.ArquivoKEY = ChaveCliente();
-        ws.TimeOut = 800;
+        ws.TimeOut = testing_support::scaledMs(800);
         ws.ParametrosBancos[TBoletoW_Inter_API::kEnderecoCobranca] = servidor.Url("/cobranca/v2");
         ws.ParametrosBancos[TBoletoW_Inter_API::kEnderecoToken] = servidor.Url("/oauth/v2/token");
         b.Configuracoes().Arquivos.LogRegistro = true;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "boleto/webservice/RUDaBoletoW_Inter_API.h"
+#include "platform/testing/time_factor.h"
 #include "servidor_banco.h"
 
 namespace boleto::ws::teste {
@@ -258,10 +259,10 @@ TEST_F(Inter, RespostaComprimidaELidaDescomprimida) {
 
 TEST_F(Inter, TempoEsgotadoDeixaResultadoIncertoENaoReenvia) {
   // Long enough for the other requests on a busy machine, short against the lost answer.
-  boleto.Configuracoes().WebService.TimeOut = 1500;
+  boleto.Configuracoes().WebService.TimeOut = testing_support::scaledMs(1500);
   TRUDaTitulo& t = Titulo();
   banco = [](const Pedido&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    std::this_thread::sleep_for(testing_support::scaled(std::chrono::milliseconds(4000)));
     return Resposta{200, R"({"nossoNumero":"00000000123"})"};
   };
   EXPECT_THROW(boleto.Enviar(), ERUDaBoletoException);

@@ -20,6 +20,7 @@
 #include "fiscal/ssl/tests/ServidorTeste.h"
 #include "platform/secrets/secrets.h"
 #include "platform/testing/testing.h"
+#include "platform/testing/time_factor.h"
 
 namespace boleto::ws::teste {
 
@@ -108,7 +109,7 @@ class FixtureWS : public ::testing::Test {
     ws.ArquivoCAs = Certificados().ca;
     ws.ArquivoCRT = Certificados().clienteCert;
     ws.ArquivoKEY = ChaveCliente();
-    ws.TimeOut = 3000;
+    ws.TimeOut = testing_support::scaledMs(3000);
     boleto.Configuracoes().Arquivos.LogRegistro = true;
     boleto.Configuracoes().Arquivos.PathGravarRegistro = (dir.path() / "log").string();
     AssociarRegistroOnline(boleto);

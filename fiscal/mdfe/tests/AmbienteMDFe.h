@@ -12,6 +12,7 @@
 #include "fiscal/mdfe/RUDaMDFe.h"
 #include "fiscal/mdfe/tests/AutoridadeMDFe.h"
 #include "fiscal/mdfe/tests/ManifestoTeste.h"
+#include "platform/testing/time_factor.h"
 
 namespace fiscal_teste {
 
@@ -47,7 +48,7 @@ struct AmbienteMDFe {
     mdfe.SSL().ArquivoCAs = CertsMDFe().ca;
     c.WebServices().Ambiente = fiscal::taHomologacao;
     c.WebServices().setUF("SP");
-    c.WebServices().setTimeOut(4000);
+    c.WebServices().setTimeOut(testing_support::scaledMs(4000));
     c.Arquivos().setPathSalvar(docs.string());
     c.Arquivos().setPathSchemas(std::string(FISCAL_SCHEMAS_DIR) + "/mdfe/v3.00");
     c.Arquivos().PathMDFe = (inst.dir / "mdfe").string();

@@ -8,6 +8,7 @@
 #include "fiscal/nfe/Gzip.h"
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/xml/DocumentoXml.h"
+#include "platform/testing/time_factor.h"
 
 namespace fiscal_teste {
 namespace {
@@ -164,7 +165,7 @@ void AutoridadeMDFe::Atender(const std::string& servico, const httplib::Request&
   switch (falha) {
     case FalhaMDFe::Nenhuma: break;
     case FalhaMDFe::Atraso:
-      std::this_thread::sleep_for(std::chrono::milliseconds(AtrasoMs));
+      std::this_thread::sleep_for(std::chrono::milliseconds(testing_support::scaledMs(AtrasoMs)));
       break;
     case FalhaMDFe::Http500:
       res.status = 500;

@@ -39,6 +39,8 @@ class AutoridadeMDFe {
   int ConsultasEmProcessamento = 0;
   void FalharProximas(const std::string& servico, FalhaMDFe falha, int vezes = 1);
   bool ProcessarAntesDeFalhar = false;
+  // Milliseconds of a late answer, stretched by the tests' time factor
+  // (platform/testing/time_factor.h) like the time-outs it is set against.
   int AtrasoMs = 1500;
   // The code of an event's result (135 by default) and a last change to the answer text.
   int DecisaoEvento = 135;

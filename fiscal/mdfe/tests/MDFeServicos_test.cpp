@@ -3,6 +3,7 @@
 #include "fiscal/mdfe/ImpressaoMDFe.h"
 #include "fiscal/mdfe/tests/AmbienteMDFe.h"
 #include "fiscal/util/ValidadorSchema.h"
+#include "platform/testing/time_factor.h"
 
 namespace fiscal_teste {
 namespace {
@@ -212,7 +213,7 @@ TEST(MDFeServicos, RespostaPerdidaRecuperadaPelaConsultaSemReenvio) {
   for (const Caso c : {Caso{"tempo esgotado", FalhaMDFe::Atraso}, Caso{"resposta malformada", FalhaMDFe::Malformada},
                        Caso{"resposta vazia", FalhaMDFe::Vazia}}) {
     AmbienteMDFe a;
-    a.mdfe.Configuracoes().WebServices().setTimeOut(800);
+    a.mdfe.Configuracoes().WebServices().setTimeOut(testing_support::scaledMs(800));
     a.svrs.AtrasoMs = 1600;
     a.svrs.ProcessarAntesDeFalhar = true;
     a.svrs.FalharProximas("MDFeRecepcaoSinc", c.falha);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/testing/time_factor.h"
+
 namespace fiscal_teste {
 
 CertificadosTeste& Certs() {
@@ -47,7 +49,7 @@ void AmbienteNFe::Configurar(fiscal::TRUDaNFe& nfe, const std::filesystem::path&
   nfe.SSL().ArquivoCAs = Certs().ca;
   c.WebServices().Ambiente = fiscal::taHomologacao;
   c.WebServices().setUF("SP");
-  c.WebServices().setTimeOut(4000);
+  c.WebServices().setTimeOut(testing_support::scaledMs(4000));
   c.Arquivos().setPathSalvar((base / "docs").string());
   c.Arquivos().setPathSchemas(std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4");
   c.Arquivos().PathNFe = (base / "nfe").string();

@@ -12,6 +12,7 @@
 #include "fiscal/util/ValidadorSchema.h"
 #include "fiscal/xml/DocumentoXml.h"
 #include "platform/testing/testing.h"
+#include "platform/testing/time_factor.h"
 
 namespace fiscal_teste {
 namespace {
@@ -250,7 +251,7 @@ void AutoridadeTeste::Atender(const std::string& servico, const httplib::Request
   }
   switch (falha) {
     case Falha::Atraso:
-      std::this_thread::sleep_for(std::chrono::milliseconds(AtrasoMs));
+      std::this_thread::sleep_for(std::chrono::milliseconds(testing_support::scaledMs(AtrasoMs)));
       break;
     case Falha::Http500:
       res.status = 500;

@@ -54,7 +54,8 @@ class AutoridadeTeste {
   void FalharProximas(const std::string& servico, Falha falha, int vezes = 1);
   // A submission that is processed but answered as `falha` (the note is authorised).
   bool ProcessarAntesDeFalhar = false;
-  // Milliseconds of a late answer.
+  // Milliseconds of a late answer, stretched by the tests' time factor
+  // (platform/testing/time_factor.h) like the time-outs it is set against.
   int AtrasoMs = 1500;
   // Every call of a service answered 105 at random (the load test): one in `n`.
   int ProcessamentoAleatorio = 0;

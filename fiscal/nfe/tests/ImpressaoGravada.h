@@ -1,7 +1,9 @@
 #pragma once
 // The print component as the fiscal-printing side links it, for the tests: it records
 // each call ("DANFEPDF 1801"; "*" when asked for every note of the component), writes a
-// small PDF file in `pasta` for each PDF file asked, and a small PDF into a stream.
+// small PDF file in `pasta` for each PDF file asked, and a small PDF into a stream. Given
+// a component, it links itself to it and, like the real print, unlinks itself when
+// destroyed, so a component that outlives it is not left pointing at it.
 #include <QIODevice>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "fiscal/nfe/ImpressaoNFe.h"
+#include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/nfe/fscNFe.h"
 
 namespace fiscal_teste {
@@ -18,7 +21,17 @@ struct ImpressaoGravada : fiscal::TRUDaNFeImpressao {
   std::vector<std::string> chamadas;
   std::vector<int> danfes;  // the notes printed on paper, by number (-1: every note)
 
-  void ComponenteRemovido(const fiscal::TRUDaDFe*) override {}
+  ImpressaoGravada() = default;
+  explicit ImpressaoGravada(fiscal::TRUDaNFe& nfe) : nfe_(&nfe) { nfe.setDANFE(this); }
+  ~ImpressaoGravada() override {
+    if (nfe_ && nfe_->DANFE() == this) nfe_->setDANFE(nullptr);
+  }
+  ImpressaoGravada(const ImpressaoGravada&) = delete;
+  ImpressaoGravada& operator=(const ImpressaoGravada&) = delete;
+
+  void ComponenteRemovido(const fiscal::TRUDaDFe* c) override {
+    if (c == nfe_) nfe_ = nullptr;
+  }
 
   static std::string Qual(const fiscal::TNFe* n) { return n ? std::to_string(n->Ide.nNF) : "*"; }
 
@@ -55,6 +68,7 @@ struct ImpressaoGravada : fiscal::TRUDaNFeImpressao {
     chamadas.push_back(o + " stream " + Qual(n));
     s->write(("%PDF-1.4 " + o + " " + Qual(n)).c_str());
   }
+  fiscal::TRUDaNFe* nfe_ = nullptr;
   std::string arquivoPDF_;
 };
 

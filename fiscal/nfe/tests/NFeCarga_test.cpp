@@ -8,6 +8,7 @@
 
 #include "fiscal/nfe/tests/AmbienteNFe.h"
 #include "fiscal/util/ValidadorSchema.h"
+#include "platform/testing/time_factor.h"
 
 namespace {
 using namespace fiscal;
@@ -25,7 +26,7 @@ TEST(Carga, OitoComponentesDuzentasNotasUmaAutorizacaoCada) {
   for (int i = 0; i < kComponentes; ++i) {
     comps.push_back(std::make_unique<TRUDaNFe>());
     AmbienteNFe::Configurar(*comps.back(), a.inst.dir.path() / ("c" + std::to_string(i)));
-    comps.back()->Configuracoes().WebServices().setTimeOut(1500);
+    comps.back()->Configuracoes().WebServices().setTimeOut(testing_support::scaledMs(1500));
     comps.back()->Configuracoes().WebServices().setTentativas(20);
     comps.back()->Aguardar = [](unsigned) {};
   }

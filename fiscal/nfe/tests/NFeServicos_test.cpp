@@ -4,6 +4,7 @@
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/nfe/tests/ImpressaoGravada.h"
 #include "fiscal/util/ValidadorSchema.h"
+#include "platform/testing/time_factor.h"
 
 namespace {
 using namespace fiscal;
@@ -99,11 +100,9 @@ TEST(Envio, AssincronoConsultaORecibo) {
 }
 
 TEST(Envio, LoteSoTemSucessoComTodasAutorizadas) {
-  // Each print outlives the component it is linked to.
-  ImpressaoGravada imp, imp2;
   AmbienteNFe a;
   a.estado.Decisao = [](const std::string&, int nNF) { return nNF == 3002 ? 301 : nNF == 3003 ? 225 : 100; };
-  a.nfe.setDANFE(&imp);
+  ImpressaoGravada imp(a.nfe);
   NotaFiscal& ok = a.NovaNota(3001);
   NotaFiscal& denegada = a.NovaNota(3002);
   NotaFiscal& rejeitada = a.NovaNota(3003);
@@ -126,7 +125,7 @@ TEST(Envio, LoteSoTemSucessoComTodasAutorizadas) {
   SemErrosNaAutoridade(a);
 
   AmbienteNFe b;
-  b.nfe.setDANFE(&imp2);
+  ImpressaoGravada imp2(b.nfe);
   b.NovaNota(3101);
   b.NovaNota(3102);
   ASSERT_TRUE(b.nfe.Enviar("6", true));
@@ -138,7 +137,7 @@ TEST(Envio, FalhaNaRespostaNuncaReenviaEConsultaPelaChave) {
   // the key; nothing is sent twice.
   for (Falha f : {Falha::Atraso, Falha::Http500, Falha::FalhaSoap, Falha::Vazia, Falha::Malformada}) {
     AmbienteNFe a;
-    a.nfe.Configuracoes().WebServices().setTimeOut(800);
+    a.nfe.Configuracoes().WebServices().setTimeOut(testing_support::scaledMs(800));
     a.estado.ProcessarAntesDeFalhar = true;
     a.estado.FalharProximas("NFeAutorizacao4", f);
     NotaFiscal& n = a.NovaNota(4001);

@@ -13,6 +13,7 @@
 #include "fiscal/sat/tests/SATTeste.h"
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/util/ValidadorSchema.h"
+#include "platform/testing/time_factor.h"
 
 using namespace fiscal::sat;
 using sat_teste::SATTeste;
@@ -259,7 +260,10 @@ TEST(SATSessao, RespostaPerdidaPerguntaAoDispositivoAntesDeRepetir) {
 TEST(SATTempoLimite, ChamadaQueNaoVoltaTemResultadoConsultadoPelaSessao) {
   using namespace std::chrono_literals;
   SATTeste t;
-  t.sat.TempoLimiteDispositivo = 1500ms;
+  t.sat.TempoLimiteDispositivo = testing_support::scaled(1500ms);
+  // The limit as the messages give it (1500 ms; whole seconds in s when stretched).
+  const auto ms = t.sat.TempoLimiteDispositivo.count();
+  const std::string emLimite = " em " + (ms % 1000 ? std::to_string(ms) + " ms" : std::to_string(ms / 1000) + " s");
   t.sat.Inicializar();
   // The CF-e signed beforehand, so the device's own work stays well inside the limit.
   t.Vender();
@@ -276,7 +280,7 @@ TEST(SATTempoLimite, ChamadaQueNaoVoltaTemResultadoConsultadoPelaSessao) {
   EXPECT_EQ(t.dispositivo.vendasEmitidas, 1);
   EXPECT_FALSE(fs::exists(t.sat.ArqPendente));
   EXPECT_EQ(t.dispositivo.chamadas.back(), "ConsultarNumeroSessao|12345678|" + std::to_string(sessao));
-  EXPECT_TRUE(Contem(t.log, "O SAT não respondeu à sessão " + std::to_string(sessao) + " em 1500 ms")) << t.log;
+  EXPECT_TRUE(Contem(t.log, "O SAT não respondeu à sessão " + std::to_string(sessao) + emLimite)) << t.log;
   EXPECT_FALSE(t.sat.AguardandoResposta());
 
   // The query hangs too: a clear failure, the component free for the next command, and
@@ -294,7 +298,7 @@ TEST(SATTempoLimite, ChamadaQueNaoVoltaTemResultadoConsultadoPelaSessao) {
   pendente >> sessaoPendente;
   EXPECT_GT(sessaoPendente, 0);
   EXPECT_EQ(erro, "O SAT não respondeu à sessão " + std::to_string(sessaoPendente) +
-                      " em 1500 ms: resultado desconhecido");
+                      emLimite + ": resultado desconhecido");
   EXPECT_EQ(t.dispositivo.vendasEmitidas, 2);
   EXPECT_FALSE(t.sat.AguardandoResposta());
   EXPECT_EQ(Mensagem([&] { t.sat.ConsultarStatusOperacional(); }).find("O SAT não respondeu"), 0u);
