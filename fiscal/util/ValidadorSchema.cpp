@@ -2,6 +2,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/xmlschemas.h>
+#include <libxml/xmlschemastypes.h>
 
 #include <memory>
 #include <mutex>
@@ -26,8 +27,13 @@ void coletarErroMutavel(void* destino, xmlError* erro) {
 }  // namespace
 
 TSchemaXML::TSchemaXML(const std::string& arquivoSchema) {
+  // The schema layer's built-in types are made on first use without a lock: two
+  // components parsing their first schema on two threads at once would each make them.
   static std::once_flag init;
-  std::call_once(init, [] { xmlInitParser(); });
+  std::call_once(init, [] {
+    xmlInitParser();
+    xmlSchemaInitTypes();
+  });
   std::unique_ptr<xmlSchemaParserCtxt, decltype(&xmlSchemaFreeParserCtxt)> parser(
       xmlSchemaNewParserCtxt(arquivoSchema.c_str()), xmlSchemaFreeParserCtxt);
   if (!parser) {
