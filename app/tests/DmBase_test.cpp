@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,11 +30,21 @@ namespace {
 // Acts on the modal screen of type T once it is open, as the user would.
 template <typename T, typename F>
 void naTela(F acao) {
-  QTimer::singleShot(0, [acao] {
+  // Acts once the screen is up: the start-up may process events (a step run off the
+  // screen's thread) before it opens the screen.
+  auto* vez = new QTimer;
+  auto* desde = new QElapsedTimer;
+  desde->start();
+  QObject::connect(vez, &QTimer::timeout, [vez, desde, acao] {
     auto* tela = qobject_cast<T*>(QApplication::activeModalWidget());
-    ASSERT_NE(tela, nullptr);
+    if (!tela && desde->elapsed() < 60000) return;
+    vez->stop();
+    vez->deleteLater();
+    delete desde;
+    ASSERT_NE(tela, nullptr) << "the screen never opened";
     acao(*tela);
   });
+  vez->start(10);
 }
 
 // The first-run choice: the stock template.
