@@ -30,6 +30,7 @@ class TF_Contrato : public CadastroPadrao {
   Q_OBJECT
  public:
   TF_Contrato(db::Connection& conn, contratos::ContextoContrato ctx, QWidget* parent = nullptr);
+  ~TF_Contrato() override;
 
   QCheckBox* CheckBoxAtivo;
   QComboBox *CbCliente, *DbVendedor, *CBFrequencia, *CBDuracao, *DbTipoPagamento;
