@@ -33,7 +33,8 @@ std::vector<schema::Table> TabelasEmpresa() {
                          {"Celular", "varchar(14)"},
                          {"Celular2", "varchar(14)"},
                          {"IDRadio", "varchar(15)"},
-                         {"RegimeTributario", "varchar(50)"},
+                         // The whole text of the screen's item; the longest ("02 - ...") has 61.
+                         {"RegimeTributario", "varchar(61)"},
                          {"CFOPref", "varchar(4)"},
                          {"CFOPref1", "varchar(4)"},
                          {"CSOSNref", "varchar(3)"},

@@ -92,6 +92,20 @@ TEST(Empresa, SaveWritesTheFiveRowsSealsSecretsAndKeepsTheRegistrationDay) {
   EXPECT_EQ(empresa::LeCadastroEmpresa(b.c(), 1)->email.senha, "antiga");
 }
 
+// The regime is kept as the whole text of the screen's item and read back by that text:
+// the longest of the three must fit whole.
+TEST(Empresa, EveryRegimeIsKeptAsItsWholeText) {
+  empresa_teste::BaseEmpresa b;
+  for (const char* regime : {"01 - SIMPLES NACIONAL", "02 - SIMPLES NACIONAL - EXCESSO DE SUBLIMITE DA RECEITA BRUTA",
+                             "03 - REGIME NORMAL"}) {
+    SCOPED_TRACE(regime);
+    auto cad = cadastroBasico();
+    cad.empresa.regimeTributario = regime;
+    empresa::GravaCadastroEmpresa(b.c(), cad, {2026, 1, 1}, {});
+    EXPECT_EQ(empresa::LeCadastroEmpresa(b.c(), 1)->empresa.regimeTributario, regime);
+  }
+}
+
 TEST(Empresa, ChecksRefuseWithTheFieldAndMessage) {
   empresa_teste::BaseEmpresa b;
   b.c().execute("INSERT INTO tempresa (Controle, EmpresaRazaoSocial, CNPJ, IE) VALUES (1, 'MINHA LOJA', '11222333000181', 'ISENTO')");

@@ -69,8 +69,8 @@ namespace {
 bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat, ::fiscal::sat::TRUDaIntegradorXML* integrador) {
   ini::IniFile ini(os::programFolder() / "Vorlen.ini");
   const std::string dll = ini.readString("SAT", "NomeDLL", ""), soma = ini.readString("SAT", "ChecksumDLL", "");
-  auto t = c.query("SELECT AssSwHouse, CodigoAtivacao FROM tsat ORDER BY Controle LIMIT 1");
-  auto e = c.query("SELECT CNPJ, IE, RegimeTributario FROM tempresa ORDER BY Controle LIMIT 1");
+  auto t = c.query("SELECT AssSwHouse, CodigoAtivacao, Versao FROM tsat ORDER BY Controle LIMIT 1");
+  auto e = c.query("SELECT CNPJ, IE, IM, RegimeTributario FROM tempresa ORDER BY Controle LIMIT 1");
   const bool mfe = integrador && lib::ModoSATDaEmpresa(c) == "MFE";
   if ((!mfe && (dll.empty() || soma.empty())) || t.empty() || e.empty()) {
     ui::showMessage("O aparelho SAT desta estação não está configurado (biblioteca e sua soma de verificação).",
@@ -96,8 +96,15 @@ bool ConfiguraSATEstacao(db::Connection& c, ::fiscal::sat::TRUDaSAT& sat, ::fisc
   sat.OnGetsignAC = [assinatura](std::string& v) { v = assinatura; };
   sat.Config.emit_CNPJ = lib::RemoveMascara(e[0]["CNPJ"].asString());
   sat.Config.emit_IE = lib::RemoveMascara(e[0]["IE"].asString());
-  sat.Config.emit_cRegTrib = e[0]["RegimeTributario"].asString().substr(0, 2) == "03" ? ::fiscal::RTRegimeNormal
-                                                                                       : ::fiscal::RTSimplesNacional;
+  sat.Config.emit_IM = lib::RemoveMascara(e[0]["IM"].asString());
+  // Only "01" is Simples Nacional for the device: "02" (beyond the sub-limit) and "03"
+  // are the normal regime.
+  sat.Config.emit_cRegTrib = e[0]["RegimeTributario"].asString().substr(0, 2) == "01" ? ::fiscal::RTSimplesNacional
+                                                                                       : ::fiscal::RTRegimeNormal;
+  // The layout version the company screen keeps; none (or text that is not a number)
+  // keeps the component's own.
+  if (const auto v = rtl::Decimal::parseIni(t[0]["Versao"].asString()); v && v->isPositive())
+    sat.Config.infCFe_versaoDadosEnt = *v;
   sat.Config.ide_CNPJ = ResponsavelTecnicoInstalacao(c).cnpj;
   sat.Config.ide_numeroCaixa = 1;
   const auto base = os::workFolder() / "SAT";

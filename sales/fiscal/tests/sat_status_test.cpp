@@ -15,6 +15,7 @@
 #include "fiscal/sat/tests/SATTeste.h"
 #include "platform/secrets/secrets.h"
 #include "sales/fiscal/FSATStatusOperacional.h"
+#include "sales/fiscal/TelaFiscal.h"
 
 namespace {
 
@@ -89,6 +90,36 @@ TEST_F(SATStatus, AWorkstationWithoutADeviceIsToldSoAndNothingIsCalled) {
   tela_->BotaoAtualizar->click();
   EXPECT_TRUE(dispositivo_.chamadas.empty());
   EXPECT_TRUE(s_.shownContaining("O aparelho SAT desta estação não está configurado")) << s_.lastText();
+}
+
+// The device is told the company's registrations, its regime (only "01" is Simples
+// Nacional) and the layout version the company screen keeps.
+TEST_F(SATStatus, TheDeviceGetsTheCompanyRegimeRegistrationsAndLayoutVersion) {
+  const struct {
+    const char* regime;
+    const char* versao;  // nullptr: never typed
+    fiscal::TfscRegTrib esperado;
+    const char* versaoEsperada;
+  } casos[] = {
+      {"01 - SIMPLES NACIONAL", "0.08", fiscal::RTSimplesNacional, "0.0800"},
+      {"02 - SIMPLES NACIONAL - EXCESSO DE SUBLIMITE DA RECEITA BRUTA", "0,07", fiscal::RTRegimeNormal, "0.0700"},
+      {"03 - REGIME NORMAL", nullptr, fiscal::RTRegimeNormal, "0.0700"},
+      {"03 - REGIME NORMAL", "x", fiscal::RTRegimeNormal, "0.0700"},
+  };
+  c().execute("UPDATE tempresa SET IM = '1.234.567-8'");
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.regime + std::string(" / ") + (k.versao ? k.versao : "(none)"));
+    c().execute("UPDATE tempresa SET RegimeTributario = :pR", {{"pR", std::string(k.regime)}});
+    c().execute("UPDATE tsat SET Versao = :pV",
+                {{"pV", k.versao ? db::Param(std::string(k.versao)) : db::Param(nullptr)}});
+    fiscal::sat::TRUDaSAT sat;
+    ASSERT_TRUE(vendas::fiscal::ConfiguraSATEstacao(c(), sat)) << s_.lastText();
+    EXPECT_EQ(sat.Config.emit_cRegTrib, k.esperado);
+    EXPECT_EQ(sat.Config.emit_CNPJ, "11222333000181");
+    EXPECT_EQ(sat.Config.emit_IE, "110042490114");
+    EXPECT_EQ(sat.Config.emit_IM, "12345678");
+    EXPECT_EQ(sat.Config.infCFe_versaoDadosEnt.plain(4), k.versaoEsperada);
+  }
 }
 
 TEST_F(SATStatus, EscClosesTheScreenFromAnyControl) {
