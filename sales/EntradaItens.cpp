@@ -16,6 +16,7 @@
 #include "sales/CorrecaoItem.h"
 #include "sales/ExtrasItem.h"
 #include "sales/LayoutDocumento.h"
+#include "screens/TelaComum.h"
 
 using rtl::Decimal;
 
@@ -33,14 +34,7 @@ EntradaItens::EntradaItens(db::Connection& conn, const Regras& regras, QWidget* 
   leConfiguracoes();
 }
 
-EntradaItens::~EntradaItens() { desligaCampos(); }
-
-void EntradaItens::desligaCampos() {
-  for (QWidget* w : findChildren<QWidget*>()) {
-    w->removeEventFilter(this);
-    w->disconnect(this);
-  }
-}
+EntradaItens::~EntradaItens() { acesso::DesligaCampos(this); }
 
 QPushButton* EntradaItens::montaCamposItem(QWidget* pai, QBoxLayout* el, int maxCodigo, int maxQtd, int maxCusto) {
   const auto campo = [pai](const char* nome, int max) {

@@ -65,11 +65,9 @@ class EntradaItens : public QDialog {
 
  protected:
   EntradaItens(db::Connection& conn, const Regras& regras, QWidget* parent);
+  // The fields stop reporting to the screen first (acesso::DesligaCampos); a screen
+  // built on this one does the same in its own destructor, before its parts go.
   ~EntradaItens() override;
-  // The fields stop reporting to the screen: called before the screen's parts go, since
-  // the dialog's own destruction hides it and moves the focus out of a field, whose
-  // signals would reach a screen already half destroyed.
-  void desligaCampos();
 
   // The item fields made in one row under their captions (code, quantity, price, both
   // discounts, mechanic, extra and the "Grava Item" button) with the stock and last-purchase

@@ -386,7 +386,7 @@ TF_FrenteCaixa::TF_FrenteCaixa(db::Connection& conn, QWidget* parent)
   escondeEdits();
 }
 
-TF_FrenteCaixa::~TF_FrenteCaixa() { desligaCampos(); }
+TF_FrenteCaixa::~TF_FrenteCaixa() { acesso::DesligaCampos(this); }
 
 std::string TF_FrenteCaixa::definicao(const char* chave) const {
   const auto it = definicoes_.find(chave);

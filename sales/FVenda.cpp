@@ -599,7 +599,7 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
 }
 
 // The fields stop reporting to the screen before they go (leaving a field runs its handler).
-TF_Venda::~TF_Venda() { desligaCampos(); }
+TF_Venda::~TF_Venda() { acesso::DesligaCampos(this); }
 
 void TF_Venda::trataBotoes() {
   const bool navegando = Status == "Navegando";

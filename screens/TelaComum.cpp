@@ -81,6 +81,13 @@ class Cores : public QObject {
 
 void PreviaTeclas(QWidget* tela, std::function<bool(QKeyEvent*)> tratar) { new Previa(tela, std::move(tratar)); }
 
+void DesligaCampos(QWidget* tela) {
+  for (QWidget* w : tela->findChildren<QWidget*>()) {
+    w->removeEventFilter(tela);
+    w->disconnect(tela);
+  }
+}
+
 bool TeclasPadrao(QWidget* tela, QKeyEvent* e) {
   if (e->key() == Qt::Key_F4) {
     ui::showMessage("Tecla bloqueada.", ui::Icon::Error, ui::kCaptionInfo);

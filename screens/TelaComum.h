@@ -28,6 +28,11 @@ bool TeclasPadrao(QWidget* tela, QKeyEvent* e);
 // and the window colour otherwise.
 void CoresFoco(QWidget* tela);
 
+// The controls under `tela` stop reporting to it (their signals and its event filters):
+// for a screen's destructor, so a control that loses the focus while the screen goes
+// does not run a handler on a screen half destroyed.
+void DesligaCampos(QWidget* tela);
+
 // Shows `tela` modally and frees it. A screen that frees itself when closed (the
 // registry template does) is not freed a second time. Null does nothing.
 void ExecutaTela(QDialog* tela);

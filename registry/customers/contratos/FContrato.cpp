@@ -82,7 +82,7 @@ std::int64_t chave(const QComboBox* c) { return c->currentIndex() < 0 ? 0 : c->c
 // The fields stop reporting to the screen before it goes: the dialog's own destruction
 // moves the focus out of a field, whose handlers would reach a screen half destroyed.
 TF_Contrato::~TF_Contrato() {
-  for (QWidget* w : findChildren<QWidget*>()) w->disconnect(this);
+  acesso::DesligaCampos(this);
 }
 
 TF_Contrato::TF_Contrato(db::Connection& conn, contratos::ContextoContrato ctx, QWidget* parent)
