@@ -118,8 +118,9 @@ bool ImportaNFSeVenda(db::Connection& c, nfse::TRUDaNFSeX& componente, const Ped
   auto& lista = componente.NotasFiscais();
   lista.Clear();
   // Reading needs the municipality's provider; the rest of the set-up is not examined.
+  // Without one the set-up's own box is shown (it is whole already).
   const ResultadoNFSe r = ConfiguraNFSeX(c, componente, p.opcoes);
-  if (!componente.Provider()) return falhaAbrir(r.mensagem);
+  if (!componente.Provider()) return erro(r.mensagem);
   try {
     if (!lista.LoadFromFile(p.arquivo.string(), true) || lista.Count() == 0)
       return falhaAbrir("o arquivo não contém uma NFS-e.");

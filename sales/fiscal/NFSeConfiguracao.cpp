@@ -14,6 +14,7 @@ namespace vendas::fiscal {
 namespace {
 
 constexpr const char* kAcao = "configurar NFS-e (X).";
+constexpr const char* kSemCertificado = "Certificado digital não cadastrado no sistema.";
 
 // The value of `nomes` whose name is the column's text; nothing when none is.
 template <typename T, std::size_t N>
@@ -113,8 +114,7 @@ ResultadoNFSe ConfiguraNFSeX(db::Connection& c, nfse::TRUDaNFSeX& n, const Opcoe
     if (t["ObrigCertDig"].asString() == "SIM") {
       auto k = c.query("SELECT Modelo, DataValidade FROM tcertificadodigital LIMIT 1");
       if (k.empty() || k[0]["Modelo"].isNull())
-        return {false, "Ação: Tentativa de configurar NFS-e.\r\rErro: Certificado digital não cadastrado no "
-                       "sistema.\r\r" + std::string(ui::kSupportSolution)};
+        return {false, MensagemNFSe("configurar NFS-e.", kSemCertificado), kSemCertificado};
       const std::string modelo = k[0]["Modelo"].asString();
       if (modelo == "A1" || modelo == "A3") {
         lib::ConfiguraCertificadoFiscal(c, n, o.pedePIN);
@@ -127,7 +127,7 @@ ResultadoNFSe ConfiguraNFSeX(db::Connection& c, nfse::TRUDaNFSeX& n, const Opcoe
     }
     return {};
   } catch (const std::exception& ex) {
-    return {false, MensagemNFSe(kAcao, ex.what())};
+    return {false, MensagemNFSe(kAcao, ex.what()), ex.what()};
   }
 }
 

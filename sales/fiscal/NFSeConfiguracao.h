@@ -25,7 +25,8 @@ namespace vendas::fiscal {
 // under "Mensagem do sistema" with the error icon before it stops.
 struct ResultadoNFSe {
   bool ok = true;
-  std::string mensagem;
+  std::string mensagem;  // the whole box
+  std::string erro;      // the reason alone, for a caller that shows it in a box of its own
 };
 
 struct OpcoesNFSe {

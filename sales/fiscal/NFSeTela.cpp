@@ -52,7 +52,7 @@ void PreparaLeituraNFSe(db::Connection& c, nfse::TRUDaNFSeX& componente, ::fisca
   o.instalacao = instalacao;
   o.pedePIN = [] { return std::optional<std::string>(); };
   const ResultadoNFSe r = ConfiguraNFSeX(c, componente, o);
-  if (!componente.Provider()) throw std::runtime_error(r.mensagem);
+  if (!componente.Provider()) throw std::runtime_error(r.erro);
   ConfiguraDANFSe(c, danfse, instalacao);
 }
 

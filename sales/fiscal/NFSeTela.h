@@ -27,7 +27,7 @@ void ConfiguraDANFSe(db::Connection& c, ::fiscal::TRUDaNFSeXDANFSeRL& danfse, co
 // The component and its printed form linked and set up to read and print stored notes:
 // the municipality's provider is all they need, so no certificate PIN is asked and a
 // certificate problem does not stop them. Throws std::runtime_error with the set-up's
-// message when the municipality has no provider.
+// reason (the caller's box shows it) when the municipality has no provider.
 void PreparaLeituraNFSe(db::Connection& c, nfse::TRUDaNFSeX& componente, ::fiscal::TRUDaNFSeXDANFSeRL& danfse,
                         const std::filesystem::path& instalacao);
 // Prints the linked component's notes through the printed form so set up, stamped as

@@ -132,14 +132,20 @@ TEST_F(NFSeXmlVenda, RefusedImportsWriteNothing) {
        "banco de dados do sistema, entre em contato com o suporte.\r\rCPF e ou CNPJ constante neste XML: " +
            nfse_teste::Certs().cnpj},
       {"not a note", outra, lixo, [] {}, "Ação: Tentativa abrir o XML informado."},
+      // The set-up's own box, as it stands: not wrapped in the box of the file.
+      {"a municipality without a provider", e.numero, e.arquivo,
+       [this] { c().execute("UPDATE tempresa SET CodigoMunicipio = '3550308'"); },
+       "Ação: Tentativa de configurar NFS-e (X).\r\rErro: CodIBGE/Município: [3550308] não tem provedor de NFS-e "
+       "disponível nesta versão.\r\rSolução: "},
   };
+  const std::string municipio = campo("SELECT CodigoMunicipio FROM tempresa");
   const std::string antes = linhaArquivo(e.numero);
   for (const auto& k : casos) {
     SCOPED_TRACE(k.nome);
     k.prepara();
     s_.clear();
     EXPECT_FALSE(importa(k.venda, k.arquivo));
-    EXPECT_TRUE(s_.shownContaining(k.mensagem)) << s_.lastText();
+    EXPECT_EQ(s_.lastText().rfind(k.mensagem, 0), 0u) << s_.lastText();
     EXPECT_FALSE(s_.shownContaining("Deseja enviar"));
     EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "1");
     EXPECT_EQ(linhaArquivo(e.numero), antes);
@@ -150,7 +156,8 @@ TEST_F(NFSeXmlVenda, RefusedImportsWriteNothing) {
   EXPECT_EQ(emails_, 0);
 
   // A counter of its own lets an RPS of another number in, once the note is not archived.
-  c().execute("UPDATE tempresa SET CNPJ = :pC", {{"pC", nfse_teste::Certs().cnpj}});
+  c().execute("UPDATE tempresa SET CNPJ = :pC, CodigoMunicipio = :pM",
+              {{"pC", nfse_teste::Certs().cnpj}, {"pM", municipio}});
   c().execute("DELETE FROM tarquivofiscal");
   c().execute("UPDATE tnfse SET NumRPS = '500'");
   ASSERT_TRUE(importa(outra, e.arquivo)) << s_.lastText();
@@ -234,6 +241,17 @@ TEST_F(ExportacaoNFSe, TheArchivedXmlAsItStandsAndTheDanfseUnderTheChosenName) {
   EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de exportar o arquivo PDF.")) << s_.lastText();
   EXPECT_TRUE(s_.shownContaining("-nfse.pdf")) << s_.lastText();
   EXPECT_FALSE(s_.shownContaining("Parabens"));
+
+  // A municipality without a provider: the export's box names the reason once, and the
+  // screen's entry asks for no file.
+  const std::string municipio = campo("SELECT CodigoMunicipio FROM tempresa");
+  c().execute("UPDATE tempresa SET CodigoMunicipio = '3550308'");
+  s_.clear();
+  vendas::fiscal::ExportaDocumentoFiscal(c(), "NFS-E", {"NC", e.numero, ""}, false, nullptr);
+  EXPECT_EQ(s_.lastText(),
+            ui::errorText("exportar o documento fiscal",
+                          "CodIBGE/Município: [3550308] não tem provedor de NFS-e disponível nesta versão."));
+  c().execute("UPDATE tempresa SET CodigoMunicipio = :pM", {{"pM", municipio}});
 
   // Cancelling writes nothing; a sale without an NFS-e does nothing at all.
   EXPECT_FALSE(exporta(e.numero, false, std::nullopt));
