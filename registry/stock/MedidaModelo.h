@@ -43,9 +43,9 @@ void ExcluiAssociacao(db::Connection& c, std::int64_t controle, std::vector<std:
 // and whose plate is a registered vehicle with make, model and year, gives an association
 // unless it exists (dated with the sale item). Each one is its own transaction with its
 // key and branch queue, under the registry's save lock with the association looked for
-// again inside it, so passes and saves of other workstations at once learn it once. An exhausted numbering range refuses the insert with its message
-// and ends the pass. Answers the number inserted. Throws on a database failure (those
-// inserted before stay).
+// again inside it, so passes and saves of other workstations at once learn it once. An
+// exhausted numbering range refuses the insert with its message and ends the pass.
+// Answers the number inserted. Throws on a database failure (those inserted before stay).
 int AssociacaoRetroativa(db::Connection& c, std::vector<std::string>* tarefas);
 
 }  // namespace estoque

@@ -43,8 +43,8 @@ std::optional<Recusa> ChecaRegra(db::Connection& c, const TextoRegra& t, bool in
 // Inserts (answering the new key) or updates `regra`, and queues it for the branches,
 // in one transaction under the registry's save lock with ChecaRegra again (a refusal
 // throws its message; a value its column cannot hold throws acesso::CampoAlemDaColuna
-// naming the field, before anything is written); answers the branch workers to start after the commit through
-// `tarefas`. Throws on failure (nothing is written then).
+// naming the field, before anything is written); answers the branch workers to start
+// after the commit through `tarefas`. Throws on failure (nothing is written then).
 std::int64_t GravaRegra(db::Connection& c, const TextoRegra& t, bool inserindo, std::int64_t regra,
                         std::vector<std::string>* tarefas);
 // Deletes the rule and queues its deletion in one transaction; a failed delete queues

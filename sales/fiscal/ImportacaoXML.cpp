@@ -31,31 +31,27 @@ bool falhaAbrir(const std::string& e) {
   return erro("Ação: Tentativa abrir o XML informado.\r\rErro: " + e + "\r\r" + kSolucao);
 }
 
-// The sale and archive row where a note of the kind and key is stored; empty when none.
+// The sale ("NC 000045") where a note of the kind and number is archived, with `chave`
+// only one carrying that access key; empty when none.
 std::string ondeArquivada(db::Connection& c, const std::string& tipo, const std::string& numFiscal,
-                          const std::string& chave) {
+                          const std::string& chave = {}) {
   auto r = c.query("SELECT DocOrigem, NumOrigem, ArquivoFiscal FROM tarquivofiscal WHERE DocFiscal = :pT AND "
                    "NumFiscal = :pNF ORDER BY Controle",
                    {{"pT", tipo}, {"pNF", numFiscal}});
   for (const auto& a : r)
-    if (ChaveDoXml(a["ArquivoFiscal"].asString()) == chave)
+    if (chave.empty() || ChaveDoXml(a["ArquivoFiscal"].asString()) == chave)
       return a["DocOrigem"].asString() + " " + a["NumOrigem"].asString();
   return {};
+}
+
+bool recusaArquivada(const std::string& onde) {
+  return erro("Este XML já está armazenado no banco de dados do sistema (venda " + onde +
+              "), por isso não pode ser importado novamente.");
 }
 
 std::string cnpjEmpresa(db::Connection& c) {
   auto empresa = c.query("SELECT CNPJ FROM tempresa ORDER BY Controle LIMIT 1");
   return empresa.empty() ? std::string() : empresa[0]["CNPJ"].asString();
-}
-
-bool jaArquivada(db::Connection& c, const std::string& tipo, const std::string& numFiscal) {
-  auto r = c.query("SELECT DocOrigem, NumOrigem FROM tarquivofiscal WHERE DocFiscal = :pT AND NumFiscal = :pNF ORDER BY "
-                   "Controle LIMIT 1",
-                   {{"pT", tipo}, {"pNF", numFiscal}});
-  if (r.empty()) return false;
-  erro("Este XML já está armazenado no banco de dados do sistema (venda " + r[0]["DocOrigem"].asString() + " " +
-       r[0]["NumOrigem"].asString() + "), por isso não pode ser importado novamente.");
-  return true;
 }
 
 }  // namespace
@@ -87,9 +83,7 @@ bool ImportaNotaVenda(db::Connection& c, ::fiscal::TRUDaNFe& nfe, const PedidoIm
                 n.Dest.CNPJCPF);
   const std::string numFiscal = lib::CompletaZeros9(std::to_string(n.Ide.nNF));
   const std::string onde = ondeArquivada(c, tipo, numFiscal, nota.NumID());
-  if (!onde.empty())
-    return erro("Este XML já está armazenado no banco de dados do sistema (venda " + onde +
-                "), por isso não pode ser importado novamente.");
+  if (!onde.empty()) return recusaArquivada(onde);
 
   auto nat = c.query("SELECT Controle FROM tnaturezaoperacao WHERE Padrao = 'S' ORDER BY Controle LIMIT 1");
   if (nat.empty())
@@ -155,9 +149,9 @@ bool ImportaNFSeVenda(db::Connection& c, nfse::TRUDaNFSeX& componente, const Ped
     lista.Clear();
     return erro("Esta sendo emitida uma NFS-e por outro usuario.");
   }
-  if (jaArquivada(c, "NFS-E", numFiscal)) {
+  if (const std::string onde = ondeArquivada(c, "NFS-E", numFiscal); !onde.empty()) {
     lista.Clear();
-    return false;
+    return recusaArquivada(onde);
   }
   NFSeEmitida reg;
   reg.documento = p.documento;

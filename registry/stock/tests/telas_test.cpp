@@ -19,7 +19,25 @@
 
 namespace {
 
-class Telas : public BaseEstoque {};
+class Telas : public BaseEstoque {
+ protected:
+  // A size and a vehicle (make, model, model year) to associate.
+  void medidaEVeiculo() {
+    c().execute("INSERT INTO tmedida (Controle, Medida) VALUES (1, '175/70R13')");
+    c().execute("INSERT INTO fp_marca (codigo_marca, marca, tipo) VALUES (21, 'FIAT', 1)");
+    c().execute("INSERT INTO fp_modelo (codigo_modelo, modelo, codigo_marca) VALUES (4400, 'UNO', 21)");
+    c().execute("INSERT INTO fp_ano (id_ano, ano, codigo_modelo) VALUES (15001, '2015', 4400)");
+  }
+  // The first size, make, model and year of the lists chosen on the screen's edit page.
+  static void escolheAssociacao(TF_MedidaModelo* t) {
+    t->DBMedida->setCurrentIndex(0);
+    t->DBMarcaVeic->setCurrentIndex(0);
+    t->MarcaEscolhida();
+    t->DBModeloVeic->setCurrentIndex(0);
+    t->ModeloEscolhido();
+    t->DBAnoMod->setCurrentIndex(0);
+  }
+};
 
 TEST_F(Telas, PriceRuleInsertBracketRefusalAndSplitKeptEmpty) {
   const auto p = produto("PNEU 175");
@@ -84,10 +102,7 @@ TEST_F(Telas, MassCreationWithEveryGroup) {
 }
 
 TEST_F(Telas, AssociationAlteredAndSavedUnchanged) {
-  c().execute("INSERT INTO tmedida (Controle, Medida) VALUES (1, '175/70R13')");
-  c().execute("INSERT INTO fp_marca (codigo_marca, marca, tipo) VALUES (21, 'FIAT', 1)");
-  c().execute("INSERT INTO fp_modelo (codigo_modelo, modelo, codigo_marca) VALUES (4400, 'UNO', 21)");
-  c().execute("INSERT INTO fp_ano (id_ano, ano, codigo_modelo) VALUES (15001, '2015', 4400)");
+  medidaEVeiculo();
   c().execute("INSERT INTO tmedidamodelo (Medida, Marca, Modelo, AnoMod, Data) VALUES (1, 21, 4400, '2015', "
               "'2026-01-02')");
   auto* t = new TF_MedidaModelo(c());
@@ -104,12 +119,7 @@ TEST_F(Telas, AssociationAlteredAndSavedUnchanged) {
   EXPECT_EQ(s_.lastText(), "Parabens registro alterado com sucesso.");
   // A second identical association is refused.
   t->BotaoInserir->click();
-  t->DBMedida->setCurrentIndex(0);
-  t->DBMarcaVeic->setCurrentIndex(0);
-  t->MarcaEscolhida();
-  t->DBModeloVeic->setCurrentIndex(0);
-  t->ModeloEscolhido();
-  t->DBAnoMod->setCurrentIndex(0);
+  escolheAssociacao(t);
   t->BotaoSalvar->click();
   EXPECT_EQ(s_.lastText(), "Já existe uma associação identica a esta.");
   EXPECT_EQ(conta("SELECT COUNT(*) FROM tmedidamodelo"), 1);
@@ -401,10 +411,7 @@ namespace {
 // the association's typed key beyond int(11).
 TEST_F(Telas, ValuesBeyondTheirColumnAreRefusedNamingTheFieldAndNothingIsWritten) {
   const auto p = produto("PNEU 175");
-  c().execute("INSERT INTO tmedida (Controle, Medida) VALUES (1, '175/70R13')");
-  c().execute("INSERT INTO fp_marca (codigo_marca, marca, tipo) VALUES (21, 'FIAT', 1)");
-  c().execute("INSERT INTO fp_modelo (codigo_modelo, modelo, codigo_marca) VALUES (4400, 'UNO', 21)");
-  c().execute("INSERT INTO fp_ano (id_ano, ano, codigo_modelo) VALUES (15001, '2015', 4400)");
+  medidaEVeiculo();
   // Each screen on its edit page with a record that saves, then one field typed over.
   const auto regra = [&]() -> CadastroPadrao* {
     auto* t = new TF_RegraCompraProduto(c());
@@ -420,12 +427,7 @@ TEST_F(Telas, ValuesBeyondTheirColumnAreRefusedNamingTheFieldAndNothingIsWritten
     auto* t = new TF_MedidaModelo(c());
     t->show();
     t->BotaoInserir->click();
-    t->DBMedida->setCurrentIndex(0);
-    t->DBMarcaVeic->setCurrentIndex(0);
-    t->MarcaEscolhida();
-    t->DBModeloVeic->setCurrentIndex(0);
-    t->ModeloEscolhido();
-    t->DBAnoMod->setCurrentIndex(0);
+    escolheAssociacao(t);
     return t;
   };
   struct Caso {
