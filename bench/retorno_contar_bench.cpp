@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
   c.execute("INSERT INTO tcaixaconta (Controle, Nome, Tipo) VALUES (1, 'BANCO', 'C')");
   c.execute("INSERT INTO ttipopagamento (Controle, Nome, ContaCredito) VALUES (1, 'BOLETO', 1)");
   c.execute("INSERT INTO tcaixaabertfecham (Controle, DataAbertura, Status) VALUES (1, '2025-03-01', 'Aberto')");
-  c.execute("INSERT INTO tconveniobancario (Controle, Nome, Convenio) VALUES (1, 'PROPRIO', '4271234')");
+  c.execute("INSERT INTO tconveniobancario (Controle, Nome, Banco, Agencia, Conta, Convenio) VALUES (1, 'PROPRIO', 237, "
+            "'3064', '1234567', '4271234')");
   {
     db::Transaction t(c);
     std::string valores;
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
     configurar(b, retorno);
     b.LerRetorno();
     receber::Retorno r;
-    lista = cronometra([&] { r = receber::ListaRetorno(c, receber::TitulosDoRetorno(b), "4271234"); });
+    lista = cronometra([&] { r = receber::ListaRetorno(c, receber::TitulosDoRetorno(b), receber::ContaDoCedente(b)); });
     quitacao = cronometra([&] { quitadas = receber::QuitaRetorno(c, r, {true, false}, {15, 0, 0, 0}).quitadas; });
   });
   reinicia();

@@ -51,7 +51,7 @@ void TF_BoletoArquivoRetorno::showEvent(QShowEvent* e) {
 void TF_BoletoArquivoRetorno::lista() {
   listado_ = true;
   try {
-    retorno_ = receber::ListaRetorno(conn_, receber::TitulosDoRetorno(boleto_), boleto_.Cedente().Convenio);
+    retorno_ = receber::ListaRetorno(conn_, receber::TitulosDoRetorno(boleto_), receber::ContaDoCedente(boleto_));
   } catch (const std::exception& e) {
     ui::showError("ler arquivo de retorno", e.what());
   }

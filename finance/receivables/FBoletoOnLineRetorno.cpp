@@ -166,7 +166,7 @@ void TF_BoletoOnLineRetorno::BotaoConsultarClick() {
     ui::showMessage(e.what(), ui::Icon::Error);
   }
   try {
-    retorno_ = receber::ListaRetorno(conn_, c.titulos, boleto_.Cedente().Convenio, true);
+    retorno_ = receber::ListaRetorno(conn_, c.titulos, receber::ContaDoCedente(boleto_), true);
   } catch (const std::exception& e) {
     ui::showError("consultar retorno de boletos online", e.what());
   }

@@ -6,6 +6,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "platform/db/db.h"
+#include "platform/rtl/text.h"
 
 namespace receber {
 
@@ -70,7 +71,12 @@ const char* TextoSituacao(Situacao s) {
   return "";
 }
 
-Retorno ListaRetorno(db::Connection& c, const std::vector<TituloPago>& titulos, const std::string& convenio,
+ContaCobranca ContaDoCedente(boleto::TRUDaBoleto& b) {
+  const auto& ced = b.Cedente();
+  return {b.Banco().Numero(), ced.Agencia(), ced.Conta(), ced.Convenio};
+}
+
+Retorno ListaRetorno(db::Connection& c, const std::vector<TituloPago>& titulos, const ContaCobranca& conta,
                      bool numeroDoBanco) {
   Retorno r;
   r.linhas.reserve(titulos.size());
@@ -83,7 +89,10 @@ Retorno ListaRetorno(db::Connection& c, const std::vector<TituloPago>& titulos, 
     std::vector<std::string> chaves;
     std::unordered_set<std::string> pedidas;
     std::string in;
-    db::Params p{{"pCB", convenio}};
+    db::Params p{{"pBanco", std::int64_t{conta.banco}},
+                 {"pAgencia", semZeros(conta.agencia)},
+                 {"pConta", semZeros(conta.conta)},
+                 {"pCB", rtl::Trim(conta.convenio)}};
     std::size_t n = 0;
     for (std::size_t k = inicio; k < fim; ++k) {
       const auto& t = titulos[k];
@@ -103,7 +112,11 @@ Retorno ListaRetorno(db::Connection& c, const std::vector<TituloPago>& titulos, 
                   "tcontasr.Total, tcontasr.Quitacao, tcontasr.Baixada, tcontasr.NossoNumero, tcli.Nome FROM tcontasr "
                   "LEFT JOIN tcli ON tcli.Controle = tcontasr.Cliente LEFT JOIN tconveniobancario ON "
                   "tconveniobancario.Controle = tcontasr.ConvenioBancario WHERE tcontasr.NossoNumero IN (" +
-                      in + ") AND tconveniobancario.Convenio = :pCB",
+                      in +
+                      ") AND (tconveniobancario.Banco IS NULL OR tconveniobancario.Banco = :pBanco) AND TRIM(LEADING '0' "
+                      "FROM COALESCE(tconveniobancario.Agencia, '')) = :pAgencia AND TRIM(LEADING '0' FROM "
+                      "COALESCE(tconveniobancario.Conta, '')) = :pConta AND COALESCE(tconveniobancario.Convenio, '') "
+                      "= :pCB",
                   p);
       for (std::size_t i = 0; i < m.size(); ++i) {
         const auto [it, nova] = casada.emplace(semZeros(m[i]["NossoNumero"].asString()), i);

@@ -57,8 +57,18 @@ struct Retorno {
   std::vector<LinhaRetorno> linhas;
   rtl::Decimal soma;  // of the amounts paid
 };
+// The agreement a return belongs to: its bank (an agreement without one in the registry
+// matches any), branch and account (compared as digits without leading zeros) and its
+// agreement code, empty for an agreement without one.
+struct ContaCobranca {
+  int banco = 0;
+  std::string agencia, conta, convenio;
+};
+// The agreement loaded into the component (its assignor and bank).
+ContaCobranca ContaDoCedente(boleto::TRUDaBoleto& b);
+
 // `numeroDoBanco`: match by characters 11 to 20 of the title's number (the online query).
-Retorno ListaRetorno(db::Connection& c, const std::vector<TituloPago>& titulos, const std::string& convenio,
+Retorno ListaRetorno(db::Connection& c, const std::vector<TituloPago>& titulos, const ContaCobranca& conta,
                      bool numeroDoBanco = false);
 
 // What a settlement run did: receivables settled without contract (count and their

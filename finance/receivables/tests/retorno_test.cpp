@@ -175,8 +175,10 @@ class RetornoBancario : public BaseDocumento {
     c().execute("INSERT INTO tcaixaconta (Controle, Nome, Tipo) VALUES (1, 'BANCO', 'C')");
     c().execute("INSERT INTO ttipopagamento (Controle, Nome, ContaCredito) VALUES (4, 'BOLETO', 1)");
     c().execute("INSERT INTO tcaixaabertfecham (Controle, DataAbertura, Status) VALUES (9, '2025-03-01', 'Aberto')");
-    c().execute("INSERT INTO tconveniobancario (Controle, Nome, Convenio) VALUES (1, 'PROPRIO', '1234567'), (2, "
-                "'OUTRO', '7654321')");
+    // The agreement of the returns (Bradesco, branch 3064, account 1234567) and another
+    // agreement of the same account.
+    c().execute("INSERT INTO tconveniobancario (Controle, Nome, Banco, Agencia, Conta, Convenio) VALUES (1, 'PROPRIO', "
+                "237, '3064', '1234567', '1234567'), (2, 'OUTRO', 237, '3064', '1234567', '7654321')");
   }
   // A receivable of 100,00 on agreement `convenio` with its nosso número.
   std::int64_t receber(const std::string& nn, int convenio = 1, const char* valor = "100.00") {
@@ -202,6 +204,15 @@ class RetornoBancario : public BaseDocumento {
     c.CodigoCedente = "4271234";
     if (banco.ajusta) banco.ajusta(c);
     c.Convenio = "1234567";
+  }
+  // The agreement of the returns as the screens load it: the component's bank, branch
+  // and account are the agreement's (stored as typed, without the layout's zeros).
+  void contaDoConvenio(TRUDaBoleto& b) {
+    const auto digitos = [](const std::string& s) { return std::to_string(std::stoll(s)); };
+    c().execute("UPDATE tconveniobancario SET Banco = :pB, Agencia = :pA, Conta = :pC WHERE Controle = 1",
+                {{"pB", std::int64_t{b.Banco().Numero()}},
+                 {"pA", digitos(b.Cedente().Agencia())},
+                 {"pC", digitos(b.Cedente().Conta())}});
   }
   static void titulo(TRUDaBoleto& b, const char* carteira, const std::string& nn) {
     auto& t = b.CriarTituloNaLista();
@@ -229,6 +240,7 @@ class RetornoBancario : public BaseDocumento {
   }
   const receber::OpcoesCaixa caixa_{true, false};
   const rtl::Time hora_{15, 0, 0, 0};
+  const receber::ContaCobranca conta_{237, "03064", "0001234567", "1234567"};
 };
 
 const Banco kBancos[] = {
@@ -271,6 +283,7 @@ TEST_F(RetornoBancario, ARemittedSlipsReturnSettlesTheirReceivablesToTheCent) {
     const auto outro = receber("0000000204", 2);
     TRUDaBoleto b;
     configura(b, banco);
+    contaDoConvenio(b);
     for (const char* nn : {"201", "202", "203", "204"}) titulo(b, banco.carteira, nn);
     b.LayoutRemessa = banco.layout;
     b.DirArqRemessa = "/tmp";
@@ -341,7 +354,7 @@ TEST_F(RetornoBancario, AContractIsAdvancedOnceAndAWrittenOffReceivableIsSettled
     p.pagamento = rtl::Date{2025, 3, 12};
     t.push_back(p);
   }
-  auto r = receber::ListaRetorno(c(), t, "1234567");
+  auto r = receber::ListaRetorno(c(), t, conta_);
   EXPECT_EQ(receber::TextoSituacao(r.linhas[2].situacao), std::string("Baixado"));
   const auto s = receber::QuitaRetorno(c(), r, caixa_, hora_);
   EXPECT_EQ(s.quitadas, 1);
@@ -355,7 +368,7 @@ TEST_F(RetornoBancario, AContractIsAdvancedOnceAndAWrittenOffReceivableIsSettled
             "2025-03-12|2025-03-01");
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcaixa"), "3");
   // Read again and settled again: the contract is not advanced twice.
-  auto denovo = receber::ListaRetorno(c(), t, "1234567");
+  auto denovo = receber::ListaRetorno(c(), t, conta_);
   const auto s2 = receber::QuitaRetorno(c(), denovo, caixa_, hora_);
   EXPECT_EQ(receber::TextoResumo(s2, 3), "");
   EXPECT_EQ(campo("SELECT DataProxRec FROM tcontrato WHERE Controle = 5"), "2025-02-05");
@@ -376,8 +389,8 @@ TEST_F(RetornoBancario, TwoWorkstationsSettlingOneReturnSettleEachTitleOnce) {
   db::Connection outra;
   outra.connect(db_.params());
   auto* c2 = &outra;
-  auto r1 = receber::ListaRetorno(c(), t, "1234567");
-  auto r2 = receber::ListaRetorno(*c2, t, "1234567");
+  auto r1 = receber::ListaRetorno(c(), t, conta_);
+  auto r2 = receber::ListaRetorno(*c2, t, conta_);
   receber::ResumoRetorno s1, s2;
   std::thread a([&] { s1 = receber::QuitaRetorno(c(), r1, caixa_, hora_); });
   std::thread b([&] { s2 = receber::QuitaRetorno(*c2, r2, caixa_, hora_); });
@@ -418,13 +431,48 @@ TEST_F(RetornoBancario, EveryTitleOfALongReturnMatchesItsReceivableWhateverItsZe
   pago("123456789012345678", 0);  // longer than any stored number
   pago("0005", esperado[4]);      // a title of the first block again
   pago("449", esperado[448]);     // and one of the last block
-  const auto r = receber::ListaRetorno(c(), t, "1234567");
+  const auto r = receber::ListaRetorno(c(), t, conta_);
   ASSERT_EQ(r.linhas.size(), t.size());
   for (std::size_t i = 0; i < t.size(); ++i) {
     EXPECT_EQ(r.linhas[i].controle, esperado[i]) << "título " << i << " [" << t[i].nossoNumero << "]";
     EXPECT_EQ(r.linhas[i].situacao == receber::Situacao::NaoLocalizado, esperado[i] == 0) << i;
   }
   EXPECT_EQ(r.soma, d("100,00").times(Decimal::fromInt(static_cast<std::int64_t>(t.size())), 2));
+}
+
+TEST_F(RetornoBancario, TitlesMatchTheirAgreementByBankBranchAccountAndTheCodeWhereItHasOne) {
+  // Agreements of the registry: one without an agreement code (the registry leaves it
+  // optional), and others that differ from the return's in one thing each.
+  c().execute("INSERT INTO tconveniobancario (Controle, Nome, Banco, Agencia, Conta, Convenio) VALUES "
+              "(3, 'SEM CODIGO', 341, '0057', '12345', NULL), (4, 'OUTRA CONTA', 341, '0057', '54321', NULL), "
+              "(5, 'OUTRO BANCO', 1, '0057', '12345', NULL), (6, 'OUTRA AGENCIA', 341, '0058', '12345', NULL), "
+              "(7, 'MESMO CODIGO OUTRA CONTA', 237, '3064', '7654321', '1234567')");
+  struct Caso {
+    const char* nn;
+    int convenio;
+    receber::ContaCobranca conta;
+    bool casa;
+  } casos[] = {
+      {"601", 3, {341, "57", "012345", ""}, true},        // no code on either side, zeros aside
+      {"602", 4, {341, "57", "12345", ""}, false},        // the account differs
+      {"603", 5, {341, "57", "12345", ""}, false},        // the bank differs
+      {"604", 6, {341, "57", "12345", ""}, false},        // the branch differs
+      {"605", 3, {341, "57", "12345", "999"}, false},     // the return names a code the agreement lacks
+      {"606", 7, {237, "3064", "1234567", "1234567"}, false},  // the code is shared, the account is not
+      {"607", 1, {237, "3064", "1234567", "1234567"}, true},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nn);
+    const auto r = receber(k.nn, k.convenio);
+    receber::TituloPago p;
+    p.nossoNumero = k.nn;
+    p.recebido = p.pago = p.valorDocumento = d("100,00");
+    p.pagamento = rtl::Date{2025, 3, 12};
+    const auto l = receber::ListaRetorno(c(), {p}, k.conta);
+    ASSERT_EQ(l.linhas.size(), 1u);
+    EXPECT_EQ(l.linhas[0].controle, k.casa ? r : 0);
+    EXPECT_EQ(receber::TextoSituacao(l.linhas[0].situacao), std::string(k.casa ? "Em aberto" : "Não localizado"));
+  }
 }
 
 TEST_F(RetornoBancario, TheOnlineQueryMatchesByCharacters11To20AndSettlesOnlyCoveredTitles) {
@@ -450,7 +498,7 @@ TEST_F(RetornoBancario, TheOnlineQueryMatchesByCharacters11To20AndSettlesOnlyCov
     if (k.comData) p.pagamento = rtl::Date{2025, 3, 12};
     t.push_back(p);
   }
-  auto r = receber::ListaRetorno(c(), t, "1234567", true);
+  auto r = receber::ListaRetorno(c(), t, conta_, true);
   std::vector<std::string> situacoes;
   for (const auto& l : r.linhas) situacoes.push_back(receber::TextoSituacao(l.situacao));
   EXPECT_EQ(situacoes, (std::vector<std::string>{"Em aberto", "Divergente", "Em aberto", "Em aberto", "Baixado",
@@ -511,6 +559,7 @@ TEST_F(RetornoBancario, TheOnlineScreenFollowsTheBanksContinuationLogsTheAnswerA
   std::vector<boleto::TRUDaBoletoWSFiltroConsulta> pedidos;
   TRUDaBoleto b;
   configura(b, kBancos[2]);
+  contaDoConvenio(b);
   b.CriarBoletoWS = [&](TRUDaBoleto& x) { return std::make_unique<DriverConsulta>(x, paginas, pedidos); };
   testing_support::TempDir pasta;
   int cargas = 0;
@@ -588,7 +637,7 @@ TEST_F(RetornoBancario, ARunKilledAtAnyPointAndRunAgainSettlesEveryPaidTitleOnce
   };
   const auto t0 = std::chrono::steady_clock::now();
   {
-    auto r = receber::ListaRetorno(c(), t, "1234567");
+    auto r = receber::ListaRetorno(c(), t, conta_);
     receber::QuitaRetorno(c(), r, caixa_, hora_);
   }
   const auto umaCorrida =
@@ -606,7 +655,7 @@ TEST_F(RetornoBancario, ARunKilledAtAnyPointAndRunAgainSettlesEveryPaidTitleOnce
       try {
         db::Connection k;
         k.connect(db_.params());
-        auto r = receber::ListaRetorno(k, t, "1234567");
+        auto r = receber::ListaRetorno(k, t, conta_);
         receber::QuitaRetorno(k, r, caixa_, hora_);
       } catch (...) {
         status = 1;
@@ -619,7 +668,7 @@ TEST_F(RetornoBancario, ARunKilledAtAnyPointAndRunAgainSettlesEveryPaidTitleOnce
     waitpid(filho, &status, 0);
     const int antes = std::stoi(campo("SELECT COUNT(*) FROM tcontasr WHERE Quitacao IS NOT NULL"));
     if (antes > 0 && antes < kTitulos) ++parciais;
-    auto r = receber::ListaRetorno(c(), t, "1234567");
+    auto r = receber::ListaRetorno(c(), t, conta_);
     receber::QuitaRetorno(c(), r, caixa_, hora_);
     EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasr WHERE Quitacao = '2025-03-12' AND Total = 101"),
               std::to_string(kTitulos));
