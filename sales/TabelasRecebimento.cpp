@@ -46,6 +46,9 @@ std::vector<schema::Table> TabelasRecebimento() {
                          {"TipoConta", "int(11)"},
                          {"ConvenioBancario", "int(11)"},
                          {"NossoNumero", "varchar(17)"},
+                         // When an online registration of the slip went out and no
+                         // answer was read: the bank may hold the title; NULL otherwise.
+                         {"RegistroIncerto", "datetime"},
                          {"Historico", "varchar(255)"},
                          // The receivables screen's columns: the write-off date, the
                          // credit deducted and the interest (rate and amount; exact
@@ -180,7 +183,9 @@ std::vector<schema::Table> TabelasRecebimento() {
       // layouts and folders, and the online registration's settings. The enumeration
       // columns hold the longest value name whole; the credentials are kept sealed (a
       // sealed text is longer than the value); `NumeroRemessa` is the last remittance file
-      // number the agreement gave.
+      // number the agreement gave. `ParametrosBancos` holds the bank service's addresses
+      // ("name=value" lines), `Certificado` and `ChavePrivada` the client certificate and
+      // its key (PEM; the key sealed) for banks that demand mutual TLS.
       table("tconveniobancario", {controle(),
                                   {"Nome", "varchar(80)"},
                                   {"NomeFantasia", "varchar(80)"},
@@ -229,7 +234,10 @@ std::vector<schema::Table> TabelasRecebimento() {
                                   {"KeyUser", "varchar(160)"},
                                   {"Ativo", "char(1)"},
                                   {"Edit", "char(1)"},
-                                  {"NumeroRemessa", "int(11)"}}),
+                                  {"NumeroRemessa", "int(11)"},
+                                  {"ParametrosBancos", "text"},
+                                  {"Certificado", "text"},
+                                  {"ChavePrivada", "text"}}),
       // The bank list the agreements choose from (`CODIGO` the bank number as text).
       table("tbancos", {{"ID", "int(11)", true, true},
                         {"CODIGO", "varchar(3)"},

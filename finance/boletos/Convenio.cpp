@@ -13,6 +13,7 @@
 #include "lib/validators.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
+#include "platform/net/client_identity.h"
 #include "platform/rtl/decimal.h"
 #include "platform/rtl/text.h"
 #include "platform/secrets/secrets.h"
@@ -137,8 +138,37 @@ std::optional<ConvenioBancario> LeConvenio(db::Connection& c, std::int64_t contr
   v.keyUser = abre(s("KeyUser"));
   v.clientId = abre(s("ClientID"));
   v.clientSecret = abre(s("ClientSecret"));
+  v.parametrosBancos = s("ParametrosBancos");
+  v.certificado = s("Certificado");
+  v.chavePrivada = abre(s("ChavePrivada"));
   v.ativo = s("Ativo") != "N";
   return v;
+}
+
+namespace {
+// The lines of a text, without their line-end characters and surrounding blanks.
+std::vector<std::string> linhas(const std::string& texto) {
+  std::vector<std::string> r;
+  std::size_t inicio = 0;
+  while (inicio <= texto.size()) {
+    std::size_t fim = texto.find('\n', inicio);
+    if (fim == std::string::npos) fim = texto.size();
+    r.push_back(rtl::Trim(texto.substr(inicio, fim - inicio)));
+    inicio = fim + 1;
+  }
+  return r;
+}
+}  // namespace
+
+std::map<std::string, std::string> LeParametrosBancos(const std::string& texto) {
+  std::map<std::string, std::string> r;
+  for (const std::string& l : linhas(texto)) {
+    const auto igual = l.find('=');
+    if (igual == std::string::npos) continue;
+    const std::string nome = rtl::Trim(l.substr(0, igual));
+    if (!nome.empty()) r[nome] = rtl::Trim(l.substr(igual + 1));
+  }
+  return r;
 }
 
 std::optional<RecusaConvenio> ConfereDocumentoConvenio(const std::string& cpfCnpj) {
@@ -161,6 +191,23 @@ std::optional<RecusaConvenio> ConfereConvenio(db::Connection& c, const ConvenioB
   if (auto r = ConfereDocumentoConvenio(v.cpfCnpj)) return r;
   if (v.nome.size() < 3)
     return RecusaConvenio{"Nome ou Razão Social do Cedente deve conter no minimo 3 digitos.", "EditNome"};
+  for (const std::string& l : linhas(v.parametrosBancos)) {
+    const auto igual = l.find('=');
+    if (!l.empty() && (igual == std::string::npos || rtl::Trim(l.substr(0, igual)).empty()))
+      return RecusaConvenio{"Parametro do serviço do banco inválido: \"" + l + "\"; informe uma linha nome=valor por parametro.",
+                            "MemoParametrosBancos"};
+  }
+  const bool certificado = !rtl::Trim(v.certificado).empty(), chave = !rtl::Trim(v.chavePrivada).empty();
+  if (certificado != chave)
+    return RecusaConvenio{"Informe o certificado do cliente e a sua chave privada, ou nenhum dos dois.",
+                          certificado ? "MemoChavePrivada" : "MemoCertificado"};
+  if (certificado) {
+    try {
+      net::ClientIdentity::fromData(v.certificado, v.chavePrivada);
+    } catch (const std::exception& e) {
+      return RecusaConvenio{std::string("Certificado do cliente inválido: ") + e.what() + ".", "MemoCertificado"};
+    }
+  }
   return std::nullopt;
 }
 
@@ -245,13 +292,16 @@ std::optional<std::int64_t> GravaConvenio(db::Connection& c, const ConvenioBanca
                {"pKeyUser", sela(v.keyUser.substr(0, 50))},
                {"pClientID", sela(v.clientId.substr(0, 120))},
                {"pClientSecret", sela(v.clientSecret.substr(0, 300))},
+               {"pParametrosBancos", textoOuNulo(rtl::Trim(v.parametrosBancos))},
+               {"pCertificado", textoOuNulo(rtl::Trim(v.certificado))},
+               {"pChavePrivada", sela(rtl::Trim(v.chavePrivada))},
                {"pAtivo", v.ativo ? db::Param(nullptr) : db::Param(std::string("N"))}};
   const char* colunas =
       "Nome, NomeFantasia, Endereco, Numero, Complemento, Bairro, Cidade, Estado, Cep, CodigoMunicipio, CpfCnpj, "
       "RgInscEst, DataNascimento, Sexo, Pessoa, Banco, Agencia, AgenciaDigito, Conta, ContaDigito, TipoCobranca, "
       "TipoCarteira, Carteira, Variacao, Convenio, TipoEmissao, Caracteristica, NossoNumeroInicial, NossoNumeroAtual, "
       "NossoNumeroFinal, Multa, Juros, DiasProtesto, TipoImpressao, Leiaute, CaminhoRemessa, CaminhoRetorno, Ambiente, "
-      "FormaRegistrar, Pix, Scope, KeyUser, ClientID, ClientSecret, Ativo";
+      "FormaRegistrar, Pix, Scope, KeyUser, ClientID, ClientSecret, ParametrosBancos, Certificado, ChavePrivada, Ativo";
   return transacao(c, [&]() -> std::optional<std::int64_t> {
     std::string atual = v.nossoNumeroAtual;
     if (!inserindo) {
@@ -378,6 +428,10 @@ void valoresIniciais(TRUDaBoleto& b, TRUDaBoletoFCClass* fc) {
   ced.CedenteWS.Scope.clear();
   ced.CedenteWS.KeyUser.clear();
   ced.CedenteWS.IndicadorPix = false;
+  TRUDaWebService& ws = b.Configuracoes().WebService;
+  ws.ParametrosBancos.clear();
+  ws.SetCertificado({});
+  ws.SetChavePrivada({});
 }
 
 std::string falha(const char* acao, const std::exception& e) {
@@ -457,6 +511,10 @@ Resultado BoletoPassaDadosCedente(db::Connection& c, TRUDaBoleto& b, TRUDaBoleto
     ced.CedenteWS.Scope = k->scope;
     ced.CedenteWS.KeyUser = k->keyUser;
     ced.CedenteWS.IndicadorPix = k->pix == "SIM";
+    TRUDaWebService& ws = b.Configuracoes().WebService;
+    ws.ParametrosBancos = LeParametrosBancos(k->parametrosBancos);
+    ws.SetCertificado(k->certificado);
+    ws.SetChavePrivada(k->chavePrivada);
     const bool producao = k->ambiente == "PRODUCAO";
     b.Configuracoes().WebService.Ambiente = producao ? TfscTipoAmbiente::taProducao : TfscTipoAmbiente::taHomologacao;
     b.Homologacao = !producao;

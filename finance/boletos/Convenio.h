@@ -5,6 +5,7 @@
 // delete, the list query, the remittance number each agreement draws, the bank list and
 // the load of an agreement into the slip component (`BoletoPassaDadosCedente`).
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ struct ConvenioBancario {
   std::string multa, juros, diasProtesto;  // decimal comma
   std::string tipoImpressao, leiaute, caminhoRemessa, caminhoRetorno, ambiente, formaRegistrar, pix;
   std::string scope, keyUser, clientId, clientSecret;
+  // The bank service's settings by name ("name=value" lines: its addresses, the
+  // homologation ones among them) and the client certificate with its private key (PEM)
+  // for banks that demand mutual TLS.
+  std::string parametrosBancos, certificado, chavePrivada;
   bool ativo = true;
 };
 
@@ -53,9 +58,15 @@ struct RecusaConvenio {
 // reads as empty). Nothing when the row is gone.
 std::optional<ConvenioBancario> LeConvenio(db::Connection& c, std::int64_t controle);
 
+// The "name=value" lines of `ParametrosBancos` as the web service takes them; a line
+// without a name or without "=" is left out (the save refuses it).
+std::map<std::string, std::string> LeParametrosBancos(const std::string& texto);
+
 // The document checks of the save (CPF, CNPJ, length), also run when the field is left.
 std::optional<RecusaConvenio> ConfereDocumentoConvenio(const std::string& cpfCnpj);
-// The document and name checks of the save in their order; nothing when they pass.
+// The document and name checks of the save in their order, then the web service's
+// settings (every line "name=value") and the client certificate (both or neither, the
+// key the certificate's own); nothing when they pass.
 std::optional<RecusaConvenio> ConfereConvenio(db::Connection& c, const ConvenioBancario& v, bool inserindo);
 // Inserts (`controle` 0) or alters the agreement in one transaction under its row lock:
 // the checks above, then one statement. On alteration the stored `NossoNumeroAtual` is

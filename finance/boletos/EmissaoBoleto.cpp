@@ -17,6 +17,7 @@
 #include "platform/rtl/text.h"
 #include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/segundo_plano.h"
 #include "sales/GravaPagamento.h"
 
 namespace boletos {
@@ -89,17 +90,19 @@ std::string remessa(AmbienteBoleto& a, std::int64_t convenio, const std::string&
   return arquivo;
 }
 
-// Registers the component's titles online; true when the bank took every one. The
-// rejection messages, each followed by a line break, go to `rejeicoes`.
-bool registraOnline(AmbienteBoleto& a, std::string& rejeicoes) {
+// Sends the component's titles to the bank as `operacao` (the registration, the detail
+// query) behind the wait screen `espera`, the request off the screen's thread; true when
+// the bank answered every one with success. The rejection messages, each followed by a
+// line break, go to `rejeicoes`; the answers to the registration log.
+bool enviaOnline(AmbienteBoleto& a, TOperacao operacao, const char* espera, std::string& rejeicoes) {
   TRUDaBoleto& b = *a.boleto;
   bool ok = false;
   {
-    auto espera = ui::openWait("Registrando boleto online junto ao banco aguarde...");
-    b.Configuracoes().WebService.Operacao = TOperacao::tpInclui;
+    auto aguarde = ui::openWait(espera);
+    b.Configuracoes().WebService.Operacao = operacao;
     if (!b.CriarBoletoWS) a.associaOnline(b);
     try {
-      ok = b.EnviarBoleto();
+      ok = ui::EmSegundoPlano([&b] { return b.EnviarBoleto(); });
     } catch (const std::exception& e) {
       rejeicoes += std::string(e.what()) + "\r\n";
     }
@@ -118,19 +121,66 @@ bool registraOnline(AmbienteBoleto& a, std::string& rejeicoes) {
   return ok;
 }
 
+bool registraOnline(AmbienteBoleto& a, std::string& rejeicoes) {
+  return enviaOnline(a, TOperacao::tpInclui, "Registrando boleto online junto ao banco aguarde...", rejeicoes);
+}
+
+// The bank answered this title's own request with success.
+bool aceito(TRUDaTitulo& t) {
+  const TRUDaBoletoRetornoWS& r = t.RetornoWeb();
+  return !r.ResultadoIncerto && r.HTTPResultCode >= 200 && r.HTTPResultCode <= 299 && r.ListaRejeicao().Count() == 0;
+}
+
+// Marks the receivables as registered online without an answer read, committed before the
+// request goes out: an answer lost, or the program ended meanwhile, leaves the mark, and
+// the next issue asks the bank before it registers again.
+void marcaIncerto(db::Connection& c, const std::vector<std::int64_t>& receber, const rtl::DateTime& quando) {
+  db::Transaction t(c);
+  for (const std::int64_t k : receber)
+    c.execute("UPDATE tcontasr SET RegistroIncerto = :pQ WHERE Controle = :pC", {{"pQ", quando}, {"pC", k}});
+  t.commit();
+}
+// The bank's answer was read and the title was not taken: nothing stands at the bank.
+void desmarcaIncerto(db::Connection& c, std::int64_t receber) {
+  c.execute("UPDATE tcontasr SET RegistroIncerto = NULL WHERE Controle = :pC", {{"pC", receber}});
+}
+
+enum class NoBanco { Registrado, Ausente, Desconhecido };
+// Asks the bank for the component's one title (the detail query): registered when the
+// bank answers with the title, absent when it answers that it has none (HTTP 404), not
+// known otherwise (no answer, an error, a bank without the query).
+NoBanco consultaNoBanco(AmbienteBoleto& a, std::string& rejeicoes) {
+  const bool ok =
+      enviaOnline(a, TOperacao::tpConsultaDetalhe, "Consultando boleto online junto ao banco aguarde...", rejeicoes);
+  const TRUDaBoletoRetornoWS& r = a.boleto->ListadeBoletos()[0].RetornoWeb();
+  if (r.HTTPResultCode == 404) return NoBanco::Ausente;
+  const auto& d = r.DadosRet;
+  const bool temTitulo = !d.IDBoleto.NossoNum.empty() || !d.TituloRet.NossoNumero.empty() ||
+                         !d.TituloRet.CodBarras.empty() || !d.TituloRet.LinhaDig.empty();
+  return ok && temTitulo ? NoBanco::Registrado : NoBanco::Desconhecido;
+}
+
+inline constexpr const char* kSemResposta =
+    "\r\rO banco não respondeu ao registro: na próxima emissão o título será consultado no banco antes de ser "
+    "registrado de novo.";
+
 std::string pixDoTitulo(TRUDaTitulo& t) {
   if (!t.QrCode().emv.empty()) return t.QrCode().emv;
   return t.RetornoWeb().DadosRet.TituloRet.EMV;
 }
 
-// Records the first issue of `d` (none when another workstation recorded it meanwhile);
-// true when this call inserted the row.
+// Records the first issue of `d` (none when another workstation recorded it meanwhile)
+// and clears its uncertain registration in the same transaction; true when this call
+// inserted the row.
 bool registra(db::Connection& c, const DadosTitulo& d, const std::string& forma, const std::string& pix) {
   db::Transaction t(c);
   c.query("SELECT Controle FROM tcontasr WHERE Controle = :pC FOR UPDATE", {{"pC", d.controle}});
+  desmarcaIncerto(c, d.controle);
   if (!c.query("SELECT 1 FROM tboleto WHERE DocOrigem = :pD AND NumOrigem = :pN", {{"pD", d.documento}, {"pN", d.numero}})
-           .empty())
+           .empty()) {
+    t.commit();
     return false;
+  }
   c.execute("INSERT INTO tboleto (DocOrigem, NumOrigem, Registro, Pix) VALUES (:pD, :pN, :pR, :pP)",
             {{"pD", d.documento},
              {"pN", d.numero},
@@ -175,7 +225,7 @@ Emissao EmiteBoleto(AmbienteBoleto& a, std::int64_t receber) {
   }
   const rtl::Date hoje = a.agora().date;
   try {
-    TRUDaTitulo& t = MontaTitulo(*a.boleto, d, Finalidade::Emissao, hoje);
+    TRUDaTitulo* t = &MontaTitulo(*a.boleto, d, Finalidade::Emissao, hoje);
     if (d.boleto) {  // issued before: print only
       a.imprime(*a.boleto);
       e.impresso = true;
@@ -185,15 +235,33 @@ Emissao EmiteBoleto(AmbienteBoleto& a, std::int64_t receber) {
       e.arquivoRemessa = remessa(a, d.convenio, d.nossoNumero + ".rem");
     } else if (d.formaRegistrar == "OnLine") {
       std::string rejeicoes;
-      if (!registraOnline(a, rejeicoes)) {
-        erro(suporte("registrar boleto online junto ao banco", rejeicoes));
-        return e;
+      NoBanco noBanco = NoBanco::Ausente;
+      if (d.registroIncerto) {
+        noBanco = consultaNoBanco(a, rejeicoes);
+        if (noBanco == NoBanco::Desconhecido) {
+          erro(suporte("consultar boleto online junto ao banco", rejeicoes) + kSemResposta);
+          return e;
+        }
+        if (noBanco == NoBanco::Ausente) {
+          desmarcaIncerto(a.c, d.controle);
+          rejeicoes.clear();
+          t = &MontaTitulo(*a.boleto, d, Finalidade::Emissao, hoje);
+        }
+      }
+      if (noBanco == NoBanco::Ausente) {
+        marcaIncerto(a.c, {d.controle}, a.agora());
+        if (!registraOnline(a, rejeicoes)) {
+          const bool incerto = t->RetornoWeb().ResultadoIncerto;
+          if (!incerto) desmarcaIncerto(a.c, d.controle);
+          erro(suporte("registrar boleto online junto ao banco", rejeicoes) + (incerto ? kSemResposta : ""));
+          return e;
+        }
       }
     } else {
       return e;
     }
     try {
-      e.registrado = registra(a.c, d, d.formaRegistrar, pixDoTitulo(t));
+      e.registrado = registra(a.c, d, d.formaRegistrar, pixDoTitulo(*t));
       a.imprime(*a.boleto);
       e.impresso = true;
     } catch (const std::exception& x) {
@@ -351,8 +419,10 @@ void EmiteBoletosPagamento(AmbienteBoleto& a, const std::string& documento, cons
   }
   // Each agreement registers its own titles its own way.
   std::map<std::int64_t, std::vector<const DadosTitulo*>> porConvenio;
+  // A title whose registration is uncertain is left to its own issue, which asks the bank.
   for (const auto& d : titulos)
-    if (d.convenio > 0 && !d.nossoNumero.empty() && !d.boleto) porConvenio[d.convenio].push_back(&d);
+    if (d.convenio > 0 && !d.nossoNumero.empty() && !d.boleto && !d.registroIncerto)
+      porConvenio[d.convenio].push_back(&d);
   const rtl::Date hoje = a.agora().date;
   for (const auto& [convenio, lista] : porConvenio) {
     std::vector<const DadosTitulo*> aceitos;
@@ -377,9 +447,24 @@ void EmiteBoletosPagamento(AmbienteBoleto& a, const std::string& documento, cons
         remessa(a, convenio,
                 documento + " " + numero + " " + std::to_string(aceitos.size()) + " Duplicata(s).rem");
       } else if (forma == "OnLine") {
+        std::vector<std::int64_t> enviados;
+        for (const DadosTitulo* d : aceitos) enviados.push_back(d->controle);
+        marcaIncerto(a.c, enviados, a.agora());
         std::string rejeicoes;
         if (!registraOnline(a, rejeicoes)) {
-          erro(suporte("registrar boleto online junto ao banco", rejeicoes));
+          // Each title as its own answer says: taken ones are recorded, refused ones
+          // cleared, those without an answer stay uncertain.
+          bool incerto = false;
+          for (std::size_t i = 0; i < aceitos.size(); ++i) {
+            TRUDaTitulo& t = a.boleto->ListadeBoletos()[static_cast<int>(i)];
+            if (aceito(t))
+              registra(a.c, *aceitos[i], forma, pixDoTitulo(t));
+            else if (t.RetornoWeb().ResultadoIncerto)
+              incerto = true;
+            else
+              desmarcaIncerto(a.c, aceitos[i]->controle);
+          }
+          erro(suporte("registrar boleto online junto ao banco", rejeicoes) + (incerto ? kSemResposta : ""));
           continue;
         }
       } else {

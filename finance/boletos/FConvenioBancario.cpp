@@ -116,9 +116,18 @@ TF_ConvenioBancario::TF_ConvenioBancario(db::Connection& conn, QWidget* parent)
   EditClientID = edit("EditClientID", 120);
   mascarado(EditKeyUser);
   mascarado(EditClientID);
-  MemoClientSecret = new QPlainTextEdit(P);
-  MemoClientSecret->setObjectName("MemoClientSecret");
-  MemoClientSecret->setMaximumHeight(60);
+  const auto memo = [P](const char* nome, int altura) {
+    auto* m = new QPlainTextEdit(P);
+    m->setObjectName(nome);
+    m->setMaximumHeight(altura);
+    return m;
+  };
+  MemoClientSecret = memo("MemoClientSecret", 60);
+  MemoParametrosBancos = memo("MemoParametrosBancos", 60);
+  MemoCertificado = memo("MemoCertificado", 60);
+  MemoChavePrivada = memo("MemoChavePrivada", 60);
+  clientSecret_.memo = MemoClientSecret;
+  chavePrivada_.memo = MemoChavePrivada;
 
   const auto pasta = [this](QLineEdit* alvo, const char* nome) {
     auto* b = new QPushButton("...", PanelPrincipal);
@@ -205,8 +214,8 @@ TF_ConvenioBancario::TF_ConvenioBancario(db::Connection& conn, QWidget* parent)
   fm->addRow("Dias", EditDiasProtesto);
   auto* gImp = new QGroupBox(
       "Formato de Impressão - Leiaute Remessa - Caminho dos arquivos de Remessa e Retorno", P);
-  // Files and printing on the left, the web service's credentials on the right: one
-  // column of thirteen rows would make the page taller than the shop's screen.
+  // Files and printing on the left, the web service's credentials beside them: one
+  // column of sixteen rows would make the page taller than the shop's screen.
   auto* fi = new QFormLayout;
   fi->addRow("Impressão", CBTipoImpressao);
   fi->addRow("Leiaute", CBLeiauteRemessa);
@@ -220,9 +229,15 @@ TF_ConvenioBancario::TF_ConvenioBancario(db::Connection& conn, QWidget* parent)
   fw->addRow("KeyUser", EditKeyUser);
   fw->addRow("ClientID", EditClientID);
   fw->addRow("ClientSecret", MemoClientSecret);
+  // The bank service's addresses and the client certificate in a third column.
+  auto* fs = new QFormLayout;
+  fs->addRow("Parametros do serviço", MemoParametrosBancos);
+  fs->addRow("Certificado", MemoCertificado);
+  fs->addRow("Chave Privada", MemoChavePrivada);
   auto* imp = new QHBoxLayout(gImp);
   imp->addLayout(fi, 1);
   imp->addLayout(fw, 1);
+  imp->addLayout(fs, 1);
   auto* direita = new QGridLayout;
   direita->addWidget(gConta, 0, 0);
   direita->addWidget(gConv, 0, 1);
@@ -266,10 +281,12 @@ TF_ConvenioBancario::TF_ConvenioBancario(db::Connection& conn, QWidget* parent)
 
   ligaCheckBoxAtivo(CheckBoxAtivo);
   ligaSaidas();
-  MemoClientSecret->installEventFilter(this);
-  connect(MemoClientSecret, &QPlainTextEdit::textChanged, this, [this] {
-    if (!mascarado_) clientSecret_ = MemoClientSecret->toPlainText().toStdString();
-  });
+  for (Segredo* g : {&clientSecret_, &chavePrivada_}) {
+    g->memo->installEventFilter(this);
+    connect(g->memo, &QPlainTextEdit::textChanged, this, [g] {
+      if (!g->mascarado) g->valor = g->memo->toPlainText().toStdString();
+    });
+  }
   Efetuardesbloqueio1 = findChild<QAction*>("Efetuardesbloqueio1");
 }
 
@@ -328,14 +345,25 @@ void TF_ConvenioBancario::municipioSaiu() {
   }
 }
 
-// The client secret in clear only while its memo has the focus.
+void TF_ConvenioBancario::Segredo::mostra(const std::string& v) {
+  mascarado = false;
+  memo->clear();
+  valor = v;
+  mascarado = !valor.empty();
+  if (mascarado) memo->setPlainText(str(secrets::mask(valor)));
+}
+
+// The client secret and the private key in clear only while their memo has the focus.
 bool TF_ConvenioBancario::eventFilter(QObject* o, QEvent* e) {
-  if (o == MemoClientSecret && e->type() == QEvent::FocusIn && mascarado_) {
-    mascarado_ = false;
-    MemoClientSecret->setPlainText(str(clientSecret_));
-  } else if (o == MemoClientSecret && e->type() == QEvent::FocusOut && !clientSecret_.empty()) {
-    MemoClientSecret->setPlainText(str(secrets::mask(clientSecret_)));
-    mascarado_ = true;
+  for (Segredo* g : {&clientSecret_, &chavePrivada_}) {
+    if (o != g->memo) continue;
+    if (e->type() == QEvent::FocusIn && g->mascarado) {
+      g->mascarado = false;
+      g->memo->setPlainText(str(g->valor));
+    } else if (e->type() == QEvent::FocusOut && !g->valor.empty()) {
+      g->memo->setPlainText(str(secrets::mask(g->valor)));
+      g->mascarado = true;
+    }
   }
   return CadastroPadrao::eventFilter(o, e);
 }
@@ -440,9 +468,10 @@ void TF_ConvenioBancario::limpaEdicao() {
   EditControle->setEnabled(true);
   for (QLineEdit* e : findChildren<QLineEdit*>())
     if (e->parent() == PanelPrincipal || PanelPrincipal->isAncestorOf(e)) e->clear();
-  mascarado_ = false;
-  MemoClientSecret->clear();
-  clientSecret_.clear();
+  clientSecret_.mostra({});
+  chavePrivada_.mostra({});
+  MemoParametrosBancos->clear();
+  MemoCertificado->clear();
   RGGenero->setCurrentIndex(-1);
   EditDataNasc->setDate(ui::DataVazia());
   for (auto* c : {CBTipoCobranca, CBTipoCarteira, CBCaracteristica, CBTipoEmissao, CBTipoImpressao})
@@ -505,10 +534,10 @@ bool TF_ConvenioBancario::carrega(std::int64_t controle) {
   EditScope->setText(str(v->scope));
   EditKeyUser->setText(str(v->keyUser));
   EditClientID->setText(str(v->clientId));
-  MemoClientSecret->clear();
-  clientSecret_ = v->clientSecret;
-  mascarado_ = !clientSecret_.empty();
-  if (mascarado_) MemoClientSecret->setPlainText(str(secrets::mask(clientSecret_)));
+  clientSecret_.mostra(v->clientSecret);
+  chavePrivada_.mostra(v->chavePrivada);
+  MemoParametrosBancos->setPlainText(str(v->parametrosBancos));
+  MemoCertificado->setPlainText(str(v->certificado));
   CheckBoxAtivo->setChecked(v->ativo);
   return true;
 }
@@ -598,7 +627,10 @@ void TF_ConvenioBancario::Salvar() {
   v.scope = txt(EditScope);
   v.keyUser = txt(EditKeyUser);
   v.clientId = txt(EditClientID);
-  v.clientSecret = clientSecret_;
+  v.clientSecret = clientSecret_.valor;
+  v.parametrosBancos = MemoParametrosBancos->toPlainText().toStdString();
+  v.certificado = MemoCertificado->toPlainText().toStdString();
+  v.chavePrivada = chavePrivada_.valor;
   v.ativo = CheckBoxAtivo->isChecked();
   const std::int64_t emEdicao = EmEdicao();
   std::optional<boletos::RecusaConvenio> recusa;

@@ -23,6 +23,9 @@ class TF_ConvenioBancario : public CadastroPadrao {
       *EditAtual, *EditFinal, *EditMulta, *EditJuros, *EditDiasProtesto, *EditCaminhoRemessa, *EditCaminhoRetorno,
       *EditScope, *EditKeyUser, *EditClientID;
   QPlainTextEdit* MemoClientSecret;
+  // The bank service's settings ("name=value" lines) and the client certificate with its
+  // private key (PEM); the key is shown masked like the client secret.
+  QPlainTextEdit *MemoParametrosBancos, *MemoCertificado, *MemoChavePrivada;
   QDateEdit* EditDataNasc;
   QComboBox *RGGenero, *DBBanco, *CBTipoCobranca, *CBTipoCarteira, *CBTipoEmissao, *CBCaracteristica,
       *CBTipoImpressao, *CBLeiauteRemessa, *CBAmbiente, *CBFormaRegistrar, *CBPix;
@@ -59,6 +62,12 @@ class TF_ConvenioBancario : public CadastroPadrao {
   void mudaMalaDireta();
   void ligaSaidas();
   void municipioSaiu();
-  std::string clientSecret_;  // the memo shows it masked until it is edited
-  bool mascarado_ = false;    // the memo holds the mask, not the secret
+  // A secret's memo shows it masked until it is edited.
+  struct Segredo {
+    QPlainTextEdit* memo = nullptr;
+    std::string valor;
+    bool mascarado = false;  // the memo holds the mask, not the secret
+    void mostra(const std::string& v);
+  };
+  Segredo clientSecret_, chavePrivada_;
 };

@@ -39,7 +39,7 @@ DadosTitulo LeDadosTitulo(db::Connection& c, std::int64_t receber) {
   const bool recorrente = schema::columnExists(c, "tcontasr", "Recorrente");
   const auto r = c.query(
       std::string("SELECT r.Controle, r.Documento, r.Numero, r.DocOrigem, r.NumParcela, r.QtdParcela, r.NossoNumero, "
-                  "r.Historico, r.Vencimento, r.Emissao, r.Total, r.Cliente, r.ConvenioBancario, ") +
+                  "r.Historico, r.Vencimento, r.Emissao, r.Total, r.Cliente, r.ConvenioBancario, r.RegistroIncerto, ") +
           (recorrente ? "r.Recorrente" : "NULL AS Recorrente") +
           ", cl.Nome, cl.CpfCnpj, cl.Endereco, cl.Numero AS NumeroEnd, cl.Complemento, cl.Bairro, cl.Cidade, "
           "cl.Estado, cl.Cep, cl.Pessoa, cl.Email, cl.Email2, cl.Celular, cl.Celular2, cb.Carteira, "
@@ -65,6 +65,7 @@ DadosTitulo LeDadosTitulo(db::Connection& c, std::int64_t receber) {
   d.total = l["Total"].asDecimal();
   d.cliente = l["Cliente"].asInt(0);
   d.convenio = l["ConvenioBancario"].asInt(0);
+  d.registroIncerto = !l["RegistroIncerto"].isNull();
   d.nome = s("Nome");
   d.cpfCnpj = s("CpfCnpj");
   d.endereco = s("Endereco");

@@ -27,6 +27,8 @@ struct DadosTitulo {
   std::string documento, numero, docOrigem, numParcela, qtdParcela, nossoNumero, historico, recorrente;
   rtl::Date vencimento, emissao;
   rtl::Decimal total;
+  // An online registration went out without an answer: the bank may hold the title.
+  bool registroIncerto = false;
   // The customer.
   std::string nome, cpfCnpj, endereco, numeroEnd, complemento, bairro, cidade, estado, cep, pessoa, email, email2,
       celular, celular2;

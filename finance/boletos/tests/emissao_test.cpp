@@ -6,7 +6,9 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -288,6 +290,107 @@ TEST_F(Emissao, OnlineRegistrationRecordsTheAcceptedSlipWithItsPixAndNothingForA
   EXPECT_EQ(a->boleto->ListadeBoletos()[0].QrCode().emv, "00020101021226PIX00000000001");
   boletos::EmiteBoleto(*a, r2);
   EXPECT_EQ(campo("SELECT NossoNumero FROM tcontasr WHERE Controle = :pC", {{"pC", r2}}), "0000002");
+}
+
+// The bank as a driver that answers each title as `aceita` says for its place in the
+// list (taken, or refused with a rejection) and notes the thread the requests run on.
+class BancoPorTitulo : public boleto::TBoletoWSDriver {
+ public:
+  BancoPorTitulo(boleto::TRUDaBoleto& b, const std::vector<bool>& aceita, std::thread::id& thread, int& pedidos)
+      : b_(b), aceita_(aceita), thread_(thread), pedidos_(pedidos) {}
+  bool Enviar() override {
+    thread_ = std::this_thread::get_id();
+    bool todos = true;
+    for (int i = 0; i < b_.ListadeBoletos().Count(); ++i) {
+      ++pedidos_;
+      auto& t = b_.ListadeBoletos()[i];
+      auto& r = t.RetornoWeb();
+      const bool ok = static_cast<std::size_t>(i) < aceita_.size() && aceita_[static_cast<std::size_t>(i)];
+      r.HTTPResultCode = ok ? 201 : 400;
+      if (ok) {
+        r.DadosRet.IDBoleto.NossoNum = t.NossoNumero();
+      } else {
+        r.CriarRejeicaoLista().Mensagem = "CEP do pagador inexistente";
+      }
+      todos = todos && ok;
+    }
+    return todos;
+  }
+  int CodRetorno() const override { return 0; }
+  std::string Msg() const override { return {}; }
+
+ private:
+  boleto::TRUDaBoleto& b_;
+  const std::vector<bool>& aceita_;
+  std::thread::id& thread_;
+  int& pedidos_;
+};
+
+TEST_F(Emissao, OnlineRegistrationRunsOffTheCallingThreadBehindTheWaitScreen) {
+  const auto cb = convenio("0000001", "0000001", "0009999", "OnLine");
+  venda("000123", "200.00");
+  const auto t = tipo("BOLETO ONLINE", "BOLETO", "0", 30, 30, 0, "NAO", cb);
+  c().execute("UPDATE tvenda SET Data = '2026-03-02'");
+  const auto g = grava(pedido("000123", {linha(t, "200,00", 2)}));
+  ASSERT_EQ(g.linhas.size(), 1u);
+  ASSERT_EQ(g.linhas[0].boletos.size(), 2u);
+  const auto avulso = receber(cb, "000900");
+  const std::vector<bool> aceita{true, true};
+  std::thread::id thread;
+  int pedidos = 0;
+  auto a = ambiente();
+  a->associaOnline = [&](boleto::TRUDaBoleto& b) {
+    b.CriarBoletoWS = [&](boleto::TRUDaBoleto& x) { return std::make_unique<BancoPorTitulo>(x, aceita, thread, pedidos); };
+  };
+  const std::function<void()> entradas[] = {
+      [&] { boletos::EmiteBoleto(*a, avulso); },                                         // "Emitir Boleto"
+      [&] { boletos::EmiteBoletosPagamento(*a, "NC", "000123", g.linhas[0].boletos); },  // after the payment's save
+  };
+  for (const auto& emite : entradas) {
+    thread = {};
+    s_.clear();
+    emite();
+    EXPECT_NE(thread, std::thread::id{});
+    EXPECT_NE(thread, std::this_thread::get_id());
+    EXPECT_NE(std::find(s_.waitMessages().begin(), s_.waitMessages().end(),
+                        "Registrando boleto online junto ao banco aguarde..."),
+              s_.waitMessages().end());
+  }
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tboleto"), "3");
+}
+
+TEST_F(Emissao, ThePaymentsOnlineStageRecordsEachTitleTheBankTookAndNoneIsSentTwice) {
+  const auto cb = convenio("0000001", "0000001", "0009999", "OnLine");
+  venda("000123", "300.00");
+  const auto t = tipo("BOLETO ONLINE", "BOLETO", "0", 30, 30, 0, "NAO", cb);
+  c().execute("UPDATE tvenda SET Data = '2026-03-02'");
+  const auto g = grava(pedido("000123", {linha(t, "300,00", 3)}));
+  ASSERT_EQ(g.linhas[0].boletos.size(), 3u);
+  std::vector<bool> aceita{true, false, true};
+  std::thread::id thread;
+  int pedidos = 0;
+  auto a = ambiente();
+  a->associaOnline = [&](boleto::TRUDaBoleto& b) {
+    b.CriarBoletoWS = [&](boleto::TRUDaBoleto& x) { return std::make_unique<BancoPorTitulo>(x, aceita, thread, pedidos); };
+  };
+  s_.clear();
+  boletos::EmiteBoletosPagamento(*a, "NC", "000123", g.linhas[0].boletos);
+  EXPECT_TRUE(s_.shownContaining("CEP do pagador inexistente"));
+  EXPECT_EQ(pedidos, 3);
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(NumOrigem ORDER BY NumOrigem) FROM tboleto"),
+            campo("SELECT GROUP_CONCAT(Numero ORDER BY Numero) FROM tcontasr WHERE Controle IN (:p0, :p2)",
+                  {{"p0", g.linhas[0].boletos[0]}, {"p2", g.linhas[0].boletos[2]}}));
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasr WHERE RegistroIncerto IS NOT NULL"), "0");
+  EXPECT_EQ(impressos_, 0);
+
+  // "Emitir Boleto" on a taken title prints it and sends nothing; the refused one is
+  // registered on its own.
+  aceita = {true};
+  EXPECT_TRUE(boletos::EmiteBoleto(*a, g.linhas[0].boletos[0]).impresso);
+  EXPECT_EQ(pedidos, 3);
+  EXPECT_TRUE(boletos::EmiteBoleto(*a, g.linhas[0].boletos[1]).registrado);
+  EXPECT_EQ(pedidos, 4);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tboleto"), "3");
 }
 
 TEST_F(Emissao, OneTitleRemittancesRegisterOnceAndWriteOffChangingNothing) {
