@@ -297,7 +297,7 @@ Aceite AceitaComplementar(db::Connection& c, const std::string& numero, const rt
     }
     const Decimal q = i["Quantidade"].asDecimal();
     const Decimal custo = p[0]["Custo"].asDecimal();
-    const Decimal qtd = Decimal::fromDouble(p[0]["Qtd"].asDouble()).round(4);
+    const Decimal qtd = p[0]["Qtd"].asDecimal();
     if (estoque)
       c.execute(std::string("UPDATE tproduto SET Qtd = Qtd ") + (entrada ? "+" : "-") + " :pQ WHERE Controle = :pC",
                 {{"pQ", q.sql()}, {"pC", i["NumMaterial"].asInt()}});

@@ -79,7 +79,7 @@ std::map<std::int64_t, Produto> travaProdutos(db::Connection& c, std::set<std::i
     p.existe = true;
     p.custo = q["Custo"].asDecimal();
     p.venda = q["Venda"].asDecimal();
-    p.qtd = Decimal::fromDouble(q["Qtd"].asDouble()).round(4);
+    p.qtd = q["Qtd"].asDecimal();
     p.grupo = q["Grupo"].asInt();
     p.imposto = ProdutoImposto{q["RBC"].asDecimal(), q["MVA"].asDecimal()};
   }

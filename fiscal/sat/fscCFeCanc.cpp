@@ -88,7 +88,7 @@ std::string TCFeCanc::GerarXML(bool apenasTagsAplicacao) {
   if (infCFe.versao < Decimal::fromRaw(700) || F) g.wCampoCNPJCPF("E02", "E03", DestCNPJCPF, false);
   g.wGrupo("/dest");
   g.wGrupo("total", "W01");
-  if (F) g.wCampo(tcDe2, "W11", "vCFe", 1, 15, 1, vCFe.toDouble(), "Valor do CF-e");
+  if (F) g.wCampo(tcDe2, "W11", "vCFe", 1, 15, 1, vCFe.plain(Decimal::kPlaces), "Valor do CF-e");
   g.wGrupo("/total");
   if (!InfAdic.obsFisco.empty()) {
     g.wGrupo("infAdic", "Z01");

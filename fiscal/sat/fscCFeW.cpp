@@ -6,7 +6,9 @@
 namespace fiscal::cfe {
 namespace {
 
-double D(const Decimal& d) { return d.toDouble(); }
+// An amount as its exact decimal text: the field writer rounds it to the places its
+// field allows, never through a real number.
+Variant D(const Decimal& d) { return d.plain(Decimal::kPlaces); }
 Variant I(std::int64_t n) { return n; }
 
 // An optional number of fixed width: the field writer pads zero like any other value,

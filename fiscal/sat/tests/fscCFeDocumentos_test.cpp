@@ -50,6 +50,9 @@ TEST(CFeCancelamento, PedidoEReciboCompleto) {
   EXPECT_EQ(d.vCFe, Dec("91.8"));
   EXPECT_EQ(d.AsXMLString(), completo);
   EXPECT_EQ(d.ObterNomeArquivo(), std::string(kChave) + "-can-cfe.xml");
+  // An amount with more digits than a real number keeps is written exactly.
+  c.vCFe = Dec("123456789012.3449");
+  EXPECT_TRUE(Contem(c.GerarXML(false), "<vCFe>123456789012.34</vCFe>"));
 }
 
 TEST(Rede, DocumentoDeConfiguracao) {

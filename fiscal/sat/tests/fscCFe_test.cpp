@@ -78,6 +78,45 @@ TEST(CFeEscrita, ItemCombustivelEOutros) {
   }
 }
 
+// Amounts with more digits than a real number keeps are written exactly, rounded once to
+// the places of their field.
+TEST(CFeEscrita, ValoresSaoEscritosExatosComAsCasasDoCampo) {
+  struct Caso {
+    const char* valor;
+    void (*poe)(TCFe&, const Decimal&);
+    bool venda;
+    const char* escrito;
+  } casos[] = {
+      {"123456789012.3456", [](TCFe& c, const Decimal& v) { c.Det[0].Prod.qCom = v; }, true,
+       "<qCom>123456789012.3456</qCom>"},
+      {"123456789012.3449", [](TCFe& c, const Decimal& v) { c.Det[0].Prod.vUnCom = v; }, true,
+       "<vUnCom>123456789012.34</vUnCom>"},
+      {"1234567890123.4449",
+       [](TCFe& c, const Decimal& v) {
+         c.Det[0].Prod.EhCombustivel = true;
+         c.Det[0].Prod.vUnCom = v;
+       },
+       true, "<vUnCom>1234567890123.445</vUnCom>"},
+      {"123456789012.3449", [](TCFe& c, const Decimal& v) { c.Det[0].Prod.vDesc = v; }, true,
+       "<vDesc>123456789012.34</vDesc>"},
+      {"123456789012.3449", [](TCFe& c, const Decimal& v) { c.Pagto[0].vMP = v; }, true,
+       "<vMP>123456789012.34</vMP>"},
+      {"123456789012.3449", [](TCFe& c, const Decimal& v) { c.Total.vCFe = v; }, false,
+       "<vCFe>123456789012.34</vCFe>"},
+      {"123456789012.3450", [](TCFe& c, const Decimal& v) { c.Pagto.vTroco = v; }, false,
+       "<vTroco>123456789012.35</vTroco>"},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.escrito);
+    TCFe c;
+    cfe_teste::PreencherVenda(c);
+    if (!k.venda) cfe_teste::CompletarComoDispositivo(c);
+    k.poe(c, Dec(k.valor));
+    const std::string x = Escrever(c, k.venda);
+    EXPECT_TRUE(Contem(x, k.escrito)) << x;
+  }
+}
+
 TEST(CFeEscrita, NumeroDaRua) {
   struct Caso {
     const char* nro;
