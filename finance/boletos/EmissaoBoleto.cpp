@@ -242,8 +242,7 @@ Emissao EmiteBoleto(AmbienteBoleto& a, std::int64_t receber) {
           erro(suporte("consultar boleto online junto ao banco", rejeicoes) + kSemResposta);
           return e;
         }
-        if (noBanco == NoBanco::Ausente) {
-          desmarcaIncerto(a.c, d.controle);
+        if (noBanco == NoBanco::Ausente) {  // registered afresh, on a title without the query's answer
           rejeicoes.clear();
           t = &MontaTitulo(*a.boleto, d, Finalidade::Emissao, hoje);
         }

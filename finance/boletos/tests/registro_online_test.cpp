@@ -103,7 +103,7 @@ class RegistroOnline : public BaseBoleto {
 
   // The agreement as the shop enters it on its screen: Banco do Brasil's API in
   // homologation, its addresses, the client certificate and its key.
-  std::int64_t convenioPelaTela() {
+  std::int64_t convenioPelaTela(bool comCertificado = true) {
     TF_ConvenioBancario t(c());
     t.show();
     t.BotaoInserir->click();
@@ -134,9 +134,11 @@ class RegistroOnline : public BaseBoleto {
     t.MemoParametrosBancos->setPlainText(QString::fromStdString(
         "bb.cobranca.homologacao=" + servidor_->Url("/hm/cobrancas/v2") + "\nbb.token.homologacao=" +
         servidor_->Url("/hm/oauth/token") + "\n"));
-    t.MemoCertificado->setPlainText(QString::fromStdString(LerArquivo(Certificados().clienteCert)));
-    t.MemoChavePrivada->setFocus();
-    t.MemoChavePrivada->setPlainText(QString::fromStdString(LerArquivo(ChaveCliente())));
+    if (comCertificado) {
+      t.MemoCertificado->setPlainText(QString::fromStdString(LerArquivo(Certificados().clienteCert)));
+      t.MemoChavePrivada->setFocus();
+      t.MemoChavePrivada->setPlainText(QString::fromStdString(LerArquivo(ChaveCliente())));
+    }
     t.BotaoSalvar->click();
     EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
     const auto r = c().query("SELECT Controle FROM tconveniobancario");
@@ -256,6 +258,18 @@ TEST_F(RegistroOnline, WhenTheBankHoldsNoTitleAfterALostAnswerTheNextIssueRegist
   EXPECT_EQ(pedidos("POST"), 2u);
   EXPECT_EQ(titulosNoBanco(), 1u);
   EXPECT_EQ(campo("SELECT CONCAT(Registro, '|', Pix) FROM tboleto"), "OnLine|00020101021226PIX00012345670000000001");
+  EXPECT_EQ(incerto(k), "não");
+}
+
+TEST_F(RegistroOnline, WithoutTheClientCertificateTheBankRefusesTheConnectionAndNothingIsUncertain) {
+  const auto k = receber(convenioPelaTela(false), "000001");
+  auto a = ambienteCurto();
+  s_.clear();
+  const auto e = boletos::EmiteBoleto(*a, k);
+  EXPECT_FALSE(e.registrado || e.impresso);
+  EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de registrar boleto online junto ao banco."));
+  EXPECT_FALSE(s_.shownContaining("na próxima emissão"));
+  EXPECT_TRUE(servidor_->Pedidos().empty());
   EXPECT_EQ(incerto(k), "não");
 }
 
