@@ -326,32 +326,51 @@ class BancoPorTitulo : public boleto::TBoletoWSDriver {
   int& pedidos_;
 };
 
-TEST_F(Emissao, OnlineRegistrationRunsOffTheCallingThreadBehindTheWaitScreen) {
-  const auto cb = convenio("0000001", "0000001", "0009999", "OnLine");
-  venda("000123", "200.00");
-  const auto t = tipo("BOLETO ONLINE", "BOLETO", "0", 30, 30, 0, "NAO", cb);
-  c().execute("UPDATE tvenda SET Data = '2026-03-02'");
-  const auto g = grava(pedido("000123", {linha(t, "200,00", 2)}));
-  ASSERT_EQ(g.linhas.size(), 1u);
-  ASSERT_EQ(g.linhas[0].boletos.size(), 2u);
-  const auto avulso = receber(cb, "000900");
-  const std::vector<bool> aceita{true, true};
-  std::thread::id thread;
-  int pedidos = 0;
-  auto a = ambiente();
-  a->associaOnline = [&](boleto::TRUDaBoleto& b) {
-    b.CriarBoletoWS = [&](boleto::TRUDaBoleto& x) { return std::make_unique<BancoPorTitulo>(x, aceita, thread, pedidos); };
-  };
+// A sale "000123" of `total` paid by slips of an online agreement in `parcelas`, saved;
+// its slips' receivables. The slip environment's bank answers as `aceita` says.
+class EmissaoOnline : public BaseBoleto {
+ protected:
+  std::vector<std::int64_t> boletosDaVenda(const char* total, int parcelas) {
+    cb_ = convenio("0000001", "0000001", "0009999", "OnLine");
+    venda("000123", total);
+    const auto t = tipo("BOLETO ONLINE", "BOLETO", "0", 30, 30, 0, "NAO", cb_);
+    c().execute("UPDATE tvenda SET Data = '2026-03-02'");
+    const std::string valor = rtl::Decimal::parsePlain(total)->display(2);
+    const auto g = grava(pedido("000123", {linha(t, valor.c_str(), parcelas)}));
+    EXPECT_EQ(g.linhas.size(), 1u);
+    return g.linhas.empty() ? std::vector<std::int64_t>{} : g.linhas[0].boletos;
+  }
+  std::unique_ptr<boletos::AmbienteBoleto> ambienteOnline() {
+    auto a = ambiente();
+    a->associaOnline = [this](boleto::TRUDaBoleto& b) {
+      b.CriarBoletoWS = [this](boleto::TRUDaBoleto& x) {
+        return std::make_unique<BancoPorTitulo>(x, aceita_, thread_, pedidos_);
+      };
+    };
+    return a;
+  }
+  std::int64_t cb_ = 0;
+  std::vector<bool> aceita_;
+  std::thread::id thread_;
+  int pedidos_ = 0;
+};
+
+TEST_F(EmissaoOnline, OnlineRegistrationRunsOffTheCallingThreadBehindTheWaitScreen) {
+  const auto titulos = boletosDaVenda("200.00", 2);
+  ASSERT_EQ(titulos.size(), 2u);
+  const auto avulso = receber(cb_, "000900");
+  aceita_ = {true, true};
+  auto a = ambienteOnline();
   const std::function<void()> entradas[] = {
-      [&] { boletos::EmiteBoleto(*a, avulso); },                                         // "Emitir Boleto"
-      [&] { boletos::EmiteBoletosPagamento(*a, "NC", "000123", g.linhas[0].boletos); },  // after the payment's save
+      [&] { boletos::EmiteBoleto(*a, avulso); },                          // "Emitir Boleto"
+      [&] { boletos::EmiteBoletosPagamento(*a, "NC", "000123", titulos); },  // after the payment's save
   };
   for (const auto& emite : entradas) {
-    thread = {};
+    thread_ = {};
     s_.clear();
     emite();
-    EXPECT_NE(thread, std::thread::id{});
-    EXPECT_NE(thread, std::this_thread::get_id());
+    EXPECT_NE(thread_, std::thread::id{});
+    EXPECT_NE(thread_, std::this_thread::get_id());
     EXPECT_NE(std::find(s_.waitMessages().begin(), s_.waitMessages().end(),
                         "Registrando boleto online junto ao banco aguarde..."),
               s_.waitMessages().end());
@@ -359,37 +378,28 @@ TEST_F(Emissao, OnlineRegistrationRunsOffTheCallingThreadBehindTheWaitScreen) {
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tboleto"), "3");
 }
 
-TEST_F(Emissao, ThePaymentsOnlineStageRecordsEachTitleTheBankTookAndNoneIsSentTwice) {
-  const auto cb = convenio("0000001", "0000001", "0009999", "OnLine");
-  venda("000123", "300.00");
-  const auto t = tipo("BOLETO ONLINE", "BOLETO", "0", 30, 30, 0, "NAO", cb);
-  c().execute("UPDATE tvenda SET Data = '2026-03-02'");
-  const auto g = grava(pedido("000123", {linha(t, "300,00", 3)}));
-  ASSERT_EQ(g.linhas[0].boletos.size(), 3u);
-  std::vector<bool> aceita{true, false, true};
-  std::thread::id thread;
-  int pedidos = 0;
-  auto a = ambiente();
-  a->associaOnline = [&](boleto::TRUDaBoleto& b) {
-    b.CriarBoletoWS = [&](boleto::TRUDaBoleto& x) { return std::make_unique<BancoPorTitulo>(x, aceita, thread, pedidos); };
-  };
+TEST_F(EmissaoOnline, ThePaymentsOnlineStageRecordsEachTitleTheBankTookAndNoneIsSentTwice) {
+  const auto titulos = boletosDaVenda("300.00", 3);
+  ASSERT_EQ(titulos.size(), 3u);
+  aceita_ = {true, false, true};
+  auto a = ambienteOnline();
   s_.clear();
-  boletos::EmiteBoletosPagamento(*a, "NC", "000123", g.linhas[0].boletos);
+  boletos::EmiteBoletosPagamento(*a, "NC", "000123", titulos);
   EXPECT_TRUE(s_.shownContaining("CEP do pagador inexistente"));
-  EXPECT_EQ(pedidos, 3);
+  EXPECT_EQ(pedidos_, 3);
   EXPECT_EQ(campo("SELECT GROUP_CONCAT(NumOrigem ORDER BY NumOrigem) FROM tboleto"),
             campo("SELECT GROUP_CONCAT(Numero ORDER BY Numero) FROM tcontasr WHERE Controle IN (:p0, :p2)",
-                  {{"p0", g.linhas[0].boletos[0]}, {"p2", g.linhas[0].boletos[2]}}));
+                  {{"p0", titulos[0]}, {"p2", titulos[2]}}));
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasr WHERE RegistroIncerto IS NOT NULL"), "0");
   EXPECT_EQ(impressos_, 0);
 
   // "Emitir Boleto" on a taken title prints it and sends nothing; the refused one is
   // registered on its own.
-  aceita = {true};
-  EXPECT_TRUE(boletos::EmiteBoleto(*a, g.linhas[0].boletos[0]).impresso);
-  EXPECT_EQ(pedidos, 3);
-  EXPECT_TRUE(boletos::EmiteBoleto(*a, g.linhas[0].boletos[1]).registrado);
-  EXPECT_EQ(pedidos, 4);
+  aceita_ = {true};
+  EXPECT_TRUE(boletos::EmiteBoleto(*a, titulos[0]).impresso);
+  EXPECT_EQ(pedidos_, 3);
+  EXPECT_TRUE(boletos::EmiteBoleto(*a, titulos[1]).registrado);
+  EXPECT_EQ(pedidos_, 4);
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tboleto"), "3");
 }
 

@@ -212,53 +212,53 @@ TEST_F(RegistroOnline, TheSaveRefusesAKeyWithoutItsCertificateAKeyOfAnotherAndAP
 }
 
 TEST_F(RegistroOnline, AnAnswerAfterTheTimeOutIsAskedForAtTheNextIssueAndTheTitleIsRegisteredOnce) {
-  const auto k = receber(convenioPelaTela(), "000001");
-  atraso_ = testing_support::scaled(std::chrono::milliseconds(4000));
-  auto a = ambienteCurto();
-  s_.clear();
-  auto e = boletos::EmiteBoleto(*a, k);
-  EXPECT_FALSE(e.registrado || e.impresso);
-  EXPECT_TRUE(s_.shownContaining("na próxima emissão o título será consultado no banco"));
-  EXPECT_EQ(pedidos("POST"), 1u);
-  EXPECT_EQ(titulosNoBanco(), 1u);  // the bank took it; its answer was lost
-  EXPECT_EQ(campo("SELECT COUNT(*) FROM tboleto"), "0");
-  EXPECT_EQ(incerto(k), "sim");
+  struct Caso {
+    const char* numero;
+    bool bancoGuarda;       // the bank took the late registration (else it never processed it)
+    std::size_t registros;  // registrations the bank got in all
+    const char* pix;        // recorded with the slip
+  } casos[] = {
+      {"000001", true, 1, ""},  // what the bank holds, as its detail query gives it
+      {"000002", false, 2, "00020101021226PIX00012345670000000002"},
+  };
+  const auto cb = convenioPelaTela();
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.numero);
+    const auto k = receber(cb, caso.numero);
+    const std::size_t post = pedidos("POST"), get = pedidos("GET"), guardados = titulosNoBanco();
+    const auto registro = [&] {
+      return campo("SELECT CONCAT(Registro, '|', IFNULL(Pix, '')) FROM tboleto WHERE NumOrigem = :pN",
+                   {{"pN", std::string(caso.numero)}});
+    };
+    atraso_ = testing_support::scaled(std::chrono::milliseconds(4000));
+    perde_ = !caso.bancoGuarda;
+    auto a = ambienteCurto();
+    s_.clear();
+    auto e = boletos::EmiteBoleto(*a, k);
+    EXPECT_FALSE(e.registrado || e.impresso);
+    EXPECT_TRUE(s_.shownContaining("na próxima emissão o título será consultado no banco"));
+    EXPECT_EQ(pedidos("POST"), post + 1);
+    EXPECT_EQ(titulosNoBanco(), guardados + (caso.bancoGuarda ? 1 : 0));
+    EXPECT_EQ(registro(), "<nenhum>");
+    EXPECT_EQ(incerto(k), "sim");
 
-  // The next press, on another screen's component: the bank is asked, not sent the
-  // title again, and what it holds is recorded and printed.
-  atraso_ = {};
-  auto b = ambienteCurto();
-  e = boletos::EmiteBoleto(*b, k);
-  EXPECT_TRUE(e.registrado && e.impresso);
-  EXPECT_EQ(pedidos("POST"), 1u);
-  EXPECT_EQ(pedidos("GET"), 1u);
-  EXPECT_EQ(titulosNoBanco(), 1u);
-  EXPECT_EQ(campo("SELECT Registro FROM tboleto"), "OnLine");
-  EXPECT_EQ(incerto(k), "não");
-  // A reprint asks the bank nothing.
-  boletos::EmiteBoleto(*b, k);
-  EXPECT_EQ(servidor_->Pedidos("/hm/cobrancas/v2").size(), 2u);
-  EXPECT_EQ(impressos_, 2);
-}
-
-TEST_F(RegistroOnline, WhenTheBankHoldsNoTitleAfterALostAnswerTheNextIssueRegistersItOnce) {
-  const auto k = receber(convenioPelaTela(), "000001");
-  atraso_ = testing_support::scaled(std::chrono::milliseconds(4000));
-  perde_ = true;
-  auto a = ambienteCurto();
-  boletos::EmiteBoleto(*a, k);
-  EXPECT_EQ(incerto(k), "sim");
-  EXPECT_EQ(titulosNoBanco(), 0u);
-
-  atraso_ = {};
-  perde_ = false;
-  const auto e = boletos::EmiteBoleto(*a, k);
-  EXPECT_TRUE(e.registrado && e.impresso);
-  EXPECT_EQ(pedidos("GET"), 1u);
-  EXPECT_EQ(pedidos("POST"), 2u);
-  EXPECT_EQ(titulosNoBanco(), 1u);
-  EXPECT_EQ(campo("SELECT CONCAT(Registro, '|', Pix) FROM tboleto"), "OnLine|00020101021226PIX00012345670000000001");
-  EXPECT_EQ(incerto(k), "não");
+    // The next press, on another screen's component: the bank is asked first, and the
+    // title it holds is recorded and printed; one it does not hold is registered once.
+    atraso_ = {};
+    perde_ = false;
+    auto b = ambienteCurto();
+    e = boletos::EmiteBoleto(*b, k);
+    EXPECT_TRUE(e.registrado && e.impresso);
+    EXPECT_EQ(pedidos("GET"), get + 1);
+    EXPECT_EQ(pedidos("POST"), post + caso.registros);
+    EXPECT_EQ(titulosNoBanco(), guardados + 1);
+    EXPECT_EQ(registro(), std::string("OnLine|") + caso.pix);
+    EXPECT_EQ(incerto(k), "não");
+    // A reprint asks the bank nothing.
+    const std::size_t antes = servidor_->Pedidos("/hm/cobrancas/v2").size();
+    EXPECT_TRUE(boletos::EmiteBoleto(*b, k).impresso);
+    EXPECT_EQ(servidor_->Pedidos("/hm/cobrancas/v2").size(), antes);
+  }
 }
 
 TEST_F(RegistroOnline, WithoutTheClientCertificateTheBankRefusesTheConnectionAndNothingIsUncertain) {
