@@ -8,6 +8,7 @@
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/RUDaBoletoFCClass.h"
+#include "boleto/RUDaBoletoUtil.h"
 #include "lib/Bloqueio.h"
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
@@ -146,16 +147,10 @@ std::optional<ConvenioBancario> LeConvenio(db::Connection& c, std::int64_t contr
 }
 
 namespace {
-// The lines of a text, without their line-end characters and surrounding blanks.
+// The lines of a text without their surrounding blanks.
 std::vector<std::string> linhas(const std::string& texto) {
-  std::vector<std::string> r;
-  std::size_t inicio = 0;
-  while (inicio <= texto.size()) {
-    std::size_t fim = texto.find('\n', inicio);
-    if (fim == std::string::npos) fim = texto.size();
-    r.push_back(rtl::Trim(texto.substr(inicio, fim - inicio)));
-    inicio = fim + 1;
-  }
+  std::vector<std::string> r = SplitLines(texto);
+  for (auto& l : r) l = rtl::Trim(l);
   return r;
 }
 }  // namespace
