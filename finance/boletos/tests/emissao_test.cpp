@@ -292,12 +292,14 @@ TEST_F(Emissao, OnlineRegistrationRecordsTheAcceptedSlipWithItsPixAndNothingForA
   EXPECT_EQ(campo("SELECT NossoNumero FROM tcontasr WHERE Controle = :pC", {{"pC", r2}}), "0000002");
 }
 
-// The bank as a driver that answers each title as `aceita` says for its place in the
-// list (taken, or refused with a rejection) and notes the thread the requests run on.
+// The bank as a driver that answers each title as `respostas` says for its place in the
+// list: 'A' taken, 'R' refused with a rejection, 'T' sent and no answer read (the title
+// left uncertain, the send stopped as the web-service driver stops it); it notes the
+// thread the requests run on.
 class BancoPorTitulo : public boleto::TBoletoWSDriver {
  public:
-  BancoPorTitulo(boleto::TRUDaBoleto& b, const std::vector<bool>& aceita, std::thread::id& thread, int& pedidos)
-      : b_(b), aceita_(aceita), thread_(thread), pedidos_(pedidos) {}
+  BancoPorTitulo(boleto::TRUDaBoleto& b, const std::string& respostas, std::thread::id& thread, int& pedidos)
+      : b_(b), respostas_(respostas), thread_(thread), pedidos_(pedidos) {}
   bool Enviar() override {
     thread_ = std::this_thread::get_id();
     bool todos = true;
@@ -305,14 +307,18 @@ class BancoPorTitulo : public boleto::TBoletoWSDriver {
       ++pedidos_;
       auto& t = b_.ListadeBoletos()[i];
       auto& r = t.RetornoWeb();
-      const bool ok = static_cast<std::size_t>(i) < aceita_.size() && aceita_[static_cast<std::size_t>(i)];
-      r.HTTPResultCode = ok ? 201 : 400;
-      if (ok) {
+      const char resposta = static_cast<std::size_t>(i) < respostas_.size() ? respostas_[static_cast<std::size_t>(i)] : 'R';
+      if (resposta == 'T') {
+        r.ResultadoIncerto = true;
+        throw std::runtime_error("o servidor não respondeu no tempo limite");
+      }
+      r.HTTPResultCode = resposta == 'A' ? 201 : 400;
+      if (resposta == 'A') {
         r.DadosRet.IDBoleto.NossoNum = t.NossoNumero();
       } else {
         r.CriarRejeicaoLista().Mensagem = "CEP do pagador inexistente";
+        todos = false;
       }
-      todos = todos && ok;
     }
     return todos;
   }
@@ -321,13 +327,13 @@ class BancoPorTitulo : public boleto::TBoletoWSDriver {
 
  private:
   boleto::TRUDaBoleto& b_;
-  const std::vector<bool>& aceita_;
+  const std::string& respostas_;
   std::thread::id& thread_;
   int& pedidos_;
 };
 
 // A sale "000123" of `total` paid by slips of an online agreement in `parcelas`, saved;
-// its slips' receivables. The slip environment's bank answers as `aceita` says.
+// its slips' receivables. The slip environment's bank answers as `respostas_` says.
 class EmissaoOnline : public BaseBoleto {
  protected:
   std::vector<std::int64_t> boletosDaVenda(const char* total, int parcelas) {
@@ -344,13 +350,13 @@ class EmissaoOnline : public BaseBoleto {
     auto a = ambiente();
     a->associaOnline = [this](boleto::TRUDaBoleto& b) {
       b.CriarBoletoWS = [this](boleto::TRUDaBoleto& x) {
-        return std::make_unique<BancoPorTitulo>(x, aceita_, thread_, pedidos_);
+        return std::make_unique<BancoPorTitulo>(x, respostas_, thread_, pedidos_);
       };
     };
     return a;
   }
   std::int64_t cb_ = 0;
-  std::vector<bool> aceita_;
+  std::string respostas_;
   std::thread::id thread_;
   int pedidos_ = 0;
 };
@@ -359,7 +365,7 @@ TEST_F(EmissaoOnline, OnlineRegistrationRunsOffTheCallingThreadBehindTheWaitScre
   const auto titulos = boletosDaVenda("200.00", 2);
   ASSERT_EQ(titulos.size(), 2u);
   const auto avulso = receber(cb_, "000900");
-  aceita_ = {true, true};
+  respostas_ = "AA";
   auto a = ambienteOnline();
   const std::function<void()> entradas[] = {
       [&] { boletos::EmiteBoleto(*a, avulso); },                          // "Emitir Boleto"
@@ -378,29 +384,38 @@ TEST_F(EmissaoOnline, OnlineRegistrationRunsOffTheCallingThreadBehindTheWaitScre
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tboleto"), "3");
 }
 
-TEST_F(EmissaoOnline, ThePaymentsOnlineStageRecordsEachTitleTheBankTookAndNoneIsSentTwice) {
-  const auto titulos = boletosDaVenda("300.00", 3);
-  ASSERT_EQ(titulos.size(), 3u);
-  aceita_ = {true, false, true};
+TEST_F(EmissaoOnline, ThePaymentsOnlineStageRecordsEachTitleAsTheBanksAnswerToItSays) {
+  // Four instalments: taken, refused, sent without an answer, never sent.
+  const auto titulos = boletosDaVenda("400.00", 4);
+  ASSERT_EQ(titulos.size(), 4u);
+  respostas_ = "ART";
   auto a = ambienteOnline();
   s_.clear();
   boletos::EmiteBoletosPagamento(*a, "NC", "000123", titulos);
-  EXPECT_TRUE(s_.shownContaining("CEP do pagador inexistente"));
+  EXPECT_TRUE(s_.shownContaining("na próxima emissão o título será consultado no banco"));
   EXPECT_EQ(pedidos_, 3);
-  EXPECT_EQ(campo("SELECT GROUP_CONCAT(NumOrigem ORDER BY NumOrigem) FROM tboleto"),
-            campo("SELECT GROUP_CONCAT(Numero ORDER BY Numero) FROM tcontasr WHERE Controle IN (:p0, :p2)",
-                  {{"p0", titulos[0]}, {"p2", titulos[2]}}));
-  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasr WHERE RegistroIncerto IS NOT NULL"), "0");
+  const auto estado = [&](std::int64_t k) {
+    return campo("SELECT CONCAT(IF(RegistroIncerto IS NULL, '-', 'incerto'), '|', IFNULL((SELECT Registro FROM tboleto "
+                 "b WHERE b.DocOrigem = r.Documento AND b.NumOrigem = r.Numero), '-')) FROM tcontasr r WHERE "
+                 "r.Controle = :pC",
+                 {{"pC", k}});
+  };
+  EXPECT_EQ(estado(titulos[0]), "-|OnLine");
+  EXPECT_EQ(estado(titulos[1]), "-|-");
+  EXPECT_EQ(estado(titulos[2]), "incerto|-");
+  EXPECT_EQ(estado(titulos[3]), "-|-");
   EXPECT_EQ(impressos_, 0);
 
-  // "Emitir Boleto" on a taken title prints it and sends nothing; the refused one is
-  // registered on its own.
-  aceita_ = {true};
+  // "Emitir Boleto" on the taken title prints it and sends nothing; the refused one and
+  // the one never sent are registered on their own.
+  respostas_ = "A";
   EXPECT_TRUE(boletos::EmiteBoleto(*a, titulos[0]).impresso);
   EXPECT_EQ(pedidos_, 3);
   EXPECT_TRUE(boletos::EmiteBoleto(*a, titulos[1]).registrado);
-  EXPECT_EQ(pedidos_, 4);
-  EXPECT_EQ(campo("SELECT COUNT(*) FROM tboleto"), "3");
+  EXPECT_TRUE(boletos::EmiteBoleto(*a, titulos[3]).registrado);
+  EXPECT_EQ(pedidos_, 5);
+  EXPECT_EQ(estado(titulos[1]), "-|OnLine");
+  EXPECT_EQ(estado(titulos[3]), "-|OnLine");
 }
 
 TEST_F(Emissao, OneTitleRemittancesRegisterOnceAndWriteOffChangingNothing) {
