@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <chrono>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -172,6 +173,25 @@ TEST_F(RegistroOnline, TheAgreementScreenKeepsTheBanksAddressesAndTheClientCerti
   EXPECT_EQ(r[0]["ChavePrivada"].asString().find("PRIVATE KEY"), std::string::npos);
   const auto v = boletos::LeConvenio(c(), cb);
   EXPECT_EQ(v->chavePrivada, rtl::Trim(LerArquivo(ChaveCliente())));
+
+  // Altered on the screen: the key is shown masked and kept as it was.
+  {
+    TF_ConvenioBancario t(c());
+    t.show();
+    t.EditCriterioRapido->setText("AUTO PECAS");
+    t.BotaoConsultar->click();
+    ASSERT_EQ(t.DBGrid1->rowCount(), 1);
+    s_.queueAnswer(ui::Answer::Yes);
+    t.DBGrid1->setCurrentCell(0, 0);
+    t.BotaoAlterar->click();
+    ASSERT_EQ(t.Estado(), "Alterando");
+    EXPECT_EQ(t.MemoChavePrivada->toPlainText().toStdString(), secrets::mask(v->chavePrivada));
+    EXPECT_EQ(t.MemoCertificado->toPlainText().toStdString(), v->certificado);
+    t.EditNomeFantasia->setText("SILVA PECAS");
+    t.BotaoSalvar->click();
+    EXPECT_EQ(s_.lastText(), "Parabens registro alterado com sucesso.");
+  }
+  EXPECT_EQ(boletos::LeConvenio(c(), cb)->chavePrivada, v->chavePrivada);
 
   // Loaded into the slip component, they are its web service's settings.
   boleto::TRUDaBoleto b;
