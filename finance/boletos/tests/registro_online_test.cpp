@@ -9,6 +9,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -53,6 +58,7 @@ class RegistroOnline : public BaseBoleto {
     servidor_->responder = [this](const Pedido& p) { return responde(p); };
   }
   void TearDown() override {
+    fim_ = true;
     servidor_.reset();
     net::setDefaultCaBundle(caAnterior_);
     PapelLogado = 0;
@@ -60,7 +66,7 @@ class RegistroOnline : public BaseBoleto {
   }
 
   // The bank: a registration holds the title under its number and answers it (after
-  // `atraso_`), unless `perde_` (the request was taken but never processed); a number
+  // `atrasoMs_`), unless `perde_` (the request was taken but never processed); a number
   // it holds is refused as the bank refuses it; the detail query answers the title held,
   // or "not found".
   Resposta responde(const Pedido& p) {
@@ -74,7 +80,9 @@ class RegistroOnline : public BaseBoleto {
                        R"("ocorrencia":"CBR0001"}]})"};
         if (!perde_) titulos_.insert(id);
       }
-      if (atraso_.count() > 0) std::this_thread::sleep_for(atraso_);
+      // The late answer: held back until `atrasoMs_` has passed or the test ends.
+      const auto ate = std::chrono::steady_clock::now() + std::chrono::milliseconds(atrasoMs_.load());
+      while (std::chrono::steady_clock::now() < ate && !fim_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       return {201, R"({"numero":")" + id + R"(","linhaDigitavel":"00190000090123456700000000123178196590000010000",)"
                    R"("codigoBarraNumerico":"00191965900000100000000001234567000000000117",)"
                    R"("qrCode":{"emv":"00020101021226PIX)" + id + R"("}})"};
@@ -159,8 +167,8 @@ class RegistroOnline : public BaseBoleto {
   std::filesystem::path caAnterior_;
   std::mutex m_;
   std::set<std::string> titulos_;
-  std::chrono::milliseconds atraso_{0};
-  bool perde_ = false;
+  std::atomic<long> atrasoMs_{0};
+  std::atomic<bool> perde_{false}, fim_{false};
 };
 
 TEST_F(RegistroOnline, TheAgreementScreenKeepsTheBanksAddressesAndTheClientCertificateWithItsKeySealed) {
@@ -250,7 +258,7 @@ TEST_F(RegistroOnline, AnAnswerAfterTheTimeOutIsAskedForAtTheNextIssueAndTheTitl
       return campo("SELECT CONCAT(Registro, '|', IFNULL(Pix, '')) FROM tboleto WHERE NumOrigem = :pN",
                    {{"pN", std::string(caso.numero)}});
     };
-    atraso_ = testing_support::scaled(std::chrono::milliseconds(4000));
+    atrasoMs_ = testing_support::scaledMs(4000);
     perde_ = !caso.bancoGuarda;
     auto a = ambienteCurto();
     s_.clear();
@@ -264,7 +272,7 @@ TEST_F(RegistroOnline, AnAnswerAfterTheTimeOutIsAskedForAtTheNextIssueAndTheTitl
 
     // The next press, on another screen's component: the bank is asked first, and the
     // title it holds is recorded and printed; one it does not hold is registered once.
-    atraso_ = {};
+    atrasoMs_ = 0;
     perde_ = false;
     auto b = ambienteCurto();
     e = boletos::EmiteBoleto(*b, k);
@@ -279,6 +287,45 @@ TEST_F(RegistroOnline, AnAnswerAfterTheTimeOutIsAskedForAtTheNextIssueAndTheTitl
     EXPECT_TRUE(boletos::EmiteBoleto(*b, k).impresso);
     EXPECT_EQ(servidor_->Pedidos("/hm/cobrancas/v2").size(), antes);
   }
+}
+
+TEST_F(RegistroOnline, AProcessKilledWhileTheBankHoldsTheRequestLeavesTheTitleUncertainForTheNextIssue) {
+  const auto k = receber(convenioPelaTela(), "000001");
+  atrasoMs_ = testing_support::scaledMs(60000);  // the answer comes long after the kill
+  const pid_t filho = fork();
+  ASSERT_GE(filho, 0);
+  if (filho == 0) {
+    int status = 0;
+    try {
+      db::Connection kc;
+      kc.connect(db_.params());
+      auto a = ambiente(&kc);
+      a->boleto->Configuracoes().WebService.TimeOut = testing_support::scaledMs(60000);
+      boletos::EmiteBoleto(*a, k);
+    } catch (...) {
+      status = 1;
+    }
+    _exit(status);
+  }
+  // Killed once the bank holds the registration and before its answer.
+  const auto limite = std::chrono::steady_clock::now() + testing_support::scaled(std::chrono::milliseconds(30000));
+  while (pedidos("POST") == 0 && std::chrono::steady_clock::now() < limite)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  kill(filho, SIGKILL);
+  int status = 0;
+  waitpid(filho, &status, 0);
+  ASSERT_EQ(pedidos("POST"), 1u);
+  EXPECT_EQ(incerto(k), "sim");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tboleto"), "0");
+
+  // The next start's issue asks the bank and records the title it holds.
+  atrasoMs_ = 0;
+  auto b = ambienteCurto();
+  const auto e = boletos::EmiteBoleto(*b, k);
+  EXPECT_TRUE(e.registrado && e.impresso);
+  EXPECT_EQ(pedidos("POST"), 1u);
+  EXPECT_EQ(pedidos("GET"), 1u);
+  EXPECT_EQ(incerto(k), "não");
 }
 
 TEST_F(RegistroOnline, WithoutTheClientCertificateTheBankRefusesTheConnectionAndNothingIsUncertain) {
