@@ -45,6 +45,21 @@ TEST_F(DANFePDF, RetratoDeNotaAutorizada) {
   EXPECT_TRUE(codigos.contains(QString::fromStdString("CODE-128:" + Chave(n)))) << codigos.join(' ').toStdString();
 }
 
+// Every caption and value of the portrait and landscape DANFE fits its box (none prints
+// cut), and the captions that were cut read back whole with pdftotext.
+TEST_F(DANFePDF, TextosCabemNasCaixasEmRetratoEPaisagem) {
+  TNFe n = NotaAutorizada(NotaCompleta());
+  for (const auto tipo : {tiRetrato, tiPaisagem}) {
+    SCOPED_TRACE(tipo == tiRetrato ? "retrato" : "paisagem");
+    danfe_.SetTipoDANFE(tipo);
+    for (const std::string& cortado : TextosQueNaoCabem(danfe_.DocumentoDANFE(n, true))) ADD_FAILURE() << cortado;
+    const std::string t = Junto(TextoPDF(Pdf(n)));
+    // The code column's title in its two lines (pdftotext keeps the page's columns apart).
+    for (const char* legenda : {"CÓDIGO DO", "PROD. / SERV.", "FATURA"})
+      EXPECT_NE(t.find(legenda), std::string::npos) << legenda;
+  }
+}
+
 TEST_F(DANFePDF, MarcasDeStatusEAmbiente) {
   struct Caso { int cStat; TfscTipoAmbiente amb; bool cancelada; const char* presente; const char* ausente; };
   for (const Caso& c : {Caso{100, taProducao, false, "PROTOCOLO DE AUTORIZAÇÃO DE USO", "NF-e CANCELADA"},
