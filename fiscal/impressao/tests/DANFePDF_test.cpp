@@ -242,6 +242,30 @@ TEST_F(DANFePDF, PaisagemESimplificado) {
   EXPECT_NE(TextoPDF(Pdf(c)).find("NF-e CANCELADA"), std::string::npos) << "one status table for every layout";
 }
 
+// A note issued for the landscape or simplified DANFE prints in that layout whatever the
+// component's setting; a portrait note prints in the component's setting.
+TEST_F(DANFePDF, LayoutPeloTpImpDaNotaOuPeloComponente) {
+  const struct {
+    TfscTipoImpressao tpImp, componente;
+    const char* esperado;
+  } casos[] = {
+      {tiPaisagem, tiRetrato, "paisagem"},          {tiSimplificado, tiRetrato, "simplificado"},
+      {tiRetrato, tiRetrato, "retrato"},            {tiRetrato, tiPaisagem, "paisagem"},
+      {tiRetrato, tiSimplificado, "simplificado"},  {tiPaisagem, tiSimplificado, "paisagem"},
+  };
+  for (const auto& k : casos) {
+    TNFe n = NotaAutorizada(NotaCompleta());
+    n.Ide.tpImp = k.tpImp;
+    danfe_.SetTipoDANFE(k.componente);
+    const std::string t = TextoPDF(Pdf(n));
+    const report::Document d = danfe_.DocumentoDANFE(n, true);
+    const bool paisagem = d.pages.front().size.width() > d.pages.front().size.height();
+    const bool simplificado = t.find("DANFE Simplificado da NF-e") != std::string::npos;
+    const std::string lido = paisagem ? "paisagem" : simplificado ? "simplificado" : "retrato";
+    EXPECT_EQ(lido, k.esperado) << "tpImp " << int(k.tpImp) << ", componente " << int(k.componente);
+  }
+}
+
 TEST_F(DANFePDF, EPECMostraORegistroNaDescricao) {
   TRUDaNFe nfe;
   danfe_.setRUDaNFe(&nfe);
