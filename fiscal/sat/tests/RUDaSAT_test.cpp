@@ -38,6 +38,19 @@ std::string Envelope(const std::string& cfe) {
          "</LoteCFe><nSeg>1</nSeg><dhEnvio>20240305143510</dhEnvio><nserieSAT>000123456</nserieSAT></envCFe>";
 }
 
+// The device's work on a cancellation: the request completed into the cancellation CF-e.
+std::string CancelamentoDoDispositivo(const std::string& d) {
+  fiscal::cfe::canc::TCFeCanc c;
+  c.SetXMLString(d);
+  c.infCFe.versao = cfe_teste::Dec("0.07");
+  c.infCFe.ID = "35240311222333000181590001234560001241234568";
+  c.infCFe.dhEmi = {{2024, 3, 5}, {15, 0, 0}};
+  c.ide.nCFe = 124;
+  c.Emit.CNPJ = "11222333000181";
+  c.vCFe = cfe_teste::Dec("91.8");
+  return c.GerarXML(false);
+}
+
 }  // namespace
 
 TEST(SATResposta, CamposDaResposta) {
@@ -243,15 +256,7 @@ TEST(SATCancelamento, RespostaIlegivelDeixaOResultadoDesconhecidoEAPendencia) {
   for (const char* modo : {"semDocumento", "base64Invalido", "naoXml", "xmlCortado", "cortada"}) {
     SCOPED_TRACE(modo);
     SATTeste t;
-    t.dispositivo.CompletarCancelamento = [](const std::string& d) {
-      fiscal::cfe::canc::TCFeCanc c;
-      c.SetXMLString(d);
-      c.infCFe.versao = cfe_teste::Dec("0.07");
-      c.infCFe.ID = "35240311222333000181590001234560001241234568";
-      c.ide.nCFe = 124;
-      c.Emit.CNPJ = "11222333000181";
-      return c.GerarXML(false);
-    };
+    t.dispositivo.CompletarCancelamento = CancelamentoDoDispositivo;
     t.sat.ConfigArquivos.SalvarCFeCanc = true;
     t.sat.Inicializar();
     t.Vender();
@@ -490,17 +495,7 @@ TEST(SATStatus, StatusCom27E28Campos) {
 
 TEST(SATCancelamento, CancelaAUltimaVendaEGravaOCFeDeCancelamento) {
   SATTeste t;
-  t.dispositivo.CompletarCancelamento = [](const std::string& d) {
-    fiscal::cfe::canc::TCFeCanc c;
-    c.SetXMLString(d);
-    c.infCFe.versao = cfe_teste::Dec("0.07");
-    c.infCFe.ID = "35240311222333000181590001234560001241234568";
-    c.infCFe.dhEmi = {{2024, 3, 5}, {15, 0, 0}};
-    c.ide.nCFe = 124;
-    c.Emit.CNPJ = "11222333000181";
-    c.vCFe = cfe_teste::Dec("91.8");
-    return c.GerarXML(false);
-  };
+  t.dispositivo.CompletarCancelamento = CancelamentoDoDispositivo;
   t.sat.ConfigArquivos.SalvarCFeCanc = true;
   t.sat.Inicializar();
   t.Vender();
