@@ -7,6 +7,14 @@
 
 namespace nfse {
 
+Decimal ServicosMenosDescontos(const TValores& v) {
+  return v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
+}
+
+Decimal ValorTotalDaNota(const TValores& v) {
+  return v.ValorTotalNotaFiscal.isZero() ? ServicosMenosDescontos(v) : v.ValorTotalNotaFiscal;
+}
+
 std::string DecimalCurto(Decimal v) {
   std::string s = v.plain(Decimal::kPlaces);
   while (s.back() == '0') s.pop_back();

@@ -142,6 +142,11 @@ struct TValores {
   TTipoDeducao TipoDeducao = tdNenhum;
   Decimal RetencoesFederais, ValorTotalNotaFiscal;
 };
+// The services less the conditional and unconditional discounts.
+Decimal ServicosMenosDescontos(const TValores& v);
+// The note's total: ValorTotalNotaFiscal as its reader took it, or, where the layout has
+// no such field and the reader left it zero, ServicosMenosDescontos.
+Decimal ValorTotalDaNota(const TValores& v);
 struct TValoresNfse {
   Decimal BaseCalculo, Aliquota, ValorIss, ValorLiquidoNfse, vCalcDR;
   std::string tpBM;

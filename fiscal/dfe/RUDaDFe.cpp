@@ -10,6 +10,7 @@
 
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "fiscal/xml/fscLeitor.h"
 
 namespace fiscal {
 namespace {
@@ -54,7 +55,8 @@ std::string Aspas(const std::string& s) { return "\"" + s + "\""; }
 
 }  // namespace
 
-std::string ConverterParaUTF8(const std::string& conteudo) {
+std::string ConverterParaUTF8(const std::string& conteudoLido) {
+  const std::string conteudo = SemMarcaDeOrdem(conteudoLido);
   if (DeclaraUTF8(conteudo)) return conteudo;
   return kDeclaracaoUTF8 + ParaUTF8(conteudo);
 }

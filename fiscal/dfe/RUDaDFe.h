@@ -129,7 +129,8 @@ class TRUDaDFe {
 };
 
 // The text as UTF-8 with the UTF-8 declaration in front, unless it declares UTF-8
-// already (then unchanged); bytes that are not UTF-8 are read as Windows-1252.
+// already (then unchanged); bytes that are not UTF-8 are read as Windows-1252. A
+// byte-order mark in front goes first (SemMarcaDeOrdem).
 std::string ConverterParaUTF8(const std::string& conteudo);
 
 // Now, in the component's configured time zone.

@@ -217,7 +217,7 @@ report::Document MontarDANFSeRetrato(const TRUDaNFSeXDANFSeRL& d, const nfse::TN
     y += 4.5;
   }
   su.addHLine(y, 0, W);
-  Texto(su, {0, y, W, 6}, Q("VALOR TOTAL DA NOTA = R$ " + danfse::Moeda(v.ValorTotalNotaFiscal)),
+  Texto(su, {0, y, W, 6}, Q("VALOR TOTAL DA NOTA = R$ " + danfse::Moeda(nfse::ValorTotalDaNota(v))),
         form::Fonte(fam, 11, true), Qt::AlignCenter);
   y += 6;
 

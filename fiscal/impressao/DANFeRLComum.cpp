@@ -227,4 +227,9 @@ void FormularioDANFe::quebraAntesDaContinuacao(report::Band& s) {
   s.beforePrint = [this, naPrimeira](report::Band& b, bool&) { b.pageBreakBefore = !naPrimeira && pagina_ == 1; };
 }
 
+QString TituloCodigoProduto(double largura) {
+  if (largura >= form::U(114)) return QStringLiteral("CÓDIGO DO PRODUTO / SERVIÇO");
+  return largura <= form::U(90) ? QStringLiteral("CÓDIGO DO\nPROD. / SERV.") : QStringLiteral("CÓDIGO DO PROD. / SERV.");
+}
+
 }  // namespace fiscal::danfe

@@ -47,6 +47,10 @@ report::Label& MenosLarguraPDF(report::Label& campo, double diferenca);
 // The ISSQN box prints when asked for, or when the note has service values and the
 // issuer a municipal registration.
 bool MostraISSQN(const TRUDaNFeDANFeRL& d, const TNFe& nfe);
+
+// The items' code column title for a column `largura` mm wide: the short title below 114
+// pixels, in two lines at 90 pixels or narrower, where one line does not fit.
+QString TituloCodigoProduto(double largura);
 // A volume's line: quantity (above zero), kind, brand, numbering, gross and net weight
 // (above zero, three decimals).
 std::array<QString, 6> ValoresDoVolume(const TVolCollectionItem& vol);

@@ -82,10 +82,15 @@ class Paisagem : danfe::FormularioDANFe {
   }
 
   // A box's title written sideways (reading upwards) in a framed strip at its left.
+  // The font is made smaller when the title's longest line is longer than the strip.
   void lado(report::Band& b, double x, double y, double h, const QString& titulo) {
     b.addFrame(R(x, y, kLado, h));
     report::Label& l = b.addRotatedLabel(R(x + 0.2, y + 0.3, kLado - 0.4, h - 0.6), titulo, 90);
     l.font = fLado_;
+    double precisa = 0;
+    for (const QString& linha : titulo.split(QLatin1Char('\n')))
+      precisa = std::max(precisa, report::Label::textWidth(linha, l.font));
+    if (precisa > l.rect.height()) l.font.setPointSizeF(l.font.pointSizeF() * l.rect.height() / precisa * 0.97);
   }
 
   double linhaCaixas(report::Band& b, double x, double y, double W,
@@ -475,7 +480,7 @@ class Paisagem : danfe::FormularioDANFe {
     }
     const QString superiorDesc = d_.ImprimeDescPorPercentual ? QStringLiteral("PERC.(%)") : QStringLiteral("VALOR");
     std::vector<Coluna> c{
-        {wCod < U(114) ? QStringLiteral("CÓDIGO DO PROD. / SERV.") : QStringLiteral("CÓDIGO DO PRODUTO / SERVIÇO"), wCod, esq},
+        {danfe::TituloCodigoProduto(wCod), wCod, esq},
         {QStringLiteral("EAN"), d_.ExibeEAN() ? U(70) : 0, esq},
         {QString(), 0, esq},
         {QStringLiteral("NCM/SH"), U(40), cen},

@@ -443,7 +443,7 @@ class Montador : danfe::FormularioDANFe {
       wDesc = 0;
     }
     std::vector<Coluna> cols{
-        {wCod < U(114) ? QStringLiteral("CÓDIGO DO PROD. / SERV.") : QStringLiteral("CÓDIGO DO PRODUTO / SERVIÇO"), wCod, esq},
+        {danfe::TituloCodigoProduto(wCod), wCod, esq},
         {QString(), 0, esq},
         {QStringLiteral("NCM / SH"), 12 * escala, cen},
         {n_.Emit.CRT == crtSimplesNacional ? QStringLiteral("CSOSN\n/ CST") : QStringLiteral("CST"), 7 * escala, cen},

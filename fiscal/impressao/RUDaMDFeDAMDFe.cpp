@@ -122,7 +122,7 @@ report::Document TRUDaMDFeDAMDFeRL::Documento(const mdfe::TMDFe& m) const {
   form::Memo(h, {W * 0.76, 6, W * 0.24, 10}, QStringLiteral("Documento Auxiliar de Manifesto Eletrônico de Documentos Fiscais"),
              fc, Qt::AlignHCenter | Qt::AlignTop)
       .autoStretch = false;
-  const double y0 = 26, w7 = W / 7;
+  const double y0 = 26;
   const std::pair<QString, QString> caixas[] = {
       {QStringLiteral("MODELO"), Q(m.Ide.modelo.empty() ? std::string("58") : m.Ide.modelo)},
       {QStringLiteral("SÉRIE"), Q(rtl::FormatFloat("000", m.Ide.serie))},
@@ -131,8 +131,18 @@ report::Document TRUDaMDFeDAMDFeRL::Documento(const mdfe::TMDFe& m) const {
       {QStringLiteral("DATA E HORA DE EMISSÃO"), Q(DataHoraBR(m.Ide.dhEmi))},
       {QStringLiteral("UF Carrega"), Q(m.Ide.UFIni)},
       {QStringLiteral("UF Descar."), Q(m.Ide.UFFim)}};
+  // Each box as wide as its caption or value needs, the rest of the line shared out
+  // evenly: the issue date's caption is wider than a seventh of the page.
+  double largura[7], soma = 0;
   for (int i = 0; i < 7; ++i) {
-    report::Label& v = Caixa(h, {w7 * i, y0, w7, 7}, caixas[i].first, caixas[i].second, fc, fv);
+    largura[i] = std::max(report::Label::textWidth(caixas[i].first, fc), report::Label::textWidth(caixas[i].second, fv)) + 2;
+    soma += largura[i];
+  }
+  double xCaixa = 0;
+  for (int i = 0; i < 7; ++i) {
+    const double w = soma <= W ? largura[i] + (W - soma) / 7 : largura[i] * W / soma;
+    report::Label& v = Caixa(h, {xCaixa, y0, w, 7}, caixas[i].first, caixas[i].second, fc, fv);
+    xCaixa += w;
     if (i == 3) {
       v.pageNumberFormat = QStringLiteral("%1/%2");
     }

@@ -127,10 +127,14 @@ class Recibo {
       y += h + 1;
     }
     if (!resumido_) {
-      const QFont fl = fonte(9, true);
+      // The items' header at the font that fits the roll (a 58 mm roll cannot take 9 px),
+      // then spread over the width.
+      const std::string cabecalho = "#|Cód|Descrição|Qtd|Un|Vl Unit.|Vl Total";
       const double wl = W_ - U(10);
-      Texto(t, {0, y, W_, 3.6}, Q(TDFeReportFortes::EspacejarTextoGrafico("#|Cód|Descrição|Qtd|Un|Vl Unit.|Vl Total", wl, fl)), fl,
-            Qt::AlignRight | Qt::AlignVCenter);
+      report::Label& l = Texto(t, {W_ - wl, y, wl, 3.6}, Q(PreencherComEspacos(cabecalho, int(Q(cabecalho).size()))),
+                               fonte(9, true), Qt::AlignRight | Qt::AlignVCenter);
+      TDFeReportFortes::DiminuirFonteSeNecessario(l, 4);
+      l.text = Q(TDFeReportFortes::EspacejarTextoGrafico(cabecalho, wl, l.font));
       y += 3.8;
     }
     t.height = y;
@@ -270,9 +274,7 @@ class Recibo {
     TDFeReportFortes::DiminuirFonteSeNecessario(url, 5);
     y += 4;
     const bool naoEnviada = !contingencia() && n_.procNFe.cStat == 0;
-    Texto(s, {0, y, W_, 3.6}, naoEnviada ? QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ") : Q(FormatarChaveAcesso(chave())),
-          naoEnviada ? fb : f, Qt::AlignCenter, naoEnviada ? Qt::red : Qt::black);
-    y += 4;
+    y = chaveOuAviso(s, y, naoEnviada, naoEnviada ? fb : f) + 0.4;
     // Consumer, number, protocol and fiscal messages, beside or above the QR code.
     std::vector<std::pair<std::string, bool>> linhas;
     const TDest& de = n_.Dest;
@@ -309,12 +311,16 @@ class Recibo {
     const std::string qr = d_.ConteudoQRCode(n_);
     const double lado = U(137);
     if (d_.ImprimeQRCodeLateral) {
-      const double wQr = U(144);
-      s.addBarcode({0, y, std::min(wQr, lado), std::min(wQr, lado)}, report::Symbology::QRCode, qr).name = "qrcode";
+      // Beside the texts the code takes at most half the roll: on 58 mm the texts keep a
+      // column their numbers fit in.
+      const double wQr = std::min(U(144), W_ / 2);
+      // A blank strip between the code and the texts: the code keeps its quiet zone.
+      const double ladoQr = std::min(wQr - U(7), lado);
+      s.addBarcode({0, y, ladoQr, ladoQr}, report::Symbology::QRCode, qr).name = "qrcode";
       double yl = y;
       if (!fiscal.empty()) linhas.push_back({fiscal, false});
       for (const auto& [texto, negrito] : linhas) yl = memo(s, wQr, yl, W_ - wQr, texto, fonte(8, negrito), Qt::AlignLeft | Qt::AlignTop);
-      y = std::max(y + std::min(wQr, lado), yl);
+      y = std::max(y + ladoQr, yl);
       if (d_.Cancelada) y = memo(s, 0, y, W_, "NFC-e CANCELADA", fb, Qt::AlignHCenter | Qt::AlignTop);
     } else {
       for (const auto& [texto, negrito] : linhas) y = memo(s, 0, y, W_, texto, negrito ? fb : f, Qt::AlignHCenter | Qt::AlignTop);
@@ -399,10 +405,7 @@ class Recibo {
     TDFeReportFortes::DiminuirFonteSeNecessario(consulte, 5);
     y += 3.8;
     y = memo(s, 0, y, W_, "CHAVE DE ACESSO", fb, Qt::AlignHCenter | Qt::AlignTop);
-    const bool naoEnviada = n_.procNFe.cStat == 0;
-    Texto(s, {0, y, W_, 3.6}, naoEnviada ? QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ") : Q(FormatarChaveAcesso(chave())),
-          f, Qt::AlignCenter, naoEnviada ? Qt::red : Qt::black);
-    y += 3.8;
+    y = chaveOuAviso(s, y, n_.procNFe.cStat == 0, f) + 0.2;
     if (d_.Cancelada) y = memo(s, 0, y, W_, "NFC-e CANCELADA", fb, Qt::AlignHCenter | Qt::AlignTop);
     if (!n_.procNFe.xMsg.empty()) y = memo(s, 0, y, W_, n_.procNFe.xMsg, f, Qt::AlignHCenter | Qt::AlignTop);
     y = linha(s, y);
@@ -430,6 +433,17 @@ class Recibo {
     const double h = l.neededHeight();
     l.rect.setHeight(h);
     return y + h;
+  }
+  // The access key, broken at the blanks between its groups when the roll is narrower than
+  // it, or the red notice of a note never sent; returns the y below it.
+  double chaveOuAviso(report::Band& b, double y, bool naoEnviada, const QFont& f) {
+    report::Label& l = form::Memo(b, {0, y, W_, 1},
+                                  naoEnviada ? QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ") : Q(FormatarChaveAcesso(chave())),
+                                  f, Qt::AlignHCenter | Qt::AlignTop);
+    l.autoStretch = false;
+    l.color = naoEnviada ? Qt::red : Qt::black;
+    l.rect.setHeight(std::max(3.6, l.neededHeight()));
+    return y + l.rect.height();
   }
   double linha(report::Band& b, double y) {
     b.addHLine(y + 0.5, 0, W_, U(2));

@@ -55,9 +55,13 @@ void TRUDaNFeDANFeRL::SetTipoDANFE(TfscTipoImpressao tipo) {
   if (tipo == tiRetrato) exibeEAN_ = false;
 }
 
+TfscTipoImpressao TRUDaNFeDANFeRL::LayoutDaNota(const TNFe& nfe) const {
+  return nfe.Ide.tpImp == tiPaisagem || nfe.Ide.tpImp == tiSimplificado ? nfe.Ide.tpImp : TipoDANFE();
+}
+
 report::Document TRUDaNFeDANFeRL::DocumentoDANFE(const TNFe& nfe, bool pdf) const {
   report::Document doc;
-  switch (TipoDANFE()) {
+  switch (LayoutDaNota(nfe)) {
     case tiPaisagem: doc = MontarDANFePaisagem(*this, nfe, pdf); break;
     case tiSimplificado: doc = MontarDANFeSimplificado(*this, nfe); break;
     default: doc = MontarDANFeRetrato(*this, nfe, pdf); break;

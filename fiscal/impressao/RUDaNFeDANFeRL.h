@@ -85,8 +85,12 @@ class TRUDaNFeDANFeRL : public TRUDaNFeDANFEClass {
   void ImprimirINUTILIZACAOPDF(const TNFe* nfe) override;
   void ImprimirINUTILIZACAOPDF(QIODevice* stream, const TNFe* nfe) override;
 
-  // The laid-out DANFE of one note in the layout of TipoDANFE; for a PDF (`pdf`) with
-  // the note's document title and keywords.
+  // The layout a note prints in: landscape or simplified when the note was issued for it
+  // (its tpImp; a note received from a supplier prints as its issuer chose), else
+  // TipoDANFE.
+  TfscTipoImpressao LayoutDaNota(const TNFe& nfe) const;
+  // The laid-out DANFE of one note in LayoutDaNota; for a PDF (`pdf`) with the note's
+  // document title and keywords.
   report::Document DocumentoDANFE(const TNFe& nfe, bool pdf) const;
   report::Document DocumentoEvento(const TItemEvento& evento, const TNFe* nfe) const;
   report::Document DocumentoInutilizacao(const TNFe* nfe) const;

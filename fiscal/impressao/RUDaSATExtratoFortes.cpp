@@ -250,7 +250,9 @@ class Extrato {
       const std::string qr = CalcularConteudoQRCode(digitos, dh, v, doc, assinatura);
       const double lado = U(135);
       if (d_.ImprimeQRCodeLateral) {
-        b.addBarcode({0, y, W_ / 2, lado}, report::Symbology::QRCode, qr).name = "qrcode";
+        // A blank strip between the code and the texts beside it: its quiet zone.
+        const double ladoQr = std::min(lado, W_ / 2 - U(7));
+        b.addBarcode({0, y, ladoQr, ladoQr}, report::Symbology::QRCode, qr).name = "qrcode";
         double yl = y;
         if (consumidorAoLado) {
           std::string nome = rtl::Trim(c_.Dest.xNome);
@@ -266,7 +268,7 @@ class Extrato {
                   W_ / 2, W_ / 2);
         yl = memo(b, yl, rtl::FormatDateTime("dd/mm/yyyy - hh:nn:ss", dh), f(9), Qt::AlignLeft | Qt::AlignTop, W_ / 2, W_ / 2);
         yl = memo(b, yl, d_.MsgAppQRCode, f(7), Qt::AlignLeft | Qt::AlignTop, W_ / 2, W_ / 2);
-        y = std::max(y + lado, yl) + 1;
+        y = std::max(y + ladoQr, yl) + 1;
       } else {
         b.addBarcode({(W_ - lado) / 2, y, lado, lado}, report::Symbology::QRCode, qr).name = "qrcode";
         y += lado + 1;

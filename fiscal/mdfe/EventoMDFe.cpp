@@ -8,6 +8,7 @@
 #include "fiscal/mdfe/MDFeW.h"
 #include "fiscal/mdfe/RetEventoMDFe.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "fiscal/xml/fscLeitor.h"
 
 namespace fiscal::mdfe {
 
@@ -219,7 +220,7 @@ bool TEventoMDFe::LerXML(const std::string& caminhoArquivo) {
   if (!f) throw EventoException("Arquivo: " + caminhoArquivo + " não encontrado.");
   std::stringstream ss;
   ss << f.rdbuf();
-  return LerXMLFromString(ss.str());
+  return LerXMLFromString(SemMarcaDeOrdem(ss.str()));
 }
 
 bool TEventoMDFe::LerXMLFromString(const std::string& xml) {

@@ -2,6 +2,7 @@
 // The MDF-e (model 58) record: one member per group and field of the layout, named as
 // its tag. It holds no rules: trimming, formatting and every check happen in the writer.
 // Lists own their items; New appends a fresh item (with its own groups and lists).
+#include <optional>
 #include <string>
 
 #include "fiscal/base/fscSignature.h"
@@ -53,6 +54,9 @@ struct TIde {
   int cDV = 0;
   TModalMDFe modal = moRodoviario;
   TDateTime dhEmi;
+  // The UTC offset each date-time was read with ("-02:00"); empty: the state's, as a new
+  // manifest is written.
+  std::string dhEmiFuso;
   TfscTipoEmissao tpEmis{};
   TfscProcessoEmissao procEmi{};
   std::string verProc;
@@ -61,6 +65,7 @@ struct TIde {
   TLista<TinfMunCarregaCollectionItem> infMunCarrega;
   TLista<TinfPercursoCollectionItem> infPercurso;
   TDateTime dhIniViagem;
+  std::string dhIniViagemFuso;
   TIndicador indCanalVerde = tiNao;
   TIndicador indCarregaPosterior = tiNao;
   bool operator==(const TIde&) const = default;
@@ -155,7 +160,9 @@ struct TcondutorCollectionItem {
 };
 struct TveicTracao {
   std::string cInt, placa, RENAVAM;
-  int tara = 0, capKG = 0, capM3 = 0;
+  int tara = 0;
+  std::optional<int> capKG;  // optional in the document: a 0 written is kept, none stays none
+  int capM3 = 0;
   Tprop prop;
   TLista<TcondutorCollectionItem> condutor;
   TpcteTipoRodado tpRod = trNaoAplicavel;
@@ -238,6 +245,7 @@ struct TvagCollectionItem {
 struct Tferrov {
   std::string xPref;
   TDateTime dhTrem;
+  std::string dhTremFuso;  // as read; empty: the state's
   std::string xOri, xDest;
   int qVag = 0;
   TLista<TvagCollectionItem> vag;

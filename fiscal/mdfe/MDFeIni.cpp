@@ -452,7 +452,7 @@ std::string GerarMDFeIni(const TMDFe& m) {
         w.K("placa", v.placa);
         w.K("RENAVAM", v.RENAVAM);
         w.K("tara", v.tara);
-        w.K("capKG", v.capKG);
+        if (v.capKG) w.K("capKG", *v.capKG);
         w.K("capM3", v.capM3);
         w.K("tpRod", TipoRodadoToStr(v.tpRod));
         w.K("tpCar", TipoCarroceriaToStr(v.tpCar));
@@ -757,7 +757,7 @@ void LerMDFeIni(const std::string& arg, TMDFe& m) {
     v.placa = r.T(s, "placa");
     v.RENAVAM = r.T(s, "RENAVAM");
     v.tara = r.I(s, "tara");
-    v.capKG = r.I(s, "capKG");
+    if (r.Tem(s, "capKG")) v.capKG = r.I(s, "capKG");
     v.capM3 = r.I(s, "capM3");
     v.tpRod = r.C(s, "tpRod", "01", StrToTipoRodado);
     v.tpCar = r.C(s, "tpCar", "00", StrToTipoCarroceria);

@@ -89,6 +89,14 @@ TDateTime TMDFeR::data(No pai, const char* tag, TfscTipoCampo tipo) {
   return VarToDateTime(Leitor.rCampo(tipo, tag));
 }
 
+std::pair<TDateTime, std::string> TMDFeR::dataHora(No pai, const char* tag) {
+  No n = filho(pai, tag);
+  if (!n || Trim(TextoDe(n)).empty()) return {};
+  Leitor.Grupo = TGrupoXml(n);
+  TDataHoraFuso d = Leitor.rCampoDataHora(tag);
+  return {d.dataHora, d.fuso};
+}
+
 std::string TMDFeR::cnpjcpf(No pai) {
   if (No n = filho(pai, "CNPJ")) return Trim(TextoDe(n));
   if (No n = filho(pai, "CPF")) return Trim(TextoDe(n));
@@ -185,7 +193,7 @@ void TMDFeR::LerIde(No n) {
   }
   i.cDV = inteiro(n, "cDV");
   i.modal = codigo(n, "modal", StrToModalMDFe);
-  i.dhEmi = data(n, "dhEmi", tcDatHor);
+  std::tie(i.dhEmi, i.dhEmiFuso) = dataHora(n, "dhEmi");
   i.tpEmis = codigo(n, "tpEmis", StrToTipoEmissao);
   i.procEmi = codigo(n, "procEmi", StrToProcessoEmissao);
   i.verProc = texto(n, "verProc");
@@ -197,7 +205,7 @@ void TMDFeR::LerIde(No n) {
     item.xMunCarrega = texto(m, "xMunCarrega");
   }
   for (No p : filhos(n, "infPercurso")) i.infPercurso.New().UFPer = texto(p, "UFPer");
-  i.dhIniViagem = data(n, "dhIniViagem", tcDatHor);
+  std::tie(i.dhIniViagem, i.dhIniViagemFuso) = dataHora(n, "dhIniViagem");
   if (v3()) {
     i.indCanalVerde = texto(n, "indCanalVerde") == "1" ? tiSim : tiNao;
     i.indCarregaPosterior = texto(n, "indCarregaPosterior") == "1" ? tiSim : tiNao;
@@ -328,7 +336,7 @@ void TMDFeR::LerRodo(No n) {
     v.placa = texto(tracao, "placa");
     v.RENAVAM = texto(tracao, "RENAVAM");
     v.tara = inteiro(tracao, "tara");
-    v.capKG = inteiro(tracao, "capKG");
+    if (filho(tracao, "capKG")) v.capKG = inteiro(tracao, "capKG");
     v.capM3 = inteiro(tracao, "capM3");
     if (No p = filho(tracao, "prop")) LerProp(p, v.prop);
     for (No c : filhos(tracao, "condutor")) {
@@ -411,7 +419,7 @@ void TMDFeR::LerFerrov(No n) {
   Tferrov& f = MDFe.ferrov;
   if (No t = filho(n, "trem")) {
     f.xPref = texto(t, "xPref");
-    f.dhTrem = data(t, "dhTrem", tcDatHor);
+    std::tie(f.dhTrem, f.dhTremFuso) = dataHora(t, "dhTrem");
     f.xOri = texto(t, "xOri");
     f.xDest = texto(t, "xDest");
     f.qVag = inteiro(t, "qVag");

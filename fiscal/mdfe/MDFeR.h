@@ -40,6 +40,8 @@ class TMDFeR {
   Decimal decimal(No pai, const char* tag);
   double real(No pai, const char* tag);
   TDateTime data(No pai, const char* tag, TfscTipoCampo tipo);
+  // A date-time with the UTC offset it was written with (empty when it has none).
+  std::pair<TDateTime, std::string> dataHora(No pai, const char* tag);
   std::string cnpjcpf(No pai);
   template <class E>
   E codigo(No pai, const char* tag, E (*conversor)(bool&, std::string_view));

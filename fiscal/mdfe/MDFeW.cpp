@@ -39,9 +39,12 @@ void TMDFeW::dec(TfscTipoCampo tipo, const char* id, const char* tag, int min, i
 }
 
 void TMDFeW::dataHora(const char* id, const char* tag, int occ, const rtl::DateTime& dh,
-                      const char* descricao) {
+                      const std::string& fuso, const char* descricao) {
   if (v3())
-    campo(tcStr, id, tag, 25, 25, occ, dh.isNull() ? std::string() : DataHoraComFusoUF(MDFe.Ide.cUF, dh),
+    campo(tcStr, id, tag, 25, 25, occ,
+          dh.isNull()     ? std::string()
+          : fuso.empty() ? DataHoraComFusoUF(MDFe.Ide.cUF, dh)
+                         : DataHoraComFuso(fuso, dh),
           descricao);
   else
     campo(tcDatHor, id, tag, 19, 19, occ, dh, descricao);
@@ -158,7 +161,7 @@ void TMDFeW::GerarIde() {
         "Código numérico que compõe a Chave de Acesso");
   inteiro("#012", "cDV", 1, 1, 1, i.cDV, "Digito Verificador");
   campo(tcStr, "#013", "modal", 1, 1, 1, ModalMDFeToStr(i.modal), "Tipo de Modal");
-  dataHora("#014", "dhEmi", 1, i.dhEmi, "Data de emissão");
+  dataHora("#014", "dhEmi", 1, i.dhEmi, i.dhEmiFuso, "Data de emissão");
   campo(tcStr, "#015", "tpEmis", 1, 1, 1, TipoEmissaoToStr(i.tpEmis), "Forma de Emissão do DF-e");
   campo(tcStr, "#016", "procEmi", 1, 1, 1, ProcessoEmissaoToStr(i.procEmi),
         "Processo de emissão do DF-e");
@@ -185,7 +188,8 @@ void TMDFeW::GerarIde() {
   limite(i.infPercurso.Count(), 25, "#023", "infPercurso");
 
   if (!i.dhIniViagem.isNull())
-    dataHora("#024a", "dhIniViagem", 0, i.dhIniViagem, "Data e Hora previstas de Inicio da Viagem");
+    dataHora("#024a", "dhIniViagem", 0, i.dhIniViagem, i.dhIniViagemFuso,
+             "Data e Hora previstas de Inicio da Viagem");
   if (MDFe.infMDFe.versao >= 3) {
     if (i.indCanalVerde == tiSim)
       campo(tcStr, "#027", "indCanalVerde", 1, 1, 0, IndicadorToStr(i.indCanalVerde),

@@ -50,7 +50,8 @@ class TMDFeW {
                const char* descricao = "");
   void dec(TfscTipoCampo tipo, const char* id, const char* tag, int min, int max, int occ,
            rtl::Decimal v, const char* descricao = "");
-  void dataHora(const char* id, const char* tag, int occ, const rtl::DateTime& dh,
+  // With the offset `fuso` the date-time was read with; empty: the state's.
+  void dataHora(const char* id, const char* tag, int occ, const rtl::DateTime& dh, const std::string& fuso,
                 const char* descricao);
   void limite(std::size_t quantidade, std::size_t maximo, const char* id, const char* tag,
               const char* descricao = "");

@@ -195,7 +195,7 @@ void TMDFeW::GerarVeicTracao() {
   campo(tcStr, "#06", "placa", 1, 7, 1, v.placa, "Placa do Veículo");
   campo(tcStr, "#06a", "RENAVAM", 9, 11, 0, v.RENAVAM, "RENAVAM");
   inteiro("#07", "tara", 1, 6, 1, v.tara, "Tara em KG");
-  inteiro("#08", "capKG", 1, 6, 0, v.capKG, "Capacidade em KG");
+  if (v.capKG) inteiro("#08", "capKG", 1, 6, 1, *v.capKG, "Capacidade em KG");
   inteiro("#09", "capM3", 1, 3, 0, v.capM3, "Capacidade em m3");
   GerarProp(v.prop, "#11", "#12", "#13", "#14", "#15", "#16", "#17");
   for (const auto& c : v.condutor) {
@@ -310,7 +310,7 @@ void TMDFeW::GerarFerrov() {
   Gerador.wGrupo("trem", "#02");
   campo(tcStr, "#03", "xPref", 1, 10, 1, f.xPref, "Prefixo do Trem");
   if (!f.dhTrem.isNull())
-    dataHora("#04", "dhTrem", 0, f.dhTrem, "Data e Hora de liberação do Trem na origem");
+    dataHora("#04", "dhTrem", 0, f.dhTrem, f.dhTremFuso, "Data e Hora de liberação do Trem na origem");
   campo(tcStr, "#05", "xOri", 1, 3, 1, f.xOri, "Origem do Trem");
   campo(tcStr, "#06", "xDest", 1, 3, 1, f.xDest, "Destino do Trem");
   inteiro("#07", "qVag", 1, 3, 1, f.qVag, "Quantidade de vagões carregados");

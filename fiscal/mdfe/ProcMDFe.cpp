@@ -19,7 +19,7 @@ bool lerArquivo(const std::string& caminho, std::string& texto) {
   std::ifstream f(caminho, std::ios::binary);
   std::stringstream ss;
   ss << f.rdbuf();
-  texto = ss.str();
+  texto = SemMarcaDeOrdem(ss.str());
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "fiscal/nfe/fscProcNFe.h"
 #include "fiscal/util/TextoFiscal.h"
 #include "fiscal/xml/fscGerador.h"
+#include "fiscal/xml/fscLeitor.h"
 
 namespace fiscal {
 
@@ -410,7 +411,7 @@ bool TEventoNFe::LerXML(const std::string& caminho) {
   if (!f) throw std::runtime_error("Arquivo não encontrado: " + caminho);
   std::ostringstream s;
   s << f.rdbuf();
-  return LerXMLFromString(s.str());
+  return LerXMLFromString(SemMarcaDeOrdem(s.str()));
 }
 
 bool TRetEnvEvento::LerXml(const std::string& xml) {

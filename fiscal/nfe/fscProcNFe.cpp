@@ -17,7 +17,7 @@ bool lerArquivo(const std::string& caminho, std::string& texto) {
   std::ifstream f(caminho, std::ios::binary);
   std::stringstream ss;
   ss << f.rdbuf();
-  texto = ss.str();
+  texto = SemMarcaDeOrdem(ss.str());
   return true;
 }
 

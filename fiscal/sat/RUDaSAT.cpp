@@ -77,7 +77,20 @@ std::string Decodificar(const std::string& bytes, unsigned short pagina) {
 // A failure after which the device may have carried the command out: any failure of the
 // driver, and its time-out; not the component's own refusals and session checks.
 bool ResultadoDesconhecido(const std::exception& e) {
-  return dynamic_cast<const ERUDaSATSemResposta*>(&e) || !dynamic_cast<const ERUDaSATErro*>(&e);
+  return dynamic_cast<const ERUDaSATResultadoDesconhecido*>(&e) || !dynamic_cast<const ERUDaSATErro*>(&e);
+}
+
+// A failure after which the device may have carried the command out, as the caller sees it.
+[[noreturn]] void FalharDesconhecido(const std::exception& e) {
+  if (dynamic_cast<const ERUDaSATResultadoDesconhecido*>(&e)) throw;
+  throw ERUDaSATResultadoDesconhecido(e.what());
+}
+
+// A receipt the device returned, read back: an access key of 44 digits and a number.
+bool CFeLegivel(const cfe::TCFe& c) { return SomenteNumeros(c.infCFe.ID).size() == 44 && c.ide.nCFe > 0; }
+
+bool CFeCancLegivel(const cfe::canc::TCFeCanc& c) {
+  return SomenteNumeros(c.infCFe.ID).size() == 44 && !Trim(c.infCFe.chCanc).empty();
 }
 
 std::string Campo(const TRUDaSATResposta& r, std::size_t i) {
@@ -315,11 +328,16 @@ void TRUDaSAT::RecuperarPendente() {
   try {
     ConsultarNumeroSessao(sessao);
   } catch (const std::exception& e) {
-    DoLog("  Falha ao consultar a sessão pendente: " + std::string(e.what()));
+    DoLog("  Falha ao consultar a sessão pendente: " + MensagemParaTela(e.what()));
     return;  // kept for the next start
   }
   cfeRecuperado_ = Resposta.codigoDeRetorno == 6000 || Resposta.codigoDeRetorno == 7000;
   LimparPendente();
+}
+
+std::string TRUDaSAT::RespostaIlegivel(int sessao) const {
+  return "A resposta do SAT à sessão " + std::to_string(sessao) + " não pôde ser lida (\"" +
+         MensagemParaTela(Resposta.RetornoStr(), 200) + "\"): resultado desconhecido";
 }
 
 bool TRUDaSAT::RecuperarSessao(int sessao, const std::string& motivo) {
@@ -393,11 +411,25 @@ void TRUDaSAT::CFe2CFeCanc() {
   CFeCanc.DestCNPJCPF = CFe.Dest.CNPJCPF;
 }
 
+std::string TRUDaSAT::SemDocumentoLegivel(int codigo, const std::string& motivo) const {
+  return "O SAT respondeu " + std::to_string(codigo) + " à sessão " + std::to_string(Resposta.numeroSessao) +
+         ", mas o documento da resposta não pôde ser lido (" + MensagemParaTela(motivo, 200) +
+         "): resultado desconhecido";
+}
+
 void TRUDaSAT::DecodificaRetorno6000() {
   if (Resposta.codigoDeRetorno != 6000) return;
-  std::string xml = Base64Decode(Trim(Campo(Resposta, 6)));
-  if (xml.find("<?") == std::string::npos || xml.find("?>") == std::string::npos) xml = kDeclaracao + xml;
-  CFe.SetXMLString(xml);
+  // Read into a copy: a receipt that cannot be read leaves CFe as it was.
+  cfe::TCFe lido = CFe;
+  try {
+    std::string xml = Base64Decode(Trim(Campo(Resposta, 6)));
+    if (xml.find("<?") == std::string::npos || xml.find("?>") == std::string::npos) xml = kDeclaracao + xml;
+    lido.SetXMLString(xml);
+  } catch (const std::exception& e) {
+    throw ERUDaSATResultadoDesconhecido(SemDocumentoLegivel(6000, e.what()));
+  }
+  if (!CFeLegivel(lido)) throw ERUDaSATResultadoDesconhecido(SemDocumentoLegivel(6000, "sem CF-e"));
+  CFe = std::move(lido);
   if (ConfigArquivos.SalvarCFe) {
     const std::string arq = CalcCFeNomeArq(ConfigArquivos.PastaCFeVenda(), "");
     CFe.SaveToFile(arq);
@@ -407,7 +439,14 @@ void TRUDaSAT::DecodificaRetorno6000() {
 
 void TRUDaSAT::DecodificaRetorno7000() {
   if (Resposta.codigoDeRetorno != 7000) return;
-  CFeCanc.SetXMLString(Base64Decode(Trim(Campo(Resposta, 6))));
+  cfe::canc::TCFeCanc lido;
+  try {
+    lido.SetXMLString(Base64Decode(Trim(Campo(Resposta, 6))));
+  } catch (const std::exception& e) {
+    throw ERUDaSATResultadoDesconhecido(SemDocumentoLegivel(7000, e.what()));
+  }
+  if (!CFeCancLegivel(lido)) throw ERUDaSATResultadoDesconhecido(SemDocumentoLegivel(7000, "sem CF-e de cancelamento"));
+  CFeCanc = std::move(lido);
   if (ConfigArquivos.SalvarCFeCanc) {
     const std::string arq = CalcCFeCancNomeArq(ConfigArquivos.PastaCFeCancelamento(), "");
     CFeCanc.SaveToFile(arq);
@@ -591,6 +630,7 @@ std::string TRUDaSAT::ConsultarNumeroSessao(int n) {
     if (OnConsultarNumeroSessao) OnConsultarNumeroSessao(std::to_string(n), ret);
     return ret.empty() ? driver_->ConsultarNumeroSessao(n) : ret;
   });
+  if (!Resposta.Legivel()) throw ERUDaSATResultadoDesconhecido(RespostaIlegivel(n));
   DecodificaRetorno6000();
   DecodificaRetorno7000();
   return r;
@@ -647,11 +687,12 @@ std::string TRUDaSAT::EnviarDadosVenda(const std::string& dadosVendaIn) {
   } catch (const std::exception& e) {
     // The frame's own failures (busy, session checks) are final; a driver that failed or
     // timed out after the call may have reached the device: ask for that session.
-    if (!ResultadoDesconhecido(e) || sessao == 0 || !RecuperarSessao(sessao, e.what()) ||
-        Resposta.codigoDeRetorno != 6000)
-      throw;
+    if (!ResultadoDesconhecido(e) || sessao == 0) throw;
+    if (!RecuperarSessao(sessao, e.what()) || Resposta.codigoDeRetorno != 6000) FalharDesconhecido(e);
     r = respostaComando_;
   }
+  // An answer or a receipt that cannot be read leaves the journal for the session query.
+  if (!Resposta.Legivel()) throw ERUDaSATResultadoDesconhecido(RespostaIlegivel(sessao));
   DecodificaRetorno6000();
   if (Resposta.codigoDeRetorno != 6000) {
     LimparPendente();
@@ -692,11 +733,11 @@ std::string TRUDaSAT::CancelarUltimaVenda(const std::string& chaveIn, const std:
       return ret.empty() ? driver_->CancelarUltimaVenda(chave, dados) : ret;
     });
   } catch (const std::exception& e) {
-    if (!ResultadoDesconhecido(e) || sessao == 0 || !RecuperarSessao(sessao, e.what()) ||
-        Resposta.codigoDeRetorno != 7000)
-      throw;
+    if (!ResultadoDesconhecido(e) || sessao == 0) throw;
+    if (!RecuperarSessao(sessao, e.what()) || Resposta.codigoDeRetorno != 7000) FalharDesconhecido(e);
     r = respostaComando_;
   }
+  if (!Resposta.Legivel()) throw ERUDaSATResultadoDesconhecido(RespostaIlegivel(sessao));
   DecodificaRetorno7000();
   LimparPendente();
   if (Resposta.codigoDeRetorno != 7000)

@@ -124,6 +124,9 @@ class TRUDaSAT {
   // Parses the answer and checks its session; an answer that carries no session (the
   // Integrador's XML answer to a payment message) is finished with `verificarSessao` false.
   std::string FinalizaComando(const std::string& resultado, bool verificarSessao = true);
+  // The receipt of a 6000 (a cancellation's of a 7000) answer into CFe (CFeCanc). A
+  // document that cannot be read, or reads without an access key and number, raises
+  // ERUDaSATResultadoDesconhecido and leaves the model as it was.
   void DecodificaRetorno6000();
   void DecodificaRetorno7000();
   void DoLog(const std::string& linha);
@@ -158,10 +161,12 @@ class TRUDaSAT {
   std::string ConsultarStatusOperacional();
   std::string ConsultarNumeroSessao(int cNumeroDeSessao);
   std::string ConsultarUltimaSessaoFiscal();
-  // A sale: anything but 6000 raises ERUDaSATNaoEmitido with the device's code and message.
+  // A sale: anything but 6000 raises ERUDaSATNaoEmitido with the device's code and message;
+  // an answer or a receipt that cannot be read raises ERUDaSATResultadoDesconhecido and
+  // keeps the pending journal.
   std::string EnviarDadosVenda(const std::string& dadosVenda);
   std::string EnviarDadosVenda();
-  // A cancellation: anything but 7000 raises ERUDaSATNaoEmitido.
+  // A cancellation: anything but 7000 raises ERUDaSATNaoEmitido; unreadable as for a sale.
   std::string CancelarUltimaVenda(const std::string& chave, const std::string& dadosCancelamento);
   std::string CancelarUltimaVenda();
   std::string TesteFimAFim(const std::string& dadosVenda);
@@ -184,6 +189,10 @@ class TRUDaSAT {
                             const std::function<std::string()>& driver);
   // Asks the device for the answer of `sessao` after a lost answer; true when it answered.
   bool RecuperarSessao(int sessao, const std::string& motivo);
+  // The texts of ERUDaSATResultadoDesconhecido: an answer line that cannot be read, and a
+  // success code whose document cannot be read.
+  std::string RespostaIlegivel(int sessao) const;
+  std::string SemDocumentoLegivel(int codigo, const std::string& motivo) const;
   void GravarPendente(int sessao, const std::string& operacao);
   void LimparPendente();
   void RecuperarPendente();

@@ -3,6 +3,7 @@
 #include "fiscal/sat/RUDaSAT.h"
 #include "fiscal/util/TextoFiscal.h"
 #include "platform/os/paths.h"
+#include "platform/rtl/text.h"
 
 namespace fiscal::sat {
 
@@ -49,6 +50,19 @@ void TRUDaSATResposta::setRetornoStr(const std::string& texto) {
   } else {
     mensagemRetorno = texto;
   }
+}
+
+bool TRUDaSATResposta::Legivel() const {
+  const auto numero = [](const std::string& s) {
+    const std::string t = Trim(s);
+    return !t.empty() && SoDigitos(t);
+  };
+  return RetornoLst.size() >= 3 && numero(RetornoLst[0]) && numero(RetornoLst[1]);
+}
+
+std::string MensagemParaTela(const std::string& mensagem, std::size_t limite) {
+  if (rtl::Utf8Length(mensagem) <= limite) return mensagem;
+  return rtl::Utf8Copy(mensagem, 1, limite) + "...";
 }
 
 // ---- status converters ----------------------------------------------------------------

@@ -29,11 +29,19 @@ class ERUDaSATNaoEmitido : public ERUDaSATErro {
   int codigoDeRetorno;
 };
 
-// The device did not answer within the time limit: the command may or may not have been
-// carried out, so the component asks the device for that session before anything else.
-class ERUDaSATSemResposta : public ERUDaSATErro {
+// The command may or may not have been carried out: the device did not answer, or what it
+// answered cannot be read (a cut answer, a receipt that is not a readable CF-e). Nothing
+// may be taken as done or as refused: the session is asked of the device before anything
+// else.
+class ERUDaSATResultadoDesconhecido : public ERUDaSATErro {
  public:
   using ERUDaSATErro::ERUDaSATErro;
+};
+
+// The device did not answer within the time limit.
+class ERUDaSATSemResposta : public ERUDaSATResultadoDesconhecido {
+ public:
+  using ERUDaSATResultadoDesconhecido::ERUDaSATResultadoDesconhecido;
 };
 
 // One answer line of the device: fields separated by "|".
@@ -51,10 +59,17 @@ class TRUDaSATResposta {
   const std::string& RetornoStr() const { return retornoStr_; }
   // Splits and parses the line; never fails (what is not a number reads 0).
   void setRetornoStr(const std::string& texto);
+  // The line has a session and a code written in digits and a message after them: a
+  // cut line ("<session>|") or an empty one tells nothing of what the device did.
+  bool Legivel() const;
 
  private:
   std::string retornoStr_;
 };
+
+// A device's message as a message box shows it: at most `limite` characters, the cut
+// marked with "...".
+std::string MensagemParaTela(const std::string& mensagem, std::size_t limite = 500);
 
 enum TRUDaSATStatusLan { lanCONECTADO, lanNAO_CONECTADO };
 enum TRUDaSATNivelBateria { batALTO, batMEDIO, batBAIXO };

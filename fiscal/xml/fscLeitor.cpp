@@ -195,18 +195,26 @@ TLeitor::~TLeitor() = default;
 TLeitor::TLeitor(TLeitor&&) noexcept = default;
 TLeitor& TLeitor::operator=(TLeitor&&) noexcept = default;
 
-bool TLeitor::CarregarArquivo(const std::string& caminhoArquivo) {
-  std::ifstream f(caminhoArquivo, std::ios::binary);
-  if (!f) throw std::runtime_error("Não foi possível abrir o arquivo " + caminhoArquivo);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  std::string texto = ss.str();
+std::string SemMarcaDeOrdem(std::string texto) {
   if (texto.rfind("\xEF\xBB\xBF", 0) == 0)
     texto.erase(0, 3);
   else if (texto.rfind("\xFF\xFE", 0) == 0)
     texto = Utf16ParaUtf8(std::string_view(texto).substr(2), false);
   else if (texto.rfind("\xFE\xFF", 0) == 0)
     texto = Utf16ParaUtf8(std::string_view(texto).substr(2), true);
+  return texto;
+}
+
+std::string LerArquivoXml(const std::string& caminho) {
+  std::ifstream f(caminho, std::ios::binary);
+  if (!f) throw std::runtime_error("Não foi possível abrir o arquivo " + caminho);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return SemMarcaDeOrdem(ss.str());
+}
+
+bool TLeitor::CarregarArquivo(const std::string& caminhoArquivo) {
+  const std::string texto = LerArquivoXml(caminhoArquivo);
   // Lines joined with CR LF, each line ending in one.
   std::string r;
   std::size_t inicio = 0;

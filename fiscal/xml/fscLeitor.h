@@ -27,6 +27,12 @@ using TTratarCampoLido = std::function<void(TfscTipoCampo tipo, const std::strin
                                             bool& tratado)>;
 void DefinirTratarCampoLido(TTratarCampoLido hook);
 
+// The text of an XML file as UTF-8 without its byte-order mark: a UTF-8 mark removed, a
+// UTF-16 text with its mark (either byte order) converted; any other text unchanged.
+std::string SemMarcaDeOrdem(std::string texto);
+// The bytes of an XML file, as SemMarcaDeOrdem leaves them; throws when it cannot be read.
+std::string LerArquivoXml(const std::string& caminho);
+
 // A group of the document read: one of its elements, or none.
 class TGrupoXml {
  public:

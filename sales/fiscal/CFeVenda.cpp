@@ -17,6 +17,7 @@
 #include "platform/ui/segundo_plano.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 #include "sales/fiscal/BloqueioVenda.h"
+#include "sales/fiscal/CFeVendaDesfecho.h"
 #include "sales/fiscal/NotaVenda.h"
 
 namespace vendas::fiscal {
@@ -78,6 +79,12 @@ void registra(db::Connection& c, const std::string& d, const std::string& n, cfe
 
 std::string esperaEmissao(const PedidoCFe& p) {
   return std::string("Processando emissão do CF-e junto ao aparelho ") + (p.mfe ? "MFE" : "SAT") + " Aguarde...";
+}
+
+void avisaArmazenamento(const std::exception& e) {
+  ui::showMessage(std::string("Ação: Tentativa de armazenar o arquivo XML do CF-e Venda.\r\rErro: ") + e.what() +
+                      "\r\rSolução: Entre em contato com o suporte e informe a mensagem de erro completa.",
+                  ui::Icon::Exclamation, kTitulo);
 }
 
 }  // namespace
@@ -304,11 +311,12 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
     try {
       auto espera = ui::openWait(esperaEmissao(p));
       ui::EmSegundoPlano([&sat, sessao] { sat.ConsultarNumeroSessao(sessao); });
-    } catch (const std::exception&) {
-      // The device did not answer: a new attempt below would issue twice.
+    } catch (const std::exception& e) {
+      // The device did not answer, or its answer cannot be read: a new attempt below could
+      // issue twice.
       ui::showMessage("Ação: Tentativa de consultar a sessão " + std::to_string(sessao) +
-                          " do CF-e Venda.\r\rErro: o aparelho SAT não respondeu.\r\rSolução: verifique o aparelho e "
-                          "tente novamente.",
+                          " do CF-e Venda.\r\rErro: o aparelho SAT não respondeu de forma legível (" +
+                          ::fiscal::sat::MensagemParaTela(e.what()) + ").\r\rSolução: verifique o aparelho e tente novamente.",
                       ui::Icon::Error, kTitulo);
       return Resultado::Parada;
     }
@@ -316,9 +324,7 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
       try {
         registra(c, p.documento, p.numero, sat.CFe);
       } catch (const std::exception& e) {
-        ui::showMessage(std::string("Ação: Tentativa de armazenar o arquivo XML do CF-e Venda.\r\rErro: ") + e.what() +
-                            "\r\rSolução: Entre em contato com o suporte e informe a mensagem de erro completa.",
-                        ui::Icon::Exclamation, kTitulo);
+        avisaArmazenamento(e);
         return Resultado::Parada;
       }
       if (p.mfe) RespondePagamentosMFe(c, *p.mfe, LinhasCartaoMFe(c, p.documento, p.numero), sat.CFe);
@@ -353,22 +359,23 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
   guardaSessao(c, p.documento, p.numero, sessao);
   const auto anterior = sat.OnGetNumeroSessao;
   sat.OnGetNumeroSessao = [sessao](int& n) { n = sessao; };
-  std::string falha;
-  {
-    auto espera = ui::openWait(esperaEmissao(p));
-    try {
-      const std::string dados = sat.CFe.GerarXML(true);
-      ui::EmSegundoPlano([&sat, &dados] { sat.EnviarDadosVenda(dados); });
-    } catch (const std::exception& e) {
-      falha = e.what();
-    }
-  }
+  const DesfechoSAT desfecho = ExecutaNoSAT(sat, esperaEmissao(p), [&sat] {
+    const std::string dados = sat.CFe.GerarXML(true);
+    ui::EmSegundoPlano([&sat, &dados] { sat.EnviarDadosVenda(dados); });
+  });
   sat.OnGetNumeroSessao = anterior;
-  if (sat.Resposta.codigoDeRetorno != 6000) {
-    const auto& l = sat.Resposta.RetornoLst;
-    const std::string msg = l.size() > 3 ? l[3] : falha;
-    ui::showMessage("Ação: Tentativa de emissão de CF-e Venda.\r\r" + msg + " - Codigo: " +
-                        std::to_string(sat.Resposta.codigoDeRetorno) +
+  if (desfecho.desconhecido) {
+    // The session stays kept with the sale: the next attempt asks the device for it.
+    ui::showMessage("Ação: Tentativa de emissão de CF-e Venda.\r\rErro: " + desfecho.mensagem +
+                        "\r\rO resultado da sessão " + std::to_string(sessao) +
+                        " é desconhecido e nada foi registrado: a próxima tentativa consulta esta sessão no aparelho "
+                        "antes de qualquer novo envio.\r\rSolução: verifique o aparelho e tente novamente.",
+                    ui::Icon::Error, kTitulo);
+    return Resultado::Parada;
+  }
+  if (!desfecho.feito) {
+    ui::showMessage("Ação: Tentativa de emissão de CF-e Venda.\r\r" + desfecho.mensagem + " - Codigo: " +
+                        std::to_string(desfecho.codigo) +
                         "\r\rSolução: Leia com atenção esta mensagem e corrija o que esta errado, caso não consiga ou "
                         "não seja tecnicamente possivel entre em contato com o suporte e informe a mensagem de erro "
                         "completa.",
@@ -378,9 +385,7 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
   try {
     registra(c, p.documento, p.numero, sat.CFe);
   } catch (const std::exception& e) {
-    ui::showMessage(std::string("Ação: Tentativa de armazenar o arquivo XML do CF-e Venda.\r\rErro: ") + e.what() +
-                        "\r\rSolução: Entre em contato com o suporte e informe a mensagem de erro completa.",
-                    ui::Icon::Exclamation, kTitulo);
+    avisaArmazenamento(e);
     return Resultado::Parada;
   }
   if (p.mfe) RespondePagamentosMFe(c, *p.mfe, cartoes, sat.CFe);

@@ -17,6 +17,7 @@
 #include "platform/secrets/secrets.h"
 #include "platform/ui/messages.h"
 #include "sales/fiscal/ArquivoFiscal.h"
+#include "sales/fiscal/CFeVendaDesfecho.h"
 #include "sales/fiscal/BloqueioVenda.h"
 #include "sales/fiscal/EmissaoNota.h"
 #include "sales/fiscal/MDFeVenda.h"
@@ -288,10 +289,10 @@ bool CancelaCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCancelam
     try {
       auto espera = ui::openWait("Processando cancelamento do CF-e junto ao aparelho SAT Aguarde...");
       ui::EmSegundoPlano([&sat, sessao] { sat.ConsultarNumeroSessao(sessao); });
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       mensagem("Ação: Tentativa de consultar a sessão " + std::to_string(sessao) +
-                   " do cancelamento do CF-e Venda.\r\rErro: o aparelho SAT não respondeu.\r\rSolução: verifique o "
-                   "aparelho e tente novamente.",
+                   " do cancelamento do CF-e Venda.\r\rErro: o aparelho SAT não respondeu de forma legível (" +
+                   ::fiscal::sat::MensagemParaTela(e.what()) + ").\r\rSolução: verifique o aparelho e tente novamente.",
                ui::Icon::Error);
       return false;
     }
@@ -309,20 +310,22 @@ bool CancelaCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCancelam
   guardaSessao(c, p.documento, p.numero, sessao);
   const auto anterior = sat.OnGetNumeroSessao;
   sat.OnGetNumeroSessao = [sessao](int& n) { n = sessao; };
-  std::string falha;
-  {
-    auto espera = ui::openWait("Processando cancelamento do CF-e junto ao aparelho SAT Aguarde...");
-    try {
-      ui::EmSegundoPlano([&sat] { sat.CancelarUltimaVenda(); });
-    } catch (const std::exception& e) {
-      falha = e.what();
-    }
-  }
+  const DesfechoSAT desfecho =
+      ExecutaNoSAT(sat, "Processando cancelamento do CF-e junto ao aparelho SAT Aguarde...",
+                   [&sat] { ui::EmSegundoPlano([&sat] { sat.CancelarUltimaVenda(); }); });
   sat.OnGetNumeroSessao = anterior;
-  if (sat.Resposta.codigoDeRetorno != 7000) {
-    const auto& l = sat.Resposta.RetornoLst;
-    mensagem("Ação: Tentativa de cancelamento de CF-e Venda.\r\r" + (l.size() > 3 ? l[3] : falha) + " - Codigo: " +
-                 std::to_string(sat.Resposta.codigoDeRetorno) + "\r\r" + kSolucaoLeia,
+  if (desfecho.desconhecido) {
+    // The session stays kept with the sale: the next attempt asks the device for it.
+    mensagem("Ação: Tentativa de cancelamento de CF-e Venda.\r\rErro: " + desfecho.mensagem +
+                 "\r\rO resultado da sessão " + std::to_string(sessao) +
+                 " é desconhecido e nada foi registrado: a próxima tentativa consulta esta sessão no aparelho antes de "
+                 "qualquer novo envio.\r\rSolução: verifique o aparelho e tente novamente.",
+             ui::Icon::Error);
+    return false;
+  }
+  if (!desfecho.feito) {
+    mensagem("Ação: Tentativa de cancelamento de CF-e Venda.\r\r" + desfecho.mensagem + " - Codigo: " +
+                 std::to_string(desfecho.codigo) + "\r\r" + kSolucaoLeia,
              ui::Icon::Error);
     return false;
   }

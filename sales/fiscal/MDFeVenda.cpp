@@ -141,7 +141,7 @@ void MontaMDFeVenda(db::Connection& c, const TNFe& nfe, const VeiculoMDFe& v, md
   t.placa = v.placa;
   t.RENAVAM = v.renavam;
   t.tara = v.tara;
-  t.capKG = v.capKG;
+  if (v.capKG) t.capKG = v.capKG;  // the registry's 0 is a capacity not filled in
   t.capM3 = v.capM3;
   t.tpRod = porNome<TpcteTipoRodado>(v.tipo,
                                      {{"trNaoAplicavel", trNaoAplicavel}, {"trTruck", trTruck}, {"trToco", trToco},

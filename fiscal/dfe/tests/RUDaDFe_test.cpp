@@ -34,6 +34,20 @@ TEST(ConverterParaUTF8, MisturaDeAsciiUtf8E1252) {
   EXPECT_EQ(ConverterParaUTF8(""), decl);
 }
 
+// A byte-order mark in front goes before the declaration is looked for: a declaration is
+// never put in front of a mark, and a UTF-16 text with its mark is read as UTF-16.
+TEST(ConverterParaUTF8, MarcaDeOrdemNaFrente) {
+  const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::pair<std::string, std::string> casos[] = {
+      {bom + decl + "<a>ação</a>", decl + "<a>ação</a>"},
+      {bom + "<a>ação</a>", decl + "<a>ação</a>"},
+      {std::string("\xFF\xFE<\0a\0/\0>\0", 10), decl + "<a/>"},
+      {std::string("\xFE\xFF\0<\0a\0/\0>", 10), decl + "<a/>"},
+  };
+  for (const auto& [entrada, esperado] : casos) EXPECT_EQ(ConverterParaUTF8(entrada), esperado) << entrada;
+}
+
 TEST(Gravar, SemNomeDeArquivoPassaPeloLog) {
   fiscal_teste::Instalacao inst;
   TRUDaDFe c;

@@ -122,6 +122,20 @@ TEST(DAMDFe, PdfDoManifestoCarregadoComQRCodeEBarras) {
       << codigos.join(' ').toStdString();
 }
 
+// Every caption and value of the DAMDFE fits its box: the issue date's caption no longer
+// runs into the next box.
+TEST(DAMDFe, TextosCabemNasCaixas) {
+  Impressao imp;
+  mdfe::Manifesto& item = imp.Carregar();
+  for (const std::string& cortado : TextosQueNaoCabem(imp.damdfe.DocumentoPDF(item.MDFe()))) ADD_FAILURE() << cortado;
+  item.ImprimirPDF();
+  if (qEnvironmentVariableIsSet("MANTER_PDF"))
+    QFile::copy(QString::fromStdString(imp.damdfe.ArquivoPDF()), QDir::temp().filePath(QStringLiteral("damdfe.pdf")));
+  const std::string t = Junto(TextoPDF(imp.damdfe.ArquivoPDF()));
+  for (const char* legenda : {"DATA E HORA DE EMISSÃO", "UF Carrega", "UF Descar.", "MODELO", "SÉRIE", "NÚMERO", "FOLHA"})
+    EXPECT_NE(t.find(legenda), std::string::npos) << legenda;
+}
+
 TEST(DAMDFe, SituacaoNoRodape) {
   struct Caso {
     int cStat;

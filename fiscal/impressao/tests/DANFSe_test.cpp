@@ -85,10 +85,30 @@ TEST_F(DANFSePDF, RetratoComQRCodeDoLink) {
         "CPF/CNPJ: 11.222.333/0001-81", "IM: 12345", "RUA DA OFICINA, 50", "TOMADOR DE SERVIÇOS",
         "CLIENTE DA OFICINA", "CPF/CNPJ: 111.444.777-35", "AV BRASIL, 10 - JARDIM - CEP: 01310-100",
         "TROCA DE PASTILHAS|ALINHAMENTO", "150,00", "7,50", "GARANTIA DE 90 DIAS",
-        "DATA E HORA DA IMPRESSÃO: 11/03/2025 09:00", "1/1"})
+        "DATA E HORA DA IMPRESSÃO: 11/03/2025 09:00", "1/1", "VALOR TOTAL DA NOTA = R$ 150,00"})
     EXPECT_NE(t.find(esperado), std::string::npos) << esperado;
   EXPECT_EQ(t.find("CANCELADA"), std::string::npos);
   EXPECT_TRUE(CodigosPDF(d_.ArquivoPDF()).contains(QString::fromStdString("QR-Code:" + n.Link)));
+}
+
+// The total line of a note whose reader has no total field (the note's services less its
+// discounts) and of one that carries its own total.
+TEST_F(DANFSePDF, TotalDaNotaComESemOCampoDoLeitor) {
+  const struct {
+    const char *condicionado, *incondicionado, *total, *linha;
+  } casos[] = {
+      {"0", "0", "0", "VALOR TOTAL DA NOTA = R$ 150,00"},
+      {"5", "10", "0", "VALOR TOTAL DA NOTA = R$ 135,00"},
+      {"0", "0", "149.9", "VALOR TOTAL DA NOTA = R$ 149,90"},
+  };
+  for (const auto& k : casos) {
+    nfse::TNFSe n = Nota("321", "OFICINA TESTE LTDA");
+    n.Servico.Valores.DescontoCondicionado = *rtl::Decimal::parsePlain(k.condicionado);
+    n.Servico.Valores.DescontoIncondicionado = *rtl::Decimal::parsePlain(k.incondicionado);
+    n.Servico.Valores.ValorTotalNotaFiscal = *rtl::Decimal::parsePlain(k.total);
+    const std::string t = Texto(n);
+    EXPECT_NE(t.find(k.linha), std::string::npos) << k.linha << "\n" << t;
+  }
 }
 
 TEST_F(DANFSePDF, NumeroCarimbosELayouts) {

@@ -45,6 +45,21 @@ TEST_F(DANFePDF, RetratoDeNotaAutorizada) {
   EXPECT_TRUE(codigos.contains(QString::fromStdString("CODE-128:" + Chave(n)))) << codigos.join(' ').toStdString();
 }
 
+// Every caption and value of the portrait and landscape DANFE fits its box (none prints
+// cut), and the captions that were cut read back whole with pdftotext.
+TEST_F(DANFePDF, TextosCabemNasCaixasEmRetratoEPaisagem) {
+  TNFe n = NotaAutorizada(NotaCompleta());
+  for (const auto tipo : {tiRetrato, tiPaisagem}) {
+    SCOPED_TRACE(tipo == tiRetrato ? "retrato" : "paisagem");
+    danfe_.SetTipoDANFE(tipo);
+    for (const std::string& cortado : TextosQueNaoCabem(danfe_.DocumentoDANFE(n, true))) ADD_FAILURE() << cortado;
+    const std::string t = Junto(TextoPDF(Pdf(n)));
+    // The code column's title in its two lines (pdftotext keeps the page's columns apart).
+    for (const char* legenda : {"CÓDIGO DO", "PROD. / SERV.", "FATURA"})
+      EXPECT_NE(t.find(legenda), std::string::npos) << legenda;
+  }
+}
+
 TEST_F(DANFePDF, MarcasDeStatusEAmbiente) {
   struct Caso { int cStat; TfscTipoAmbiente amb; bool cancelada; const char* presente; const char* ausente; };
   for (const Caso& c : {Caso{100, taProducao, false, "PROTOCOLO DE AUTORIZAÇÃO DE USO", "NF-e CANCELADA"},
@@ -225,6 +240,30 @@ TEST_F(DANFePDF, PaisagemESimplificado) {
   EXPECT_TRUE(CodigosPDF(pdf).contains(QString::fromStdString("CODE-128:" + Chave(n))));
   TNFe c = NotaAutorizada(NotaBase(), 135);
   EXPECT_NE(TextoPDF(Pdf(c)).find("NF-e CANCELADA"), std::string::npos) << "one status table for every layout";
+}
+
+// A note issued for the landscape or simplified DANFE prints in that layout whatever the
+// component's setting; a portrait note prints in the component's setting.
+TEST_F(DANFePDF, LayoutPeloTpImpDaNotaOuPeloComponente) {
+  const struct {
+    TfscTipoImpressao tpImp, componente;
+    const char* esperado;
+  } casos[] = {
+      {tiPaisagem, tiRetrato, "paisagem"},          {tiSimplificado, tiRetrato, "simplificado"},
+      {tiRetrato, tiRetrato, "retrato"},            {tiRetrato, tiPaisagem, "paisagem"},
+      {tiRetrato, tiSimplificado, "simplificado"},  {tiPaisagem, tiSimplificado, "paisagem"},
+  };
+  for (const auto& k : casos) {
+    TNFe n = NotaAutorizada(NotaCompleta());
+    n.Ide.tpImp = k.tpImp;
+    danfe_.SetTipoDANFE(k.componente);
+    const std::string t = TextoPDF(Pdf(n));
+    const report::Document d = danfe_.DocumentoDANFE(n, true);
+    const bool paisagem = d.pages.front().size.width() > d.pages.front().size.height();
+    const bool simplificado = t.find("DANFE Simplificado da NF-e") != std::string::npos;
+    const std::string lido = paisagem ? "paisagem" : simplificado ? "simplificado" : "retrato";
+    EXPECT_EQ(lido, k.esperado) << "tpImp " << int(k.tpImp) << ", componente " << int(k.componente);
+  }
 }
 
 TEST_F(DANFePDF, EPECMostraORegistroNaDescricao) {

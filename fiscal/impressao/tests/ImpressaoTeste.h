@@ -10,9 +10,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "boleto/print/tests/ferramentas.h"
+#include "platform/report/document.h"
+#include "platform/report/elements.h"
 #include "fiscal/nfe/tests/NotaTeste.h"
 
 namespace fiscal::teste {
@@ -83,6 +87,29 @@ inline std::string Junto(const std::string& texto) {
       r += c;
     }
   }
+  return r;
+}
+
+// Every visible one-line text of the laid-out pages that is wider than the room its label
+// gives it (the widest of its lines; a text turned sideways against the label's height),
+// as "text: needs N mm, has M mm". Such a text prints cut.
+inline std::vector<std::string> TextosQueNaoCabem(const report::Document& d) {
+  std::vector<std::string> r;
+  for (const auto& p : d.pages)
+    for (const auto& b : p.bands)
+      for (const auto& e : b.elements) {
+        const auto* l = dynamic_cast<const report::Label*>(e.get());
+        if (!l || !l->visible || l->wordWrap || l->text.trimmed().isEmpty() || !l->pageNumberFormat.isEmpty())
+          continue;
+        double precisa = 0;
+        for (const QString& linha : l->text.split(QLatin1Char('\n')))
+          precisa = std::max(precisa, report::Label::textWidth(linha, l->font));
+        const bool deLado = std::abs(std::abs(l->angle) - 90) < 1;
+        const double tem = deLado ? l->rect.height() : l->rect.width();
+        if (precisa > tem + 0.2)
+          r.push_back(l->text.toStdString() + ": needs " + std::to_string(precisa) + " mm, has " + std::to_string(tem) +
+                      " mm");
+      }
   return r;
 }
 

@@ -89,6 +89,32 @@ TEST_F(NFCePDF, LarguraDaBobina) {
   }
 }
 
+// Every text of the receipt whole on both rolls, with the QR code stacked or beside the
+// texts: the access key, the header of the items, the consumer, number, series, dates and
+// protocol, read back as the note holds them; the QR code read by zbarimg.
+TEST_F(NFCePDF, TextosInteirosNasDuasBobinas) {
+  TNFe n = NFCe();
+  n.Dest.CNPJCPF = "11144477735";
+  n.Dest.xNome = "MARIA DA SILVA";
+  for (const int largura : {219, 302}) {
+    for (const bool lateral : {false, true}) {
+      SCOPED_TRACE(std::to_string(largura) + (lateral ? " lateral" : " empilhado"));
+      nfce_.LarguraBobina = largura;
+      nfce_.ImprimeQRCodeLateral = lateral;
+      nfce_.setNomeDocumento("nfce-" + std::to_string(largura) + (lateral ? "-lateral" : "") + ".pdf");
+      const std::string t = Texto(n);
+      for (const std::string& esperado :
+           {FormatarChaveAcesso(Chave(n)), std::string("Vl Total"), std::string("Vl Unit."),
+            std::string("CONSUMIDOR CPF: 111.444.777-35"), std::string("MARIA DA SILVA"),
+            "NFC-e nº " + std::string("000001001"), std::string("Série 001"), std::string("10/03/2025 10:20:30"),
+            "Protocolo de Autorização: " + n.procNFe.nProt, std::string("Data de Autorização 10/03/2025 10:21:05"),
+            std::string("https://www.nfce.fazenda.sp.gov.br/consulta"), std::string("VALOR TOTAL R$")})
+        EXPECT_NE(t.find(esperado), std::string::npos) << esperado << "\n" << t;
+      EXPECT_TRUE(CodigosPDF(nfce_.ArquivoPDF()).contains(QString::fromStdString("QR-Code:" + n.infNFeSupl.qrCode)));
+    }
+  }
+}
+
 TEST_F(NFCePDF, AmbienteContingenciaENaoEnviada) {
   std::string t = Texto(NFCe(taHomologacao));
   EXPECT_EQ(Ocorrencias(t, "EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO"), 2) << "banner and fiscal message";

@@ -418,6 +418,58 @@ TEST(SATExtratoFortes, PdfComChaveEmMetadesEQRCode) {
   EXPECT_EQ(e.Filtro, fiHTML) << "the stream print leaves the filter as it was";
 }
 
+// Every text of the extract whole on both rolls, the QR code stacked or beside the texts:
+// the header, the consumer, the totals, the device's number and date, the access key; the
+// QR code read by zbarimg.
+TEST(SATExtratoFortes, TextosInteirosNasDuasBobinas) {
+  QTemporaryDir dir;
+  if (qEnvironmentVariableIsSet("MANTER_PDF")) dir.setAutoRemove(false);
+  cfe::TCFe c = Cupom(35, taProducao);
+  c.ide.nCFe = 4321;
+  c.Emit.IM = "123456789012345";
+  for (const int largura : {219, 302}) {
+    for (const bool lateral : {false, true}) {
+      SCOPED_TRACE(std::to_string(largura) + (lateral ? " lateral" : " empilhado"));
+      TRUDaSATExtratoFortes e;
+      e.MostraPreview = false;
+      e.Filtro = fiPDF;
+      e.LarguraBobina = largura;
+      e.ImprimeQRCodeLateral = lateral;
+      e.setPathPDF(dir.path().toStdString() + "/");
+      e.setNomeDocumento("extrato-" + std::to_string(largura) + (lateral ? "-lateral" : "") + ".pdf");
+      e.ImprimirExtrato(&c);
+      // Read without blanks: a text broken into lines on the narrow roll is still whole.
+      auto semBrancos = [](std::string x) {
+        x.erase(std::remove(x.begin(), x.end(), ' '), x.end());
+        return x;
+      };
+      const std::string t = semBrancos(teste::Junto(teste::TextoPDF(e.ArquivoPDF())));
+      for (const std::string& esperado :
+           {"CNPJ:" + c.Emit.CNPJ, "IE:" + c.Emit.IE, "IM:" + c.Emit.IM, std::string("EXTRATO N° 004321 do CUPOM FISCAL ELETRÔNICO - SAT"),
+            std::string("111.444.777-35"), std::string("MARIA"), std::string("TOTAL R$ 183,60"),
+            std::string("Dinheiro 191,80"), std::string("000.123.456"), FormatarChaveAcesso(c.infCFe.ID)})
+        EXPECT_NE(t.find(semBrancos(esperado)), std::string::npos) << esperado << "\n" << t;
+      const std::string qr =
+          CalcularConteudoQRCode(c.infCFe.ID, c.ide.dhEmi, c.Total.vCFe, c.Dest.CNPJCPF, c.ide.assinaturaQRCODE);
+      EXPECT_TRUE(teste::CodigosPDF(e.ArquivoPDF()).contains(QString::fromStdString("QR-Code:" + qr)));
+      if (!lateral) continue;
+      // The texts beside the code leave it a quiet zone of 1.5 mm at least.
+      const report::Document doc = e.Documento(c, nullptr, lCompleto);
+      for (const auto& banda : doc.pages.at(0).bands) {
+        const report::Element* codigo = nullptr;
+        for (const auto& el : banda.elements)
+          if (el->name == "qrcode") codigo = el.get();
+        if (!codigo) continue;
+        for (const auto& el : banda.elements) {
+          const auto* l = dynamic_cast<const report::Label*>(el.get());
+          if (!l || l->rect.bottom() <= codigo->rect.top() || l->rect.top() >= codigo->rect.bottom()) continue;
+          EXPECT_GE(l->rect.left(), codigo->rect.right() + 1.5) << l->text.toStdString();
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace fiscal
 

@@ -59,6 +59,16 @@ TEST(MDFeR, CadaModalIdaEVoltaIgualAoByteEMesmoModeloComQuebrasDeLinha) {
       lido.rodo.RNTRC.clear();
       lido.rodo.CIOT.clear();
     }
+    // The read model holds the offsets its date-times were written with.
+    const auto fusoEscrito = [&xml](const std::string& tag) {
+      const auto f = xml.find("</" + tag + ">");
+      return f == std::string::npos ? std::string() : xml.substr(f - 6, 6);
+    };
+    EXPECT_EQ(lido.Ide.dhEmiFuso, fusoEscrito("dhEmi"));
+    EXPECT_EQ(lido.Ide.dhIniViagemFuso, fusoEscrito("dhIniViagem"));
+    EXPECT_EQ(lido.ferrov.dhTremFuso, fusoEscrito("dhTrem"));
+    EXPECT_FALSE(lido.Ide.dhEmiFuso.empty());
+    lido.Ide.dhEmiFuso = lido.Ide.dhIniViagemFuso = lido.ferrov.dhTremFuso = "";
     EXPECT_TRUE(lido == original) << ModalMDFeToStr(modal);
     EXPECT_EQ(Escrever(lido), xml) << ModalMDFeToStr(modal);
 
@@ -68,6 +78,46 @@ TEST(MDFeR, CadaModalIdaEVoltaIgualAoByteEMesmoModeloComQuebrasDeLinha) {
     EXPECT_TRUE(indentado == compacto) << "indented " << ModalMDFeToStr(modal);
     EXPECT_TRUE(espacado == compacto) << "line breaks " << ModalMDFeToStr(modal);
   }
+}
+
+// A manifest read and written again keeps each date-time's offset, so the instant stays
+// the one written, whatever the state's or the machine's zone; a vehicle capacity of 0
+// written stays written, and one not written stays out.
+TEST(MDFeR, DataHoraMantemOFusoLidoECapacidadeZeroFica) {
+  auto comFuso = [](std::string xml, const std::string& tag, const std::string& fuso) {
+    const auto fim = xml.find("</" + tag + ">");
+    EXPECT_NE(fim, std::string::npos) << tag;
+    return fim == std::string::npos ? xml : xml.replace(fim - 6, 6, fuso);
+  };
+  for (const char* fuso : {"-02:00", "-05:00", "+00:00", "-03:00"}) {
+    SCOPED_TRACE(fuso);
+    TMDFe original = Manifesto(moFerroviario);
+    std::string xml = Escrever(original);
+    for (const char* tag : {"dhEmi", "dhIniViagem", "dhTrem"}) xml = comFuso(xml, tag, fuso);
+    TMDFe lido = Ler(xml);
+    EXPECT_EQ(lido.Ide.dhEmi, DH(2026, 12, 16, 9, 15, 0));
+    const std::string escrito = Escrever(lido);
+    for (const std::string tag : {"dhEmi", "dhIniViagem", "dhTrem"}) {
+      const auto i = escrito.find("<" + tag + ">");
+      ASSERT_NE(i, std::string::npos) << tag;
+      const auto f = escrito.find("</" + tag + ">", i);
+      EXPECT_EQ(escrito.substr(f - 6, 6), fuso) << escrito.substr(i, f - i);
+    }
+  }
+
+  TMDFe m = Manifesto(moRodoviario);
+  m.rodo.veicTracao.capKG = 0;
+  TMDFe lido = Ler(Escrever(m));
+  EXPECT_EQ(lido.rodo.veicTracao.capKG, std::optional<int>(0));
+  EXPECT_NE(Escrever(lido).find("<tara>"), std::string::npos);
+  const std::string zero = Escrever(lido);
+  const auto tracao = zero.substr(zero.find("<veicTracao>"), zero.find("</veicTracao>") - zero.find("<veicTracao>"));
+  EXPECT_NE(tracao.find("<capKG>0</capKG>"), std::string::npos) << tracao;
+  m.rodo.veicTracao.capKG.reset();
+  TMDFe semCapacidade = Ler(Escrever(m));
+  const std::string sem = Escrever(semCapacidade);
+  EXPECT_EQ(sem.substr(sem.find("<veicTracao>"), sem.find("</veicTracao>") - sem.find("<veicTracao>")).find("<capKG>"),
+            std::string::npos);
 }
 
 TEST(MDFeR, SelosDoVeiculoEUFDoVeiculoSobrevivemALeitura) {

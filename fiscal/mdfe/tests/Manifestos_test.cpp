@@ -3,6 +3,7 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include "fiscal/mdfe/EventoMDFe.h"
 #include "fiscal/mdfe/tests/AmbienteMDFe.h"
 #include "fiscal/util/Criptografia.h"
 
@@ -55,6 +56,36 @@ TEST(Manifestos, CarregarContaOsManifestosEGravarUmArquivoPorManifesto) {
   EXPECT_TRUE(b.mdfe.Manifestos.GravarXML((pasta / "tudo.xml").string()));
   EXPECT_EQ(b.Arquivos(pasta, "-mdfe.xml").size(), 2u);
   EXPECT_FALSE(std::filesystem::exists(pasta / "tudo.xml"));
+}
+
+// Files saved by editors that write a UTF-8 byte-order mark: the manifest opens from its
+// file (with and without the declaration), and so does an event answer read from a file.
+TEST(Manifestos, ArquivosComMarcaDeOrdemAbrem) {
+  const std::string bom = "\xEF\xBB\xBF";
+  AmbienteMDFe a;
+  const std::string xml = a.Novo(7).GerarXML();
+  const std::string semDeclaracao = xml.substr(xml.find("?>") + 2);
+  for (const std::string& texto : {bom + xml, bom + semDeclaracao}) {
+    const auto arquivo = a.inst.dir / "com-bom-mdfe.xml";
+    testing_support::writeFile(arquivo, texto);
+    AmbienteMDFe b;
+    ASSERT_EQ(b.mdfe.Manifestos.LoadFromFile(arquivo.string()), 1) << texto.substr(0, 60);
+    EXPECT_EQ(b.mdfe.Manifestos[0].MDFe().Ide.nMDF, 7);
+    EXPECT_EQ(b.mdfe.Manifestos[0].XMLOriginal().rfind("<?xml", 0), 0u);
+  }
+
+  const std::string resposta =
+      "<retEventoMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"><infEvento Id=\"ID935260000000009\">"
+      "<tpAmb>2</tpAmb><verAplic>SVRS-1</verAplic><cOrgao>35</cOrgao><cStat>135</cStat>"
+      "<xMotivo>Evento registrado e vinculado a MDF-e</xMotivo><chMDFe>" + teste::Chave(58, 5) + "</chMDFe>"
+      "<tpEvento>110112</tpEvento><xEvento>Encerramento</xEvento><nSeqEvento>1</nSeqEvento>"
+      "<dhRegEvento>2026-12-16T18:00:05-03:00</dhRegEvento><nProt>935260000000009</nProt></infEvento></retEventoMDFe>";
+  const auto evento = a.inst.dir / "com-bom-procEventoMDFe.xml";
+  testing_support::writeFile(evento, bom + resposta);
+  TEventoMDFe ev;
+  ASSERT_TRUE(ev.LerXML(evento.string()));
+  ASSERT_EQ(ev.Evento.Count(), 1u);
+  EXPECT_EQ(ev.Evento[0].RetInfEvento.nProt, "935260000000009");
 }
 
 TEST(Manifestos, ValidarAcusaOModalForaDoSchema) {

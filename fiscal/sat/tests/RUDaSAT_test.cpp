@@ -38,6 +38,19 @@ std::string Envelope(const std::string& cfe) {
          "</LoteCFe><nSeg>1</nSeg><dhEnvio>20240305143510</dhEnvio><nserieSAT>000123456</nserieSAT></envCFe>";
 }
 
+// The device's work on a cancellation: the request completed into the cancellation CF-e.
+std::string CancelamentoDoDispositivo(const std::string& d) {
+  fiscal::cfe::canc::TCFeCanc c;
+  c.SetXMLString(d);
+  c.infCFe.versao = cfe_teste::Dec("0.07");
+  c.infCFe.ID = "35240311222333000181590001234560001241234568";
+  c.infCFe.dhEmi = {{2024, 3, 5}, {15, 0, 0}};
+  c.ide.nCFe = 124;
+  c.Emit.CNPJ = "11222333000181";
+  c.vCFe = cfe_teste::Dec("91.8");
+  return c.GerarXML(false);
+}
+
 }  // namespace
 
 TEST(SATResposta, CamposDaResposta) {
@@ -202,6 +215,74 @@ TEST(SATVenda, RespostaQueNaoE6000NaoEmiteNada) {
   }
   EXPECT_FALSE(fs::exists(t.sat.ArqPendente));
   EXPECT_EQ(Mensagem([&] { t.sat.EnviarDadosVenda("   "); }), "Parâmetro: \"dadosVenda\" não informado");
+}
+
+// A 6000 answer whose CF-e cannot be read, and an answer cut after its session, tell
+// nothing of what the device did: neither issued nor refused. The sale data stays in the
+// model, the pending journal stays, and the next start asks the device for the session:
+// it takes the CF-e when the device's memory holds it whole (the answer was damaged on
+// its way), and keeps the journal while the device gives the same answer again.
+TEST(SATVenda, RespostaIlegivelDeixaOResultadoDesconhecidoEAPendencia) {
+  for (const char* modo : {"semDocumento", "base64Invalido", "naoXml", "xmlCortado", "cortada"}) {
+    for (const bool memoriaDeformada : {true, false}) {
+      SCOPED_TRACE(std::string(modo) + (memoriaDeformada ? " (na memória também)" : " (no caminho)"));
+      SATTeste t;
+      t.sat.ConfigArquivos.SalvarCFe = true;
+      t.sat.Inicializar();
+      t.Vender(2);
+      t.dispositivo.deformar = modo;
+      t.dispositivo.deformarNaMemoria = memoriaDeformada;
+      EXPECT_THROW(t.sat.EnviarDadosVenda(), ERUDaSATResultadoDesconhecido);
+      EXPECT_EQ(t.dispositivo.vendasEmitidas, 1);
+      EXPECT_TRUE(t.sat.CFe.infCFe.ID.empty());
+      EXPECT_EQ(t.sat.CFe.Det.size(), 2u) << "the sale data was replaced";
+      EXPECT_TRUE(fs::exists(t.sat.ArqPendente));
+      EXPECT_FALSE(fs::exists(t.dir.path() / "Vendas"));
+
+      t.dispositivo.deformar.clear();
+      t.sat.DesInicializar();
+      t.sat.Inicializar();
+      EXPECT_EQ(t.sat.CFeRecuperado(), !memoriaDeformada);
+      EXPECT_EQ(fs::exists(t.sat.ArqPendente), memoriaDeformada);
+      EXPECT_EQ(t.sat.CFe.ide.nCFe, memoriaDeformada ? 0 : 123);
+      EXPECT_EQ(t.dispositivo.vendasEmitidas, 1);
+    }
+  }
+}
+
+// The same for a cancellation: a 7000 answer without a readable cancellation CF-e keeps
+// the request in the model and the journal on disk.
+TEST(SATCancelamento, RespostaIlegivelDeixaOResultadoDesconhecidoEAPendencia) {
+  for (const char* modo : {"semDocumento", "base64Invalido", "naoXml", "xmlCortado", "cortada"}) {
+    SCOPED_TRACE(modo);
+    SATTeste t;
+    t.dispositivo.CompletarCancelamento = CancelamentoDoDispositivo;
+    t.sat.ConfigArquivos.SalvarCFeCanc = true;
+    t.sat.Inicializar();
+    t.Vender();
+    t.sat.EnviarDadosVenda();
+    t.dispositivo.deformar = modo;
+    t.dispositivo.deformarNaMemoria = true;
+    EXPECT_THROW(t.sat.CancelarUltimaVenda(), ERUDaSATResultadoDesconhecido);
+    EXPECT_TRUE(t.sat.CFeCanc.infCFe.ID.empty());
+    EXPECT_EQ(t.sat.CFeCanc.infCFe.chCanc, "CFe" + t.sat.CFe.infCFe.ID);
+    EXPECT_TRUE(fs::exists(t.sat.ArqPendente));
+    EXPECT_FALSE(fs::exists(t.dir.path() / "Cancelamentos"));
+  }
+}
+
+TEST(SATResposta, SoELegivelALinhaComSessaoCodigoEMensagem) {
+  const std::pair<const char*, bool> casos[] = {
+      {"123456|06000|0000|Emitido||", true}, {"123456|11003|Sessão não existe|||", true},
+      {"123456|", false},                     {"123456", false},
+      {"", false},                            {"123456|06000", false},
+      {"12a456|06000|0000|x||", false},       {"123456|6000x|0000|x||", false},
+  };
+  for (const auto& [linha, legivel] : casos) {
+    TRUDaSATResposta r;
+    r.setRetornoStr(linha);
+    EXPECT_EQ(r.Legivel(), legivel) << linha;
+  }
 }
 
 TEST(SATSessao, RespostaDeOutraSessaoNuncaEAceita) {
@@ -414,17 +495,7 @@ TEST(SATStatus, StatusCom27E28Campos) {
 
 TEST(SATCancelamento, CancelaAUltimaVendaEGravaOCFeDeCancelamento) {
   SATTeste t;
-  t.dispositivo.CompletarCancelamento = [](const std::string& d) {
-    fiscal::cfe::canc::TCFeCanc c;
-    c.SetXMLString(d);
-    c.infCFe.versao = cfe_teste::Dec("0.07");
-    c.infCFe.ID = "35240311222333000181590001234560001241234568";
-    c.infCFe.dhEmi = {{2024, 3, 5}, {15, 0, 0}};
-    c.ide.nCFe = 124;
-    c.Emit.CNPJ = "11222333000181";
-    c.vCFe = cfe_teste::Dec("91.8");
-    return c.GerarXML(false);
-  };
+  t.dispositivo.CompletarCancelamento = CancelamentoDoDispositivo;
   t.sat.ConfigArquivos.SalvarCFeCanc = true;
   t.sat.Inicializar();
   t.Vender();

@@ -50,6 +50,41 @@ std::string Lembrada(int sessao) {
   return "";
 }
 
+// A success answer as the test asked it malformed; `documento` is the XML its field 7
+// carries in Base64.
+std::string Deformada(int sessao, const std::string& resposta, const std::string& documento) {
+  const std::string& modo = C().deformar;
+  if (modo.empty()) return resposta;
+  if (modo == "cortada") return std::to_string(sessao) + "|";
+  std::vector<std::string> campos;
+  for (std::size_t ini = 0;;) {
+    const auto p = resposta.find('|', ini);
+    campos.push_back(resposta.substr(ini, p == std::string::npos ? std::string::npos : p - ini));
+    if (p == std::string::npos) break;
+    ini = p + 1;
+  }
+  std::string& doc = campos.at(6);
+  if (modo == "semDocumento") doc.clear();
+  else if (modo == "base64Invalido") doc = "@@@@" + doc.substr(4);
+  else if (modo == "naoXml") doc = Base64("Emitido com sucesso");
+  else if (modo == "xmlCortado") doc = Base64(documento.substr(0, documento.size() / 2));
+  std::string r;
+  for (std::size_t i = 0; i < campos.size(); ++i) r += (i ? "|" : "") + campos[i];
+  return r;
+}
+
+// The device's answer kept for the session and the one it gives.
+std::string Responde(int sessao, const std::string& inteira, const std::string& documento) {
+  const std::string dada = Deformada(sessao, inteira, documento);
+  Gravar(sessao, C().deformarNaMemoria ? dada : inteira);
+  return dada;
+}
+
+// A refusal whose message runs to 2 MB.
+std::string RecusaEnorme(int sessao, const char* codigo) {
+  return std::to_string(sessao) + "|" + codigo + "|1999|" + std::string(2 << 20, 'X') + "||";
+}
+
 // The answer of a command: its session, or another one as the test asked.
 const char* Responder(int sessao, const char* funcao, const std::string& argumentos,
                       const std::function<std::string(int)>& gerar) {
@@ -88,6 +123,7 @@ std::string Venda(int sessao, const char* codigo, const char* dados) {
   SATFalsoControle& c = C();
   const std::string s = std::to_string(sessao);
   if (!CodigoValido(codigo)) return s + "|06001|1999|Código de ativação inválido||";
+  if (c.deformar == "mensagemEnorme") return RecusaEnorme(sessao, "06010");
   std::string cfe = c.cfePronto;
   if (cfe.empty()) {
     try {
@@ -101,8 +137,7 @@ std::string Venda(int sessao, const char* codigo, const char* dados) {
   const std::string r = s + "|06000|0000|Emitido com sucesso + conteúdo notas.|||" + Base64(cfe) +
                         "|20240305143510|CFe35240311222333000181590001234560001231234567|91.80||" +
                         std::string(344, 'Q');
-  Gravar(sessao, r);
-  return r;
+  return Responde(sessao, r, cfe);
 }
 
 std::string Status(int sessao) {
@@ -144,13 +179,13 @@ SAT_FALSO CancelarUltimaVenda(int sessao, const char* codigo, const char* chave,
   return Responder(sessao, "CancelarUltimaVenda", std::string(codigo) + "|" + chave + "|" + d, [&](int s) {
     const std::string ss = std::to_string(s);
     if (!CodigoValido(codigo)) return ss + "|07001|1999|Código de ativação inválido||";
+    if (C().deformar == "mensagemEnorme") return RecusaEnorme(s, "07007");
     const std::string canc = C().CompletarCancelamento ? C().CompletarCancelamento(d) : "";
     if (canc.empty()) return ss + "|07007|1007|Tempo de cancelamento expirado||";
     const std::string r = ss + "|07000|0000|Cupom cancelado com sucesso + conteúdo CF-eSAT cancelado.|||" +
                           Base64(canc) + "|20240305150000|CFe35240311222333000181590001234560001241234568|91.80||" +
                           std::string(344, 'Q');
-    Gravar(s, r);
-    return r;
+    return Responde(s, r, canc);
   });
 }
 SAT_FALSO ComunicarCertificadoICPBRASIL(int sessao, const char* codigo, const char* certificado) {

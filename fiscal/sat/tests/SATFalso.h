@@ -19,6 +19,14 @@ struct SATFalsoControle {
   // "semResposta" (an empty answer); "outraSessaoSempre"
   std::string modo = "normal";
   int respostasOutraSessao = 1;  // how many answers "outraSessao" gets wrong
+  // How the device's answer to a sale or cancellation comes out malformed (empty: whole):
+  // "semDocumento" (the success code with no document), "base64Invalido", "naoXml" (Base64
+  // of a text that is not XML), "xmlCortado" (the document cut in half), "cortada" (only
+  // "<session>|"), "mensagemEnorme" (a refusal whose message runs to 2 MB).
+  std::string deformar;
+  // The device keeps the malformed answer as the session's (a query of the session gets it
+  // again); otherwise it keeps the whole answer, as when the answer was damaged on its way.
+  bool deformarNaMemoria = false;
   // Completes sale data into the full CF-e the device signs and returns (UTF-8 XML).
   std::function<std::string(const std::string& dadosVenda)> CompletarVenda;
   // Completes cancellation data into the cancellation CF-e.
@@ -51,6 +59,8 @@ struct SATFalsoControle {
   void Reiniciar() {
     modo = "normal";
     respostasOutraSessao = 1;
+    deformar.clear();
+    deformarNaMemoria = false;
     respostas.clear();
     chamadas.clear();
     vendasEmitidas = 0;

@@ -369,4 +369,44 @@ TEST_F(CancelamentoCFe, ACancellationTheDatabaseMissedIsRecordedFromTheDevicesMe
   EXPECT_EQ(venda1("DocFiscal", numero), "<NULL>");
 }
 
+// A 7000 answer whose cancellation CF-e cannot be read, and an answer cut after its
+// session: nothing is archived and the sale keeps its receipt; the next attempt asks the
+// device for the kept session, records the device's cancellation CF-e when its memory
+// holds it whole, and never cancels twice.
+TEST_F(CancelamentoCFe, AnAnswerThatCannotBeReadRecordsNothingAndTheNextAttemptAsksTheDevice) {
+  for (const char* modo : {"semDocumento", "base64Invalido", "naoXml", "xmlCortado", "cortada"}) {
+    for (const bool memoriaDeformada : {true, false}) {
+      SCOPED_TRACE(std::string(modo) + (memoriaDeformada ? " (na memória também)" : " (no caminho)"));
+      c().execute("DELETE FROM tarquivofiscalcanc");
+      const auto numero = vendaComCFe();
+      const int antes = cancelamentosNoDispositivo(), impressasAntes = canceladasImpressas_;
+      sat_.dispositivo.deformar = modo;
+      sat_.dispositivo.deformarNaMemoria = memoriaDeformada;
+      EXPECT_FALSE(cancelaCFe(numero, std::string("CLIENTE DESISTIU DA COMPRA")));
+      sat_.dispositivo.deformar.clear();
+      EXPECT_TRUE(s_.shownContaining("é desconhecido e nada foi registrado")) << s_.lastText();
+      EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscalcanc"), "0");
+      EXPECT_EQ(venda1("DocFiscal", numero), "CF-E");
+      EXPECT_EQ(canceladasImpressas_, impressasAntes);
+
+      s_.clear();
+      const bool segunda = cancelaCFe(numero, std::string("CLIENTE DESISTIU DA COMPRA"));
+      EXPECT_EQ(cancelamentosNoDispositivo(), antes + 1) << "cancelled on the device again";
+      if (memoriaDeformada) {
+        EXPECT_FALSE(segunda);
+        EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de consultar a sessão ")) << s_.lastText();
+        EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscalcanc"), "0");
+        EXPECT_EQ(venda1("DocFiscal", numero), "CF-E");
+      } else {
+        ASSERT_TRUE(segunda) << s_.lastText();
+        const std::string xml = campo("SELECT ArquivoFiscal FROM tarquivofiscalcanc");
+        EXPECT_NE(xml.find("Id=\"CFe35240311222333000181590001234560001241234568\""), std::string::npos) << xml;
+        EXPECT_EQ(venda1("DocFiscal", numero), "<NULL>");
+        EXPECT_EQ(canceladasImpressas_, impressasAntes + 1);
+      }
+      s_.clear();
+    }
+  }
+}
+
 }  // namespace

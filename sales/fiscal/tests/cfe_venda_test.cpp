@@ -12,6 +12,7 @@
 #include "fiscal/sat/tests/SATTeste.h"
 #include "fiscal/util/ValidadorSchema.h"
 #include "lib/Bloqueio.h"
+#include "lib/text_helpers.h"
 #include "sales/fiscal/CFeVenda.h"
 
 namespace {
@@ -250,6 +251,78 @@ TEST_F(CFeVenda, ASaleAnotherWorkstationHoldsIsNotSentToTheDevice) {
   EXPECT_EQ(s_.lastText(), "Esta venda esta sendo alterada por outro usuario.");
   EXPECT_EQ(sat_.dispositivo.vendasEmitidas, 0);
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tnotareservada"), "0");
+}
+
+// Answers the device played malformed: a 6000 answer whose CF-e cannot be read and an
+// answer cut after its session. Nothing is recorded or printed and the session stays
+// kept; the next attempt asks the device for it before anything else: it records the
+// device's CF-e when the device's memory holds it whole, and stops without sending the
+// sale again while the device gives the same answer.
+TEST_F(CFeVenda, AnAnswerThatCannotBeReadRecordsNothingAndTheNextAttemptAsksTheDevice) {
+  int nCFe = 200;
+  for (const char* modo : {"semDocumento", "base64Invalido", "naoXml", "xmlCortado", "cortada"}) {
+    for (const bool memoriaDeformada : {true, false}) {
+      SCOPED_TRACE(std::string(modo) + (memoriaDeformada ? " (na memória também)" : " (no caminho)"));
+      const int n = ++nCFe;
+      sat_.dispositivo.CompletarVenda = [n](const std::string& d) {
+        return sat_teste::CompletarEAssinar(d, n, fiscal::RTRegimeNormal);
+      };
+      const auto numero = venda(clienteFiscal(), {{produto_, "19.00"}});
+      pagamento(numero, "DINHEIRO", "19.00");
+      auto envios = [&] {
+        int k = 0;
+        for (const auto& ch : sat_.dispositivo.chamadas) k += ch.rfind("EnviarDadosVenda|", 0) == 0;
+        return k;
+      };
+      const int enviosAntes = envios(), emitidasAntes = sat_.dispositivo.vendasEmitidas, impressasAntes = impressoes_;
+      sat_.dispositivo.deformar = modo;
+      sat_.dispositivo.deformarNaMemoria = memoriaDeformada;
+      s_.clear();
+      EXPECT_EQ(emite(numero), Resultado::Parada);
+      sat_.dispositivo.deformar.clear();
+      EXPECT_TRUE(s_.shownContaining("é desconhecido e nada foi registrado")) << s_.lastText();
+      EXPECT_EQ(campo("SELECT COALESCE(DocFiscal, '') FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "");
+      EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "0");
+      EXPECT_EQ(campo("SELECT COUNT(*) FROM tnotareservada WHERE Modelo = '59' AND NumOrigem = :pN", {{"pN", numero}}),
+                "1");
+      EXPECT_EQ(impressoes_, impressasAntes);
+
+      s_.clear();
+      const Resultado segunda = EmiteCFeVenda(c(), sat_.sat, pedidoCFe(numero));
+      EXPECT_EQ(envios(), enviosAntes + 1) << "the sale went to the device again";
+      EXPECT_EQ(sat_.dispositivo.vendasEmitidas, emitidasAntes + 1);
+      if (memoriaDeformada) {
+        EXPECT_EQ(segunda, Resultado::Parada);
+        EXPECT_TRUE(s_.shownContaining("Ação: Tentativa de consultar a sessão ")) << s_.lastText();
+        EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "0");
+        EXPECT_EQ(impressoes_, impressasAntes);
+      } else {
+        ASSERT_EQ(segunda, Resultado::Emitida) << s_.lastText();
+        EXPECT_EQ(campo("SELECT NumFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}),
+                  lib::CompletaZeros6(std::to_string(n)));
+        validaArquivado(numero);
+        EXPECT_EQ(campo("SELECT COUNT(*) FROM tnotareservada WHERE NumOrigem = :pN", {{"pN", numero}}), "0");
+        EXPECT_EQ(impressoes_, impressasAntes + 1);
+      }
+    }
+  }
+}
+
+// A refusal whose message runs to megabytes: shown cut, with the device's code, and nothing
+// recorded.
+TEST_F(CFeVenda, ARefusalWithAMessageOfMegabytesIsShownCut) {
+  const auto numero = venda(clienteFiscal(), {{produto_, "19.00"}});
+  pagamento(numero, "DINHEIRO", "19.00");
+  sat_.dispositivo.deformar = "mensagemEnorme";
+  EXPECT_EQ(emite(numero), Resultado::Parada);
+  const std::string texto = s_.lastText();
+  EXPECT_EQ(texto.rfind("Ação: Tentativa de emissão de CF-e Venda.\r\r" + std::string(500, 'X') + "... - Codigo: 6010\r\r",
+                        0),
+            0u)
+      << texto.substr(0, 200);
+  EXPECT_LT(texto.size(), 1000u);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
+  EXPECT_EQ(campo("SELECT COALESCE(DocFiscal, '') FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "");
 }
 
 }  // namespace

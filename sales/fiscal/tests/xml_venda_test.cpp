@@ -93,6 +93,17 @@ TEST_F(XMLVenda, AnAuthorisedNoteOfTheCompanyIsAttachedOnceWithItsFileAsRead) {
   EXPECT_EQ(campo("SELECT DocFiscal FROM tvenda WHERE Numero = :pN", {{"pN", outra}}), "<NULL>");
 }
 
+// A note saved by an editor that writes a UTF-8 byte-order mark is imported as any other.
+TEST_F(XMLVenda, ANoteSavedWithAByteOrderMarkIsImported) {
+  const std::string xml = notaDeFora();
+  const auto numero = vendaPaga();
+  ASSERT_TRUE(importa(numero, arquivo("nota-bom.xml", "\xEF\xBB\xBF" + xml))) << s_.lastText();
+  EXPECT_EQ(campo("SELECT CONCAT(DocFiscal, ' ', NumFiscal) FROM tvenda WHERE Numero = :pN", {{"pN", numero}}),
+            "NF-E 000000042");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "1");
+  EXPECT_EQ(impressoes_, 1);
+}
+
 TEST_F(XMLVenda, NotesThatAreNotTheSalesAreRefusedAndNothingIsWritten) {
   const std::string xml = notaDeFora();
   const auto numero = vendaPaga();
