@@ -1,5 +1,6 @@
-// The CNAB return readers of the main banks on any file: the first byte picks the bank
-// and how the assignor is read, the rest is the file. A file a reader cannot take is
+// The CNAB return readers of every collection type on any file: the first byte picks the
+// collection type (and agreement code), the second how the assignor is read, the rest is
+// the file. A file a reader cannot take is
 // refused with the slip library's error, nothing else.
 #include <cstddef>
 #include <cstdint>
@@ -17,29 +18,34 @@ struct Banco {
 };
 
 using T = boleto::TRUDaTipoCobranca;
-const Banco kBancos[] = {
-    {T::cobNenhum, ""},          {T::cobBancoDoBrasil, "1234567"}, {T::cobBancoDoBrasil, "123456"},
-    {T::cobBancoDoBrasil, "1234"}, {T::cobBradesco, ""},           {T::cobItau, ""},
-    {T::cobSantander, ""},       {T::cobCaixaEconomica, ""},       {T::cobSicred, ""},
-    {T::cobBanrisul, ""},        {T::cobBancoob, ""},              {T::cobBancoInter, ""},
-    {T::cobBancoC6, ""},         {T::cobBancoSafra, ""},           {T::cobCrediSIS, "1234567"},
-    {T::cobBancoCECRED, ""},     {T::cobUnicredRS, ""},            {T::cobBancoDoNordeste, ""},
+// The agreement codes whose length changes how a bank reads its return; every other
+// collection type is read with none.
+const Banco kConvenios[] = {
+    {T::cobBancoDoBrasil, "1234567"}, {T::cobBancoDoBrasil, "123456"}, {T::cobBancoDoBrasil, "1234"},
+    {T::cobCrediSIS, "1234567"},
 };
+constexpr std::size_t kTipos = boleto::EnumCount<T>();
+
+Banco Escolhe(std::size_t n) {
+  n %= kTipos + std::size(kConvenios);
+  if (n < kTipos) return {static_cast<T>(n), ""};
+  return kConvenios[n - kTipos];
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tamanho) {
-  if (tamanho == 0) return 0;
-  const Banco& b = kBancos[dados[0] % std::size(kBancos)];
+  if (tamanho < 2) return 0;
+  const Banco b = Escolhe(dados[0]);
   boleto::TRUDaBoleto boleto;
   boleto.Banco().SetTipoCobranca(b.tipo);
-  boleto.LeCedenteRetorno = (dados[0] / std::size(kBancos)) % 2 == 1;
+  boleto.LeCedenteRetorno = (dados[1] & 1) != 0;
   boleto.Cedente().Convenio = b.convenio;
   boleto.Cedente().SetCNPJCPF("11222333000181");
   boleto.Cedente().SetAgencia("3064");
   boleto.Cedente().SetConta("10207");
   boleto.Cedente().CodigoCedente = "3064300010207";
-  std::istringstream in(std::string(reinterpret_cast<const char*>(dados) + 1, tamanho - 1));
+  std::istringstream in(std::string(reinterpret_cast<const char*>(dados) + 2, tamanho - 2));
   try {
     boleto.LerRetorno(in);
   } catch (const boleto::ERUDaBoletoException&) {

@@ -86,8 +86,12 @@ RespostaSMS EnviaMensagemGateway(const GatewaySMS& g, const std::string& numero,
   const net::HttpResponse resp = net::httpRequest(req, g.opcoes);
   if (!resp.ok())
     throw std::runtime_error("O serviço de SMS respondeu " + std::to_string(resp.status) + ": " + corta(resp.body, 200));
+  return LeRespostaSMS(resp.body);
+}
+
+RespostaSMS LeRespostaSMS(const std::string& corpo) {
   try {
-    const auto j = nlohmann::json::parse(resp.body);
+    const auto j = nlohmann::json::parse(corpo);
     RespostaSMS r;
     r.id = j.value("id", "");
     r.from = j.value("from", "");

@@ -30,6 +30,9 @@ struct RespostaSMS {
 
 // Sends `texto` to "55" + `numero`; throws on a failed request or an answer that is not one.
 RespostaSMS EnviaMensagemGateway(const GatewaySMS& g, const std::string& numero, const std::string& texto);
+// The gateway's answer to one message; throws "O serviço de SMS deu uma resposta
+// inválida." for a text that is not one.
+RespostaSMS LeRespostaSMS(const std::string& corpo);
 
 struct AmbienteSMS {
   GatewaySMS gateway;

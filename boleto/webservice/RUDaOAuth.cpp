@@ -24,6 +24,8 @@ std::string CodificarBase64(const std::string& s) {
   return out;
 }
 
+constexpr std::int64_t kValidadeMaxima = 10LL * 366 * 24 * 3600;
+
 rtl::DateTime SomarSegundos(const rtl::DateTime& t, std::int64_t segundos) {
   const std::int64_t ms = emMs(t) + segundos * 1000;
   const std::int64_t dia = ms >= 0 ? ms / 86400000 : -((-ms + 86399999) / 86400000);
@@ -173,7 +175,10 @@ void TOAuth::LerRespostaToken(const std::string& resposta) {
       expire_ = Agora();  // stale at once
     } else {
       try {
-        expire_ = SomarSegundos(Agora(), LerInteiro(j, "expires_in"));
+        // A lifetime below zero or beyond ten years is none a bank gives: read as no
+        // lifetime, as a text that is no number is.
+        const std::int64_t segundos = LerInteiro(j, "expires_in");
+        expire_ = segundos >= 0 && segundos <= kValidadeMaxima ? SomarSegundos(Agora(), segundos) : rtl::DateTime{};
       } catch (const ErroLeituraJson&) {
         expire_ = {};
       }

@@ -44,10 +44,12 @@ class TOAuth {
 
   // True when Token holds a token to use.
   bool GerarToken();
+  // Reads the token answer that came with the transport's ResultCode: the token and its
+  // expiry, or the refusal in ErroComunicacao.
+  void LerRespostaToken(const std::string& resposta);
 
  private:
   bool EnviarPedidoToken(const std::string& authorization);
-  void LerRespostaToken(const std::string& resposta);
   rtl::DateTime Agora() const { return boleto_.Agora(); }
 
   THttpWS& http_;

@@ -152,17 +152,22 @@ void CurlSession::perform(const std::string& what) {
   const CURLcode rc = curl_easy_perform(curl_);
   if (rc == CURLE_OK) return;
   const long code = responseCode();
-  const auto kind = cancelled_ ? TransferError::Kind::Cancelled : kindOf(rc, code);
+  using Kind = TransferError::Kind;
+  auto kind = cancelled_ ? Kind::Cancelled : kindOf(rc, code);
+  // A server that answered a command with a refusal (a 4xx or 5xx reply line of FTP or
+  // SMTP) was reached: the request was refused, whatever the library makes of the
+  // dialogue's end, and the reply says why.
+  if (!lastRefusal_.empty() && (kind == Kind::Connect || kind == Kind::Other)) kind = Kind::Server;
   std::string message = what + ": ";
-  if (kind == TransferError::Kind::Cancelled)
+  if (kind == Kind::Cancelled)
     message += "operação cancelada.";
   else if (!localError_.empty())
     message += localError_;
   else
     message += textoFalha(kind) + " (código " + std::to_string(static_cast<int>(rc)) + ")";
-  if (!lastReply_.empty() && kind == TransferError::Kind::Server)
-    message += " (" + lastReply_ + ")";
-  throw TransferError(kind, message, static_cast<int>(code), lastReply_);
+  const std::string& reply = lastRefusal_.empty() ? lastReply_ : lastRefusal_;
+  if (!reply.empty() && (kind == Kind::Server || kind == Kind::Login)) message += " (" + reply + ")";
+  throw TransferError(kind, message, static_cast<int>(code), reply);
 }
 
 long CurlSession::responseCode() const {
@@ -196,7 +201,10 @@ int CurlSession::onDebug(CURL*, curl_infotype type, char* data, size_t size, voi
                                       std::isdigit(static_cast<unsigned char>(line[1])) &&
                                       std::isdigit(static_cast<unsigned char>(line[2])))) {
     self->lastReply_ = line;
+    // The refusal that ended the dialogue: a later positive reply (other than the
+    // goodbye to QUIT) means the client went on past it, as FTP does when EPSV is refused.
     if (line[0] == '4' || line[0] == '5') self->lastRefusal_ = line;
+    else if (line.rfind("221", 0) != 0) self->lastRefusal_.clear();
   }
   return 0;
 }

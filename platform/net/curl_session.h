@@ -33,8 +33,8 @@ class CurlSession {
   void setCancelFlag(std::atomic<bool>* flag) { cancelFlag_ = flag; }
   // The last reply line the server sent (FTP) or the status line (HTTP).
   const std::string& lastReply() const { return lastReply_; }
-  // The last reply line of the request with a 4xx or 5xx code (a refusal), or empty; kept
-  // when the dialogue went on after it (SMTP's QUIT).
+  // The 4xx or 5xx reply line (a refusal) that ended the request's dialogue, or empty:
+  // kept through the goodbye to QUIT, dropped when a positive reply follows it.
   const std::string& lastRefusal() const { return lastRefusal_; }
   long responseCode() const;
 

@@ -180,16 +180,7 @@ void sendMail(const SmtpAccount& a, const MailMessage& m, const TransferOptions&
   raiz.p = curl_mime_init(c);
   montaPartes(c, raiz.p, m);
   curl_easy_setopt(c, CURLOPT_MIMEPOST, raiz.p);
-  try {
-    s.perform("Envio de e-mail para " + (m.to.empty() ? m.cc.front() : m.to.front()));
-  } catch (const TransferError& e) {
-    // A refusal of the server (4xx, 5xx) is named by its own reply line, whatever stage of
-    // the dialogue refused.
-    const std::string& r = s.lastRefusal();
-    if (r.size() < 3 || (r[0] != '4' && r[0] != '5') || std::string(e.what()).find(r) != std::string::npos) throw;
-    const auto kind = e.kind() == TransferError::Kind::Login ? e.kind() : TransferError::Kind::Server;
-    throw TransferError(kind, std::string(e.what()) + " (" + r + ")", e.code(), r);
-  }
+  s.perform("Envio de e-mail para " + (m.to.empty() ? m.cc.front() : m.to.front()));
 }
 
 }  // namespace net

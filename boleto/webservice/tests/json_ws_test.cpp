@@ -4,7 +4,9 @@
 
 #include <clocale>
 
+#include "boleto/RUDaBoleto.h"
 #include "boleto/webservice/RUDaBoletoWSJson.h"
+#include "boleto/webservice/RUDaHttpWS.h"
 #include "boleto/webservice/RUDaOAuth.h"
 
 namespace boleto::ws {
@@ -81,6 +83,36 @@ TEST(JsonWS, RespostasLidasSemLocaleSemDoubleEIgnorandoCaixa) {
 TEST(JsonWS, FormularioCodificaCadaValor) {
   EXPECT_EQ(Formulario({{"client_secret", "a&b=c d/é"}, {"scope", "x.y"}}),
             "client_secret=a%26b%3Dc%20d%2F%C3%A9&scope=x.y");
+}
+
+// The token's lifetime as the answer gives it; one no bank gives (below zero, beyond any
+// clock) leaves the token without a lifetime, asked for again at the next request.
+TEST(JsonWS, TokenLifetimeIsReadWithinWhatAClockHolds) {
+  const rtl::DateTime agora{{2024, 3, 5}, {14, 0, 0, 0}};
+  struct Caso {
+    const char* expira;
+    rtl::DateTime esperado;
+  } casos[] = {
+      {"3600", {{2024, 3, 5}, {15, 0, 0, 0}}},
+      {"\"86400\"", {{2024, 3, 6}, {14, 0, 0, 0}}},
+      {"0", agora},
+      {"-1", {}},
+      {"9223372036854775807", {}},
+      {"-9223372036854775807", {}},
+      {"31622400000", {}},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.expira);
+    TRUDaBoleto boleto;
+    boleto.Relogio = [&] { return agora; };
+    THttpWS http;
+    http.ResultCode = 200;
+    TOAuth oauth(http, boleto);
+    oauth.LerRespostaToken(std::string(R"({"access_token":"abc","expires_in":)") + k.expira + "}");
+    EXPECT_EQ(oauth.Token(), "abc");
+    EXPECT_EQ(oauth.Expire(), k.esperado);
+    EXPECT_TRUE(oauth.ErroComunicacao().empty());
+  }
 }
 
 }  // namespace

@@ -189,4 +189,34 @@ TEST(Smtp, TlsIsVerifiedAndComesBeforeTheLogin) {
   }
 }
 
+// A server that refuses a command was reached: the failure is its refusal, named by its
+// own reply, never a connection lost.
+TEST(Smtp, ARefusalOfTheServerIsReportedWithItsReply) {
+  struct Caso {
+    const char *comando, *resposta;
+    net::TransferError::Kind tipo;
+  } casos[] = {
+      {"RCPT", "550 5.1.1 caixa postal inexistente", net::TransferError::Kind::Server},
+      {"DATA", "451 4.3.0 tente mais tarde", net::TransferError::Kind::Server},
+      {"MAIL", "452 4.3.1 sem espaco no servidor", net::TransferError::Kind::Server},
+      {"AUTH", "535 5.7.8 usuario ou senha recusados", net::TransferError::Kind::Login},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.comando);
+    SmtpTestServer srv("loja@pneus.com.br", "segredo");
+    srv.recusa(k.comando, k.resposta);
+    try {
+      net::sendMail({"127.0.0.1", srv.port(), SmtpSecurity::None, "loja@pneus.com.br", "segredo"}, mensagem(), {});
+      ADD_FAILURE() << "sent";
+    } catch (const net::TransferError& e) {
+      const std::string texto = e.what();
+      EXPECT_EQ(e.kind(), k.tipo) << texto;
+      EXPECT_NE(texto.find(k.resposta), std::string::npos) << texto;
+      EXPECT_EQ(texto.find("conectar"), std::string::npos) << texto;
+      EXPECT_EQ(e.reply(), k.resposta);
+    }
+    EXPECT_TRUE(srv.mails().empty());
+  }
+}
+
 }  // namespace
