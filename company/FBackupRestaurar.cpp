@@ -166,15 +166,8 @@ void TF_BackupRestaurar::ListView1ColumnClick(int coluna) {
 }
 
 void TF_BackupRestaurar::restaura(const fs::path& dump) {
-  auto wait = ui::openWait("Criando ponto de restauração aguarde...");
-  const auto r = lib::RestauraBackup(
-      ctx_.conn->params(), dump, {ctx_.TempWindows, ctx_.CaminhoPadraoVorlen, ctx_.ChaveBackup}, ctx_.agora(),
-      [&wait](const std::string& m, const std::string& d) {
-        wait->setMessage(m);
-        wait->setDetail(d);
-      },
-      [] { ui::service().processEvents(); });
-  wait.reset();
+  const auto r = lib::RestauraComEspera(ctx_.conn->params(), dump,
+                                       {ctx_.TempWindows, ctx_.CaminhoPadraoVorlen, ctx_.ChaveBackup}, ctx_.agora());
   if (!r.ok) {
     setWindowTitle("Erro na restauração do backup.");
     ui::showError("restaurar o backup", r.erro);

@@ -12,6 +12,7 @@
 #include "lib/system_helpers.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace lib {
 namespace fs = std::filesystem;
@@ -92,15 +93,20 @@ bool FazBackupEm(const db::ConnectParams& conexao, const fs::path& caminhoPadrao
     wait->setDetail(sql.string());
     ui::service().processEvents();
 
+    // The dump (with its manifest, a pass over the whole file), the compression and the
+    // check of the archive run off the screens' thread; the size line follows the file
+    // being written once a second.
     auto ultima = std::chrono::steady_clock::now();
-    const auto r = ExecutaDumpMysql(conexao, sql, [&] {
-      ui::service().processEvents();
-      const auto agora = std::chrono::steady_clock::now();
-      if (agora - ultima >= std::chrono::seconds(1)) {
+    const auto tamanhoACadaSegundo = [&](const std::string& rotulo, const fs::path& arquivo) {
+      return [&, rotulo, arquivo] {
+        const auto agora = std::chrono::steady_clock::now();
+        if (agora - ultima < std::chrono::seconds(1)) return;
         ultima = agora;
-        wait->setDetail("Tamanho do arquivo de backup " + TamanhoMB(tamanho(sql)) + " MB");
-      }
-    });
+        wait->setDetail(rotulo + TamanhoMB(tamanho(arquivo)) + " MB");
+      };
+    };
+    const auto r = ui::EmSegundoPlano([&] { return ExecutaDumpMysql(conexao, sql); },
+                                      tamanhoACadaSegundo("Tamanho do arquivo de backup ", sql));
     const std::uintmax_t bytes = r.ok ? tamanho(sql) : 0;
     if (r.ok) {
       wait->setDetail("Tamanho do arquivo de backup " + TamanhoMB(bytes) + " MB");
@@ -116,7 +122,10 @@ bool FazBackupEm(const db::ConnectParams& conexao, const fs::path& caminhoPadrao
 
     wait->setMessage("Compactando arquivo de backup aguarde...");
     ui::service().processEvents();
-    if (!CompactaArquivos({sql}, zip) || !arquivoConfere(zip, sql.filename().string(), bytes)) {
+    const bool compactado =
+        ui::EmSegundoPlano([&] { return CompactaArquivos({sql}, zip) && arquivoConfere(zip, sql.filename().string(), bytes); },
+                           tamanhoACadaSegundo("Tamanho do arquivo de backup compactado ", zip));
+    if (!compactado) {
       wait.reset();
       std::error_code ec;
       fs::remove(zip, ec);

@@ -1,5 +1,6 @@
 #include "lib/RestauraBackup.h"
 
+#include <chrono>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
@@ -12,9 +13,14 @@
 #include "platform/db/schema.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace lib {
 namespace fs = std::filesystem;
+namespace {
+constexpr const char* kConferindoBackup = "Conferindo arquivo de backup aguarde...";
+constexpr const char* kCriandoPonto = "Criando ponto de restauração aguarde...";
+}  // namespace
 
 fs::path CaminhoPontoRestauracao(const fs::path& tempWindows, const rtl::DateTime& agora) {
   std::string hora = rtl::FormatDateTime("hh:nn:ss", agora);
@@ -165,7 +171,11 @@ ResultadoRestauracao RestauraBackup(const db::ConnectParams& conexao, const fs::
   Manifesto manifesto;
   fs::path dump;
   try {
+    const std::string cabeca = inicio(arquivo, 10);
+    if (cabeca == "VORLENBK1\n" || cabeca.rfind("PK\x03\x04", 0) == 0)
+      passo("Descompactando arquivo de backup aguarde...", arquivo.string());
     dump = AbreBackup(arquivo, aberto, local.ChaveBackup);
+    passo(kConferindoBackup, dump.string());
     manifesto = ManifestoDoBackup(dump);
   } catch (const std::exception& e) {
     r.erro = "O arquivo " + arquivo.string() + " não é um backup completo (está danificado ou incompleto): " +
@@ -185,7 +195,7 @@ ResultadoRestauracao RestauraBackup(const db::ConnectParams& conexao, const fs::
   }
 
   const fs::path ponto = CaminhoPontoRestauracao(local.TempWindows, agora);
-  passo("Criando ponto de restauração aguarde...", ponto.string());
+  passo(kCriandoPonto, ponto.string());
   std::error_code ec;
   fs::create_directories(ponto.parent_path(), ec);
   const auto d = ExecutaDumpMysql(conexao, ponto, aguardando);
@@ -225,6 +235,32 @@ ResultadoRestauracao RestauraBackup(const db::ConnectParams& conexao, const fs::
   return r;
 }
 
+ResultadoRestauracao RestauraComEspera(const db::ConnectParams& conexao, const fs::path& arquivo,
+                                       const LocalRestauracao& local, const rtl::DateTime& agora) {
+  auto wait = ui::openWait(kConferindoBackup);
+  wait->setDetail(arquivo.string());
+  ui::Andamento andamento;
+  std::chrono::steady_clock::time_point ultima;  // the first pass of a stage shows the size
+  const auto r = ui::EmSegundoPlano(
+      [&] {
+        return RestauraBackup(conexao, arquivo, local, agora,
+                              [&andamento](const std::string& m, const std::string& d) { andamento.etapa(m, d); });
+      },
+      [&] {
+        andamento.mostra(*wait);
+        // The restore point's size as it is written, once a second.
+        const auto [mensagem, ponto] = andamento.atual();
+        const auto agora = std::chrono::steady_clock::now();
+        if (mensagem != kCriandoPonto || agora - ultima < std::chrono::seconds(1)) return;
+        ultima = agora;
+        std::error_code ec;
+        const auto bytes = fs::file_size(ponto, ec);
+        wait->setDetail("Tamanho do arquivo de backup " + TamanhoMB(ec ? 0 : bytes) + " MB");
+      });
+  andamento.mostra(*wait);
+  return r;
+}
+
 std::optional<RestauracaoPendente> LeRestauracaoPendente(const fs::path& caminhoPadraoVorlen) {
   std::ifstream in(arquivoRegistro(caminhoPadraoVorlen), std::ios::binary);
   if (!in) return std::nullopt;
@@ -256,15 +292,7 @@ bool OfereceRestauracaoPendente(const db::ConnectParams& conexao, const LocalRes
   if (ui::service().ask({ui::kCaption, aviso + "\r\rDeseja restaurar este backup novamente?", ui::Icon::Exclamation,
                          ui::Buttons::YesNo}) != ui::Answer::Yes)
     return true;
-  auto wait = ui::openWait("Criando ponto de restauração aguarde...");
-  const auto r = RestauraBackup(
-      conexao, p->arquivo, local, agora,
-      [&wait](const std::string& m, const std::string& d) {
-        wait->setMessage(m);
-        wait->setDetail(d);
-      },
-      [] { ui::service().processEvents(); });
-  wait.reset();
+  const auto r = RestauraComEspera(conexao, p->arquivo, local, agora);
   if (r.ok)
     ui::showMessage("Restauração realizada com sucesso.", ui::Icon::Information, ui::kCaptionInfo);
   else

@@ -51,6 +51,14 @@ ResultadoRestauracao RestauraBackup(const db::ConnectParams& conexao, const std:
                                     const LocalRestauracao& local, const rtl::DateTime& agora,
                                     const EtapaRestauracao& etapa = {}, const std::function<void()>& aguardando = {});
 
+// RestauraBackup run off the screens' thread under a wait screen that follows its stages
+// ("Descompactando arquivo de backup aguarde...", "Conferindo arquivo de backup
+// aguarde...", "Criando ponto de restauração aguarde..." with the restore point's size
+// as it grows, "Restaurando backup aguarde..."); the screen keeps repainting and takes no
+// input meanwhile.
+ResultadoRestauracao RestauraComEspera(const db::ConnectParams& conexao, const std::filesystem::path& arquivo,
+                                       const LocalRestauracao& local, const rtl::DateTime& agora);
+
 // The dump inside a backup file: a dump as it is; the backup's zip archive unpacked into
 // `pasta`; an encrypted archive decrypted with `chave` (64 hex digits) and unpacked.
 // Throws std::runtime_error saying why the file cannot be opened.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 
 #include "lib/ClienteMysql.h"
 #include "lib/system_helpers.h"
@@ -230,6 +231,40 @@ TEST_F(FazBackupDb, ASmallWholeDumpIsABackupAndACutOneIsNot) {
   EXPECT_FALSE(ui.shownContaining("Arquivos de Programas"));
   EXPECT_TRUE(arquivo(".zip").empty());
   EXPECT_TRUE(arquivo(".sql").empty());
+}
+
+// The compression and the check of the archive run off the screen's thread: the screen
+// gets its passes while the archive is written, before its size is shown.
+TEST_F(FazBackupDb, TheScreenKeepsRepaintingWhileTheDumpIsCompressed) {
+  auto& c = banco.conn();
+  c.execute("CREATE TABLE tfoto (Controle INT PRIMARY KEY, Foto LONGBLOB)");
+  std::mt19937 sorteio(3);
+  for (int i = 1; i <= 160; ++i) {
+    std::string bytes(100000, '\0');
+    for (auto& b : bytes) b = static_cast<char>(sorteio());
+    c.execute("INSERT INTO tfoto VALUES (:pC, :pF)", {{"pC", i}, {"pF", bytes}});
+  }
+  // Each pass of the screen with the wait screen's message and detail line at the time.
+  struct Servico : ui::ScriptedService {
+    std::vector<std::pair<std::string, std::string>> passos;
+    void processEvents() override {
+      passos.emplace_back(waitMessages().empty() ? "" : waitMessages().back(),
+                          waitDetails().empty() ? "" : waitDetails().back());
+    }
+  } servico;
+  ui::ScopedService instalado{servico};
+  ASSERT_TRUE(lib::FazBackup(banco.params(), vorlen.path(), destino.path()));
+  EXPECT_TRUE(servico.boxes().empty()) << servico.lastText();
+  ASSERT_FALSE(servico.waitDetails().empty());
+  // The passes under the compression's message before the archive's final size was shown.
+  const std::string tamanhoFinal = servico.waitDetails().back();
+  int duranteCompactacao = 0;
+  for (const auto& [mensagem, detalhe] : servico.passos) {
+    if (detalhe == tamanhoFinal) break;
+    if (mensagem == "Compactando arquivo de backup aguarde...") ++duranteCompactacao;
+  }
+  EXPECT_GE(duranteCompactacao, 2);
+  EXPECT_EQ(servico.waitDetails().back().rfind("Tamanho do arquivo de backup compactado ", 0), 0u);
 }
 
 }  // namespace

@@ -7,13 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
+#include <random>
 
 #include "lib/CifraBackup.h"
 #include "lib/ClienteMysql.h"
 #include "lib/ManifestoBackup.h"
 #include "lib/system_helpers.h"
 #include "platform/testing/testing.h"
+#include "platform/ui/messages.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -132,9 +136,9 @@ TEST_F(Restauracao, BackupThenRestoreGivesTheSameRowsAndChecksums) {
   const std::string ponto = readFile(r.pontoRestauracao);
   EXPECT_EQ(ponto.find("CREATE TABLE `tcli`"), std::string::npos);
   EXPECT_NE(ponto.find("CREATE TABLE `tproduto`"), std::string::npos);
-  ASSERT_EQ(etapas.size(), 2u);
-  EXPECT_EQ(etapas[0], "Criando ponto de restauração aguarde...");
-  EXPECT_EQ(etapas[1], "Restaurando backup aguarde...");
+  EXPECT_EQ(etapas, (std::vector<std::string>{"Conferindo arquivo de backup aguarde...",
+                                              "Criando ponto de restauração aguarde...",
+                                              "Restaurando backup aguarde..."}));
 }
 
 TEST_F(Restauracao, ADamagedDumpIsRefusedAndTheDatabaseIsUntouched) {
@@ -321,6 +325,48 @@ TEST_F(Restauracao, AnUnreachableServerWritesNoRestorePointAndRestoresNothing) {
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.erro.find("ponto de restauração não pôde ser criado"), std::string::npos) << r.erro;
   EXPECT_TRUE(r.pontoRestauracao.empty());
+}
+
+// The restore as the screens run it: every stage under its own text, the restore point's
+// size as it grows, and the screen served all along (its passes counted by stage): the
+// unpacking, the check of the dump and the final count of the rows run off its thread.
+TEST_F(Restauracao, UnderTheWaitScreenEachStageHasItsTextAndTheScreenKeepsRepainting) {
+  auto& c = banco.conn();
+  c.execute("CREATE TABLE tfoto (Controle INT PRIMARY KEY, Foto LONGBLOB)");
+  std::mt19937 sorteio(7);
+  for (int i = 1; i <= 160; ++i) {
+    std::string bytes(100000, '\0');
+    for (auto& b : bytes) b = static_cast<char>(sorteio());
+    c.execute("INSERT INTO tfoto VALUES (:pC, :pF)", {{"pC", i}, {"pF", bytes}});
+  }
+  const std::string antes = estado();
+  const fs::path zip = pasta / "Backup_Vorlen_grande.zip";
+  ASSERT_TRUE(lib::CompactaArquivos({dump()}, zip));
+  c.execute("DELETE FROM tcli WHERE Controle > 25");
+
+  struct Servico : ui::ScriptedService {
+    std::map<std::string, int> passos;
+    void processEvents() override { ++passos[waitMessages().empty() ? "" : waitMessages().back()]; }
+  } servico;
+  ui::ScopedService instalado{servico};
+  const auto r = lib::RestauraComEspera(banco.params(), zip, local(), kAgora);
+  ASSERT_TRUE(r.ok) << r.erro;
+  EXPECT_EQ(estado(), antes);
+  EXPECT_EQ(servico.openWaitScreens(), 0);
+  const auto& m = servico.waitMessages();
+  const std::vector<std::string> esperadas{"Conferindo arquivo de backup aguarde...",
+                                           "Descompactando arquivo de backup aguarde...",
+                                           "Conferindo arquivo de backup aguarde...",
+                                           "Criando ponto de restauração aguarde...",
+                                           "Restaurando backup aguarde..."};
+  EXPECT_EQ(m, esperadas);
+  for (const char* etapa : {"Descompactando arquivo de backup aguarde...", "Conferindo arquivo de backup aguarde...",
+                            "Criando ponto de restauração aguarde...", "Restaurando backup aguarde..."})
+    EXPECT_GE(servico.passos[etapa], 2) << etapa;
+  const auto& d = servico.waitDetails();
+  EXPECT_NE(std::find_if(d.begin(), d.end(),
+                         [](const std::string& x) { return x.rfind("Tamanho do arquivo de backup ", 0) == 0; }),
+            d.end());
 }
 
 }  // namespace

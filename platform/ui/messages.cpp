@@ -96,7 +96,10 @@ class ScriptedWait : public WaitScreen {
     std::lock_guard g(s_.mutex_);
     s_.waitMessages_.push_back(t);
   }
-  void setDetail(const std::string&) override {}
+  void setDetail(const std::string& t) override {
+    std::lock_guard g(s_.mutex_);
+    s_.waitDetails_.push_back(t);
+  }
   void setProgress(int, int) override {}
 
  private:
@@ -142,6 +145,7 @@ void ScriptedService::clear() {
   boxes_.clear();
   inputRequests_.clear();
   waitMessages_.clear();
+  waitDetails_.clear();
 }
 
 }  // namespace ui

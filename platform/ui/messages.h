@@ -106,6 +106,8 @@ class ScriptedService : public Service {
   const std::vector<InputRequest>& inputs() const { return inputRequests_; }
   // Every message a wait screen showed, in order.
   const std::vector<std::string>& waitMessages() const { return waitMessages_; }
+  // Every detail line a wait screen showed, in order.
+  const std::vector<std::string>& waitDetails() const { return waitDetails_; }
   int openWaitScreens() const { return openWaits_; }
   // The text of the last box, or empty text.
   std::string lastText() const { return boxes_.empty() ? std::string() : boxes_.back().box.text; }
@@ -119,6 +121,7 @@ class ScriptedService : public Service {
   std::vector<Shown> boxes_;
   std::vector<InputRequest> inputRequests_;
   std::vector<std::string> waitMessages_;
+  std::vector<std::string> waitDetails_;
   int openWaits_ = 0;
   // Boxes and wait screens may come from a worker thread (waits run off the UI thread).
   std::mutex mutex_;

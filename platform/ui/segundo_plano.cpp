@@ -26,4 +26,31 @@ void ProcessaAte(const std::function<bool()>& pronto) {
 }
 
 }  // namespace detail
+
+void Andamento::etapa(const std::string& mensagem, const std::string& detalhe) {
+  std::lock_guard g(mutex_);
+  mensagem_ = mensagem;
+  detalhe_ = detalhe;
+  novo_ = true;
+}
+
+std::pair<std::string, std::string> Andamento::atual() const {
+  std::lock_guard g(mutex_);
+  return {mensagem_, detalhe_};
+}
+
+bool Andamento::mostra(WaitScreen& espera) {
+  std::string m, d;
+  {
+    std::lock_guard g(mutex_);
+    if (!novo_) return false;
+    novo_ = false;
+    m = mensagem_;
+    d = detalhe_;
+  }
+  espera.setMessage(m);
+  espera.setDetail(d);
+  return true;
+}
+
 }  // namespace ui

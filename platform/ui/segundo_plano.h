@@ -19,9 +19,13 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <utility>
 
 namespace ui {
+
+class WaitScreen;
 
 // Keeps the user's input away from the application's windows for its life.
 class InputBlock {
@@ -48,5 +52,36 @@ auto EmSegundoPlano(F&& trabalho) {
       [&fim] { return fim.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready; });
   return fim.get();
 }
+
+// The same, with `aCadaPasso` run on the calling thread between the short waits for the
+// step (about every 20 ms while it lasts): where what the step has done so far reaches the
+// wait screen, which belongs to the screens' thread.
+template <typename F, typename P>
+auto EmSegundoPlano(F&& trabalho, P&& aCadaPasso) {
+  auto fim = std::async(std::launch::async, std::forward<F>(trabalho));
+  detail::ProcessaAte([&fim, &aCadaPasso] {
+    if (fim.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready) return true;
+    aCadaPasso();
+    return false;
+  });
+  return fim.get();
+}
+
+// What a step on a worker thread has to say to its wait screen, kept until the calling
+// thread shows it (from the `aCadaPasso` of EmSegundoPlano, and once more at the end).
+class Andamento {
+ public:
+  // The step's stage: the wait screen's message and detail line.
+  void etapa(const std::string& mensagem, const std::string& detalhe);
+  // The stage as last set (empty before the first).
+  std::pair<std::string, std::string> atual() const;
+  // Puts on `espera` a stage set since the last call; true when there was one.
+  bool mostra(WaitScreen& espera);
+
+ private:
+  mutable std::mutex mutex_;
+  std::string mensagem_, detalhe_;
+  bool novo_ = false;
+};
 
 }  // namespace ui

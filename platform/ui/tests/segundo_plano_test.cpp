@@ -166,3 +166,34 @@ TEST(SegundoPlano, TheWaitScreenAndWindowsOpenedMeanwhileTakeInput) {
   EXPECT_EQ(fechou, 0);
   EXPECT_TRUE(janela.janela.isVisible());  // the screen that started the step is not closed under it
 }
+
+// What the step says from its thread reaches the wait screen from the calling thread,
+// each stage once; the passes run on the caller.
+TEST(SegundoPlano, TheStepsStagesReachTheWaitScreenFromTheCallingThread) {
+  ui::ScriptedService servico;
+  ui::ScopedService in(servico);
+  auto espera = ui::openWait("Começando aguarde...");
+  ui::Andamento andamento;
+  const auto chamador = std::this_thread::get_id();
+  std::vector<std::thread::id> passos;
+  std::atomic<bool> mostrouPrimeira{false};
+  const int r = ui::EmSegundoPlano(
+      [&] {
+        andamento.etapa("Primeira etapa aguarde...", "a");
+        while (!mostrouPrimeira) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        andamento.etapa("Última etapa aguarde...", "c");
+        return 7;
+      },
+      [&] {
+        passos.push_back(std::this_thread::get_id());
+        if (andamento.mostra(*espera) && andamento.atual().first == "Primeira etapa aguarde...") mostrouPrimeira = true;
+      });
+  EXPECT_EQ(r, 7);
+  andamento.mostra(*espera);  // the last stage, when it came after the last pass
+  EXPECT_FALSE(andamento.mostra(*espera));  // shown once
+  ASSERT_FALSE(passos.empty());
+  for (const auto& id : passos) EXPECT_EQ(id, chamador);
+  EXPECT_EQ(servico.waitMessages(), (std::vector<std::string>{"Começando aguarde...", "Primeira etapa aguarde...",
+                                                               "Última etapa aguarde..."}));
+  EXPECT_EQ(servico.waitDetails(), (std::vector<std::string>{"a", "c"}));
+}
