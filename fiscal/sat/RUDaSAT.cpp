@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "fiscal/sat/RUDaSATDinamico.h"
 #include "fiscal/sat/RUDaSATMFe.h"
@@ -781,7 +782,13 @@ std::string TRUDaSAT::ExtrairLogs(std::ostream& destino) {
     return ChamarComHook(OnExtrairLogs, [&] { return driver_->ExtrairLogs(); });
   });
   if (Resposta.RetornoLst.size() > 5 && Resposta.codigoDeRetorno == 15000) {
-    destino << Base64Decode(Trim(Campo(Resposta, 5)));
+    std::string log;
+    try {
+      log = Base64Decode(Trim(Campo(Resposta, 5)));
+    } catch (const std::invalid_argument&) {
+      throw ERUDaSATErro("O log extraído do SAT não pôde ser lido (não está em Base64).");
+    }
+    destino << log;
     destino.flush();
     if (!destino) throw ERUDaSATErro("Não foi possível gravar o log extraído do SAT");
   }

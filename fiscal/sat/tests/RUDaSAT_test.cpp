@@ -548,6 +548,14 @@ TEST(SATComandos, ArgumentosChegamAoDispositivoESegredosNaoVaoAoLog) {
   t.sat.ExtrairLogs(nada);
   EXPECT_EQ(nada.str(), "");
   t.dispositivo.modo = "normal";
+  // A log that is not Base64 is the component's own error, and the stream stays as it was.
+  t.sat.OnExtrairLogs = [&](std::string& r) {
+    r = std::to_string(t.sat.numeroSessao()) + "|15000|Transferência completa|||@@ não é base64 @@";
+  };
+  std::ostringstream ilegivel;
+  EXPECT_THROW(t.sat.ExtrairLogs(ilegivel), ERUDaSATErro);
+  EXPECT_EQ(ilegivel.str(), "");
+  t.sat.OnExtrairLogs = nullptr;
   const std::string log = testing_support::readFile(t.sat.ArqLOG);
   for (const char* segredo : {"12345678", "87654321", "senhaDoWifi", "senhaDoProxy"})
     EXPECT_FALSE(Contem(log, segredo)) << segredo << "\n" << log;
