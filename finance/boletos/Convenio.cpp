@@ -192,6 +192,21 @@ std::optional<RecusaConvenio> ConfereConvenio(db::Connection& c, const ConvenioB
       return RecusaConvenio{"Parametro do serviço do banco inválido: \"" + l + "\"; informe uma linha nome=valor por parametro.",
                             "MemoParametrosBancos"};
   }
+  // The credentials are stored sealed and whole: a longer one than its column holds once
+  // sealed is refused, never cut.
+  const struct {
+    const char* nome;
+    const std::string& valor;
+    std::size_t limite;
+    const char* campo;
+  } credenciais[] = {{"KeyUser", v.keyUser, kLimiteKeyUser, "EditKeyUser"},
+                     {"ClientID", v.clientId, kLimiteClientID, "EditClientID"},
+                     {"ClientSecret", v.clientSecret, kLimiteClientSecret, "MemoClientSecret"}};
+  for (const auto& k : credenciais)
+    if (k.valor.size() > k.limite)
+      return RecusaConvenio{std::string("O ") + k.nome + " tem " + std::to_string(k.valor.size()) +
+                                " caracteres; o limite é de " + std::to_string(k.limite) + " caracteres.",
+                            k.campo};
   const bool certificado = !rtl::Trim(v.certificado).empty(), chave = !rtl::Trim(v.chavePrivada).empty();
   if (certificado != chave)
     return RecusaConvenio{"Informe o certificado do cliente e a sua chave privada, ou nenhum dos dois.",
@@ -284,9 +299,9 @@ std::optional<std::int64_t> GravaConvenio(db::Connection& c, const ConvenioBanca
                                        : db::Param(nullptr)},
                {"pPix", v.pix == "SIM" || v.pix == "NAO" ? db::Param(v.pix) : db::Param(nullptr)},
                {"pScope", textoOuNulo(v.scope.substr(0, 60))},
-               {"pKeyUser", sela(v.keyUser.substr(0, 50))},
-               {"pClientID", sela(v.clientId.substr(0, 120))},
-               {"pClientSecret", sela(v.clientSecret.substr(0, 300))},
+               {"pKeyUser", sela(v.keyUser)},
+               {"pClientID", sela(v.clientId)},
+               {"pClientSecret", sela(v.clientSecret)},
                {"pParametrosBancos", textoOuNulo(rtl::Trim(v.parametrosBancos))},
                {"pCertificado", textoOuNulo(rtl::Trim(v.certificado))},
                {"pChavePrivada", sela(rtl::Trim(v.chavePrivada))},

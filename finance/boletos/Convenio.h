@@ -49,6 +49,9 @@ struct ConvenioBancario {
   bool ativo = true;
 };
 
+// The longest credentials an agreement keeps: each is stored sealed and whole in its column.
+inline constexpr std::size_t kLimiteKeyUser = 500, kLimiteClientID = 500, kLimiteClientSecret = 1500;
+
 // A refused save: the message and the control to focus.
 struct RecusaConvenio {
   std::string mensagem, campo;

@@ -112,8 +112,8 @@ TF_ConvenioBancario::TF_ConvenioBancario(db::Connection& conn, QWidget* parent)
   CBFormaRegistrar = lista(P, "CBFormaRegistrar", {"Remessa", "OnLine"});
   CBPix = lista(P, "CBPix", {"SIM", "NAO"});
   EditScope = edit("EditScope", 60);
-  EditKeyUser = edit("EditKeyUser", 50);
-  EditClientID = edit("EditClientID", 120);
+  EditKeyUser = edit("EditKeyUser", static_cast<int>(boletos::kLimiteKeyUser) + 1);
+  EditClientID = edit("EditClientID", static_cast<int>(boletos::kLimiteClientID) + 1);
   mascarado(EditKeyUser);
   mascarado(EditClientID);
   const auto memo = [P](const char* nome, int altura) {

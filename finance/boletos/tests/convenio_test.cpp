@@ -112,9 +112,10 @@ TEST_F(Convenios, EveryValueNameFitsItsColumnWholeAndIsStoredAsChosen) {
 
 TEST_F(Convenios, CredentialsAreStoredSealedAndReadBackInClear) {
   auto v = modelo();
-  v.clientSecret = std::string(300, 's');
-  v.clientId = std::string(120, 'i');
-  v.keyUser = std::string(50, 'k');
+  // As long as each may be: stored whole.
+  v.clientSecret = std::string(boletos::kLimiteClientSecret, 's');
+  v.clientId = std::string(boletos::kLimiteClientID, 'i');
+  v.keyUser = std::string(boletos::kLimiteKeyUser, 'k');
   v.scope = "cobranca.read";
   const auto k = grava(v);
   ASSERT_TRUE(k);
@@ -148,6 +149,28 @@ TEST_F(Convenios, CredentialsAreStoredSealedAndReadBackInClear) {
   EXPECT_EQ(b.Configuracoes().Arquivos.PathGravarRegistro, "/trabalho/Boleto");
   EXPECT_FALSE(res.ok);  // no folders on this agreement
   EXPECT_EQ(res.mensagem, "Caminho do arquivo de retorno não encontrado.");
+}
+
+// A credential longer than its limit is refused with the limit named, never cut.
+TEST_F(Convenios, ACredentialBeyondItsLimitIsRefusedNotCut) {
+  struct Caso {
+    std::string boletos::ConvenioBancario::*campo;
+    std::size_t limite;
+    const char *nome, *controle;
+  } casos[] = {{&boletos::ConvenioBancario::keyUser, boletos::kLimiteKeyUser, "KeyUser", "EditKeyUser"},
+               {&boletos::ConvenioBancario::clientId, boletos::kLimiteClientID, "ClientID", "EditClientID"},
+               {&boletos::ConvenioBancario::clientSecret, boletos::kLimiteClientSecret, "ClientSecret",
+                "MemoClientSecret"}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    auto v = modelo();
+    v.*k.campo = std::string(k.limite + 1, 'x');
+    EXPECT_FALSE(grava(v));
+    ASSERT_TRUE(recusa_);
+    EXPECT_EQ(recusa_->campo, k.controle);
+    EXPECT_NE(recusa_->mensagem.find(std::to_string(k.limite) + " caracteres"), std::string::npos) << recusa_->mensagem;
+    EXPECT_TRUE(c().query("SELECT 1 FROM tconveniobancario").empty());
+  }
 }
 
 TEST_F(Convenios, TheSaveNeverMovesTheCurrentNossoNumeroBack) {
