@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "finance/cartoes/CartaoR.h"
-#include "sales/CicloCaixa.h"
 #include "sales/LancamentoCaixa.h"
 #include "sales/tests/BaseDocumento.h"
+#include "sales/tests/CiclosCaixa.h"
 
 namespace {
 
@@ -32,15 +32,6 @@ class CartaoCicloFechado : public BaseDocumento {
     p.valorBruto = p.valorLiquido = d(bruto);
     return p;
   }
-  std::string linhas(const char* onde) {
-    return campo(std::string("SELECT IFNULL(GROUP_CONCAT(CONCAT_WS('|', Controle, Conta, IFNULL(Credito, '-'), "
-                             "IFNULL(Debito, '-')) ORDER BY Controle), '') FROM tcaixa WHERE ") +
-                 onde);
-  }
-  std::string totais() {
-    return campo("SELECT GROUP_CONCAT(CONCAT_WS('|', CaixaAbertFecham, Conta, IFNULL(Credito, '-'), IFNULL(Debito, "
-                 "'-'))) FROM tcaixatotalizadores");
-  }
 };
 
 TEST_F(CartaoCicloFechado, TheClosedCycleStaysAsItWasWhateverIsDoneToTheCardReceivable) {
@@ -50,7 +41,7 @@ TEST_F(CartaoCicloFechado, TheClosedCycleStaysAsItWasWhateverIsDoneToTheCardRece
     const char* nome;
     bool cicloAberto;
     std::function<std::string(std::int64_t)> opera;  // the refusal, empty when done
-    const char* abertas;                              // the open cycle's rows after it: credit|debit
+    const char* abertas;                              // the open cycle's entries after it: credit|debit
   };
   const Caso casos[] = {
       {"alterado para 90",
@@ -61,45 +52,29 @@ TEST_F(CartaoCicloFechado, TheClosedCycleStaysAsItWasWhateverIsDoneToTheCardRece
       {"alterado sem ciclo aberto",
        false,
        [&](std::int64_t k) { return cartoes::GravaCartaoR(c(), cartao("90,00"), k, caixa, hora).recusa; },
-       nullptr},
-      {"excluido sem ciclo aberto", false, [&](std::int64_t k) { return cartoes::ExcluiCartaoR(c(), k); }, nullptr},
+       ""},
+      {"excluido sem ciclo aberto", false, [&](std::int64_t k) { return cartoes::ExcluiCartaoR(c(), k); }, ""},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
-    c().execute("DELETE FROM tcaixa");
-    c().execute("DELETE FROM tcaixatotalizadores");
+    teste_caixa::RecomecaCiclo(c(), 7);
     c().execute("DELETE FROM tcartaor");
-    c().execute("DELETE FROM tcaixaabertfecham WHERE Controle <> 7");
-    c().execute("UPDATE tcaixaabertfecham SET Status = 'Aberto', DataFechamento = NULL, HoraFechamento = NULL");
     const auto g = cartoes::GravaCartaoR(c(), cartao("100,00"), 0, caixa, hora);
     ASSERT_TRUE(g.recusa.empty()) << g.recusa;
-    vendas::Fechamento f;
-    f.ciclo = 7;
-    f.usuario = 1;
-    f.quando = {{2026, 3, 2}, {18, 0, 0, 0}};
-    ASSERT_TRUE(vendas::FechaCaixa(c(), f).fechado);
-    const std::string fechadas = linhas("CaixaAbertFecham = 7"), guardados = totais();
-    ASSERT_EQ(guardados, "7|1|100.00|-");
+    teste_caixa::FechaCiclo(c(), 7, {{2026, 3, 2}, {18, 0, 0, 0}});
+    const std::string fechado = teste_caixa::RetratoDoCiclo(c(), 7);
+    ASSERT_NE(fechado.find(" / 1|100.00|-"), std::string::npos) << fechado;
     const std::string antes = campo("SELECT CONCAT_WS('|', COUNT(*), SUM(ValorBruto)) FROM tcartaor");
-    if (k.cicloAberto) {
-      vendas::Abertura a;
-      a.usuario = 1;
-      a.quando = {{2026, 3, 3}, {8, 0, 0, 0}};
-      ASSERT_GT(vendas::AbreCaixa(c(), a).ciclo, 0);
-    }
+    if (k.cicloAberto) teste_caixa::AbreCiclo(c(), {{2026, 3, 3}, {8, 0, 0, 0}});
     const std::string recusa = k.opera(g.controle);
-    EXPECT_EQ(linhas("CaixaAbertFecham = 7"), fechadas);
-    EXPECT_EQ(totais(), guardados);
+    EXPECT_EQ(teste_caixa::RetratoDoCiclo(c(), 7), fechado);
+    EXPECT_EQ(teste_caixa::EntradasForaDoCiclo(c(), 7), k.abertas);
     if (!k.cicloAberto) {
       EXPECT_EQ(recusa, cartoes::kCaixaFechado);
       EXPECT_EQ(campo("SELECT CONCAT_WS('|', COUNT(*), SUM(ValorBruto)) FROM tcartaor"), antes);
-      EXPECT_EQ(linhas("CaixaAbertFecham <> 7"), "");
       continue;
     }
     EXPECT_EQ(recusa, "");
-    EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('|', IFNULL(Credito, '-'), IFNULL(Debito, '-')) ORDER BY Controle) "
-                    "FROM tcaixa WHERE CaixaAbertFecham <> 7"),
-              k.abertas);
   }
 }
 

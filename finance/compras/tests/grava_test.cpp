@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "finance/compras/Compra.h"
-#include "sales/CicloCaixa.h"
 #include "sales/tests/BaseDocumento.h"
+#include "sales/tests/CiclosCaixa.h"
 
 namespace {
 
@@ -248,65 +248,45 @@ TEST_F(Compras, AClosedCycleKeepsItsEntryAndTheOpenOneTakesTheReversal) {
     const char* nome;
     bool cicloAberto;
     std::function<std::string()> opera;  // the refusal, empty when done
-    const char* abertas;                 // the open cycle's rows after it: credit|debit
+    const char* abertas;                 // the open cycle's entries after it: credit|debit
   };
   std::string numero;  // the purchase of the case
   const Caso casos[] = {
       {"alterada", true, [&] { return grava(compra({item(pneu_, "4", "10,00")}), chave(numero)).recusa; },
-       "30.00|-;-|40.00"},
+       "30.00|-,-|40.00"},
       {"pagamento alterado", true,
        [&] { return compras::AlteraPagamentoCompra(c(), chave(numero), 6, 0, {}, opcoes_, "ANA", agora_).recusa; },
-       "30.00|-;-|30.00"},
+       "30.00|-,-|30.00"},
       {"excluida", true, [&] { return compras::ExcluiCompra(c(), chave(numero)); }, "30.00|-"},
       {"alterada sem ciclo aberto", false,
-       [&] { return grava(compra({item(pneu_, "4", "10,00")}), chave(numero)).recusa; }, nullptr},
+       [&] { return grava(compra({item(pneu_, "4", "10,00")}), chave(numero)).recusa; }, ""},
       {"pagamento alterado sem ciclo aberto", false,
        [&] { return compras::AlteraPagamentoCompra(c(), chave(numero), 6, 0, {}, opcoes_, "ANA", agora_).recusa; },
-       nullptr},
-      {"excluida sem ciclo aberto", false, [&] { return compras::ExcluiCompra(c(), chave(numero)); }, nullptr},
-  };
-  const auto totais = [&] {
-    return lista("CONCAT_WS('|', CaixaAbertFecham, Conta, IFNULL(Credito, '-'), IFNULL(Debito, '-'))",
-                 "FROM tcaixatotalizadores");
+       ""},
+      {"excluida sem ciclo aberto", false, [&] { return compras::ExcluiCompra(c(), chave(numero)); }, ""},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
-    for (const char* t : {"tcaixa", "tcaixatotalizadores", "tcompras", "titemcompra", "tcontasp", "tnumero"})
+    teste_caixa::RecomecaCiclo(c(), 9);
+    for (const char* t : {"tcompras", "titemcompra", "tcontasp", "tnumero"})
       c().execute(std::string("DELETE FROM ") + t);
-    c().execute("DELETE FROM tcaixaabertfecham WHERE Controle <> 9");
-    c().execute("UPDATE tcaixaabertfecham SET Status = 'Aberto', DataFechamento = NULL, HoraFechamento = NULL");
     const auto g = grava(compra({item(pneu_, "3", "10,00")}));
     ASSERT_EQ(g.recusa, "");
     numero = g.numero;
-    vendas::Fechamento f;
-    f.ciclo = 9;
-    f.usuario = 1;
-    f.quando = {{2026, 3, 2}, {18, 0, 0, 0}};
-    ASSERT_TRUE(vendas::FechaCaixa(c(), f).fechado);
-    const std::string fechadas = caixa(), guardados = totais();
-    ASSERT_EQ(guardados, "9|1|-|30.00");
+    teste_caixa::FechaCiclo(c(), 9, {{2026, 3, 2}, {18, 0, 0, 0}});
+    const std::string fechado = teste_caixa::RetratoDoCiclo(c(), 9);
+    ASSERT_NE(fechado.find(" / 1|-|30.00"), std::string::npos) << fechado;
     const std::string antes = contagens() + "/" + pagar() + "/" + produtoLinha(pneu_);
-    if (k.cicloAberto) {
-      vendas::Abertura a;
-      a.usuario = 1;
-      a.quando = {{2026, 3, 3}, {8, 0, 0, 0}};
-      ASSERT_GT(vendas::AbreCaixa(c(), a).ciclo, 0);
-    }
+    if (k.cicloAberto) teste_caixa::AbreCiclo(c(), {{2026, 3, 3}, {8, 0, 0, 0}});
     const std::string recusa = k.opera();
-    EXPECT_EQ(lista("CONCAT_WS('|', Conta, DocOrigem, NumOrigem, Data, Debito, IFNULL(Historico, 'NULL'), "
-                    "CaixaAbertFecham)",
-                    "FROM tcaixa WHERE CaixaAbertFecham = 9"),
-              fechadas);
-    EXPECT_EQ(totais(), guardados);
+    EXPECT_EQ(teste_caixa::RetratoDoCiclo(c(), 9), fechado);
+    EXPECT_EQ(teste_caixa::EntradasForaDoCiclo(c(), 9), k.abertas);
     if (!k.cicloAberto) {
       EXPECT_EQ(recusa, compras::kCompraCaixaFechado);
       EXPECT_EQ(contagens() + "/" + pagar() + "/" + produtoLinha(pneu_), antes);
       continue;
     }
     EXPECT_EQ(recusa, "");
-    EXPECT_EQ(lista("CONCAT_WS('|', IFNULL(Credito, '-'), IFNULL(Debito, '-'))",
-                    "FROM tcaixa WHERE CaixaAbertFecham <> 9"),
-              k.abertas);
   }
 }
 

@@ -3,9 +3,9 @@
 // totals; what the entry added up to is reversed in the open cycle, and with no cycle open
 // the operation is refused whole.
 #include "finance/payables/ContaP.h"
-#include "sales/CicloCaixa.h"
 #include "sales/LancamentoCaixa.h"
 #include "sales/tests/BaseDocumento.h"
+#include "sales/tests/CiclosCaixa.h"
 
 namespace {
 
@@ -32,36 +32,11 @@ class PagarCicloFechado : public BaseDocumento {
     p.valor = p.total = d(total);
     return p;
   }
-  // The cycle's own rows, as they stand.
-  std::string linhasDoCiclo(int ciclo) {
-    return campo("SELECT GROUP_CONCAT(CONCAT_WS('|', Controle, Conta, IFNULL(Credito, '-'), IFNULL(Debito, '-'), Data, "
-                 "Hora) ORDER BY Controle) FROM tcaixa WHERE CaixaAbertFecham = :pK",
-                 {{"pK", ciclo}});
-  }
-  std::string totaisGuardados(int ciclo) {
-    return campo("SELECT GROUP_CONCAT(CONCAT_WS('|', Conta, IFNULL(Credito, '-'), IFNULL(Debito, '-')) ORDER BY Conta) "
-                 "FROM tcaixatotalizadores WHERE CaixaAbertFecham = :pK",
-                 {{"pK", ciclo}});
-  }
   // Credit less debit of the cycle's entries on account 1.
   std::string saldo(int ciclo) {
     return campo("SELECT COALESCE(SUM(COALESCE(Credito, 0)) - SUM(COALESCE(Debito, 0)), 0) FROM tcaixa WHERE "
                  "CaixaAbertFecham = :pK",
                  {{"pK", ciclo}});
-  }
-  void fecha(int ciclo) {
-    vendas::Fechamento f;
-    f.ciclo = ciclo;
-    f.usuario = 1;
-    f.quando = {{2026, 3, 2}, {18, 0, 0, 0}};
-    const auto r = vendas::FechaCaixa(c(), f);
-    ASSERT_TRUE(r.fechado) << r.recusa;
-  }
-  void abre() {
-    vendas::Abertura a;
-    a.usuario = 1;
-    a.quando = {{2026, 3, 3}, {8, 0, 0, 0}};
-    ASSERT_GT(vendas::AbreCaixa(c(), a).ciclo, 0);
   }
 };
 
@@ -82,19 +57,15 @@ TEST_F(PagarCicloFechado, TheClosedCycleKeepsItsRowsAndTotalsAndTheOpenOneTakesT
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
-    c().execute("DELETE FROM tcaixa");
-    c().execute("DELETE FROM tcaixatotalizadores");
+    teste_caixa::RecomecaCiclo(c(), 7);
     c().execute("DELETE FROM tcontasp");
-    c().execute("DELETE FROM tcaixaabertfecham WHERE Controle <> 7");
-    c().execute("UPDATE tcaixaabertfecham SET Status = 'Aberto', DataFechamento = NULL, HoraFechamento = NULL");
     const auto g = pagar::GravaContaP(c(), conta("500,00", true), 0, caixa, hora);
     ASSERT_TRUE(g.recusa.empty()) << g.recusa;
-    fecha(7);
-    const std::string linhas = linhasDoCiclo(7), totais = totaisGuardados(7);
-    ASSERT_EQ(totais, "1|-|500.00");
+    teste_caixa::FechaCiclo(c(), 7, {{2026, 3, 2}, {18, 0, 0, 0}});
+    const std::string fechado = teste_caixa::RetratoDoCiclo(c(), 7);
+    ASSERT_NE(fechado.find(" / 1|-|500.00"), std::string::npos) << fechado;
     ASSERT_EQ(saldo(7), "-500.00");
-    abre();
-    const std::int64_t novo = vendas::CicloAtual(c())->controle;
+    const std::int64_t novo = teste_caixa::AbreCiclo(c(), {{2026, 3, 3}, {8, 0, 0, 0}});
     if (k.alteracoes.empty()) {
       pagar::ExcluiContaP(c(), g.controle);
       EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasp"), "0");
@@ -103,8 +74,7 @@ TEST_F(PagarCicloFechado, TheClosedCycleKeepsItsRowsAndTotalsAndTheOpenOneTakesT
       const auto r = pagar::GravaContaP(c(), conta(total, quitada), g.controle, caixa, hora);
       EXPECT_TRUE(r.recusa.empty()) << r.recusa;
     }
-    EXPECT_EQ(linhasDoCiclo(7), linhas);
-    EXPECT_EQ(totaisGuardados(7), totais);
+    EXPECT_EQ(teste_caixa::RetratoDoCiclo(c(), 7), fechado);
     EXPECT_EQ(vendas::TotaisDoCiclo(c(), 7).debito, d("500,00"));
     EXPECT_EQ(saldo(static_cast<int>(novo)), k.saldoAberto);
     EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('|', Conta, IFNULL(Credito, '-'), IFNULL(Debito, '-')) ORDER BY "
@@ -125,8 +95,8 @@ TEST_F(PagarCicloFechado, WithNoOpenCycleTheAlterationAndTheDeletionAreRefused) 
   const pagar::OpcoesCaixa caixa{true, false};
   const auto g = pagar::GravaContaP(c(), conta("500,00", true), 0, caixa, {9, 0, 0, 0});
   ASSERT_TRUE(g.recusa.empty());
-  fecha(7);
-  const std::string linhas = linhasDoCiclo(7), totais = totaisGuardados(7);
+  teste_caixa::FechaCiclo(c(), 7, {{2026, 3, 2}, {18, 0, 0, 0}});
+  const std::string fechado = teste_caixa::RetratoDoCiclo(c(), 7);
   const std::string conta = campo("SELECT CONCAT_WS('|', Total, Quitacao) FROM tcontasp");
   EXPECT_EQ(pagar::GravaContaP(c(), this->conta("600,00", true), g.controle, caixa, {9, 0, 0, 0}).recusa,
             pagar::kCaixaFechado);
@@ -134,8 +104,7 @@ TEST_F(PagarCicloFechado, WithNoOpenCycleTheAlterationAndTheDeletionAreRefused) 
             pagar::kCaixaFechado);
   EXPECT_THROW(pagar::ExcluiContaP(c(), g.controle), db::Error);
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', Total, Quitacao) FROM tcontasp"), conta);
-  EXPECT_EQ(linhasDoCiclo(7), linhas);
-  EXPECT_EQ(totaisGuardados(7), totais);
+  EXPECT_EQ(teste_caixa::RetratoDoCiclo(c(), 7), fechado);
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcaixa"), "1");
 }
 

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "finance/receivables/ContaR.h"
-#include "sales/CicloCaixa.h"
 #include "sales/LancamentoCaixa.h"
 #include "sales/tests/BaseDocumento.h"
+#include "sales/tests/CiclosCaixa.h"
 
 namespace {
 
@@ -34,23 +34,6 @@ class ReceberCicloFechado : public BaseDocumento {
     p.valor = p.total = d(total);
     return p;
   }
-  std::string linhas(const char* onde, const db::Params& p = {}) {
-    return campo(std::string("SELECT IFNULL(GROUP_CONCAT(CONCAT_WS('|', Controle, Conta, IFNULL(Credito, '-'), "
-                             "IFNULL(Debito, '-'), IFNULL(Historico, '-')) ORDER BY Controle), '') FROM tcaixa WHERE ") +
-                     onde,
-                 p);
-  }
-  std::string totais() {
-    return campo("SELECT GROUP_CONCAT(CONCAT_WS('|', CaixaAbertFecham, Conta, IFNULL(Credito, '-'), IFNULL(Debito, "
-                 "'-'))) FROM tcaixatotalizadores");
-  }
-  void fecha() {
-    vendas::Fechamento f;
-    f.ciclo = 7;
-    f.usuario = 1;
-    f.quando = {{2026, 3, 2}, {18, 0, 0, 0}};
-    ASSERT_TRUE(vendas::FechaCaixa(c(), f).fechado);
-  }
   std::int64_t cli_ = 0;
 };
 
@@ -61,7 +44,7 @@ TEST_F(ReceberCicloFechado, TheClosedCycleStaysAsItWasWhateverIsDoneToTheReceiva
     const char* nome;
     bool cicloAberto;
     std::function<std::string(std::int64_t)> opera;  // the refusal, empty when done
-    const char* abertas;                              // the open cycle's rows after it: credit|debit
+    const char* abertas;                              // the open cycle's entries after it: credit|debit
   };
   const Caso casos[] = {
       {"alterada para 80",
@@ -76,41 +59,29 @@ TEST_F(ReceberCicloFechado, TheClosedCycleStaysAsItWasWhateverIsDoneToTheReceiva
       {"alterada sem ciclo aberto",
        false,
        [&](std::int64_t k) { return receber::GravaContaR(c(), conta("80,00", true), k, caixa, hora).recusa; },
-       nullptr},
-      {"excluida sem ciclo aberto", false, [&](std::int64_t k) { return receber::ExcluiContaR(c(), k); }, nullptr},
+       ""},
+      {"excluida sem ciclo aberto", false, [&](std::int64_t k) { return receber::ExcluiContaR(c(), k); }, ""},
   };
   for (const Caso& k : casos) {
     SCOPED_TRACE(k.nome);
-    c().execute("DELETE FROM tcaixa");
-    c().execute("DELETE FROM tcaixatotalizadores");
+    teste_caixa::RecomecaCiclo(c(), 7);
     c().execute("DELETE FROM tcontasr");
-    c().execute("DELETE FROM tcaixaabertfecham WHERE Controle <> 7");
-    c().execute("UPDATE tcaixaabertfecham SET Status = 'Aberto', DataFechamento = NULL, HoraFechamento = NULL");
     const auto g = receber::GravaContaR(c(), conta("200,00", true), 0, caixa, hora);
     ASSERT_TRUE(g.recusa.empty()) << g.recusa;
-    fecha();
-    const std::string fechadas = linhas("CaixaAbertFecham = 7"), guardados = totais();
-    ASSERT_EQ(guardados, "7|1|200.00|-");
+    teste_caixa::FechaCiclo(c(), 7, {{2026, 3, 2}, {18, 0, 0, 0}});
+    const std::string fechado = teste_caixa::RetratoDoCiclo(c(), 7);
+    ASSERT_NE(fechado.find(" / 1|200.00|-"), std::string::npos) << fechado;
     const std::string receber = campo("SELECT CONCAT_WS('|', Total, IFNULL(Quitacao, '-')) FROM tcontasr");
-    if (k.cicloAberto) {
-      vendas::Abertura a;
-      a.usuario = 1;
-      a.quando = {{2026, 3, 3}, {8, 0, 0, 0}};
-      ASSERT_GT(vendas::AbreCaixa(c(), a).ciclo, 0);
-    }
+    if (k.cicloAberto) teste_caixa::AbreCiclo(c(), {{2026, 3, 3}, {8, 0, 0, 0}});
     const std::string recusa = k.opera(g.controle);
-    EXPECT_EQ(linhas("CaixaAbertFecham = 7"), fechadas);
-    EXPECT_EQ(totais(), guardados);
+    EXPECT_EQ(teste_caixa::RetratoDoCiclo(c(), 7), fechado);
+    EXPECT_EQ(teste_caixa::EntradasForaDoCiclo(c(), 7), k.abertas);
     if (!k.cicloAberto) {
       EXPECT_EQ(recusa, receber::kCaixaFechado);
       EXPECT_EQ(campo("SELECT CONCAT_WS('|', Total, IFNULL(Quitacao, '-')) FROM tcontasr"), receber);
-      EXPECT_EQ(linhas("CaixaAbertFecham <> 7"), "");
       continue;
     }
     EXPECT_EQ(recusa, "");
-    EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('|', IFNULL(Credito, '-'), IFNULL(Debito, '-')) ORDER BY Controle) "
-                    "FROM tcaixa WHERE CaixaAbertFecham <> 7"),
-              k.abertas);
     EXPECT_EQ(campo("SELECT Historico FROM tcaixa WHERE CaixaAbertFecham <> 7 AND Debito IS NOT NULL"),
               vendas::kEstornoCicloFechado);
   }
