@@ -1,5 +1,7 @@
 #include "sales/CicloCaixa.h"
 
+#include "sales/GravaPagamento.h"
+
 #include <set>
 
 #include "lib/ConsultaCampo.h"
@@ -202,6 +204,18 @@ ResultadoFechamento FechaCaixa(db::Connection& c, const Fechamento& f) {
   // then finds it closed.
   const auto ciclo = leCiclo(c, true);
   if (!ciclo || ciclo->controle != f.ciclo || ciclo->status != "Aberto") return recusa("O Caixa ja esta fechado.");
+  // A card line still waiting for its approval is neither paid nor undone: the closing
+  // waits for it. Opening that sale's payment resolves a line its workstation left.
+  if (const auto p = c.query("SELECT Documento, Numero FROM trecebimento WHERE Tef = :pP ORDER BY Documento, Numero "
+                             "LIMIT 1",
+                             {{"pP", std::string(kTefPendente)}});
+      !p.empty()) {
+    res.docSemPagamento = p[0]["Documento"].asString();
+    res.numSemPagamento = p[0]["Numero"].asString();
+    return recusa("Existe recebimento TEF aguardando a aprovação do cartão na venda " + res.docSemPagamento + " " +
+                      res.numSemPagamento + ", conclua o pagamento dela antes de fechar o caixa.",
+                  "BotaoConfirma");
+  }
   const TotaisCaixa antes = TotaisDoCiclo(c, f.ciclo);
   if (antes.contas.empty() && config(c, "LancamentoCaixaFechaSemLancamento") == "NAO")
     return recusa("Não existe nenhum lançamento neste clico do caixa para ser fechado, entre em contato com o suporte "

@@ -171,6 +171,8 @@ void TF_EfetuaPagamento::showEvent(QShowEvent* e) {
 
 void TF_EfetuaPagamento::carrega() {
   try {
+    // A card line its workstation left pending (stopped before the approval) is due again.
+    vendas::ResolveLinhasTEFPendentes(conn_);
     const auto k = vendas::CarregaPagamento(conn_, Documento, Numero);
     venda_ = k.venda;
     carregadas_ = k.linhas;
@@ -564,6 +566,7 @@ void TF_EfetuaPagamento::posGravacao(const vendas::PlanoPagamento& plano, const 
       tef.Pagamento.Recebimento = static_cast<int>(lg.controle);
       tef.Pagamento.DiasPV = l.tipo.diasPV;
       tef.Pagamento.DiasDV = l.tipo.diasDV;
+      tef.Pagamento.Caixa = lg.caixaTEF;
       ExecutaTEF(tef);
     }
     // Refused, failed or undone, the line is not paid: it goes and the amount is due again.

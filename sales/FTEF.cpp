@@ -84,7 +84,8 @@ ConfiguracaoTEF LeConfiguracaoTEF(const std::filesystem::path& arquivo, const st
 
 TF_TEF::TF_TEF(db::Connection& conn, QWidget* parent) : TF_TEF(conn, parent, false) {}
 
-TF_TEF::TF_TEF(db::Connection& conn, QWidget* parent, bool console) : QDialog(parent), conn_(conn) {
+TF_TEF::TF_TEF(db::Connection& conn, QWidget* parent, bool console)
+    : QDialog(parent), conn_(conn), console_(console) {
   setObjectName("TF_TEF");
   setWindowTitle("Operação TEF");
   resize(664, 453);
@@ -257,7 +258,17 @@ void TF_TEF::Ativar() {
   }
   AdicionarLinhaLog("- AtivarTEF");
   ConfigurarTEF();
+  // The framework's recovery confirms only the transactions a payment line recorded; a
+  // card sale then resolves the lines left pending by a workstation that stopped. The
+  // console's practice operations record no payment line.
+  if (!console_)
+    tef_.OnTransacaoRegistrada = [this](const tef::TRUDaTEFDResp& r) {
+      return TransacaoTEFRegistrada(conn_, r.NSU, r.CodigoAutorizacaoTransacao);
+    };
   tef_.Inicializar(cfg_.GP);
+  if (!console_ && Operacao == "VENDA")
+    for (const auto& v : ResolveLinhasTEFPendentes(conn_))
+      AdicionarLinhaLog("Recebimento TEF pendente da venda " + v + " desfeito: o valor volta a ser devido.");
 }
 
 void TF_TEF::IrParaOperacaoTEF() {

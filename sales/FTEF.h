@@ -110,6 +110,7 @@ class TF_TEF : public QDialog {
   void fechar();
 
   db::Connection& conn_;
+  const bool console_;
   tef::TRUDaTEFD tef_;
   std::unique_ptr<TVenda> venda_;
   ConfiguracaoTEF cfg_;

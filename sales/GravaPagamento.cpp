@@ -133,31 +133,43 @@ void insereCartao(db::Connection& c, const PlanoPagamento& p, const LinhaPlano& 
   }
 }
 
-void lancaCaixa(db::Connection& c, const PlanoPagamento& p, const LinhaPlano& l, std::int64_t recebimento,
-                std::int64_t ciclo, const rtl::DateTime& agora) {
-  const std::string numero = lib::RetornaNumeroSequencial(c, "tcaixa", "Documento", "CX");
-  if (numero.empty()) throw db::Error("numeração do lançamento de caixa indisponível");
-  db::Param historico = nullptr;
-  if (p.comHistorico) {
-    std::string h = p.historico + l.tipo.nome;
-    if (!l.numDoc.empty()) h += " Num. Doc. " + l.numDoc + " Num. Aut. " + l.numAut;
-    historico = h.substr(0, 255);
-  }
+std::string historicoDaLinha(const PlanoPagamento& p, const LinhaPlano& l) {
+  if (!p.comHistorico) return {};
+  std::string h = p.historico + l.tipo.nome;
+  if (!l.numDoc.empty()) h += " Num. Doc. " + l.numDoc + " Num. Aut. " + l.numAut;
+  return h.substr(0, 255);
+}
+
+void insereCaixa(db::Connection& c, const std::string& documento, const std::string& numero, std::int64_t conta,
+                 const rtl::Date& data, const rtl::Time& hora, const rtl::Decimal& credito,
+                 const std::string& historico, std::int64_t ciclo, std::int64_t recebimento) {
+  const std::string n = lib::RetornaNumeroSequencial(c, "tcaixa", "Documento", "CX");
+  if (n.empty()) throw db::Error("numeração do lançamento de caixa indisponível");
   c.execute(
       "INSERT INTO tcaixa (Conta, Documento, Numero, DocOrigem, NumOrigem, Data, Hora, Credito, Debito, Historico, "
       "CaixaAbertFecham, Recebimento) VALUES (:pConta, 'CX', :pNumero, :pDocOrigem, :pNumOrigem, :pData, :pHora, "
       ":pCredito, NULL, :pHistorico, :pCiclo, :pRecebimento)",
-      {{"pConta", l.tipo.contaCredito},
-       {"pNumero", numero},
-       {"pDocOrigem", p.pedido.documento},
-       {"pNumOrigem", p.pedido.numero},
-       {"pData", p.data},
-       {"pHora", rtl::toIsoText(agora.time)},
-       {"pCredito", liquidoDaLinha(l.linha).sql()},
-       {"pHistorico", historico},
+      {{"pConta", conta},
+       {"pNumero", n},
+       {"pDocOrigem", documento},
+       {"pNumOrigem", numero},
+       {"pData", data},
+       {"pHora", rtl::toIsoText(hora)},
+       {"pCredito", credito.sql()},
+       {"pHistorico", historico.empty() ? db::Param(nullptr) : db::Param(historico)},
        {"pCiclo", ciclo},
        {"pRecebimento", recebimento}});
 }
+
+void lancaCaixa(db::Connection& c, const PlanoPagamento& p, const LinhaPlano& l, std::int64_t recebimento,
+                std::int64_t ciclo, const rtl::DateTime& agora) {
+  insereCaixa(c, p.pedido.documento, p.pedido.numero, l.tipo.contaCredito, p.data, agora.time,
+              liquidoDaLinha(l.linha), historicoDaLinha(p, l), ciclo, recebimento);
+}
+
+// The lock's name, of this database's line: one server may hold the databases of several
+// companies, each numbering its own lines (a name stays within the server's 64 characters).
+const char* kNomeTravaTEF = "CONCAT('vorlen.tef.', LEFT(SHA1(DATABASE()), 20), '.', :pK)";
 
 bool mesmasLinhas(const std::vector<LinhaPagamento>& a, const std::vector<LinhaPagamento>& b) {
   if (a.size() != b.size()) return false;
@@ -174,6 +186,19 @@ Gravacao grava(db::Connection& c, const PlanoPagamento& p, const rtl::DateTime& 
   const PedidoPagamento& q = p.pedido;
   const std::string tabela = tabelaVenda(q.documento);
   Gravacao g;
+  // The holds of the TEF lines written, given up when the save does not commit.
+  struct Presas {
+    db::Connection& c;
+    std::vector<std::int64_t> linhas;
+    bool mantem = false;
+    ~Presas() {
+      if (mantem) return;
+      for (const auto k : linhas) try {
+          LiberaLinhaTEF(c, k);
+        } catch (...) {
+        }
+    }
+  } presas{c, {}};
   db::Transaction t(c);
   // The sale's row stays locked to the commit: a second save of the same sale waits here
   // and then finds the lines this one wrote.
@@ -188,7 +213,7 @@ Gravacao grava(db::Connection& c, const PlanoPagamento& p, const rtl::DateTime& 
   // No cash entry outside an open cycle: the cycle row is held until the commit, so a
   // closing waits for these entries (or this save for the closing).
   std::int64_t ciclo = 0;
-  if (std::any_of(p.linhas.begin(), p.linhas.end(), [](const LinhaPlano& l) { return l.lancaCaixa; })) {
+  if (std::any_of(p.linhas.begin(), p.linhas.end(), [](const LinhaPlano& l) { return l.lancaCaixa && !l.tef(); })) {
     ciclo = passo("retornar ciclo do caixa", [&] {
       const auto k = CicloAtualParaLancamento(c);
       if (!k || k->status != "Aberto")
@@ -226,8 +251,9 @@ Gravacao grava(db::Connection& c, const PlanoPagamento& p, const rtl::DateTime& 
     lg.controle = passo("inserir o Recebimento", [&] {
       const auto r = c.execute(
           "INSERT INTO trecebimento (Documento, Numero, TipoPagamento, Descricao, Parcela, Valor, VlrTaxaTipoVenda, "
-          "TaxaTipoVenda, Data, Hora, Troco, Bandeira) VALUES (:pDocumento, :pNumero, :pTipoPagamento, :pDescricao, "
-          ":pParcela, :pValor, :pVlrTaxaTipoVenda, :pTaxaTipoVenda, :pData, :pHora, :pTroco, :pBandeira)",
+          "TaxaTipoVenda, Data, Hora, Troco, Bandeira, Tef) VALUES (:pDocumento, :pNumero, :pTipoPagamento, "
+          ":pDescricao, :pParcela, :pValor, :pVlrTaxaTipoVenda, :pTaxaTipoVenda, :pData, :pHora, :pTroco, :pBandeira, "
+          ":pTef)",
           {{"pDocumento", q.documento},
            {"pNumero", q.numero},
            {"pTipoPagamento", l.tipo.controle},
@@ -239,9 +265,15 @@ Gravacao grava(db::Connection& c, const PlanoPagamento& p, const rtl::DateTime& 
            {"pData", agora.date},
            {"pHora", rtl::toIsoText(agora.time)},
            {"pTroco", l.linha.troco.sql()},
-           {"pBandeira", l.bandeira.empty() ? db::Param(nullptr) : db::Param(l.bandeira)}});
+           {"pBandeira", l.bandeira.empty() ? db::Param(nullptr) : db::Param(l.bandeira)},
+           {"pTef", l.tef() ? db::Param(std::string(kTefPendente)) : db::Param(nullptr)}});
       return static_cast<std::int64_t>(r.lastInsertId);
     });
+    // Not visible to anyone before the commit, so no other session can take its hold first.
+    if (l.tef()) {
+      TravaLinhaTEF(c, lg.controle);
+      presas.linhas.push_back(lg.controle);
+    }
     std::vector<std::int64_t> comConvenio;
     passo("inserir contas a receber", [&] {
       insereReceber(c, p, l, lg.controle, p.data, comConvenio);
@@ -268,7 +300,9 @@ Gravacao grava(db::Connection& c, const PlanoPagamento& p, const rtl::DateTime& 
       insereCartao(c, p, l, lg.controle);
       return 0;
     });
-    if (l.lancaCaixa)
+    if (l.lancaCaixa && l.tef())
+      lg.caixaTEF = {l.tipo.contaCredito, p.data, liquidoDaLinha(l.linha), historicoDaLinha(p, l)};
+    else if (l.lancaCaixa)
       passo("inserir Lancamento de Caixa", [&] {
         lancaCaixa(c, p, l, lg.controle, ciclo, agora);
         return 0;
@@ -280,19 +314,15 @@ Gravacao grava(db::Connection& c, const PlanoPagamento& p, const rtl::DateTime& 
       lib::AdicionaTaxaTipoVenda(c, q.documento, q.numero, g.taxa.plain(2), true);
       return 0;
     });
-  g.pgt = StatusPagamento(q.totalReceber, TotalRecebido(q.linhas));
   passo("atualizar status do pagamento na venda", [&] {
-    const auto r = c.execute("UPDATE " + tabela + " SET Pgt = :pPgt WHERE Documento = :pD AND Numero = :pN",
-                             {{"pPgt", g.pgt.empty() ? db::Param(nullptr) : db::Param(g.pgt)},
-                              {"pD", q.documento},
-                              {"pN", q.numero}});
-    if (r.affectedRows != 1) throw db::Error("A venda não foi encontrada.");
+    g.pgt = AtualizaPgt(c, q.documento, q.numero);
     return 0;
   });
   passo("gravar recebimento", [&] {
     t.commit();
     return 0;
   });
+  presas.mantem = true;
   return g;
 }
 
@@ -380,6 +410,10 @@ std::vector<LinhaPagamento> LinhasGravadas(db::Connection& c, const std::string&
     else if (l["Fechado"].asBool())
       k.bloqueio = "Lancamento de caixa consta como ja fechado.";
     if (texto(l["Tef"]) == "S") k.bloqueio = "Este recebimento é uma operação TEF ativa.";
+    if (texto(l["Tef"]) == kTefPendente) {
+      k.bloqueio = kBloqueioTefPendente;
+      k.pendente = true;
+    }
     r.push_back(std::move(k));
   }
   return r;
@@ -489,28 +523,119 @@ Gravacao GravaPagamento(db::Connection& c, const PlanoPagamento& plano, const rt
   }
 }
 
-bool ConfereLinhaTEF(db::Connection& c, const std::string& documento, const std::string& numero,
-                     std::int64_t recebimento) {
-  const std::string tabela = tabelaVenda(documento);
-  db::Transaction t(c);
-  const auto v = c.query("SELECT Total FROM " + tabela + " WHERE Documento = :pD AND Numero = :pN FOR UPDATE",
-                         {{"pD", documento}, {"pN", numero}});
-  const auto l = c.query("SELECT Tef FROM trecebimento WHERE Controle = :pC", {{"pC", recebimento}});
+namespace {
+// A line not approved (still pending, or never flagged) goes with what it made; false
+// when it is an approved TEF line or gone.
+bool removeLinhaNaoAprovada(db::Connection& c, const std::string& documento, const std::string& numero,
+                            std::int64_t recebimento) {
+  const auto l = c.query("SELECT Tef FROM trecebimento WHERE Controle = :pC FOR UPDATE", {{"pC", recebimento}});
   if (l.empty() || texto(l[0]["Tef"]) == "S") return false;
   lib::ExcluiRecebimentoControle(c, recebimento, true);
   lib::ExcluiContaReceberRecebimento(c, documento, numero, recebimento, true);
   lib::ExcluiCartaoReceberRecebimento(c, documento, numero, recebimento, true);
   lib::ExcluiLancamentoCaixaRecebimento(c, documento, numero, recebimento, true);
-  if (!v.empty()) {
-    const auto s = c.query("SELECT COALESCE(SUM(Valor), 0) + COALESCE(SUM(Troco), 0) AS Recebido FROM trecebimento "
-                           "WHERE Documento = :pD AND Numero = :pN",
-                           {{"pD", documento}, {"pN", numero}});
-    const std::string pgt = StatusPagamento(v[0]["Total"].asDecimal(), s[0]["Recebido"].asDecimal());
-    c.execute("UPDATE " + tabela + " SET Pgt = :pPgt WHERE Documento = :pD AND Numero = :pN",
-              {{"pPgt", pgt.empty() ? db::Param(nullptr) : db::Param(pgt)}, {"pD", documento}, {"pN", numero}});
-  }
+  return true;
+}
+}  // namespace
+
+bool ConfereLinhaTEF(db::Connection& c, const std::string& documento, const std::string& numero,
+                     std::int64_t recebimento) {
+  struct Libera {
+    db::Connection& c;
+    std::int64_t r;
+    ~Libera() {
+      try {
+        LiberaLinhaTEF(c, r);
+      } catch (...) {
+      }
+    }
+  } libera{c, recebimento};
+  db::Transaction t(c);
+  const bool venda = TravaVenda(c, documento, numero);
+  if (!removeLinhaNaoAprovada(c, documento, numero, recebimento)) return false;
+  if (venda) AtualizaPgt(c, documento, numero);
   t.commit();
   return true;
+}
+
+std::string AtualizaPgt(db::Connection& c, const std::string& documento, const std::string& numero) {
+  const std::string tabela = tabelaVenda(documento);
+  const auto v = c.query("SELECT Total FROM " + tabela + " WHERE Documento = :pD AND Numero = :pN FOR UPDATE",
+                         {{"pD", documento}, {"pN", numero}});
+  if (v.empty()) throw db::Error("A venda não foi encontrada.");
+  const auto s = c.query("SELECT COALESCE(SUM(Valor), 0) + COALESCE(SUM(Troco), 0) AS Recebido FROM trecebimento "
+                         "WHERE Documento = :pD AND Numero = :pN AND (Tef IS NULL OR Tef <> :pP)",
+                         {{"pD", documento}, {"pN", numero}, {"pP", std::string(kTefPendente)}});
+  const std::string pgt = StatusPagamento(v[0]["Total"].asDecimal(), s[0]["Recebido"].asDecimal());
+  c.execute("UPDATE " + tabela + " SET Pgt = :pPgt WHERE Documento = :pD AND Numero = :pN",
+            {{"pPgt", pgt.empty() ? db::Param(nullptr) : db::Param(pgt)}, {"pD", documento}, {"pN", numero}});
+  return pgt;
+}
+
+bool TravaVenda(db::Connection& c, const std::string& documento, const std::string& numero) {
+  return !c.query("SELECT Numero FROM " + tabelaVenda(documento) +
+                      " WHERE Documento = :pD AND Numero = :pN FOR UPDATE",
+                  {{"pD", documento}, {"pN", numero}})
+              .empty();
+}
+
+void LancaCaixaLinhaTEF(db::Connection& c, const std::string& documento, const std::string& numero,
+                        std::int64_t recebimento, const CaixaLinhaTEF& l, const rtl::Time& hora) {
+  if (l.conta <= 0) return;
+  const auto k = CicloAtualParaLancamento(c);
+  if (!k || k->status != "Aberto")
+    throw RecusaPagamento("Ciclo do caixa retornou com o status Fechado portanto não pode ser utilizado.");
+  insereCaixa(c, documento, numero, l.conta, l.data, hora, l.credito, l.historico, k->controle, recebimento);
+}
+
+void TravaLinhaTEF(db::Connection& c, std::int64_t recebimento) {
+  const auto r = c.query(std::string("SELECT GET_LOCK(") + kNomeTravaTEF + ", 0) AS ok", {{"pK", recebimento}});
+  if (r.empty() || r[0]["ok"].isNull() || r[0]["ok"].asInt() != 1)
+    throw db::Error("A linha de pagamento TEF " + std::to_string(recebimento) + " está em uso por outra estação.");
+}
+
+void LiberaLinhaTEF(db::Connection& c, std::int64_t recebimento) {
+  c.query(std::string("SELECT RELEASE_LOCK(") + kNomeTravaTEF + ") AS ok", {{"pK", recebimento}});
+}
+
+std::vector<std::string> VendasComTEFPendente(db::Connection& c) {
+  std::vector<std::string> r;
+  for (const auto& l : c.query("SELECT DISTINCT Documento, Numero FROM trecebimento WHERE Tef = :pP ORDER BY "
+                               "Documento, Numero",
+                               {{"pP", std::string(kTefPendente)}}))
+    r.push_back(texto(l["Documento"]) + " " + texto(l["Numero"]));
+  return r;
+}
+
+std::vector<std::string> ResolveLinhasTEFPendentes(db::Connection& c, int espera) {
+  std::vector<std::string> resolvidas;
+  const auto linhas = c.query("SELECT Controle, Documento, Numero FROM trecebimento WHERE Tef = :pP ORDER BY Controle",
+                              {{"pP", std::string(kTefPendente)}});
+  for (const auto& l : linhas) {
+    const std::int64_t k = l["Controle"].asInt();
+    const std::string documento = texto(l["Documento"]), numero = texto(l["Numero"]);
+    // This session's own line is a payment under way here.
+    const auto dono =
+        c.query(std::string("SELECT IS_USED_LOCK(") + kNomeTravaTEF + ") = CONNECTION_ID() AS meu", {{"pK", k}});
+    if (!dono.empty() && !dono[0]["meu"].isNull() && dono[0]["meu"].asInt() == 1) continue;
+    const auto r = c.query(std::string("SELECT GET_LOCK(") + kNomeTravaTEF + ", :pT) AS ok",
+                           {{"pK", k}, {"pT", std::int64_t{espera}}});
+    if (r.empty() || r[0]["ok"].isNull() || r[0]["ok"].asInt() != 1) continue;  // a live session holds it
+    try {
+      db::Transaction t(c);
+      const bool venda = TravaVenda(c, documento, numero);
+      if (removeLinhaNaoAprovada(c, documento, numero, k)) {
+        if (venda) AtualizaPgt(c, documento, numero);
+        resolvidas.push_back(documento + " " + numero);
+      }
+      t.commit();
+    } catch (...) {
+      LiberaLinhaTEF(c, k);
+      throw;
+    }
+    LiberaLinhaTEF(c, k);
+  }
+  return resolvidas;
 }
 
 }  // namespace vendas

@@ -82,7 +82,11 @@ struct LinhaPagamento {
   rtl::Decimal valor;   // handed over, change included
   rtl::Decimal troco;   // given back on this line
   std::string bloqueio; // why a stored line may not change; empty when free
+  bool pendente = false; // a TEF line whose card payment is not approved yet: not received
 };
+// The `Tef` of a card line between the save and the approval; "S" once approved.
+inline constexpr const char* kTefPendente = "P";
+inline constexpr const char* kBloqueioTefPendente = "Recebimento TEF aguardando a aprovação do cartão.";
 
 struct FigurasVenda {
   rtl::Decimal totalVenda, desconto, acrescimo, totalReceber;
@@ -125,6 +129,9 @@ struct LinhaPlano {
   bool pedeCartao = false;       // the card-detail dialog is asked
   std::string bandeira, numDoc, numAut;  // its answers
   bool lancaCaixa = false;       // a cash-book entry is written
+  // A TEF card payment follows the save: the line is stored pending, and its cash-book
+  // entry waits for the approval.
+  bool tef() const { return tipo.janela == "TEF" && !tipo.tefOperacao.empty(); }
 };
 // Which screen the payment is taken from (the cash-book rules depend on it).
 struct Origem {
@@ -152,10 +159,18 @@ struct PlanoPagamento {
 // others leave), due DiasPV days after the sale and DiasDV apart. Writes nothing.
 PlanoPagamento PlanejaPagamento(db::Connection& c, const PedidoPagamento& p);
 
+// The cash-book entry of an approved TEF line: account 0 when none is written.
+struct CaixaLinhaTEF {
+  std::int64_t conta = 0;
+  rtl::Date data;
+  rtl::Decimal credito;
+  std::string historico;  // empty: NULL
+};
 struct LinhaGravada {
   std::size_t indice = 0;       // in PlanoPagamento::linhas
   std::int64_t controle = 0;    // its new trecebimento row
   std::vector<std::int64_t> boletos;  // receivables that got a nosso-número
+  CaixaLinhaTEF caixaTEF;       // a pending TEF line's entry, posted with its approval
 };
 struct Gravacao {
   std::vector<LinhaGravada> linhas;  // the free lines written
@@ -185,7 +200,32 @@ std::function<void(db::Connection&, const BoletosDaLinha&)>& EmissaoBoletosPagam
 
 // After the TEF screen: a line that is not an approved, registered TEF transaction goes
 // with its postings, and the sale's `Pgt` follows, in one transaction. True when removed.
+// The line's hold (TravaLinhaTEF) is given up.
 bool ConfereLinhaTEF(db::Connection& c, const std::string& documento, const std::string& numero,
                      std::int64_t recebimento);
+
+// The sale's `Pgt` stored again from its stored lines, pending TEF lines not counted as
+// received; inside the caller's transaction, the sale row locked. Answers what it stored.
+std::string AtualizaPgt(db::Connection& c, const std::string& documento, const std::string& numero);
+// Locks the sale's row to the caller's commit; false when the sale is gone.
+bool TravaVenda(db::Connection& c, const std::string& documento, const std::string& numero);
+// The approved TEF line's cash-book entry, in the open cycle, inside the caller's
+// transaction. Throws RecusaPagamento when the newest cycle is not open.
+void LancaCaixaLinhaTEF(db::Connection& c, const std::string& documento, const std::string& numero,
+                        std::int64_t recebimento, const CaixaLinhaTEF& l, const rtl::Time& hora);
+
+// A pending TEF line is held by the session that saved it, through a named lock of the
+// server, from the save to its approval or removal: a session that ends (a process
+// killed, a workstation switched off) gives it up with the connection.
+void TravaLinhaTEF(db::Connection& c, std::int64_t recebimento);
+void LiberaLinhaTEF(db::Connection& c, std::int64_t recebimento);
+// The recovery of pending TEF lines whose session is gone: each goes with its postings
+// and its sale's `Pgt` follows (the amount is due again; a card transaction left behind
+// is undone by the card framework's own recovery, which confirms only a registered one).
+// A line held by a live session (this one included) stays. Waits up to `espera` seconds
+// for the server to notice a session just ended. Answers the sales resolved ("NC 000123").
+std::vector<std::string> ResolveLinhasTEFPendentes(db::Connection& c, int espera = 1);
+// The sales with a pending TEF line, "NC 000123", in number order.
+std::vector<std::string> VendasComTEFPendente(db::Connection& c);
 
 }  // namespace vendas

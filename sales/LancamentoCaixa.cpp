@@ -13,6 +13,9 @@ const char* const kLancamentoCicloFechado =
 const char* const kLancamentoDoPagamento =
     "Este lançamento foi gerado pelo pagamento de um documento, altere ou exclua o pagamento no documento de origem.";
 
+const char* const kEstornoCicloFechado =
+    "[Estorno automatico de lancamento de um ciclo do caixa ja fechado]";
+
 namespace {
 
 const char* kSelectLista =
@@ -245,8 +248,37 @@ std::int64_t LancaCaixaDocumento(db::Connection& c, const LancamentoDocumento& l
   return static_cast<std::int64_t>(r.lastInsertId);
 }
 
-void ExcluiLancamentosDocumento(db::Connection& c, const std::string& docOrigem, const std::string& numOrigem) {
-  c.execute("DELETE FROM tcaixa WHERE DocOrigem = :pD AND NumOrigem = :pN", {{"pD", docOrigem}, {"pN", numOrigem}});
+bool ExcluiLancamentosDocumento(db::Connection& c, const std::string& docOrigem, const std::string& numOrigem,
+                                const rtl::DateTime& quando) {
+  const db::Params origem{{"pD", docOrigem}, {"pN", numOrigem}};
+  // The entries of closed cycles, netted per account; the rows stay locked to the commit.
+  const auto fechados = c.query(
+      "SELECT tcaixa.Conta, SUM(COALESCE(tcaixa.Credito, 0)) - SUM(COALESCE(tcaixa.Debito, 0)) AS Saldo FROM tcaixa "
+      "JOIN tcaixaabertfecham ON tcaixaabertfecham.Controle = tcaixa.CaixaAbertFecham WHERE tcaixa.DocOrigem = :pD "
+      "AND tcaixa.NumOrigem = :pN AND tcaixaabertfecham.Status = 'Fechado' GROUP BY tcaixa.Conta ORDER BY tcaixa.Conta "
+      "LOCK IN SHARE MODE",
+      origem);
+  c.execute("DELETE tcaixa FROM tcaixa LEFT JOIN tcaixaabertfecham ON tcaixaabertfecham.Controle = "
+            "tcaixa.CaixaAbertFecham WHERE tcaixa.DocOrigem = :pD AND tcaixa.NumOrigem = :pN AND "
+            "(tcaixaabertfecham.Status IS NULL OR tcaixaabertfecham.Status <> 'Fechado')",
+            origem);
+  for (const auto& f : fechados) {
+    const rtl::Decimal saldo = f["Saldo"].asDecimal();
+    if (saldo.isZero()) continue;
+    LancamentoDocumento l;
+    l.conta = f["Conta"].isNull() ? 0 : f["Conta"].asInt();
+    l.docOrigem = docOrigem;
+    l.numOrigem = numOrigem;
+    l.data = quando.date;
+    l.hora = quando.time;
+    if (saldo.isPositive())
+      l.debito = saldo;
+    else
+      l.credito = -saldo;
+    l.historico = kEstornoCicloFechado;
+    if (LancaCaixaDocumento(c, l) == 0) return false;
+  }
+  return true;
 }
 
 std::string ReabreCicloAnterior(db::Connection& c, std::int64_t ultimo, std::int64_t anterior) {

@@ -91,9 +91,17 @@ struct LancamentoDocumento {
   std::string historico;  // empty: NULL
 };
 std::int64_t LancaCaixaDocumento(db::Connection& c, const LancamentoDocumento& l);
-// The entries a document booked (by `DocOrigem` and `NumOrigem`), deleted inside the
-// caller's transaction; a failure reaches the caller.
-void ExcluiLancamentosDocumento(db::Connection& c, const std::string& docOrigem, const std::string& numOrigem);
+// Undoes the entries a document booked (by `DocOrigem` and `NumOrigem`) inside the
+// caller's transaction. Entries of an open cycle (or of none) are deleted; entries of a
+// closed cycle are never touched: what they add up to, per account, is reversed by one
+// entry in the open cycle (history kEstornoCicloFechado), so the closed cycle keeps its
+// rows and stored totals and a second undo reverses nothing twice. False when such a
+// reversal is due and the newest cycle is not open: the caller refuses (rolls back) its
+// whole operation. A failure reaches the caller.
+[[nodiscard]] bool ExcluiLancamentosDocumento(db::Connection& c, const std::string& docOrigem,
+                                              const std::string& numOrigem,
+                                              const rtl::DateTime& quando = rtl::DateTime::now());
+extern const char* const kEstornoCicloFechado;
 
 // Reopening: the newest cycle `ultimo` disappears, its entries join `anterior`, which is
 // open again without closing data, and neither keeps stored totals; one transaction under

@@ -42,6 +42,7 @@ std::vector<RecebivelCartao> RecebiveisCartao(const tef::TRUDaTEFResp& r, const 
 void GravaRegistroTEF(db::Connection& c, const DadosPagamentoTEF& d, const std::vector<RecebivelCartao>& rows,
                       int parcelasInformadas, const std::string& bandeira) {
   db::Transaction t(c);
+  if (!TravaVenda(c, d.Documento, d.Numero)) throw std::runtime_error("A venda " + d.Numero + " não foi encontrada.");
   const auto chave = [](int v) { return v ? db::Param(static_cast<std::int64_t>(v)) : db::Param(nullptr); };
   for (const RecebivelCartao& r : rows) {
     const std::string numero = lib::RetornaNumeroSequencialCAR(c);
@@ -68,22 +69,38 @@ void GravaRegistroTEF(db::Connection& c, const DadosPagamentoTEF& d, const std::
          {"pLiq", r.ValorLiquido.sql()},
          {"pTaxa", d.TaxaCusto.sql()}});
   }
-  const auto res = c.execute("UPDATE trecebimento SET Parcela = :pP, Bandeira = :pB, Tef = 'S' WHERE Controle = :pC",
+  const auto res = c.execute("UPDATE trecebimento SET Parcela = :pP, Bandeira = :pB, Tef = 'S' WHERE Controle = :pC "
+                             "AND Tef = :pPendente",
                              {{"pP", static_cast<std::int64_t>(parcelasInformadas)},
                               {"pB", bandeira},
-                              {"pC", static_cast<std::int64_t>(d.Recebimento)}});
-  if (res.affectedRows == 0) throw std::runtime_error("A linha de pagamento " + std::to_string(d.Recebimento) +
-                                                      " não foi encontrada.");
+                              {"pC", static_cast<std::int64_t>(d.Recebimento)},
+                              {"pPendente", std::string(kTefPendente)}});
+  if (res.affectedRows == 0)
+    throw std::runtime_error("A linha de pagamento " + std::to_string(d.Recebimento) +
+                             " não foi encontrada aguardando a aprovação do cartão.");
+  LancaCaixaLinhaTEF(c, d.Documento, d.Numero, d.Recebimento, d.Caixa, rtl::DateTime::now().time);
+  AtualizaPgt(c, d.Documento, d.Numero);
   t.commit();
 }
 
 void DesfazRegistroTEF(db::Connection& c, const DadosPagamentoTEF& d) {
   db::Transaction t(c);
-  c.execute("DELETE FROM tcartaor WHERE DocOrigem = :pDO AND NumOrigem = :pNO AND Recebimento = :pR",
-            {{"pDO", d.Documento}, {"pNO", d.Numero}, {"pR", static_cast<std::int64_t>(d.Recebimento)}});
-  c.execute("UPDATE trecebimento SET Tef = NULL WHERE Controle = :pC",
-            {{"pC", static_cast<std::int64_t>(d.Recebimento)}});
+  const bool venda = TravaVenda(c, d.Documento, d.Numero);
+  const db::Params linha{{"pDO", d.Documento}, {"pNO", d.Numero}, {"pR", static_cast<std::int64_t>(d.Recebimento)}};
+  c.execute("DELETE FROM tcartaor WHERE DocOrigem = :pDO AND NumOrigem = :pNO AND Recebimento = :pR", linha);
+  c.execute("DELETE FROM tcaixa WHERE DocOrigem = :pDO AND NumOrigem = :pNO AND Recebimento = :pR", linha);
+  c.execute("UPDATE trecebimento SET Tef = :pP WHERE Controle = :pC",
+            {{"pP", std::string(kTefPendente)}, {"pC", static_cast<std::int64_t>(d.Recebimento)}});
+  if (venda) AtualizaPgt(c, d.Documento, d.Numero);
   t.commit();
+}
+
+bool TransacaoTEFRegistrada(db::Connection& c, const std::string& nsu, const std::string& autorizacao) {
+  if (nsu.empty()) return false;
+  return !c.query("SELECT 1 FROM tcartaor JOIN trecebimento ON trecebimento.Controle = tcartaor.Recebimento WHERE "
+                  "tcartaor.NumDoc = :pN AND COALESCE(tcartaor.NumAut, '') = :pA AND trecebimento.Tef = 'S' LIMIT 1",
+                  {{"pN", nsu}, {"pA", autorizacao}})
+              .empty();
 }
 
 }  // namespace vendas

@@ -78,8 +78,22 @@ rtl::Decimal ParaValor(const std::string& s) {
   std::string t;
   for (char c : rtl::Trim(s))
     if (c != ',' && c != '.') t += c;
-  std::int64_t v = rtl::StrToInt64Def(t, 0);
-  return rtl::Decimal::fromRaw(v * 100);
+  if (t.empty()) return {};
+  const bool negativo = t[0] == '-';
+  const std::string digitos = negativo ? t.substr(1) : t;
+  // Cents within the money type's range: at most the count whose ten-thousandths fit.
+  constexpr std::int64_t kMaximo = INT64_MAX / 100;
+  std::int64_t v = 0;
+  bool ok = !digitos.empty();
+  for (char c : digitos) {
+    if (c < '0' || c > '9' || v > (kMaximo - (c - '0')) / 10) {
+      ok = false;
+      break;
+    }
+    v = v * 10 + (c - '0');
+  }
+  if (!ok) throw ERUDaTEFDValorInvalido(s);
+  return rtl::Decimal::fromRaw((negativo ? -v : v) * 100);
 }
 
 std::string DeData(const rtl::Date& d) {

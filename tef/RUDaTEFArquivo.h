@@ -39,7 +39,9 @@ std::string DeInteiro(std::int64_t v);
 std::int64_t ParaInteiro(const std::string& s);
 // Amounts: cents, halves away from zero, at least three digits ("150", "005"); 0 empty.
 std::string DeValor(rtl::Decimal v);
-// Every "," and "." removed, the digits read as cents.
+// Every "," and "." removed, the digits (an optional "-" before them) read as cents;
+// empty is 0. Text that is not such a number, or cents beyond the money type's range,
+// throws ERUDaTEFDValorInvalido: the answer that holds it is malformed.
 rtl::Decimal ParaValor(const std::string& s);
 // "DDMMYYYY"; six digits DDMMYY take the century of `hoje`; invalid or empty gives null.
 std::string DeData(const rtl::Date& d);

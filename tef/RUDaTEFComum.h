@@ -45,6 +45,17 @@ class ERUDaTEFDRespostaInvalida : public ERUDaTEFDErro {
  public:
   using ERUDaTEFDErro::ERUDaTEFDErro;
 };
+// An amount field that is not a number of cents the money type holds; `Texto()` is the
+// field's text as read.
+class ERUDaTEFDValorInvalido : public ERUDaTEFArquivo {
+ public:
+  explicit ERUDaTEFDValorInvalido(const std::string& texto)
+      : ERUDaTEFArquivo("Valor inválido na resposta do TEF: \"" + texto + "\""), texto_(texto) {}
+  const std::string& Texto() const { return texto_; }
+
+ private:
+  std::string texto_;
+};
 class ERUDaTEFDSTSInvalido : public ERUDaTEFDErro {
  public:
   using ERUDaTEFDErro::ERUDaTEFDErro;

@@ -62,6 +62,10 @@ class TRUDaTEFD {
   std::function<void(TRUDaTEFDReq&)> OnAntesFinalizarRequisicao;
   std::function<void(TRUDaTEFDRespostasPendentes&)> OnDepoisConfirmarTransacoes;
   std::function<void(TRUDaTEFDResp&)> OnAntesCancelarTransacao;
+  // Whether the application recorded this approved transaction as a payment. When set, a
+  // pending transaction the recovery at the start (or an answer left by an earlier
+  // request) finds is confirmed only when this answers true, and undone (NCN) otherwise.
+  std::function<bool(const TRUDaTEFDResp&)> OnTransacaoRegistrada;
   std::function<void(TRUDaTEFDRespostasPendentes&)> OnDepoisCancelarTransacoes;
   std::function<void(TRUDaTEFDReqEstado)> OnMudaEstadoReq;
   std::function<void(TRUDaTEFDRespEstado)> OnMudaEstadoResp;

@@ -23,6 +23,34 @@ int segundosDesde(Clock::time_point t) {
 bool ocorreEm(const std::string& item, const std::string& lista) {
   return !item.empty() && ("|" + lista + "|").find("|" + item + "|") != std::string::npos;
 }
+// The answer read for its undoing: an amount field that cannot be read counts as none, so
+// the network, NSU and finalisation the NCN needs are still taken from the rest. The
+// content stays as the file has it, for the copy kept.
+void leParaDesfazer(TRUDaTEFResp& r, const std::string& arquivo) {
+  try {
+    r.LeArquivo(arquivo);
+    return;
+  } catch (const ERUDaTEFDValorInvalido&) {
+  }
+  TRUDaTEFArquivo original;
+  original.Assign(r.Conteudo);
+  TRUDaTEFArquivo legivel;
+  legivel.Assign(original);
+  for (int volta = 0; volta <= original.Count(); ++volta) {
+    r.Clear();
+    r.Conteudo.Assign(legivel);
+    try {
+      r.ConteudoToProperty();
+      break;
+    } catch (const ERUDaTEFDValorInvalido& e) {
+      for (int i = legivel.Count(); i-- > 0;) {
+        const TRUDaTEFLinha l = legivel.GetLinha(i);
+        if (l.Informacao == e.Texto()) legivel.GravaInformacao(l.Chave(), "");
+      }
+    }
+  }
+  r.Conteudo.Assign(original);
+}
 }  // namespace
 
 bool IniciarPrograma(const std::string& programa, const std::vector<std::string>& argumentos) {
@@ -162,7 +190,10 @@ void TRUDaTEFDClass::IniciarRequisicao(const std::string& header, int identifica
   if (aguardandoResposta_) throw ERUDaTEFDErro("Requisição anterior não concluida");
   GravaLog(name_ + " IniciarRequisicao: " + header);
   VerificaInicializado();
-  if (header != "NCN") CancelarRespostaOrfa();
+  if (header != "NCN") {
+    CancelarRespostaOrfa();
+    ResolverRespostasGuardadas();
+  }
   if (OperacaoDePagamento(header) && owner_.MultiplosCartoes()) ConfirmarTransacoesAnteriores();
   if (header != "ATV") VerificaAtivo();
   owner_.SetEstadoReq(TRUDaTEFDReqEstado::reqIniciando);
@@ -301,13 +332,10 @@ void TRUDaTEFDClass::LerRespostaRequisicao() {
         throw ERUDaTEFDGPNaoResponde(buf);
       }
       GravaLog(name_ + " LerRespostaRequisicao: " + h + ", Verificando conteudo de: " + arqResp_);
-      if (recebido && !AguardarRespostaCompleta()) RecusarRespostaInvalida();
+      if (recebido && (!AguardarRespostaCompleta() || !RespostaLegivel())) RecusarRespostaInvalida();
       resp_->LeArquivo(arqResp_);
       if (RespostaCorrespondeRequisicao()) break;
-      GravaLog(name_ + " LerRespostaRequisicao: " + h + ", Arquivo inválido desprezado: \"" + arqResp_ + "\"\r\n" +
-               TextoSeguro(resp_->Conteudo));
-      resp_->Clear();
-      ApagarArquivoSemErro(arqResp_);
+      GuardarRespostaDeOutraRequisicao();
       if (interromper) {
         resp_->LeArquivo(arqResp_);  // raises the not-found error
       }
@@ -353,7 +381,7 @@ bool TRUDaTEFDClass::RespostaConhecida(const TRUDaTEFDResp& r) {
 void TRUDaTEFDClass::CancelarRespostaOrfa() {
   if (arqResp_.empty() || !ArquivoExiste(arqResp_)) return;
   try {
-    resp_->LeArquivo(arqResp_);
+    leParaDesfazer(*resp_, arqResp_);
   } catch (const std::exception&) {
     return;  // gone meanwhile
   }
@@ -364,6 +392,49 @@ void TRUDaTEFDClass::CancelarRespostaOrfa() {
   ApagarArquivo(arqResp_);
   NCN();
   ApagarArquivoSemErro(backup);
+}
+
+bool TRUDaTEFDClass::TransacaoRegistrada(const TRUDaTEFDResp& r) {
+  return !owner_.OnTransacaoRegistrada || owner_.OnTransacaoRegistrada(r);
+}
+
+void TRUDaTEFDClass::GuardarRespostaDeOutraRequisicao() {
+  const std::string h = req_.Header();
+  if (resp_->TransacaoAprovada() && !RespostaConhecida(*resp_)) {
+    GravaLog(name_ + " LerRespostaRequisicao: " + h + ", Resposta de outra requisição guardada: \"" + arqResp_ +
+             "\"\r\n" + TextoSeguro(resp_->Conteudo));
+    guardadas_.push_back(CopiarResposta());
+    std::string texto = "Transação TEF anterior aprovada pelo gerenciador padrão " + name_;
+    if (!resp_->NSU.empty()) texto += " (NSU: " + resp_->NSU + ")";
+    owner_.DoExibeMsg(TRUDaTEFDOperacaoMensagem::opmExibirMsgOperador,
+                      texto + ". Ela será desfeita ao fim desta operação.");
+  } else {
+    // A refusal, or a transaction a backup already holds: nothing is lost with the file.
+    GravaLog(name_ + " LerRespostaRequisicao: " + h + ", Resposta de outra requisição desprezada: \"" + arqResp_ +
+             "\"\r\n" + TextoSeguro(resp_->Conteudo));
+  }
+  resp_->Clear();
+  ApagarArquivoSemErro(arqResp_);
+}
+
+void TRUDaTEFDClass::ResolverRespostasGuardadas() {
+  std::vector<std::string> arquivos;
+  arquivos.swap(guardadas_);
+  for (const auto& arq : arquivos) {
+    if (!ArquivoExiste(arq)) continue;
+    auto r = CriarResposta(tipo_);
+    try {
+      leParaDesfazer(*r, arq);
+      // Nobody took it as a payment unless the application says it did.
+      if (owner_.OnTransacaoRegistrada && owner_.OnTransacaoRegistrada(*r))
+        CNF(r->Rede, r->NSU, r->Finalizacao, r->DocumentoVinculado);
+      else
+        NCN(r->Rede, r->NSU, r->Finalizacao, r->ValorTotal, r->DocumentoVinculado);
+      ApagarArquivoSemErro(arq);
+    } catch (const std::exception& e) {
+      GravaLog(name_ + " ResolverRespostasGuardadas: mantido para o próximo início: " + arq + " " + e.what());
+    }
+  }
 }
 
 bool TRUDaTEFDClass::AguardarRespostaCompleta() {
@@ -386,9 +457,19 @@ bool TRUDaTEFDClass::AguardarRespostaCompleta() {
   }
 }
 
+bool TRUDaTEFDClass::RespostaLegivel() {
+  try {
+    resp_->LeArquivo(arqResp_);
+  } catch (const ERUDaTEFDValorInvalido&) {
+    return false;
+  }
+  return resp_->ValoresDeAprovacaoValidos();
+}
+
+
 void TRUDaTEFDClass::RecusarRespostaInvalida() {
   const std::string h = req_.Header();
-  resp_->LeArquivo(arqResp_);
+  leParaDesfazer(*resp_, arqResp_);
   GravaLog(name_ + " LerRespostaRequisicao: " + h + ", Arquivo inválido: \"" + arqResp_ + "\"\r\n" +
            TextoSeguro(resp_->Conteudo));
   const std::string backup = CopiarResposta();
@@ -604,7 +685,7 @@ void TRUDaTEFDClass::ConfirmarEReimprimirTransacoesPendentes() {
   std::vector<std::string> arquivos = ArquivosBackup();
   auto& pend = owner_.RespostasPendentes();
   pend.Clear();
-  const bool achou = !arquivos.empty();
+  bool achou = false;  // a transaction confirmed here
   std::string nsus;
   int tentativas = 0;
   while (!arquivos.empty()) {
@@ -619,7 +700,16 @@ void TRUDaTEFDClass::ConfirmarEReimprimirTransacoesPendentes() {
       // The copy is taken first: the confirmation request clears the response.
       auto copia = CriarResposta(resp_->TipoGP == TRUDaTEFDTipo::gpNenhum ? tipo_ : resp_->TipoGP);
       copia->Assign(*resp_);
+      if (!TransacaoRegistrada(*copia)) {
+        // Approved but never recorded as a payment: undone, the operator told by the NCN.
+        NCN();
+        ApagarArquivo(arq);
+        arquivos.erase(arquivos.begin());
+        tentativas = 0;
+        continue;
+      }
       CNF();
+      achou = true;
       const std::string nsu = copia->NSU;
       pend.Add(std::move(copia));
       if (!rtl::Trim(nsu).empty()) nsus += "NSU: " + nsu + "\r\n";
@@ -681,7 +771,7 @@ void TRUDaTEFDClass::CancelarTransacoesPendentesClass() {
       continue;
     }
     try {
-      resp_->LeArquivo(arq);
+      leParaDesfazer(*resp_, arq);
       bool repetida = false;
       for (int i = 0; i < desfeitas.Count(); ++i) {
         const auto& d = desfeitas[i];

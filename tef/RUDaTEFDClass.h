@@ -129,10 +129,25 @@ class TRUDaTEFDClass {
   void CancelarRespostaOrfa();
   // True when `r` is a transaction of the pending list or of a backup copy.
   bool RespostaConhecida(const TRUDaTEFDResp& r);
+  // An answer found while waiting for another request's: an approval nobody holds is kept
+  // as a backup (never just deleted), shown to the operator and resolved when the next
+  // request starts (ResolverRespostasGuardadas); the response file is then free for the
+  // awaited answer.
+  void GuardarRespostaDeOutraRequisicao();
+  // The kept answers: confirmed (CNF) only where the application says it recorded the
+  // transaction, undone (NCN) otherwise; a backup whose request fails stays for the next
+  // start.
+  void ResolverRespostasGuardadas();
+  // Whether the application recorded the transaction (OnTransacaoRegistrada); true when
+  // it gives no answer, as the recovery always did.
+  bool TransacaoRegistrada(const TRUDaTEFDResp& r);
   // Waits, up to EsperaSTS seconds, for the response file to be whole: every line a
   // field ("key = value"), the trailer 999-999 present and the size unchanged between
   // two looks. False when it stays otherwise.
   bool AguardarRespostaCompleta();
+  // Reads the whole response file into the response: false when an amount cannot be read
+  // or lies beyond the money type, or an approval carries a negative amount.
+  bool RespostaLegivel();
   // The response file stayed incomplete or malformed: it is kept as a backup, whatever it
   // holds is undone (NCN), and ERUDaTEFDRespostaInvalida tells the operator.
   [[noreturn]] void RecusarRespostaInvalida();
@@ -165,6 +180,7 @@ class TRUDaTEFDClass {
   bool inicializado_ = false;
   int sequencia_ = 0;
   bool salvarBackups_ = true;
+  std::vector<std::string> guardadas_;  // backups of answers of earlier requests
 };
 
 class TRUDaTEFDClassTXT : public TRUDaTEFDClass {

@@ -245,6 +245,15 @@ void TRUDaTEFResp::ProcessarTipoInterno(const TRUDaTEFLinha& l) {
   }
 }
 
+bool TRUDaTEFResp::ValoresDeAprovacaoValidos() const {
+  if (!TransacaoAprovada()) return true;
+  for (const rtl::Decimal& v : {ValorTotal, ValorOriginal, Saque, Desconto, TaxaServico})
+    if (v.isNegative()) return false;
+  for (const auto& p : Parcelas)
+    if (p.Valor.isNegative()) return false;
+  return true;
+}
+
 int TRUDaTEFResp::ContagemLimitada(int contagem) const {
   return std::clamp(contagem, 0, std::min(Conteudo.Count(), 999));
 }

@@ -144,6 +144,9 @@ class TRUDaTEFResp {
   void SetArqBackup(const std::string& v);
 
   virtual bool TransacaoAprovada() const { return Sucesso; }
+  // An approval never carries a negative amount (total, instalments, cash-back,
+  // discount, original value): false for an approved answer that does.
+  bool ValoresDeAprovacaoValidos() const;
   virtual void Assign(const TRUDaTEFResp& origem);
   virtual void ConteudoToProperty() {}
   virtual void ProcessarTipoInterno(const TRUDaTEFLinha& linha);

@@ -88,7 +88,10 @@ Resultado GravaCartaoR(db::Connection& c, const CartaoR& p, std::int64_t alterad
       return res;
     }
     numero = l->numero;
-    vendas::ExcluiLancamentosDocumento(c, "CAR", numero);
+    if (!vendas::ExcluiLancamentosDocumento(c, "CAR", numero)) {
+      res.recusa = kCaixaFechado;
+      return res;
+    }
   } else {
     numero = lib::RetornaNumeroSequencialCAR(c);
     if (numero.empty()) throw db::Error("numeração do cartão a receber indisponível");
@@ -140,7 +143,7 @@ std::string ExcluiCartaoR(db::Connection& c, std::int64_t controle) {
   db::Transaction t(c);
   const auto l = travada(c, controle);
   if (!l) return kSumiu;
-  vendas::ExcluiLancamentosDocumento(c, "CAR", l->numero);
+  if (!vendas::ExcluiLancamentosDocumento(c, "CAR", l->numero)) return kCaixaFechado;
   c.execute("DELETE FROM tcartaor WHERE Controle = :pC", {{"pC", controle}});
   t.commit();
   return {};

@@ -117,8 +117,9 @@ void excluiContasP(db::Connection& c, const ChaveCompra& k) {
 }
 
 // Items with their stock taken back, then the header; the payables, credits and cash
-// entries of the purchase.
-void desfazCompra(db::Connection& c, const ChaveCompra& k) {
+// entries of the purchase. False when an entry of a closed cycle needs its reversal and
+// no cycle is open: the caller refuses the whole operation.
+[[nodiscard]] bool desfazCompra(db::Connection& c, const ChaveCompra& k) {
   const db::Params chave{{"pD", k.documento}, {"pN", k.numero}, {"pF", k.fornecedor}};
   const auto itens = c.query("SELECT Produto, Quantidade FROM titemcompra WHERE Documento = :pD AND Numero = :pN AND "
                              "Fornecedor = :pF",
@@ -133,7 +134,7 @@ void desfazCompra(db::Connection& c, const ChaveCompra& k) {
   c.execute("DELETE FROM tcompras WHERE Documento = :pD AND Numero = :pN AND Fornecedor = :pF", chave);
   excluiContasP(c, k);
   c.execute("DELETE FROM tcreditor WHERE DocOrigem = :pD AND NumOrigem = :pN AND Fornecedor = :pF", chave);
-  vendas::ExcluiLancamentosDocumento(c, k.documento, k.numero);
+  return vendas::ExcluiLancamentosDocumento(c, k.documento, k.numero);
 }
 
 void gravaParcelas(db::Connection& c, const ChaveCompra& k, std::int64_t tipo, const rtl::Date& emissao,
@@ -273,7 +274,7 @@ ResultadoCompra GravaCompraNaTransacao(db::Connection& c, const Compra& compra,
                                  {{"pD", alterada->documento}, {"pN", alterada->numero}, {"pF", alterada->fornecedor}}))
       todos.push_back(i["Produto"].asInt());
     travaProdutos(c, todos);
-    desfazCompra(c, *alterada);
+    if (!desfazCompra(c, *alterada)) return {{}, kCompraCaixaFechado, {}};
     k.numero = alterada->numero;
   } else if (!compra.numero.empty()) {
     k.numero = lib::CompletaZeros6(compra.numero);
@@ -422,7 +423,7 @@ std::string ExcluiCompra(db::Connection& c, const ChaveCompra& k) {
     c.execute("DELETE FROM tarquivofiscalcom WHERE DocOrigem = :pD AND NumOrigem = :pN AND DocFiscal = :pDF AND "
               "NumFiscal = :pNF",
               {{"pD", k.documento}, {"pN", k.numero}, {"pDF", cab->docFiscal}, {"pNF", cab->numFiscal}});
-    desfazCompra(c, k);
+    if (!desfazCompra(c, k)) return kCompraCaixaFechado;
     c.execute("UPDATE tped SET DocCompra = NULL, NumCompra = NULL WHERE DocCompra = :pD AND NumCompra = :pN AND "
               "Fornecedor = :pF",
               {{"pD", k.documento}, {"pN", k.numero}, {"pF", k.fornecedor}});
@@ -462,14 +463,22 @@ ResultadoCompra AlteraPagamentoCompra(db::Connection& c, const ChaveCompra& k, s
     gravaParcelas(c, k, tipoPagamento, cab->data, parcelas);
     if (opcoes.caixaLanca)
       if (const auto conta = contaDebito(c, tipoPagamento)) {
-        const auto velho = c.query("SELECT CaixaAbertFecham, Historico FROM tcaixa WHERE DocOrigem = :pD AND NumOrigem "
-                                   "= :pN ORDER BY Controle LIMIT 1",
-                                   {{"pD", k.documento}, {"pN", k.numero}});
-        const std::int64_t ciclo = velho.empty() ? 0 : velho[0]["CaixaAbertFecham"].asInt();
+        const auto velho = c.query(
+            "SELECT tcaixa.CaixaAbertFecham, tcaixa.Historico, tcaixaabertfecham.Status FROM tcaixa LEFT JOIN "
+            "tcaixaabertfecham ON tcaixaabertfecham.Controle = tcaixa.CaixaAbertFecham WHERE tcaixa.DocOrigem = :pD "
+            "AND tcaixa.NumOrigem = :pN ORDER BY tcaixa.Controle LIMIT 1",
+            {{"pD", k.documento}, {"pN", k.numero}});
+        // An entry of a closed cycle stays there, reversed in the open one; the new entry
+        // goes to the open cycle.
+        const std::int64_t ciclo = velho.empty() || velho[0]["CaixaAbertFecham"].isNull() ||
+                                           velho[0]["Status"].asString() == "Fechado"
+                                       ? 0
+                                       : velho[0]["CaixaAbertFecham"].asInt();
         std::string historico;
         if (opcoes.caixaComHistorico)
           historico = HistoricoPagamentoAlterado(velho.empty() ? "" : velho[0]["Historico"].asString(), agora, usuario);
-        vendas::ExcluiLancamentosDocumento(c, k.documento, k.numero);
+        if (!vendas::ExcluiLancamentosDocumento(c, k.documento, k.numero, agora))
+          return {{}, kCompraCaixaFechado, {}};
         if (ciclo >= 1) {
           // The entry stays in the cycle it was booked in.
           c.execute("INSERT INTO tcaixa (Conta, Documento, Numero, DocOrigem, NumOrigem, Data, Hora, Credito, Debito, "

@@ -116,7 +116,10 @@ Resultado GravaContaP(db::Connection& c, const ContaP& p, std::int64_t alterado,
       return res;
     }
     numero = l->numero;
-    vendas::ExcluiLancamentosDocumento(c, "CP", numero);
+    if (!vendas::ExcluiLancamentosDocumento(c, "CP", numero)) {
+      res.recusa = kCaixaFechado;
+      return res;
+    }
   } else {
     numero = lib::RetornaNumeroSequencial(c, "tcontasp", "Documento", "CP");
     if (numero.empty()) throw db::Error("numeração CP indisponível");
@@ -253,7 +256,7 @@ void ExcluiContaP(db::Connection& c, std::int64_t controle) {
   const auto l = travada(c, controle);
   if (!l) throw db::Error(kSumiu);
   lib::DesfazQuitacaoCreditoFornecedor(c, "CP ", l->numero, true);
-  c.execute("DELETE FROM tcaixa WHERE DocOrigem = 'CP' AND NumOrigem = :pN", {{"pN", l->numero}});
+  if (!vendas::ExcluiLancamentosDocumento(c, "CP", l->numero)) throw db::Error(kCaixaFechado);
   c.execute("DELETE FROM tcontasp WHERE Controle = :pC", {{"pC", controle}});
   t.commit();
 }

@@ -144,7 +144,10 @@ Resultado GravaContaR(db::Connection& c, const ContaR& p, std::int64_t alterado,
       return res;
     }
     numero = l->numero;
-    vendas::ExcluiLancamentosDocumento(c, "CR", numero);
+    if (!vendas::ExcluiLancamentosDocumento(c, "CR", numero)) {
+      res.recusa = kCaixaFechado;
+      return res;
+    }
   } else {
     numero = lib::RetornaNumeroSequencialCR(c);
     if (numero.empty()) throw db::Error("numeração CR indisponível");
@@ -334,7 +337,7 @@ std::string ExcluiContaR(db::Connection& c, std::int64_t controle) {
   db::Transaction t(c);
   const auto l = travada(c, controle);
   if (!l) return kSumiu;
-  vendas::ExcluiLancamentosDocumento(c, "CR", l->numero);
+  if (!vendas::ExcluiLancamentosDocumento(c, "CR", l->numero)) return kCaixaFechado;
   c.execute("DELETE FROM tcontasr WHERE Controle = :pC", {{"pC", controle}});
   t.commit();
   return {};

@@ -105,8 +105,8 @@ ResultadoVale GravaVale(db::Connection& c, const Vale& v, std::int64_t controle,
       if (r[0]["Total"].asDecimal() != *total || r[0]["ContaDebito"].asInt() != v.contaDebito)
         return recusa(kFechadoAltera, "EditTotal");
       mantemCaixa = true;
-    } else {
-      vendas::ExcluiLancamentosDocumento(c, "VL", res.numero);
+    } else if (!vendas::ExcluiLancamentosDocumento(c, "VL", res.numero)) {
+      return recusa(kCicloFechado, "");
     }
     p.set("pC", controle);
     c.execute("UPDATE tvale SET Funcionario = :pF, Emissao = :pE, DocOrigem = :pDO, NumOrigem = :pNO, ContaDebito = "
@@ -154,7 +154,7 @@ std::string ExcluiVale(db::Connection& c, std::int64_t controle) {
   if (!lancamentosFechados(c, n).empty())
     return "O lançamento de caixa deste vale pertence a um ciclo do caixa ja fechado, portanto este vale não pode ser "
            "excluido.";
-  vendas::ExcluiLancamentosDocumento(c, "VL", n);
+  if (!vendas::ExcluiLancamentosDocumento(c, "VL", n)) return kCicloFechado;
   c.execute("DELETE FROM tvale WHERE Controle = :pC", {{"pC", controle}});
   if (r[0]["Documento"].asString() == "VL" && !n.empty())
     c.execute("INSERT INTO tnumero (Documento, Numero) VALUES ('VL', :pN)", {{"pN", n}});

@@ -291,9 +291,14 @@ TEST_F(TelaPagamento, ACardSaleNotApprovedLeavesTheSaleDueAgain) {
     auto& s = static_cast<vendas::TF_TEF&>(d);
     pedidos.push_back(s.Operacao + " " + s.CodigoOperacao + " " + s.ModalidadeFinan + " " + s.QtdParcelas + " " +
                       s.AValor.display(2) + " " + std::to_string(s.Pagamento.Recebimento ? 1 : 0));
-    // The line and its cash entry are written while the card is being charged.
-    EXPECT_EQ(campo("SELECT COUNT(*) FROM tcaixa WHERE Recebimento = :pR", {{"pR", std::int64_t{s.Pagamento.Recebimento}}}),
-              "1");
+    // While the card is being charged the line is stored pending: not received, its cash
+    // entry kept for the approval.
+    const db::Params r{{"pR", std::int64_t{s.Pagamento.Recebimento}}};
+    EXPECT_EQ(campo("SELECT Tef FROM trecebimento WHERE Controle = :pR", r), "P");
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tcaixa WHERE Recebimento = :pR", r), "0");
+    EXPECT_EQ(campo("SELECT Pgt FROM tvenda"), "P");
+    EXPECT_EQ(s.Pagamento.Caixa.conta, 2);
+    EXPECT_EQ(s.Pagamento.Caixa.credito, *rtl::Decimal::parseDisplay("60,00"));
   };
   escolhe(t.get(), "TEF CREDITO");
   valor(t.get(), "60,00");

@@ -143,14 +143,20 @@ class TEFTela : public BaseDocumento {
   void SetUp() override {
     BaseDocumento::SetUp();
     os::setWorkFolder(pasta_.path());
+    c().execute("INSERT INTO tvenda (Documento, Numero, Data, Total, Valor) VALUES ('NC', '000123', '2024-01-10', 100, "
+                "100)");
     recebimento_ = linhaPagamento("100");
   }
+  // The card line as the payment's save leaves it for the TEF screen: pending, held by
+  // this session.
   std::int64_t linhaPagamento(const char* valor) {
-    return static_cast<std::int64_t>(
-        c().execute("INSERT INTO trecebimento (Documento, Numero, TipoPagamento, Valor, Troco) VALUES "
-                    "('NC', '000123', 1, :pV, 0)",
+    const auto k = static_cast<std::int64_t>(
+        c().execute("INSERT INTO trecebimento (Documento, Numero, TipoPagamento, Valor, Troco, Tef) VALUES "
+                    "('NC', '000123', 1, :pV, 0, 'P')",
                     {{"pV", std::string(valor)}})
             .lastInsertId);
+    TravaLinhaTEF(c(), k);
+    return k;
   }
   void tefIni(const std::string& porta) {
     testing_support::writeFile(pasta_ / "TEF.ini", "[PosPrinter]\nPorta=" + porta +
@@ -213,6 +219,7 @@ TEST_F(TEFTela, ApprovalRegistersTheReceivablesFlagsTheLineAndPrintsTheReceipt) 
                             {{"pR", recebimento_}}));
   EXPECT_EQ(campo("SELECT CONCAT(Tef, '|', Bandeira) FROM trecebimento WHERE Controle = :pR", {{"pR", recebimento_}}),
             "S|VISA");
+  EXPECT_EQ(campo("SELECT Pgt FROM tvenda WHERE Numero = '000123'"), "T");
   EXPECT_EQ(quantos("CNF"), 1);
   // The receipt went to the printer as ESC/POS in code page 1252; the card number is
   // masked in the screen's log.
@@ -279,7 +286,7 @@ TEST_F(TEFTela, ApprovalBelowTheAmountIsUndoneAndBothAmountsShown) {
   EXPECT_TRUE(s_.shownContaining("Valor aprovado pelo TEF: R$ 95,00")) << s_.lastText();
   EXPECT_TRUE(s_.shownContaining("Valor da operação: R$ 100,00"));
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcartaor"), "0");
-  EXPECT_EQ(campo("SELECT COALESCE(Tef, '-') FROM trecebimento WHERE Controle = :pR", {{"pR", recebimento_}}), "-");
+  EXPECT_EQ(campo("SELECT COALESCE(Tef, '-') FROM trecebimento WHERE Controle = :pR", {{"pR", recebimento_}}), "P");
   // Without a printer port the receipt only reaches the print memo; the reason is logged.
   EXPECT_NE(t->Log().find("Porta não definida"), std::string::npos);
 }

@@ -500,6 +500,12 @@ TEST(TEFCiclo, RespostasMalFormadas) {
       "009-000 = 0\r\n010-000 = REDE1\r\n012-000 = 555\r\n027-000 = FIN1\r\n028-000 = 2\r\n"
       "029-001 = \"VIA UNICA 1\"\r\n029-002 = \"VIA UNICA 2\"\r\n002-000 = 000123\r\n003-000 = 10000\r\n";
   const std::string cabeca = "000-000 = {H}\r\n001-000 = {ID}\r\n";
+  // The approval with another amount in field 003 (the total) or an added field.
+  const auto comTotal = [&](const std::string& total, const std::string& extra = "") {
+    std::string c = corpo;
+    c.replace(c.find("003-000 = 10000"), 15, "003-000 = " + total);
+    return cabeca + c + extra + "999-999 = 0\r\n";
+  };
   struct Caso {
     const char* nome;
     std::vector<std::string> pedacos;
@@ -513,6 +519,18 @@ TEST(TEFCiclo, RespostasMalFormadas) {
       {"sem 999-999", {cabeca + corpo}, false},
       {"linha sem ' = '", {cabeca + "LIXO\r\n" + corpo + "999-999 = 0\r\n"}, false},
       {"cortada no meio de uma linha", {cabeca + corpo + "999-9"}, false},
+      // Amounts the money type cannot hold, or negative in an approval.
+      {"total alem do tipo de dinheiro", {comTotal("209999999999999990")}, false},
+      {"total de vinte digitos", {comTotal("99999999999999999999")}, false},
+      {"total negativo", {comTotal("-500")}, false},
+      {"total que nao e numero", {comTotal("10O00")}, false},
+      {"parcela negativa", {comTotal("10000", "018-000 = 2\r\n019-001 = 10012024\r\n020-001 = 15000\r\n"
+                                              "019-002 = 10022024\r\n020-002 = -5000\r\n")},
+       false},
+      {"parcela alem do tipo", {comTotal("10000", "018-000 = 1\r\n019-001 = 10012024\r\n"
+                                                  "020-001 = 99999999999999999\r\n")},
+       false},
+      {"maior total que o tipo guarda", {comTotal("92233720368547758")}, true},
   };
   for (const Caso& caso : casos) {
     SCOPED_TRACE(caso.nome);
@@ -545,5 +563,93 @@ TEST(TEFCiclo, RespostasMalFormadas) {
     EXPECT_EQ(s.backups(), (std::vector<std::string>{"RUDa_TEF_DIAL_001.invalida"}));
     EXPECT_FALSE(std::filesystem::exists(s.gp.Resp()));
     EXPECT_TRUE(s.app.ECF.empty());
+  }
+}
+
+// A manager that took a card request the program gave up on and approves it while the
+// retry is awaited: that answer is kept, shown and undone (NCN) before the retry is
+// confirmed; it is never just deleted, so the manager never keeps two approvals.
+TEST(TEFCiclo, AprovacaoDeOutraRequisicaoDuranteAEsperaEhDesfeita) {
+  Cenario s;
+  std::atomic<int> crts{0};
+  std::string primeiraId;
+  s.gp.Responder = [&](const TRUDaTEFArquivo& req) -> std::optional<std::string> {
+    if (req.LeInformacao(0, 0) != "CRT") return std::string("009-000 = 0\r\n");
+    if (++crts == 1) {
+      primeiraId = req.LeInformacao(1, 0);
+      return std::nullopt;  // taken, answered only later
+    }
+    // The first request's approval lands while the retry is awaited.
+    TRUDaTEFArquivo tardia;
+    tardia.SetTexto("000-000 = CRT\r\n001-000 = " + primeiraId +
+                    "\r\n009-000 = 0\r\n010-000 = REDE1\r\n012-000 = 444\r\n027-000 = FIN0\r\n028-000 = 1\r\n"
+                    "029-001 = \"VIA\"\r\n003-000 = 10000\r\n999-999 = 0\r\n");
+    GravarBytes(s.gp.Resp(), Utf8ParaCp1252(tardia.Texto()), false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    std::string r = comValor(req);
+    r.replace(r.find("012-000 = 555"), 13, "012-000 = 777");
+    return r;
+  };
+  s.gp.Iniciar();
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  s.app.Estado = 'V';
+  s.app.SubTotal = rtl::Decimal::fromDouble(100);
+  EXPECT_THROW(s.c->CRT(rtl::Decimal::fromDouble(100), "01", "000123"), ERUDaTEFDGPNaoResponde);
+  ASSERT_TRUE(s.c->CRT(rtl::Decimal::fromDouble(100), "01", "000123"));
+  // The late approval is undone with its own data, the retry confirmed, in that order.
+  ASSERT_EQ(quantas(s.gp, "NCN"), 1) << testing::PrintToString(s.gp.Headers());
+  EXPECT_EQ(primeira(s.gp, "NCN")->LeInformacao(12, 0), "444");
+  EXPECT_EQ(primeira(s.gp, "NCN")->LeInformacao(27, 0), "FIN0");
+  ASSERT_EQ(quantas(s.gp, "CNF"), 1);
+  EXPECT_EQ(primeira(s.gp, "CNF")->LeInformacao(12, 0), "777");
+  const auto h = s.gp.Headers();
+  EXPECT_LT(std::find(h.begin(), h.end(), "NCN"), std::find(h.begin(), h.end(), "CNF"));
+  // The operator saw it, while waiting and when it was undone.
+  EXPECT_TRUE(std::any_of(s.app.Mensagens.begin(), s.app.Mensagens.end(), [](const std::string& m) {
+    return m.find("Transação TEF anterior aprovada") != std::string::npos && m.find("444") != std::string::npos;
+  })) << testing::PrintToString(s.app.Mensagens);
+  EXPECT_TRUE(std::any_of(s.app.Mensagens.begin(), s.app.Mensagens.end(),
+                          [](const std::string& m) { return m.rfind("Última Transação TEF foi cancelada", 0) == 0; }));
+  EXPECT_TRUE(s.backups().empty());
+}
+
+// The recovery at the start confirms a pending approval only where the application
+// recorded it as a payment, and undoes the others.
+TEST(TEFCiclo, RecuperacaoConfirmaSoATransacaoRegistrada) {
+  Cenario s;
+  s.gp.Responder = [](const TRUDaTEFArquivo& req) -> std::optional<std::string> {
+    if (req.LeInformacao(0, 0) == "CRT") return comValor(req);
+    return std::string("009-000 = 0\r\n");
+  };
+  s.gp.Iniciar();
+  s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+  s.app.Estado = 'V';
+  s.app.SubTotal = rtl::Decimal::fromDouble(100);
+  s.c->SetAutoFinalizarCupom(false);
+  ASSERT_TRUE(s.c->CRT(rtl::Decimal::fromDouble(100), "01", "000123"));
+  ASSERT_EQ(s.backups().size(), 1u);  // approved, not confirmed: the program stops here
+  const auto backup = s.pasta / "backup" / s.backups()[0], copia = s.pasta / "copia.tef";
+  std::filesystem::copy_file(backup, copia);
+  for (const bool registrada : {false, true}) {
+    SCOPED_TRACE(registrada ? "registrada" : "nao registrada");
+    std::filesystem::create_directories(backup.parent_path());
+    if (!std::filesystem::exists(backup)) std::filesystem::copy_file(copia, backup);
+    s.gp.Parar();
+    s.c.reset();
+    s.novoComponente();
+    s.c->ConfirmarAntesDosComprovantes = true;
+    std::vector<std::string> perguntadas;
+    s.c->OnTransacaoRegistrada = [&](const TRUDaTEFDResp& r) {
+      perguntadas.push_back(r.NSU);
+      return registrada;
+    };
+    const long ncn = quantas(s.gp, "NCN"), cnf = quantas(s.gp, "CNF");
+    s.app.Estado = 'L';  // the receipt closed: the recovery would confirm every backup
+    s.gp.Iniciar();
+    s.c->Inicializar(TRUDaTEFDTipo::gpTefDial);
+    EXPECT_EQ(perguntadas, std::vector<std::string>{"555"});
+    EXPECT_EQ(quantas(s.gp, "NCN") - ncn, registrada ? 0 : 1);
+    EXPECT_EQ(quantas(s.gp, "CNF") - cnf, registrada ? 1 : 0);
+    EXPECT_TRUE(s.backups().empty());
   }
 }

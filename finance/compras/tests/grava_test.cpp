@@ -3,8 +3,11 @@
 // moment of the save, the rewrite on alteration and the deletion with the number pooled,
 // and the refusals that leave nothing half-written (a product gone, a closed cash-desk
 // cycle, a settled payable, a number in use); the payment change.
+#include <functional>
+
 #include "finance/compras/Compra.h"
 #include "sales/tests/BaseDocumento.h"
+#include "sales/tests/CiclosCaixa.h"
 
 namespace {
 
@@ -235,6 +238,56 @@ TEST_F(Compras, PaymentChangeRebuildsPayablesAndTheCashEntryWithItsNote) {
   c().execute("UPDATE tcompras SET Edit = 'A'");
   EXPECT_EQ(compras::AlteraPagamentoCompra(c(), chave("000001"), 5, 3, parcelas, opcoes_, "ANA", agora_).recusa,
             compras::kCompraTravada);
+}
+
+// A purchase whose cash entry lies in a cycle closed since: its alteration, its payment
+// change and its deletion leave the closed cycle's rows and stored totals as they were and
+// reverse the entry in the open cycle; with no cycle open each is refused whole.
+TEST_F(Compras, AClosedCycleKeepsItsEntryAndTheOpenOneTakesTheReversal) {
+  struct Caso {
+    const char* nome;
+    bool cicloAberto;
+    std::function<std::string()> opera;  // the refusal, empty when done
+    const char* abertas;                 // the open cycle's entries after it: credit|debit
+  };
+  std::string numero;  // the purchase of the case
+  const Caso casos[] = {
+      {"alterada", true, [&] { return grava(compra({item(pneu_, "4", "10,00")}), chave(numero)).recusa; },
+       "30.00|-,-|40.00"},
+      {"pagamento alterado", true,
+       [&] { return compras::AlteraPagamentoCompra(c(), chave(numero), 6, 0, {}, opcoes_, "ANA", agora_).recusa; },
+       "30.00|-,-|30.00"},
+      {"excluida", true, [&] { return compras::ExcluiCompra(c(), chave(numero)); }, "30.00|-"},
+      {"alterada sem ciclo aberto", false,
+       [&] { return grava(compra({item(pneu_, "4", "10,00")}), chave(numero)).recusa; }, ""},
+      {"pagamento alterado sem ciclo aberto", false,
+       [&] { return compras::AlteraPagamentoCompra(c(), chave(numero), 6, 0, {}, opcoes_, "ANA", agora_).recusa; },
+       ""},
+      {"excluida sem ciclo aberto", false, [&] { return compras::ExcluiCompra(c(), chave(numero)); }, ""},
+  };
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.nome);
+    teste_caixa::RecomecaCiclo(c(), 9);
+    for (const char* t : {"tcompras", "titemcompra", "tcontasp", "tnumero"})
+      c().execute(std::string("DELETE FROM ") + t);
+    const auto g = grava(compra({item(pneu_, "3", "10,00")}));
+    ASSERT_EQ(g.recusa, "");
+    numero = g.numero;
+    teste_caixa::FechaCiclo(c(), 9, {{2026, 3, 2}, {18, 0, 0, 0}});
+    const std::string fechado = teste_caixa::RetratoDoCiclo(c(), 9);
+    ASSERT_NE(fechado.find(" / 1|-|30.00"), std::string::npos) << fechado;
+    const std::string antes = contagens() + "/" + pagar() + "/" + produtoLinha(pneu_);
+    if (k.cicloAberto) teste_caixa::AbreCiclo(c(), {{2026, 3, 3}, {8, 0, 0, 0}});
+    const std::string recusa = k.opera();
+    EXPECT_EQ(teste_caixa::RetratoDoCiclo(c(), 9), fechado);
+    EXPECT_EQ(teste_caixa::EntradasForaDoCiclo(c(), 9), k.abertas);
+    if (!k.cicloAberto) {
+      EXPECT_EQ(recusa, compras::kCompraCaixaFechado);
+      EXPECT_EQ(contagens() + "/" + pagar() + "/" + produtoLinha(pneu_), antes);
+      continue;
+    }
+    EXPECT_EQ(recusa, "");
+  }
 }
 
 TEST(HistoricoPagamento, KeepsTheEndOfALongHistory) {
