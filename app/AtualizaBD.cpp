@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -257,6 +258,69 @@ void importaCupom(ContextoAtualizacao& ctx) {
   std::filesystem::remove(arquivo, ec);
 }
 
+constexpr const char* kEfetuando = "Efetuando configuração importante aguarde...";
+
+// What the user sees of an upgrade: one wait screen from the first change on, its bar over
+// the groups and steps to run, the version of the step in its detail line, and the table
+// being changed while the table definitions (long on a large table) are applied off the
+// screen's thread.
+class EsperaAtualizacao {
+ public:
+  explicit EsperaAtualizacao(int total) : total_(total) {}
+  // The next group or step begins; `detalhe` names it.
+  void passo(const std::string& detalhe) {
+    abre();
+    wait_->setMessage(kEfetuando);
+    wait_->setDetail(detalhe);
+    wait_->setProgress(feitos_, total_);
+  }
+  void feito() {
+    ++feitos_;
+    if (wait_) wait_->setProgress(feitos_, total_);
+    ui::service().processEvents();
+  }
+  void aplica(db::Connection& c, const std::vector<schema::Table>& tabelas) {
+    abre();
+    ui::Andamento andamento;
+    ui::EmSegundoPlano(
+        [&] {
+          return schema::apply(c, tabelas, [&andamento](const std::string& t) {
+            andamento.etapa(kEfetuando, "Alterando a tabela " + t + " aguarde...");
+          });
+        },
+        [&] { andamento.mostra(*wait_); });
+    andamento.mostra(*wait_);
+  }
+  void conclui() {
+    if (!wait_ || feitos_ == 0) return;
+    wait_->setMessage("Atualização executada com sucesso.");
+    wait_->setProgress(total_, total_);
+    ui::service().processEvents();
+  }
+
+ private:
+  void abre() {
+    if (!wait_) wait_ = ui::openWait(kEfetuando);
+  }
+  std::unique_ptr<ui::WaitScreen> wait_;
+  int total_;
+  int feitos_ = 0;
+};
+
+// How many legacy groups and versioned steps a start at (`seg`, `versao`) runs.
+int passosPendentes(std::optional<std::int64_t> seg, const std::optional<std::string>& versao) {
+  int n = 0;
+  for (const auto& g : kGrupos) {
+    if (!(g.requer < 0 ? !seg.has_value() : seg && *seg == g.requer)) continue;
+    ++n;
+    seg = g.grava;
+  }
+  if (!seg || *seg != 1) return n;
+  const int i = indice(n > 0 ? std::string("1.0.0.32") : versao.value_or(""));
+  if (i >= 0) n += static_cast<int>(VersoesSistema().size()) - 1 - i;
+  return n;
+}
+
 }  // namespace
 
 const std::vector<std::string>& VersoesSistema() {
@@ -297,11 +361,15 @@ ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx) {
   std::string atual;
 
   std::unique_ptr<BloqueioAtualizacao> bloqueio;
+  std::unique_ptr<EsperaAtualizacao> espera;
   try {
     if (leEstado()) {
       bloqueio = std::make_unique<BloqueioAtualizacao>(c);
       // Another workstation may have done the work while this one waited.
-      if (leEstado()) schema::apply(c, tabelasBase());
+      if (leEstado()) {
+        espera = std::make_unique<EsperaAtualizacao>(passosPendentes(seg, versao));
+        espera->aplica(c, tabelasBase());
+      }
     }
 
     // Legacy stage.
@@ -309,6 +377,7 @@ ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx) {
       const bool corre = g.requer < 0 ? !seg.has_value() : seg && *seg == g.requer;
       if (!corre) continue;
       etapa = "atualizar o banco de dados do controle " + (g.requer < 0 ? std::string("inicial") : std::to_string(g.requer));
+      if (espera) espera->passo("Controle " + (g.requer < 0 ? std::string("inicial") : std::to_string(g.requer)));
       if (g.grava == 1) {
         // The last group gives tmanu its version column and hands over to the versions.
         if (c.query("SHOW COLUMNS FROM tmanu LIKE 'Versao'").empty())
@@ -323,7 +392,7 @@ ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx) {
       }
       seg = g.grava;
       ++res.gruposLegados;
-      ui::service().processEvents();
+      if (espera) espera->feito();
     }
     if (seg && *seg == 1) versao = leVersao(c);
 
@@ -340,13 +409,15 @@ ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx) {
       if (v == "1.0.3.09") importaCupom(ctx);
       if (!temVersao || atual != versoes[i - 1]) continue;
       etapa = "atualizar o banco de dados para a versão " + v;
+      if (!espera) espera = std::make_unique<EsperaAtualizacao>(passosPendentes(seg, atual));
+      espera->passo("Versão " + v);
       const auto it = passos::Passos().find(v);
       static const std::vector<Passo> nenhum;
       const auto& acoes = it == passos::Passos().end() ? nenhum : it->second;
       for (const auto& p : acoes)
         if (p.antesDasTabelas) executa(ctx, v, p);
       const auto tabelas = tabelasDaEtapa(v);
-      if (!tabelas.empty()) schema::apply(c, tabelas);
+      if (!tabelas.empty()) espera->aplica(c, tabelas);
       db::Transaction t(c);
       for (const auto& p : acoes)
         if (!p.antesDasTabelas) executa(ctx, v, p);
@@ -362,11 +433,14 @@ ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx) {
       }
       atual = v;
       ++res.passos;
-      ui::service().processEvents();
+      espera->feito();
     }
+    if (espera) espera->conclui();
   } catch (const passos::FalhaMostrada& e) {
+    espera.reset();
     para(e, true);
   } catch (const std::exception& e) {
+    espera.reset();
     para(e, false);
   }
   // A database already at this version still takes what this build declares (a column
@@ -376,12 +450,15 @@ ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx) {
     if (!res.encerrar && atual == kVersaoAtual && !schema::differences(c, schema::tables()).empty()) {
       if (!bloqueio) bloqueio = std::make_unique<BloqueioAtualizacao>(c);
       etapa = "preparar as tabelas do banco de dados";
-      schema::apply(c, schema::tables());
+      if (!espera) espera = std::make_unique<EsperaAtualizacao>(0);
+      espera->aplica(c, schema::tables());
     }
   } catch (const std::exception& e) {
+    espera.reset();
     para(e, false);
   }
   res.versao = atual;
+  espera.reset();
   bloqueio.reset();
   if (res.encerrar) return res;
 

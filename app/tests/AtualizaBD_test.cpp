@@ -105,7 +105,37 @@ TEST_F(Upgrade, OldestStateWalksTheWholeChainAndASecondStartChangesNothing) {
   estadoMaisAntigo(c);
   ServidorScripts srv;
   ctx.baixaScript = srv.baixa();
-  auto r = app::AtualizaBancoDados(ctx);
+  // The screen's passes while a table definition is applied.
+  struct Servico : ui::ScriptedService {
+    int passosAlterandoTabela = 0;
+    void processEvents() override {
+      if (!waitDetails().empty() && waitDetails().back().rfind("Alterando a tabela ", 0) == 0) ++passosAlterandoTabela;
+    }
+  };
+  app::ResultadoAtualizacao r;
+  std::vector<ui::ScriptedService::Shown> caixas;
+  {
+    Servico servico;
+    ui::ScopedService comServico{servico};
+    r = app::AtualizaBancoDados(ctx);
+    // One wait screen from the first change on: its bar over the 372 groups and steps,
+    // each named, the tables changed named while the screen goes on, and the end said.
+    const auto& m = servico.waitMessages();
+    ASSERT_FALSE(m.empty());
+    EXPECT_EQ(m.front(), "Efetuando configuração importante aguarde...");
+    EXPECT_EQ(m.back(), "Atualização executada com sucesso.");
+    const auto& d = servico.waitDetails();
+    for (const char* passo : {"Controle inicial", "Controle 10028", "Versão 1.0.0.33", "Versão 1.0.3.77"})
+      EXPECT_NE(std::find(d.begin(), d.end(), passo), d.end()) << passo;
+    EXPECT_NE(std::find_if(d.begin(), d.end(),
+                           [](const std::string& x) { return x.rfind("Alterando a tabela t", 0) == 0; }),
+              d.end());
+    EXPECT_GE(servico.passosAlterandoTabela, 1);
+    ASSERT_FALSE(servico.waitProgress().empty());
+    EXPECT_EQ(servico.waitProgress().back(), (std::pair<int, int>{372, 372}));
+    EXPECT_EQ(servico.openWaitScreens(), 0);
+    caixas = servico.boxes();
+  }
   EXPECT_EQ(r.gruposLegados, 25);
   EXPECT_EQ(r.passos, 347);
   EXPECT_EQ(r.versao, "1.0.3.77");
@@ -113,7 +143,7 @@ TEST_F(Upgrade, OldestStateWalksTheWholeChainAndASecondStartChangesNothing) {
   EXPECT_EQ(c.query("SELECT Controle FROM tseg")[0]["Controle"].asInt(), 1);
   // 20 of the legacy groups end with the plain message.
   int legacy = 0;
-  for (const auto& b : boxes.boxes())
+  for (const auto& b : caixas)
     if (b.box.text == "O Banco de Dados foi Atualizado com Sucesso!") ++legacy;
   EXPECT_EQ(legacy, 20);
   EXPECT_TRUE(schema::differences(c, schema::tables()).empty());

@@ -230,13 +230,21 @@ std::string triggerStatement(const Table& t, const Trigger& g) {
          db::quoteIdentifier(t.name) + " FOR EACH ROW " + g.body;
 }
 
-int apply(db::Connection& c, const std::vector<Table>& tables) {
+int apply(db::Connection& c, const std::vector<Table>& tables, const std::function<void(const std::string&)>& onTable) {
   auto live = liveColumns(c);
   auto idx = liveIndexes(c);
   int ran = 0;
+  // Says once which table is about to change, before its first statement.
+  std::string told;
+  const auto changing = [&](const std::string& name) {
+    if (!onTable || told == name) return;
+    told = name;
+    onTable(name);
+  };
   for (const auto& t : tables) {
     auto it = live.find(lower(t.name));
     if (it == live.end()) {
+      changing(t.name);
       c.execute(createStatement(t));
       ++ran;
       continue;
@@ -249,12 +257,14 @@ int apply(db::Connection& c, const std::vector<Table>& tables) {
       if (!lc) {
         const std::string pos =
             i == 0 ? " FIRST" : " AFTER " + db::quoteIdentifier(t.columns[i - 1].name);
+        changing(t.name);
         c.execute("ALTER TABLE " + qt + " ADD COLUMN " + columnSql(col, true) + pos);
         ++ran;
         // Later columns placed AFTER this one find it now; its unique key came with it.
         it->second.push_back({col.name, col.type});
         if (col.autoIncrement) idx[lower(t.name)].insert(lower(col.name));
       } else if (wider(col.type, lc->type)) {
+        changing(t.name);
         c.execute("ALTER TABLE " + qt + " MODIFY COLUMN " + columnSql(col, false));
         ++ran;
       }
@@ -262,6 +272,7 @@ int apply(db::Connection& c, const std::vector<Table>& tables) {
     auto& have = idx[lower(t.name)];
     for (const auto& ix : t.indexes) {
       if (have.count(lower(ix.name))) continue;
+      changing(t.name);
       c.execute("ALTER TABLE " + qt + " ADD " + indexSql(ix));
       ++ran;
     }
@@ -272,6 +283,7 @@ int apply(db::Connection& c, const std::vector<Table>& tables) {
     for (const auto& g : t.triggers) {
       const auto it = trg.find(lower(g.name));
       if (it != trg.end() && it->second == g.body) continue;
+      changing(t.name);
       c.execute(triggerStatement(t, g));
       ++ran;
     }

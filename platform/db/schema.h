@@ -12,6 +12,7 @@
 //       {"Numero", "varchar(9)"}})});
 //   schema::apply(conn, schema::tables());
 //   schema::requireColumn("tnumero", "Numero");   // throws db::Error for unknown names
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,8 +112,10 @@ std::string triggerStatement(const Table& t, const Trigger& g);
 // char/varchar columns shorter than declared, and adds missing indexes; then creates the
 // declared triggers that are missing and replaces those whose body differs. Never drops
 // a table, column or index, nor narrows anything. Returns the number of statements it
-// ran (0 when all was in shape).
-int apply(db::Connection& c, const std::vector<Table>& tables);
+// ran (0 when all was in shape). `onTable`, when given, hears the name of each table
+// before its first change.
+int apply(db::Connection& c, const std::vector<Table>& tables,
+          const std::function<void(const std::string& table)>& onTable = {});
 
 // Converts the columns of `tables` whose number, date or time type differs from the
 // declared one (an "int" price declared "decimal(12,2)") to the declared type; columns of

@@ -100,7 +100,10 @@ class ScriptedWait : public WaitScreen {
     std::lock_guard g(s_.mutex_);
     s_.waitDetails_.push_back(t);
   }
-  void setProgress(int, int) override {}
+  void setProgress(int valor, int maximo) override {
+    std::lock_guard g(s_.mutex_);
+    s_.waitProgress_.emplace_back(valor, maximo);
+  }
 
  private:
   ScriptedService& s_;
@@ -146,6 +149,7 @@ void ScriptedService::clear() {
   inputRequests_.clear();
   waitMessages_.clear();
   waitDetails_.clear();
+  waitProgress_.clear();
 }
 
 }  // namespace ui

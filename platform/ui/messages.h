@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -108,6 +109,8 @@ class ScriptedService : public Service {
   const std::vector<std::string>& waitMessages() const { return waitMessages_; }
   // Every detail line a wait screen showed, in order.
   const std::vector<std::string>& waitDetails() const { return waitDetails_; }
+  // Every position the progress bars of wait screens took, (value, maximum), in order.
+  const std::vector<std::pair<int, int>>& waitProgress() const { return waitProgress_; }
   int openWaitScreens() const { return openWaits_; }
   // The text of the last box, or empty text.
   std::string lastText() const { return boxes_.empty() ? std::string() : boxes_.back().box.text; }
@@ -122,6 +125,7 @@ class ScriptedService : public Service {
   std::vector<InputRequest> inputRequests_;
   std::vector<std::string> waitMessages_;
   std::vector<std::string> waitDetails_;
+  std::vector<std::pair<int, int>> waitProgress_;
   int openWaits_ = 0;
   // Boxes and wait screens may come from a worker thread (waits run off the UI thread).
   std::mutex mutex_;
