@@ -7,6 +7,7 @@
 #include <QProgressBar>
 
 #include "platform/ui/FSplash.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace ui {
 namespace {
@@ -18,9 +19,13 @@ class SplashWait : public WaitScreen {
     F_Splash = splash_;
     splash_->show();
     splash_->raise();
+    // Taken once the splash is up: the splash itself keeps its input, the screens beneath
+    // take none until the work under it is over.
+    bloqueio_ = BloqueiaEntrada();
     setMessage(message);
   }
   ~SplashWait() override {
+    bloqueio_.reset();
     delete splash_;
     if (F_Splash == splash_) F_Splash = nullptr;
   }
@@ -43,6 +48,7 @@ class SplashWait : public WaitScreen {
 
  private:
   TF_Splash* splash_;
+  std::unique_ptr<InputBlock> bloqueio_;
 };
 
 QMessageBox::Icon qtIcon(Icon i) {

@@ -13,14 +13,18 @@ std::atomic<InputBlocker> bloqueador{nullptr};
 
 InputBlocker setInputBlocker(InputBlocker b) { return bloqueador.exchange(b); }
 
+std::unique_ptr<InputBlock> BloqueiaEntrada() {
+  const InputBlocker faz = bloqueador.load();
+  return faz ? faz() : nullptr;
+}
+
 namespace detail {
 
 void ProcessaAte(const std::function<bool()>& pronto) {
   // A step that ends within the first short wait leaves the screen's events where they
   // are: nothing ran meanwhile that the user could have acted on.
   if (pronto()) return;
-  const InputBlocker faz = bloqueador.load();
-  const std::unique_ptr<InputBlock> bloqueio = faz ? faz() : nullptr;
+  const std::unique_ptr<InputBlock> bloqueio = BloqueiaEntrada();
   do service().processEvents();
   while (!pronto());
 }

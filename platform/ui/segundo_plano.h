@@ -38,6 +38,9 @@ class InputBlock {
 using InputBlocker = std::unique_ptr<InputBlock> (*)();
 // Installs `b` (nullptr: none); returns the previous one.
 InputBlocker setInputBlocker(InputBlocker b);
+// The block of the installed blocker, or nullptr. A wait screen holds one for its life, so
+// the screens beneath it take no input while long work runs under it.
+std::unique_ptr<InputBlock> BloqueiaEntrada();
 
 namespace detail {
 // Processes the screen's events, under the installed input block, until `pronto` answers

@@ -167,6 +167,32 @@ TEST(SegundoPlano, TheWaitScreenAndWindowsOpenedMeanwhileTakeInput) {
   EXPECT_TRUE(janela.janela.isVisible());  // the screen that started the step is not closed under it
 }
 
+TEST(SegundoPlano, AWaitScreenKeepsTheScreenBeneathStillWhileWorkRunsUnderIt) {
+  // Work that repaints through the wait screen itself (an upgrade, a restore) lets the
+  // screen's events run: a second click on the button that started it must not start it
+  // again, and the input made meanwhile is not delivered once the wait is over.
+  ui::QtService qt;
+  ui::ScopedService in(qt);
+  Tela tela;
+  int emitidas = 0;
+  CliqueETecla durante(tela.botao);
+  QObject::connect(tela.botao, &QPushButton::clicked, [&] {
+    ++emitidas;
+    const auto espera = ui::openWait("Efetuando configuração importante aguarde...");
+    durante.posta();
+    espera->setMessage("Alterando a tabela tprodutos aguarde...");
+    espera->setProgress(1, 2);
+  });
+  QTest::mouseClick(tela.botao, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(emitidas, 1);
+
+  CliqueETecla depois(tela.botao);
+  depois.posta();
+  QApplication::processEvents();
+  EXPECT_EQ(emitidas, 2);  // with no wait open the button acts again
+}
+
 // What the step says from its thread reaches the wait screen from the calling thread,
 // each stage once; the passes run on the caller.
 TEST(SegundoPlano, TheStepsStagesReachTheWaitScreenFromTheCallingThread) {
