@@ -192,6 +192,8 @@ void TF_ContaPUnificarTudo::BotaoUnificarClick() {
         }
     const auto r = pagar::Unifica(conn_, u);
     if (!r.recusa.empty()) return erro(r.recusa);
+  } catch (const rtl::TooManyInstalments& e) {
+    return erro(e.what());
   } catch (const std::exception& e) {
     ui::showError("unificar contas a pagar em tcontasp", e.what());
     return;
