@@ -332,6 +332,7 @@ TEST_F(TelaCartoes, TheEntryPageSavesAndTheActionsCreditAndAdjust) {
   s_.queueInput(std::string("x"));
   t->BotaoAlteraTaxa->click();
   EXPECT_EQ(s_.lastText(), "'x' não é uma taxa de custo válida.");
+  EXPECT_EQ(s_.inputs().back().preset, "2,50") << "the box proposes the row's rate";
   EXPECT_EQ(linha(k), "2026-03-10|-|2.50|1218.75|2026-03-10");
   seleciona(t, k);
   s_.queueAnswer(ui::Answer::Yes);

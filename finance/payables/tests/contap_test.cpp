@@ -215,6 +215,30 @@ TEST_F(ContasPagar, TheSettlementBoxProposesTheAmountDueAndRefusesAPaymentOfNoth
   UsuarioLogado = 0;
 }
 
+TEST_F(ContasPagar, TheRateBoxesProposeTheRowsRates) {
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+  PapelLogado = 1;
+  UsuarioLogado = 1;
+  const auto a = grava("100,00");
+  ASSERT_EQ(pagar::AplicaTaxaContaP(c(), a, true, d("2,5")), "");
+  auto* t = new TF_ContaP(c());
+  t->hoje = [this] { return hoje_; };
+  t->agora = [this] { return rtl::DateTime{hoje_, hora_}; };
+  t->show();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  // Left as proposed (a cancelled box gives its default) the rate changes nothing.
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::nullopt);
+  t->BotaoAlteraTaxa->click();
+  ASSERT_FALSE(s_.inputs().empty());
+  EXPECT_EQ(s_.inputs().back().preset, "2,50");
+  EXPECT_EQ(linha(a), "-|2.50|2.50|102.50");
+  t->close();
+  PapelLogado = 0;
+  UsuarioLogado = 0;
+}
+
 TEST_F(ContasPagar, TheScreenEntersSettlesAndPaintsPayables) {
   c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
   PapelLogado = 1;

@@ -279,6 +279,14 @@ TEST_F(TelasPagar, TheAllBranchScreenListsEveryBranchAndActsOnlyOnLocalRows) {
   EXPECT_EQ(s_.lastText(), "Parabens registro alterado com sucesso.");
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', Juros, ValorJuros, Total, IFNULL(Edit, '-')) FROM tcontasp"),
             "5.00|5.00|105.00|-");
+  // "Aplica Juros" proposes the row's rate; left as proposed it changes nothing.
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::nullopt);
+  t->BotaoAlteraTaxa->click();
+  ASSERT_FALSE(s_.inputs().empty());
+  EXPECT_EQ(s_.inputs().back().preset, "5,00");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Juros, ValorJuros, Total) FROM tcontasp"), "5.00|5.00|105.00");
   // A new payable from the edit page takes the next number.
   t->BotaoInserir->click();
   t->DbFornecedor->setCurrentIndex(0);

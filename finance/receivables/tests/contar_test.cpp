@@ -495,6 +495,7 @@ TEST_F(ContasReceber, TheScreenEntersLooseReceivablesWithTheirNumberAndSettlesFr
   s_.queueInput(std::string("abc"));
   t->BotaoAplicaJuros->click();
   EXPECT_EQ(s_.lastText(), "Taxa invalida.");
+  EXPECT_EQ(s_.inputs().back().preset, "10,00") << "the box proposes the row's rate";
   EXPECT_EQ(linha(2), "-|10.00|18.00|198.00");
   // The booklet of the selected origin.
   std::vector<report::Document> impressos;
