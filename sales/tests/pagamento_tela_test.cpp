@@ -459,6 +459,37 @@ TEST_F(TelaPagamento, TheLastInstalmentMakesTheLinesAmountOrTakesTheDifferenceWh
             "01 100.00|02 200.00");
 }
 
+TEST_F(TelaPagamento, ACancelledCardInstalmentGivesItsGrossAndNetValuesToTheNextOnes) {
+  tipo("CREDITO", "CARTAO", "2", 30, 30, 0, "SIM");
+  venda("000001", "300.00");
+  auto t = abre("000001");
+  escolhe(t.get(), "CREDITO");
+  QTest::keyClicks(t->EditParcela, "3");
+  valor(t.get(), "300,00");
+  std::vector<std::string> vistos;
+  const auto confirma = [&](QWidget* w) {
+    vistos.push_back(vistoEm(w));
+    auto* d = qobject_cast<TF_DetalhaVencimento*>(w);
+    ASSERT_NE(d, nullptr);
+    QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+  };
+  responde({
+      [&](QWidget* w) {
+        vistos.push_back(vistoEm(w));
+        QTest::keyClick(w, Qt::Key_Escape);
+      },
+      confirma,
+      confirma,
+  });
+  t->BotaoSalvar->click();
+  // 300,00 less 2 % is 294,00 net: 98,00 a month, then 147,00 on each of the two kept.
+  EXPECT_EQ(vistos, (std::vector<std::string>{"Parcela 01 de 03 98,00", "Parcela 02 de 03 147,00",
+                                              "Parcela 03 de 03 147,00"}));
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(NumParcela, ' ', ValorBruto, ' ', ValorLiquido) ORDER BY NumParcela "
+                  "SEPARATOR '|') FROM tcartaor"),
+            "02 150.00 147.00|03 150.00 147.00");
+}
+
 TEST_F(TelaPagamento, AnAmountOfFewerCentsThanInstalmentsIsRefusedAndNothingIsWritten) {
   tipo("CREDIARIO", "CONTAS");
   venda("000001", "0.05");
