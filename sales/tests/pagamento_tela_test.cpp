@@ -68,6 +68,16 @@ class TelaPagamento : public BasePagamento {
     QTest::keyClick(t->EditValorPago, Qt::Key_Return);
     QApplication::processEvents();
   }
+  // The sale "000001" of `total` with one line of the whole amount by `tipoNome` in
+  // `parcelas` instalments, not yet saved.
+  std::unique_ptr<TF_EfetuaPagamento> umaLinha(const char* total, const QString& tipoNome, const char* parcelas) {
+    venda("000001", total);
+    auto t = abre("000001");
+    escolhe(t.get(), tipoNome);
+    QTest::keyClicks(t->EditParcela, parcelas);
+    valor(t.get(), QString::fromStdString(rtl::Decimal::parsePlain(total)->edit(2)));
+    return t;
+  }
   // Acts on the dialogs the save opens, one action per modal dialog, in order.
   void responde(std::deque<std::function<void(QWidget*)>> acoes) {
     acoes_ = std::move(acoes);
@@ -370,11 +380,7 @@ std::string vistoEm(QWidget* w) {
 
 TEST_F(TelaPagamento, TheDueDateDialogAnswersTheSaveBeforeAnythingIsWritten) {
   tipo("CREDIARIO", "CONTAS", "0", 30, 30, 0, "SIM");
-  venda("000001", "300.00");
-  auto t = abre("000001");
-  escolhe(t.get(), "CREDIARIO");
-  QTest::keyClicks(t->EditParcela, "3");
-  valor(t.get(), "300,00");
+  auto t = umaLinha("300.00", "CREDIARIO", "3");
   std::vector<std::string> vistos;
   responde({
       [&](QWidget* w) {
@@ -419,11 +425,7 @@ TEST_F(TelaPagamento, TheDueDateDialogAnswersTheSaveBeforeAnythingIsWritten) {
 
 TEST_F(TelaPagamento, TheLastInstalmentMakesTheLinesAmountOrTakesTheDifferenceWhenTheUserSays) {
   tipo("CREDIARIO", "CONTAS", "0", 30, 30, 0, "SIM");
-  venda("000001", "300.00");
-  auto t = abre("000001");
-  escolhe(t.get(), "CREDIARIO");
-  QTest::keyClicks(t->EditParcela, "2");
-  valor(t.get(), "300,00");
+  auto t = umaLinha("300.00", "CREDIARIO", "2");
   std::vector<std::string> vistos;
   responde({
       [&](QWidget* w) {
@@ -461,11 +463,7 @@ TEST_F(TelaPagamento, TheLastInstalmentMakesTheLinesAmountOrTakesTheDifferenceWh
 
 TEST_F(TelaPagamento, ACancelledCardInstalmentGivesItsGrossAndNetValuesToTheNextOnes) {
   tipo("CREDITO", "CARTAO", "2", 30, 30, 0, "SIM");
-  venda("000001", "300.00");
-  auto t = abre("000001");
-  escolhe(t.get(), "CREDITO");
-  QTest::keyClicks(t->EditParcela, "3");
-  valor(t.get(), "300,00");
+  auto t = umaLinha("300.00", "CREDITO", "3");
   std::vector<std::string> vistos;
   const auto confirma = [&](QWidget* w) {
     vistos.push_back(vistoEm(w));
@@ -492,11 +490,7 @@ TEST_F(TelaPagamento, ACancelledCardInstalmentGivesItsGrossAndNetValuesToTheNext
 
 TEST_F(TelaPagamento, AnAmountOfFewerCentsThanInstalmentsIsRefusedAndNothingIsWritten) {
   tipo("CREDIARIO", "CONTAS");
-  venda("000001", "0.05");
-  auto t = abre("000001");
-  escolhe(t.get(), "CREDIARIO");
-  QTest::keyClicks(t->EditParcela, "6");
-  valor(t.get(), "0,05");
+  auto t = umaLinha("0.05", "CREDIARIO", "6");
   t->BotaoSalvar->click();
   EXPECT_EQ(s_.lastText(), "O valor 0,05 não pode ser dividido em 6 parcelas: cada parcela tem que ser de pelo menos "
                            "0,01.");

@@ -54,6 +54,22 @@ class ContasPagar : public BaseDocumento {
     return campo("SELECT IFNULL(GROUP_CONCAT(CONCAT_WS('|', Conta, DocOrigem, NumOrigem, Data, Debito, IFNULL(Historico, "
                  "'NULL'), CaixaAbertFecham) ORDER BY Controle SEPARATOR ';'), '') FROM tcaixa");
   }
+  // The payables screen as an administrator sees it today; the role goes with the test.
+  TF_ContaP* abreTela() {
+    c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+    PapelLogado = 1;
+    UsuarioLogado = 1;
+    auto* t = new TF_ContaP(c());
+    t->hoje = [this] { return hoje_; };
+    t->agora = [this] { return rtl::DateTime{hoje_, hora_}; };
+    t->show();
+    return t;
+  }
+  void TearDown() override {
+    PapelLogado = 0;
+    UsuarioLogado = 0;
+    BaseDocumento::TearDown();
+  }
   pagar::OpcoesCaixa caixa_{true, true};
   const rtl::Time hora_{14, 0, 0, 0};
   const rtl::Date hoje_{2026, 3, 10};
@@ -181,16 +197,10 @@ TEST_F(ContasPagar, WriteOffNotesItsReasonAndTheRatesKeepToOpenPayables) {
 }
 
 TEST_F(ContasPagar, TheSettlementBoxProposesTheAmountDueAndRefusesAPaymentOfNothing) {
-  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
-  PapelLogado = 1;
-  UsuarioLogado = 1;
   setConfig("CaixaLancaAutoContaP", "SIM");
   setConfig("CaixaLancaAutoContaPComHistorico", "NAO");
   const auto a = grava("1.250,00");
-  auto* t = new TF_ContaP(c());
-  t->hoje = [this] { return hoje_; };
-  t->agora = [this] { return rtl::DateTime{hoje_, hora_}; };
-  t->show();
+  auto* t = abreTela();
   ASSERT_EQ(t->DBGrid1->rowCount(), 1);
   t->DBGrid1->selectRow(0);
   s_.queueAnswer(ui::Answer::Yes);
@@ -211,20 +221,12 @@ TEST_F(ContasPagar, TheSettlementBoxProposesTheAmountDueAndRefusesAPaymentOfNoth
   EXPECT_EQ(linha(a), "2026-03-10|0.00|0.00|1250.00");
   EXPECT_EQ(caixa(), "1|CP|000001|2026-03-10|1250.00|NULL|9");
   t->close();
-  PapelLogado = 0;
-  UsuarioLogado = 0;
 }
 
 TEST_F(ContasPagar, TheRateBoxesProposeTheRowsRates) {
-  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
-  PapelLogado = 1;
-  UsuarioLogado = 1;
   const auto a = grava("100,00");
   ASSERT_EQ(pagar::AplicaTaxaContaP(c(), a, true, d("2,5")), "");
-  auto* t = new TF_ContaP(c());
-  t->hoje = [this] { return hoje_; };
-  t->agora = [this] { return rtl::DateTime{hoje_, hora_}; };
-  t->show();
+  auto* t = abreTela();
   ASSERT_EQ(t->DBGrid1->rowCount(), 1);
   // Left as proposed (a cancelled box gives its default) the rate changes nothing.
   t->DBGrid1->selectRow(0);
@@ -235,8 +237,6 @@ TEST_F(ContasPagar, TheRateBoxesProposeTheRowsRates) {
   EXPECT_EQ(s_.inputs().back().preset, "2,50");
   EXPECT_EQ(linha(a), "-|2.50|2.50|102.50");
   t->close();
-  PapelLogado = 0;
-  UsuarioLogado = 0;
 }
 
 TEST_F(ContasPagar, TheScreenEntersSettlesAndPaintsPayables) {
