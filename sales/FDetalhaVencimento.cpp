@@ -175,14 +175,19 @@ void TF_DetalhaVencimento::BitBtn2Click() {
   reject();
 }
 
+void TF_DetalhaVencimento::mostra(const std::string& tipo, int parcela, int quantidade, const rtl::Date& data,
+                                   rtl::Decimal valor) {
+  LabelTipo->setText(str(tipo));
+  LabelParcela->setText(str("Parcela " + lib::CompletaZeros2(std::to_string(parcela)) + " de " +
+                            lib::CompletaZeros2(std::to_string(quantidade))));
+  EditData->setDate(QDate(data.year, data.month, data.day));
+  EditValor->setText(str(valor.edit(2)));
+}
+
 bool TF_DetalhaVencimento::Detalha(QWidget* opener, const std::string& tipo, int parcela, int quantidade,
                                    rtl::Date& data, rtl::Decimal& valor) {
   TF_DetalhaVencimento d(opener);
-  d.LabelTipo->setText(str(tipo));
-  d.LabelParcela->setText(str("Parcela " + lib::CompletaZeros2(std::to_string(parcela)) + " de " +
-                              lib::CompletaZeros2(std::to_string(quantidade))));
-  d.EditData->setDate(QDate(data.year, data.month, data.day));
-  d.EditValor->setText(str(valor.edit(2)));
+  d.mostra(tipo, parcela, quantidade, data, valor);
   d.exec();
   if (d.cnv == "S") return false;
   data = d.dtv;
@@ -196,11 +201,7 @@ void TF_DetalhaVencimento::DetalhaParcelas(QWidget* opener, const std::string& t
     auto& k = parcelas[i];
     if (k.cancelada) continue;
     TF_DetalhaVencimento d(opener);
-    d.LabelTipo->setText(str(tipo));
-    d.LabelParcela->setText(str("Parcela " + lib::CompletaZeros2(std::to_string(k.numero)) + " de " +
-                                lib::CompletaZeros2(std::to_string(k.quantidade))));
-    d.EditData->setDate(QDate(k.data.year, k.data.month, k.data.day));
-    d.EditValor->setText(str(k.valor.edit(2)));
+    d.mostra(tipo, k.numero, k.quantidade, k.data, k.valor);
     d.confere = [&parcelas, i](rtl::Decimal v) -> std::optional<rtl::Decimal> {
       const auto r = vendas::ConfirmaParcela(parcelas, i, v);
       if (r.mensagem.empty()) return v;

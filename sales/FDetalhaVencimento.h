@@ -75,5 +75,8 @@ class TF_DetalhaVencimento : public QDialog {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  // The instalment shown: the type, "Parcela 01 de 03", its due date and value.
+  void mostra(const std::string& tipo, int parcela, int quantidade, const rtl::Date& data, rtl::Decimal valor);
+
   bool respondido_ = false;
 };
