@@ -99,6 +99,31 @@ TEST_F(TelasPagar, OpeningGeneratesTheMonthAndTheSpecialFiltersNarrowTheList) {
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasp WHERE Recorrente IS NOT NULL"), "1");
 }
 
+TEST_F(TelasPagar, AUnificationOfFewerCentsThanInstalmentsIsRefusedWithItsReason) {
+  conta("000001", "0.02");
+  conta("000002", "0.03");
+  auto* t = abre();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 2);
+  bool visto = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<TF_ContaPUnificarTudo*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(d);
+    visto = true;
+    d->DbTipoPagamento->setCurrentIndex(0);
+    emit d->DbTipoPagamento->activated(0);
+    d->EditParcela->setValue(6);
+    d->BotaoUnificar->click();
+    EXPECT_EQ(s_.lastText(), "O valor 0,05 não pode ser dividido em 6 parcelas: cada parcela tem que ser de pelo "
+                             "menos 0,01.");
+    EXPECT_TRUE(d->isVisible());
+    d->reject();
+  });
+  t->UnificarTudo1->trigger();
+  ASSERT_TRUE(visto);
+  EXPECT_EQ(campo("SELECT CONCAT(COUNT(*), '|', IFNULL(MAX(Unificado), '-')) FROM tcontasp"), "2|-");
+  t->close();
+}
+
 TEST_F(TelasPagar, UnifiesThroughTheDialogAndUndoesFromTheMenu) {
   const auto a = conta("000001", "100.00"), b = conta("000002", "50.00");
   c().execute("INSERT INTO tcreditor (Fornecedor, Documento, Numero, Emissao, Vencimento, Total) VALUES (3, 'CRF', "
