@@ -74,7 +74,8 @@ std::string CancelaParcela(std::vector<Parcela>& p, std::size_t i) {
   if (depois.empty()) return "A última parcela não pode ser cancelada: o seu valor ficaria sem parcela.";
   reparte(p, depois, soma(p, i, &Parcela::valor), &Parcela::valor);
   // A card instalment's gross value goes along with its net (a receivable has none).
-  if (const rtl::Decimal bruto = soma(p, i, &Parcela::bruto); !bruto.isZero()) reparte(p, depois, bruto, &Parcela::bruto);
+  if (const rtl::Decimal bruto = soma(p, i, &Parcela::bruto); !bruto.isZero())
+    reparte(p, depois, bruto, &Parcela::bruto);
   p[i].cancelada = true;
   return {};
 }

@@ -66,7 +66,8 @@ std::string RecebeCartaoR(db::Connection& c, std::int64_t controle, const rtl::D
                           const OpcoesCaixa& caixa, const rtl::Time& hora);
 
 // "Antecipação": credits on `data` each row of `controles` still open, of a gross value
-// above zero, whose sale date is not after it (none when `data` is after `hoje`), one cash entry for each; all or nothing.
+// above zero, whose sale date is not after it (none when `data` is after `hoje`), one
+// cash entry for each; all or nothing.
 struct ResultadoAntecipacao {
   std::vector<std::int64_t> creditados;
   std::string recusa;

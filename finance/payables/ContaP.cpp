@@ -244,7 +244,10 @@ std::string AplicaTaxaContaP(db::Connection& c, std::int64_t controle, bool juro
     // The same arithmetic as the edit page: the rate over the value less the credit used.
     const Decimal v = JurosDoPercentual(taxa, l->valor, l->credito);
     c.execute("UPDATE tcontasp SET Juros = :pR, ValorJuros = :pV, Total = :pT WHERE Controle = :pC",
-              {{"pR", taxa.sql()}, {"pV", v.sql()}, {"pT", TotalContaP(l->valor, l->credito, v).sql()}, {"pC", controle}});
+              {{"pR", taxa.sql()},
+               {"pV", v.sql()},
+               {"pT", TotalContaP(l->valor, l->credito, v).sql()},
+               {"pC", controle}});
   } else {
     const Decimal v = l->valor.percent(taxa, 2);
     c.execute("UPDATE tcontasp SET Desconto = :pR, ValorDesconto = :pV, Total = :pT WHERE Controle = :pC",

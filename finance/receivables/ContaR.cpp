@@ -33,16 +33,16 @@ struct Linha {
 };
 std::optional<Linha> travada(db::Connection& c, std::int64_t controle) {
   const auto r = c.query("SELECT Controle, Numero, NossoNumero, Historico, Edit, Emissao, Vencimento, Quitacao, "
-                         "Baixada, Valor, Juros, Recorrente, IFNULL(Credito, 0) AS Credito FROM tcontasr WHERE Controle = :pC FOR "
-                         "UPDATE",
+                         "Baixada, Valor, Juros, Recorrente, IFNULL(Credito, 0) AS Credito FROM tcontasr WHERE "
+                         "Controle = :pC FOR UPDATE",
                          {{"pC", controle}});
   if (r.empty()) return std::nullopt;
   const auto& l = r[0];
   return Linha{l["Controle"].asInt(),       l["Numero"].asString(),    l["NossoNumero"].asString(),
                l["Historico"].asString(),   l["Edit"].asString(),      l["Emissao"].asDate(),
                l["Vencimento"].asDate(),    !l["Quitacao"].isNull(),   !l["Baixada"].isNull(),
-               l["Valor"].asDecimal(),      l["Juros"].asDecimal(),    l["Recorrente"].isNull() ? 0 : l["Recorrente"].asInt(),
-               l["Credito"].asDecimal()};
+               l["Valor"].asDecimal(),      l["Juros"].asDecimal(),
+               l["Recorrente"].isNull() ? 0 : l["Recorrente"].asInt(),   l["Credito"].asDecimal()};
 }
 // The lock another workstation holds on the row, as its refusal; empty when free.
 std::string travaDeOutro(const Linha& l) {

@@ -22,6 +22,7 @@
 #include "finance/payables/FContaPRecorrente.h"
 #include "finance/payables/FContaPUnificarTudo.h"
 #include "finance/payables/FRMovDinheiroTodosPeriodo.h"
+#include "sales/FDetalhaVencimento.h"
 #include "sales/tests/BaseDocumento.h"
 #include "screens/Listagem.h"
 
@@ -116,6 +117,66 @@ TEST_F(TelasPagar, AUnificationOfFewerCentsThanInstalmentsIsRefusedWithItsReason
     EXPECT_EQ(s_.lastText(), "O valor 0,05 não pode ser dividido em 6 parcelas: cada parcela tem que ser de pelo "
                              "menos 0,01.");
     EXPECT_TRUE(d->isVisible());
+    d->reject();
+  });
+  t->UnificarTudo1->trigger();
+  ASSERT_TRUE(visto);
+  EXPECT_EQ(campo("SELECT CONCAT(COUNT(*), '|', IFNULL(MAX(Unificado), '-')) FROM tcontasp"), "2|-");
+  t->close();
+}
+
+// The instalments as the due-date dialogs give them: `valores[i]` typed into the i-th
+// (nullptr leaves the proposed value), then confirmed.
+struct Vencimentos {
+  explicit Vencimentos(std::vector<const char*> valores) : valores_(std::move(valores)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* v = qobject_cast<TF_DetalhaVencimento*>(QApplication::activeModalWidget());
+      if (!v || v->property("respondido").toBool() || vistos >= valores_.size()) return;
+      v->setProperty("respondido", true);
+      if (valores_[vistos]) v->EditValor->setText(valores_[vistos]);
+      ++vistos;
+      v->BitBtn1->click();
+    });
+    timer_.start();
+  }
+  std::size_t vistos = 0;
+
+ private:
+  std::vector<const char*> valores_;
+  QTimer timer_;
+};
+
+TEST_F(TelasPagar, UnifiedInstalmentsEditedInTheDueDateDialogMustAddUpToTheTotal) {
+  c().execute("UPDATE ttipopagamento SET PedeDetalha = 'SIM'");
+  conta("000001", "100.00");
+  conta("000002", "50.00");
+  auto* t = abre();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 2);
+  bool visto = false;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<TF_ContaPUnificarTudo*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(d);
+    visto = true;
+    d->DbTipoPagamento->setCurrentIndex(0);
+    emit d->DbTipoPagamento->activated(0);
+    d->EditParcela->setValue(2);
+    struct Caso {
+      std::vector<const char*> valores;
+      const char* recusa;
+    };
+    const Caso casos[] = {
+        {{"100,00", nullptr}, "A soma das parcelas (175,00) não é igual ao Total (150,00), nenhuma conta a pagar foi "
+                              "gravada."},
+        {{"150,00", "0,00"}, "O Valor da parcela tem que ser maior que 0, nenhuma conta a pagar foi gravada."},
+    };
+    for (const auto& k : casos) {
+      Vencimentos v(k.valores);
+      d->BotaoUnificar->click();
+      EXPECT_EQ(v.vistos, 2u);
+      EXPECT_EQ(s_.lastText(), k.recusa);
+      EXPECT_TRUE(d->isVisible());
+    }
     d->reject();
   });
   t->UnificarTudo1->trigger();
