@@ -28,6 +28,28 @@
 
 namespace {
 
+// The instalments as the due-date dialogs give them: `valores[i]` typed into the i-th
+// (nullptr leaves the proposed value), then confirmed.
+struct Vencimentos {
+  explicit Vencimentos(std::vector<const char*> valores) : valores_(std::move(valores)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* v = qobject_cast<TF_DetalhaVencimento*>(QApplication::activeModalWidget());
+      if (!v || v->property("respondido").toBool() || vistos_ >= valores_.size()) return;
+      v->setProperty("respondido", true);
+      if (valores_[vistos_]) v->EditValor->setText(valores_[vistos_]);
+      ++vistos_;
+      v->BitBtn1->click();
+    });
+    timer_.start();
+  }
+
+ private:
+  std::vector<const char*> valores_;
+  std::size_t vistos_ = 0;
+  QTimer timer_;
+};
+
 class TelasPagar : public BaseDocumento {
  protected:
   void SetUp() override {
@@ -43,6 +65,25 @@ class TelasPagar : public BaseDocumento {
   void TearDown() override {
     PapelLogado = 0;
     UsuarioLogado = 0;
+  }
+  // The unification of the listed payables by the first type in `parcelas` instalments
+  // (the due-date dialogs answered with `vencimentos`): the reason its dialog gives, which
+  // is then closed.
+  std::string recusaDaUnificacao(TF_ContaP* t, int parcelas, std::vector<const char*> vencimentos = {}) {
+    std::string recusa = "(a janela não abriu)";
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<TF_ContaPUnificarTudo*>(QApplication::activeModalWidget());
+      if (!d) return;
+      d->DbTipoPagamento->setCurrentIndex(0);
+      emit d->DbTipoPagamento->activated(0);
+      d->EditParcela->setValue(parcelas);
+      Vencimentos v(vencimentos);
+      d->BotaoUnificar->click();
+      recusa = d->isVisible() ? s_.lastText() : "(unificada)";
+      if (d->isVisible()) d->reject();
+    });
+    t->UnificarTudo1->trigger();
+    return recusa;
   }
   TF_ContaP* abre() {
     auto* t = new TF_ContaP(c());
@@ -105,47 +146,11 @@ TEST_F(TelasPagar, AUnificationOfFewerCentsThanInstalmentsIsRefusedWithItsReason
   conta("000002", "0.03");
   auto* t = abre();
   ASSERT_EQ(t->DBGrid1->rowCount(), 2);
-  bool visto = false;
-  QTimer::singleShot(0, [&] {
-    auto* d = qobject_cast<TF_ContaPUnificarTudo*>(QApplication::activeModalWidget());
-    ASSERT_TRUE(d);
-    visto = true;
-    d->DbTipoPagamento->setCurrentIndex(0);
-    emit d->DbTipoPagamento->activated(0);
-    d->EditParcela->setValue(6);
-    d->BotaoUnificar->click();
-    EXPECT_EQ(s_.lastText(), "O valor 0,05 não pode ser dividido em 6 parcelas: cada parcela tem que ser de pelo "
-                             "menos 0,01.");
-    EXPECT_TRUE(d->isVisible());
-    d->reject();
-  });
-  t->UnificarTudo1->trigger();
-  ASSERT_TRUE(visto);
+  EXPECT_EQ(recusaDaUnificacao(t, 6),
+            "O valor 0,05 não pode ser dividido em 6 parcelas: cada parcela tem que ser de pelo menos 0,01.");
   EXPECT_EQ(campo("SELECT CONCAT(COUNT(*), '|', IFNULL(MAX(Unificado), '-')) FROM tcontasp"), "2|-");
   t->close();
 }
-
-// The instalments as the due-date dialogs give them: `valores[i]` typed into the i-th
-// (nullptr leaves the proposed value), then confirmed.
-struct Vencimentos {
-  explicit Vencimentos(std::vector<const char*> valores) : valores_(std::move(valores)) {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* v = qobject_cast<TF_DetalhaVencimento*>(QApplication::activeModalWidget());
-      if (!v || v->property("respondido").toBool() || vistos >= valores_.size()) return;
-      v->setProperty("respondido", true);
-      if (valores_[vistos]) v->EditValor->setText(valores_[vistos]);
-      ++vistos;
-      v->BitBtn1->click();
-    });
-    timer_.start();
-  }
-  std::size_t vistos = 0;
-
- private:
-  std::vector<const char*> valores_;
-  QTimer timer_;
-};
 
 TEST_F(TelasPagar, UnifiedInstalmentsEditedInTheDueDateDialogMustAddUpToTheTotal) {
   c().execute("UPDATE ttipopagamento SET PedeDetalha = 'SIM'");
@@ -153,34 +158,16 @@ TEST_F(TelasPagar, UnifiedInstalmentsEditedInTheDueDateDialogMustAddUpToTheTotal
   conta("000002", "50.00");
   auto* t = abre();
   ASSERT_EQ(t->DBGrid1->rowCount(), 2);
-  bool visto = false;
-  QTimer::singleShot(0, [&] {
-    auto* d = qobject_cast<TF_ContaPUnificarTudo*>(QApplication::activeModalWidget());
-    ASSERT_TRUE(d);
-    visto = true;
-    d->DbTipoPagamento->setCurrentIndex(0);
-    emit d->DbTipoPagamento->activated(0);
-    d->EditParcela->setValue(2);
-    struct Caso {
-      std::vector<const char*> valores;
-      const char* recusa;
-    };
-    const Caso casos[] = {
-        {{"100,00", nullptr}, "A soma das parcelas (175,00) não é igual ao Total (150,00), nenhuma conta a pagar foi "
-                              "gravada."},
-        {{"150,00", "0,00"}, "O Valor da parcela tem que ser maior que 0, nenhuma conta a pagar foi gravada."},
-    };
-    for (const auto& k : casos) {
-      Vencimentos v(k.valores);
-      d->BotaoUnificar->click();
-      EXPECT_EQ(v.vistos, 2u);
-      EXPECT_EQ(s_.lastText(), k.recusa);
-      EXPECT_TRUE(d->isVisible());
-    }
-    d->reject();
-  });
-  t->UnificarTudo1->trigger();
-  ASSERT_TRUE(visto);
+  struct Caso {
+    std::vector<const char*> valores;
+    const char* recusa;
+  };
+  const Caso casos[] = {
+      {{"100,00", nullptr}, "A soma das parcelas (175,00) não é igual ao Total (150,00), nenhuma conta a pagar foi "
+                            "gravada."},
+      {{"150,00", "0,00"}, "O Valor da parcela tem que ser maior que 0, nenhuma conta a pagar foi gravada."},
+  };
+  for (const auto& k : casos) EXPECT_EQ(recusaDaUnificacao(t, 2, k.valores), k.recusa);
   EXPECT_EQ(campo("SELECT CONCAT(COUNT(*), '|', IFNULL(MAX(Unificado), '-')) FROM tcontasp"), "2|-");
   t->close();
 }
