@@ -7,6 +7,7 @@
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
+#include "platform/rtl/decimal.h"
 #include "platform/rtl/plain_number.h"
 #include "platform/ui/messages.h"
 
@@ -191,15 +192,12 @@ bool ConsultaRegistroIgual(db::Connection& c, const std::string& tipo, const std
     else if (tipo == "Compl") tabela = "tcompl", pessoaCol = "Destinatario";
     else if (tipo == "Balcao") tabela = "tbalc";
     if (!tabela) return false;
-    std::string t = RemoveMascara(total);
-    for (auto& ch : t)
-      if (ch == ',') ch = '.';
-    const auto valor = rtl::parsePlainDouble(t);
+    const auto valor = rtl::Decimal::parseDisplay(total);
     if (!valor) throw std::runtime_error("'" + total + "' não é um valor válido.");
     return anyRow(c,
                   std::string("SELECT 1 FROM ") + tabela + " WHERE " + pessoaCol +
                       " = :pP AND Data = :pD AND Total = :pT LIMIT 1",
-                  {{"pP", static_cast<std::int64_t>(pessoa)}, {"pD", rtl::Date::today()}, {"pT", *valor}});
+                  {{"pP", static_cast<std::int64_t>(pessoa)}, {"pD", rtl::Date::today()}, {"pT", valor->sql()}});
   });
 }
 

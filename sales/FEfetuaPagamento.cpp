@@ -19,7 +19,6 @@
 
 #include "access/Permissao.h"
 #include "lib/system_helpers_qt.h"
-#include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 #include "sales/FCartaoDetalhaDados.h"
@@ -50,11 +49,10 @@ class RotuloTecla : public QLabel {
   Qt::Key tecla_;
 };
 
-std::optional<rtl::Decimal> valorDigitado(const QString& t) {
-  const std::string s = lib::RemoveMascara(t.trimmed().toStdString());
-  if (s.empty()) return std::nullopt;
-  return rtl::Decimal::parseDisplay(s);
-}
+// The amount as typed, in the Brazilian form ("1.250,00", "1250,00", "12,5"); nothing when
+// it is empty or not such a number ("12.50" is refused, never read as 1.250,00).
+std::optional<rtl::Decimal> valorDigitado(const QString& t) { return rtl::Decimal::parseDisplay(t.toStdString()); }
+bool digitouAlgo(const QLineEdit* e) { return !e->text().trimmed().isEmpty(); }
 
 }  // namespace
 
@@ -278,6 +276,8 @@ void TF_EfetuaPagamento::saiTipo() {
 
 void TF_EfetuaPagamento::saiValor() {
   const auto v = valorDigitado(EditValorPago->text());
+  // A text that is not an amount is refused at once rather than left standing.
+  if (!v && digitouAlgo(EditValorPago)) return GravarItem();
   if (!v || !v->isPositive()) return;
   EditValorPago->setText(str(v->display(2)));
   GravarItem();
@@ -291,6 +291,12 @@ void TF_EfetuaPagamento::GravarItem() {
     return;
   }
   const auto v = valorDigitado(EditValorPago->text());
+  if (!v && digitouAlgo(EditValorPago)) {
+    ui::showMessage("'" + EditValorPago->text().trimmed().toStdString() + "' não é um valor válido para o Valor.",
+                    ui::Icon::Error);
+    EditValorPago->setFocus();
+    return;
+  }
   if (!v || !v->isPositive()) {
     ui::showMessage("O Valor tem que ser maior que 0.", ui::Icon::Error);
     EditValorPago->setFocus();
@@ -356,6 +362,10 @@ bool TF_EfetuaPagamento::teclas(QKeyEvent* e) {
         if (v && v->isPositive()) {
           EditValorPago->setText(str(v->display(2)));
           GravarItem();
+          return true;
+        }
+        if (!v && digitouAlgo(EditValorPago)) {
+          GravarItem();  // refused, the field named
           return true;
         }
         return acesso::TeclasPadrao(this, e);
@@ -471,9 +481,7 @@ bool TF_EfetuaPagamento::perguntaDialogos(vendas::PlanoPagamento& plano) {
       l.numAut = d.cartaoNumAut;
     }
     if (!l.confirmaParcelas) continue;
-    for (auto* parcelas : {&l.receber, &l.cartao})
-      for (auto& k : *parcelas)
-        k.cancelada = !TF_DetalhaVencimento::Detalha(this, l.tipo.nome, k.numero, k.quantidade, k.data, k.valor);
+    for (auto* parcelas : {&l.receber, &l.cartao}) TF_DetalhaVencimento::DetalhaParcelas(this, l.tipo.nome, *parcelas);
   }
   return true;
 }
@@ -503,6 +511,9 @@ void TF_EfetuaPagamento::BotaoSalvarClick() {
     p.emiteBoletos = boletoPedido_ && static_cast<bool>(vendas::EmissaoBoletosPagamento());
     plano = vendas::PlanejaPagamento(conn_, p);
   } catch (const vendas::RecusaPagamento& r) {
+    ui::showMessage(r.what(), ui::Icon::Error);
+    return;
+  } catch (const rtl::TooManyInstalments& r) {
     ui::showMessage(r.what(), ui::Icon::Error);
     return;
   } catch (const std::exception& e) {

@@ -16,6 +16,7 @@ const char* const kSumiu = "O Registro que você selecionou não existe no Banco
 const char* const kJaRecebido = "Este Lacamento de Cartão Recebido ja consta como recebido.";
 const char* const kDataMaior = "Não é permitido quitar informando uma data maior que a data atual.";
 const char* const kDataMenor = "Não é permitido quitar informando uma data menor que a data de lancamento.";
+const char* const kBrutoNaoPositivo = "O Valor Bruto tem que ser maior que 0.";
 
 namespace {
 
@@ -79,6 +80,11 @@ bool LancaCaixaCartaoR(db::Connection& c, const std::string& documento, const st
 Resultado GravaCartaoR(db::Connection& c, const CartaoR& p, std::int64_t alterado, const OpcoesCaixa& caixa,
                        const rtl::Time& hora) {
   Resultado res;
+  // A credit is of a positive amount.
+  if (p.concretizado && !p.valorBruto.isPositive()) {
+    res.recusa = kBrutoNaoPositivo;
+    return res;
+  }
   db::Transaction t(c);
   std::string numero;
   if (alterado != 0) {
@@ -157,6 +163,7 @@ std::string RecebeCartaoR(db::Connection& c, std::int64_t controle, const rtl::D
   if (l->creditado) return kJaRecebido;
   if (data > hoje) return kDataMaior;
   if (data < l->data) return kDataMenor;
+  if (!l->bruto.isPositive()) return kBrutoNaoPositivo;
   c.execute("UPDATE tcartaor SET Concretizado = :pConcretizado WHERE Controle = :pC",
             {{"pConcretizado", data}, {"pC", controle}});
   if (!LancaCaixaCartaoR(c, l->documento, l->numero, caixa, hora)) return kCaixaFechado;
@@ -173,8 +180,9 @@ ResultadoAntecipacao AntecipaCartaoR(db::Connection& c, const std::vector<std::i
   std::vector<Linha> tomadas;
   for (const auto k : controles) {
     const auto l = travada(c, k);
-    // Credited meanwhile (or gone), or sold after the date: left as it is.
-    if (!l || l->creditado || data < l->data) continue;
+    // Credited meanwhile (or gone), sold after the date, or of no gross value: left as
+    // it is.
+    if (!l || l->creditado || data < l->data || !l->bruto.isPositive()) continue;
     const auto u = c.execute("UPDATE tcartaor SET Concretizado = :pConcretizado WHERE Controle = :pC AND Concretizado "
                              "IS NULL",
                              {{"pConcretizado", data}, {"pC", k}});

@@ -30,6 +30,7 @@ extern const char* const kSumiu;
 extern const char* const kJaRecebido;
 extern const char* const kDataMaior;
 extern const char* const kDataMenor;
+extern const char* const kBrutoNaoPositivo;  // a credit of a gross value not above zero
 
 // The cash-book credit of the credited card receivable ("CAR", `numero`), inside the
 // caller's transaction, on its payment type's `ContaCredito` for the gross value. False
@@ -53,19 +54,20 @@ struct Resultado {
 };
 // Inserts (`alterado` 0, the "CAR" number drawn) or updates the sixteen columns of the
 // entry page; an alteration first removes the row's cash entries; a credited row is
-// booked. One transaction.
+// booked (refused when its gross value is not above zero). One transaction.
 Resultado GravaCartaoR(db::Connection& c, const CartaoR& p, std::int64_t alterado, const OpcoesCaixa& caixa,
                        const rtl::Time& hora);
 // Deletes the row with its cash entries, in one transaction. Empty when deleted.
 std::string ExcluiCartaoR(db::Connection& c, std::int64_t controle);
 
-// "Recebido": credits the open row on `data` (not after `hoje`, not before its sale date)
-// and books it. Answers the refusal; empty when credited.
+// "Recebido": credits the open row on `data` (not after `hoje`, not before its sale date,
+// of a gross value above zero) and books it. Answers the refusal; empty when credited.
 std::string RecebeCartaoR(db::Connection& c, std::int64_t controle, const rtl::Date& data, const rtl::Date& hoje,
                           const OpcoesCaixa& caixa, const rtl::Time& hora);
 
-// "Antecipação": credits on `data` each row of `controles` still open whose sale date is
-// not after it (none when `data` is after `hoje`), one cash entry for each; all or nothing.
+// "Antecipação": credits on `data` each row of `controles` still open, of a gross value
+// above zero, whose sale date is not after it (none when `data` is after `hoje`), one
+// cash entry for each; all or nothing.
 struct ResultadoAntecipacao {
   std::vector<std::int64_t> creditados;
   std::string recusa;

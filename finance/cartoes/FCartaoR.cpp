@@ -718,7 +718,7 @@ void TF_CartaoR::AlteraTaxa() {
   const std::int64_t k = selecionadoLivre("Botao Altera Taxa", false);
   if (!k) return;
   if (!ui::confirm("Confirma alterar a taxa custo deste Lancamento de Cartão Recebido?")) return;
-  const std::string atual = Decimal::parsePlain(lib::RetornaValorCampo(conn_, "TaxaCusto", "tcartaor", "Controle",
+  const std::string atual = Decimal::parseDisplay(lib::RetornaValorCampo(conn_, "TaxaCusto", "tcartaor", "Controle",
                                                                          std::to_string(k)))
                                 .value_or(Decimal{})
                                 .edit(2);

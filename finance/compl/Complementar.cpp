@@ -29,7 +29,7 @@ db::Param chaveOuNulo(std::int64_t k) { return k > 0 ? db::Param(k) : db::Param(
 // Equal parts of `valor`, to the cent, the remainder on the last.
 std::vector<Decimal> partesIguais(Decimal valor, std::size_t n) {
   if (n == 0) return {};
-  return valor.instalments(static_cast<int>(n), 2, Rounding::HalfEven);
+  return valor.shares(static_cast<int>(n), 2, Rounding::HalfEven);
 }
 
 // Parts of `valor` in proportion to `pesos`, to the cent, the remainder on the last; equal

@@ -1221,6 +1221,9 @@ void TF_Compra::Salvar() {
         return;
       }
     }
+  } catch (const rtl::TooManyInstalments& e) {
+    erro(e.what());
+    return;
   } catch (const std::exception& e) {
     ui::showError("verificar o lancamento de compra", e.what());
     return;

@@ -144,6 +144,9 @@ void TF_ComprasPagamento::BotaoSalvarClick() {
         lib::RetornaValorCampo(conn_, "Nome", "tusuario", "Controle", std::to_string(UsuarioLogado));
     r = compras::AlteraPagamentoCompra(conn_, compra_, tipo, EditParcela->value(), parcelas,
                                        compras::LeOpcoesCompra(conn_), usuario, agora());
+  } catch (const rtl::TooManyInstalments& e) {
+    ui::showMessage(e.what(), ui::Icon::Error);
+    return;
   } catch (const std::exception& e) {
     ui::showError("alterar o pagamento da compra", e.what());
     return;

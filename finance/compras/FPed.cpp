@@ -249,6 +249,9 @@ void TF_Ped::BotaoArmzenarNFeClick() {
     parcelas = parcelasDaConversao(*l);
     if (!parcelas) return libera();
     r = compras::GeraCompraDoPedido(conn_, l->chave, *parcelas, opcoes_, agora());
+  } catch (const rtl::TooManyInstalments& e) {
+    erro(e.what());
+    return libera();
   } catch (const std::exception& e) {
     ui::showError("transformar pedido em compra tentativa de salvar lancamento de compra", e.what());
     return libera();

@@ -29,14 +29,16 @@ struct Linha {
   bool quitado = false, baixado = false;
   Decimal valor;
   std::string historico;
+  Decimal credito;
 };
 std::optional<Linha> travada(db::Connection& c, std::int64_t controle) {
-  const auto r = c.query("SELECT Numero, Emissao, Quitacao, Baixada, Valor, Historico FROM tcontasp WHERE Controle = "
-                         ":pC FOR UPDATE",
+  const auto r = c.query("SELECT Numero, Emissao, Quitacao, Baixada, Valor, Historico, IFNULL(Credito, 0) AS Credito "
+                         "FROM tcontasp WHERE Controle = :pC FOR UPDATE",
                          {{"pC", controle}});
   if (r.empty()) return std::nullopt;
-  return Linha{r[0]["Numero"].asString(), r[0]["Emissao"].asDate(), !r[0]["Quitacao"].isNull(),
-               !r[0]["Baixada"].isNull(), r[0]["Valor"].asDecimal(), r[0]["Historico"].asString()};
+  return Linha{r[0]["Numero"].asString(), r[0]["Emissao"].asDate(),  !r[0]["Quitacao"].isNull(),
+               !r[0]["Baixada"].isNull(), r[0]["Valor"].asDecimal(), r[0]["Historico"].asString(),
+               r[0]["Credito"].asDecimal()};
 }
 const char* kSumiu = "O Registro que você selecionou não existe no Banco de Dados.";
 
@@ -175,6 +177,7 @@ std::string QuitaContaP(db::Connection& c, std::int64_t controle, const rtl::Dat
   if (l->quitado) return "Este Lacamento de Contas a Pagar ja consta como quitado.";
   if (data > hoje) return "Não é permitido quitar informando uma data maior que a data atual.";
   if (data < l->emissao) return "Não é permitido quitar informando uma data menor que a data de lancamento.";
+  if (!pago.isPositive()) return "O Total Pago tem que ser maior que 0.";
   if (l->valor.isZero())
     return "O Valor deste Lancamento de Contas a Pagar é zero, não é possivel calcular os juros da quitação.";
   const Decimal juros = pago.times(kCem, 4).dividedBy(l->valor, 2) - kCem;
@@ -240,13 +243,19 @@ std::string AplicaTaxaContaP(db::Connection& c, std::int64_t controle, bool juro
   if (!l) return kSumiu;
   if (l->quitado || l->baixado)
     return "Este Lacamento de Contas a Pagar ja consta como quitado ou baixado, a taxa não pode ser aplicada.";
-  const Decimal v = l->valor.percent(taxa, 2);
-  if (juros)
+  if (juros) {
+    // The same arithmetic as the edit page: the rate over the value less the credit used.
+    const Decimal v = JurosDoPercentual(taxa, l->valor, l->credito);
     c.execute("UPDATE tcontasp SET Juros = :pR, ValorJuros = :pV, Total = :pT WHERE Controle = :pC",
-              {{"pR", taxa.sql()}, {"pV", v.sql()}, {"pT", (l->valor + v).sql()}, {"pC", controle}});
-  else
+              {{"pR", taxa.sql()},
+               {"pV", v.sql()},
+               {"pT", TotalContaP(l->valor, l->credito, v).sql()},
+               {"pC", controle}});
+  } else {
+    const Decimal v = l->valor.percent(taxa, 2);
     c.execute("UPDATE tcontasp SET Desconto = :pR, ValorDesconto = :pV, Total = :pT WHERE Controle = :pC",
               {{"pR", taxa.sql()}, {"pV", v.sql()}, {"pT", (l->valor - v).sql()}, {"pC", controle}});
+  }
   t.commit();
   return {};
 }

@@ -74,7 +74,8 @@ std::optional<RecusaOrigem> VerificaOrigemContaP(db::Connection& c, const std::s
 bool LancaCaixaContaP(db::Connection& c, const std::string& numero, const OpcoesCaixa& caixa, const rtl::Time& hora);
 
 // Settles one payable on `data` with the amount paid (the difference to `Valor` is its
-// interest) and books it. Answers the refusal; empty when settled.
+// interest) and books it. The amount is above zero (less than the value is a settlement
+// with a negative interest). Answers the refusal; empty when settled.
 std::string QuitaContaP(db::Connection& c, std::int64_t controle, const rtl::Date& data, rtl::Decimal pago,
                         const rtl::Date& hoje, const OpcoesCaixa& caixa, const rtl::Time& hora);
 
@@ -92,8 +93,9 @@ ResultadoQuitaTudo QuitaTudoContaP(db::Connection& c, const std::vector<std::int
 std::string BaixaContaP(db::Connection& c, std::int64_t controle, const std::string& motivo, const rtl::Date& data);
 std::string DesfazBaixaContaP(db::Connection& c, std::int64_t controle);
 
-// A discount (`juros` false) or interest rate on the value; refused on a settled or
-// written-off payable, whose paid amount and cash entry it would contradict.
+// A discount (`juros` false) on the value, or an interest rate on the value less the
+// credit as the edit page computes it; refused on a settled or written-off payable, whose
+// paid amount and cash entry it would contradict.
 std::string AplicaTaxaContaP(db::Connection& c, std::int64_t controle, bool juros, rtl::Decimal taxa);
 
 // Deletes a payable with what hangs on it: the supplier credits it used are open again and

@@ -787,7 +787,7 @@ void TF_ContaP::Quitar() {
   const auto data = rtl::TryStrToDate(texto.value_or(rtl::FormatDateTime(rtl::kShortDateFormat, h)), h);
   if (!data) return erro("Data de quitação invalida.");
   const std::string total = lib::RetornaValorCampo(conn_, "Total", "tcontasp", "Controle", std::to_string(k));
-  const auto atual = Decimal::parsePlain(total);
+  const auto atual = Decimal::parseDisplay(total);  // the column's text has the decimal comma
   const std::string padrao = (atual ? *atual : Decimal{}).edit(2);
   const auto pago = Decimal::parseDisplay(ui::inputBox("Informe o total Pago", "Informe o total Pago", padrao).value_or(padrao));
   if (!pago) return erro("Total invalido.");
@@ -869,7 +869,7 @@ void TF_ContaP::AplicaTaxa(bool juros) {
     return;
   const std::string atual =
       lib::RetornaValorCampo(conn_, juros ? "Juros" : "Desconto", "tcontasp", "Controle", std::to_string(k));
-  const auto a = Decimal::parsePlain(atual);
+  const auto a = Decimal::parseDisplay(atual);
   const std::string padrao = (a ? *a : Decimal{}).edit(2);
   const std::string titulo = std::string("Informe o taxa de ") + (juros ? "juros" : "desconto") + " (%)";
   const auto taxa = Decimal::parseDisplay(ui::inputBox(titulo, titulo, padrao).value_or(padrao));

@@ -718,7 +718,7 @@ void TF_ContaPFilialTodos::AplicaJuros() {
   const std::int64_t k = localLivre("Botao Aplica Juros");
   if (!k) return;
   if (!ui::confirm("Confirma aplicar juros neste Lancamento de Contas a Pagar?")) return;
-  const auto a = Decimal::parsePlain(lib::RetornaValorCampo(conn_, "Juros", "tcontasp", "Controle", std::to_string(k)));
+  const auto a = Decimal::parseDisplay(lib::RetornaValorCampo(conn_, "Juros", "tcontasp", "Controle", std::to_string(k)));
   const std::string padrao = (a ? *a : Decimal{}).edit(2);
   const auto taxa = Decimal::parseDisplay(
       ui::inputBox("Informe o taxa de juros (%)", "Informe o taxa de juros (%)", padrao).value_or(padrao));

@@ -183,15 +183,28 @@ void TF_ContaPUnificarTudo::BotaoUnificarClick() {
     if (t.empty()) return erro("O Tipo de Pagamento tem que ser preenchido.");
     u.parcelas = pagar::ParcelasUnificacao(valor(EditTotal), n, u.data, static_cast<int>(t[0]["DiasPV"].asInt()),
                                            static_cast<int>(t[0]["DiasDV"].asInt()));
-    if (t[0]["PedeDetalha"].asString() != "NAO")
-      for (int i = 0; i < n; ++i)
+    if (t[0]["PedeDetalha"].asString() != "NAO") {
+      rtl::Decimal soma;
+      for (int i = 0; i < n; ++i) {
         if (!TF_DetalhaVencimento::Detalha(this, t[0]["Nome"].asString(), i + 1, n, u.parcelas[i].vencimento,
                                            u.parcelas[i].valor)) {
           ui::showMessage("Unificação cancelada, nenhuma conta a pagar foi gravada.", ui::Icon::Exclamation);
           return;
         }
+        soma += u.parcelas[i].valor;
+      }
+      // The instalments as confirmed are the payables: each of some value, together the total.
+      for (const auto& p : u.parcelas)
+        if (!p.valor.isPositive())
+          return erro("O Valor da parcela tem que ser maior que 0, nenhuma conta a pagar foi gravada.");
+      if (soma != valor(EditTotal))
+        return erro("A soma das parcelas (" + soma.display(2) + ") não é igual ao Total (" +
+                    valor(EditTotal).display(2) + "), nenhuma conta a pagar foi gravada.");
+    }
     const auto r = pagar::Unifica(conn_, u);
     if (!r.recusa.empty()) return erro(r.recusa);
+  } catch (const rtl::TooManyInstalments& e) {
+    return erro(e.what());
   } catch (const std::exception& e) {
     ui::showError("unificar contas a pagar em tcontasp", e.what());
     return;

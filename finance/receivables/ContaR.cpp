@@ -1,5 +1,6 @@
 #include "finance/receivables/ContaR.h"
 
+#include "finance/payables/ContaP.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/Numeracao.h"
 #include "platform/db/db.h"
@@ -28,17 +29,20 @@ struct Linha {
   bool quitado = false, baixado = false;
   Decimal valor, juros;
   std::int64_t recorrente = 0;
+  Decimal credito;
 };
 std::optional<Linha> travada(db::Connection& c, std::int64_t controle) {
   const auto r = c.query("SELECT Controle, Numero, NossoNumero, Historico, Edit, Emissao, Vencimento, Quitacao, "
-                         "Baixada, Valor, Juros, Recorrente FROM tcontasr WHERE Controle = :pC FOR UPDATE",
+                         "Baixada, Valor, Juros, Recorrente, IFNULL(Credito, 0) AS Credito FROM tcontasr WHERE "
+                         "Controle = :pC FOR UPDATE",
                          {{"pC", controle}});
   if (r.empty()) return std::nullopt;
   const auto& l = r[0];
   return Linha{l["Controle"].asInt(),       l["Numero"].asString(),    l["NossoNumero"].asString(),
                l["Historico"].asString(),   l["Edit"].asString(),      l["Emissao"].asDate(),
                l["Vencimento"].asDate(),    !l["Quitacao"].isNull(),   !l["Baixada"].isNull(),
-               l["Valor"].asDecimal(),      l["Juros"].asDecimal(),    l["Recorrente"].isNull() ? 0 : l["Recorrente"].asInt()};
+               l["Valor"].asDecimal(),      l["Juros"].asDecimal(),
+               l["Recorrente"].isNull() ? 0 : l["Recorrente"].asInt(),   l["Credito"].asDecimal()};
 }
 // The lock another workstation holds on the row, as its refusal; empty when free.
 std::string travaDeOutro(const Linha& l) {
@@ -206,6 +210,7 @@ std::string QuitaContaR(db::Connection& c, std::int64_t controle, const std::str
   if (l->quitado) return "Este Lacamento de Contas a Receber ja consta como quitado.";
   if (data > hoje) return "Não é permitido quitar informando uma data maior que a data atual.";
   if (data < l->emissao) return "Não é permitido quitar informando uma data menor que a data de lancamento.";
+  if (!recebido.isPositive()) return "O Total Recebido tem que ser maior que 0.";
   if (l->valor.isZero())
     return "O Valor deste Lancamento de Contas a Receber é zero, não é possivel calcular os juros da quitação.";
   const Decimal juros = recebido.times(kCem, 4).dividedBy(l->valor, 2) - kCem;
@@ -285,9 +290,11 @@ std::string AplicaJurosContaR(db::Connection& c, std::int64_t controle, Decimal 
   if (l->quitado)
     return "Este Lacamento de Contas a Receber ja consta como quitado, os juros não podem ser aplicados.";
   if (taxa == l->juros) return {};
-  const Decimal v = l->valor.percent(taxa, 2);
+  // The same arithmetic as the entry page: the rate over the value less the credit.
+  const Decimal v = pagar::JurosDoPercentual(taxa, l->valor, l->credito);
   c.execute("UPDATE tcontasr SET Juros = :pR, ValorJuros = :pV, Total = :pT WHERE Controle = :pC",
-            {{"pR", taxa.sql()}, {"pV", v.sql()}, {"pT", (l->valor + v).sql()}, {"pC", controle}});
+            {{"pR", taxa.sql()}, {"pV", v.sql()}, {"pT", pagar::TotalContaP(l->valor, l->credito, v).sql()},
+             {"pC", controle}});
   t.commit();
   return {};
 }

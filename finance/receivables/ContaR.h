@@ -110,8 +110,10 @@ std::string BaixaContaR(db::Connection& c, std::int64_t controle, const std::str
                         const InstrucaoBanco& instrucao = {});
 std::string DesfazBaixaContaR(db::Connection& c, std::int64_t controle, const InstrucaoBanco& instrucao = {});
 
-// The interest rate on the value: refused on a settled receivable, whose amount received
-// and cash entry it would contradict. The same rate changes nothing.
+// The interest rate on the value less the credit, as the entry page computes it (one
+// receivable gives one total on the list and on the page): refused on a settled
+// receivable, whose amount received and cash entry it would contradict. The same rate
+// changes nothing.
 std::string AplicaJurosContaR(db::Connection& c, std::int64_t controle, rtl::Decimal taxa);
 
 // The due date of one receivable (nothing for a date before the launch), of every listed

@@ -749,7 +749,7 @@ void TF_ContaR::Quitar() {
   const rtl::Date h = hoje();
   const auto data = dataDigitada("Informe a data de quitação", "Informe a data de quitação", textoData(h), h);
   if (!data) return erro("Data de quitação invalida.");
-  const auto atual = Decimal::parsePlain(lib::RetornaValorCampo(conn_, "Total", "tcontasr", "Controle", std::to_string(k)));
+  const auto atual = Decimal::parseDisplay(lib::RetornaValorCampo(conn_, "Total", "tcontasr", "Controle", std::to_string(k)));
   const std::string padrao = (atual ? *atual : Decimal{}).edit(2);
   const auto recebido =
       Decimal::parseDisplay(ui::inputBox("Informe o total Recebido", "Informe o total Recebido", padrao).value_or(padrao));
@@ -791,7 +791,7 @@ void TF_ContaR::AplicaJuros() {
   const std::int64_t k = selecionadoLivre("Botao Aplica Juros", false, nullptr);
   if (!k) return;
   if (!ui::confirm("Confirma aplicar juros neste Lancamento de Contas a Receber?")) return;
-  const auto a = Decimal::parsePlain(lib::RetornaValorCampo(conn_, "Juros", "tcontasr", "Controle", std::to_string(k)));
+  const auto a = Decimal::parseDisplay(lib::RetornaValorCampo(conn_, "Juros", "tcontasr", "Controle", std::to_string(k)));
   const std::string padrao = (a ? *a : Decimal{}).edit(2);
   const auto taxa = Decimal::parseDisplay(
       ui::inputBox("Informe o taxa de juros (%)", "Informe o taxa de juros (%)", padrao).value_or(padrao));

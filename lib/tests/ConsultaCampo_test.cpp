@@ -77,6 +77,10 @@ TEST_F(Fixture, ExistenceChecks) {
   EXPECT_FALSE(lib::ConsultaRegistroIgual(c, "Venda", "1.234,56", 13));
   EXPECT_FALSE(lib::ConsultaRegistroIgual(c, "Venda", "50,00", 13));  // not today
   EXPECT_FALSE(lib::ConsultaRegistroIgual(c, "Ped", "1.234,56", 12));
+  // The amount is read with its sign, never stripped of it.
+  c.execute("INSERT INTO tvenda (Cliente, Data, Total) VALUES (14, CURDATE(), 50)");
+  EXPECT_FALSE(lib::ConsultaRegistroIgual(c, "Venda", "-50,00", 14));
+  EXPECT_TRUE(lib::ConsultaRegistroIgual(c, "Venda", "50,00", 14));
 
   c.execute("INSERT INTO tveic (Placa) VALUES ('ABC1D23'), ('DEF-4567')");
   EXPECT_TRUE(lib::VerificaSeContemPlaca(c, "ABC1D23"));

@@ -254,12 +254,39 @@ Decimal Decimal::dividedBy(Decimal divisor, int places, Rounding rule) const {
   return arredondaQuociente(vezes(raw_, kScale), divisor.raw_, places, rule);
 }
 
-std::vector<Decimal> Decimal::instalments(int count, int places, Rounding rule) const {
+namespace {
+// `count` parts of `raw` to `places`: the equal part rounded by `rule`, the last taking
+// what the others leave; when that leaves the last below `minimo` ten-thousandths (in
+// size, of the sign of `raw`), the equal part cut toward zero instead, which leaves the
+// last at least as large as the others.
+std::vector<Decimal> divideEmPartes(std::int64_t raw, int count, int places, Rounding rule, std::int64_t minimo) {
   if (count < 1) throw std::invalid_argument("número de parcelas inválido");
-  const Decimal parte = arredondaQuociente(raw_, count, places, rule);
+  const auto resto = [&](Decimal parte) { return static_cast<i128>(raw) - vezes(parte.raw(), count - 1); };
+  const auto basta = [&](i128 ultima) { return raw < 0 ? -ultima >= minimo : ultima >= minimo; };
+  Decimal parte = arredondaQuociente(raw, count, places, rule);
+  if (!basta(resto(parte))) {
+    const std::int64_t passo = potencia10(Decimal::kPlaces - places);
+    parte = Decimal::fromRaw(cabe(static_cast<i128>(raw) / vezes(count, passo) * passo));
+  }
   std::vector<Decimal> r(static_cast<std::size_t>(count), parte);
-  r.back() = fromRaw(cabe(static_cast<i128>(raw_) - vezes(parte.raw_, count - 1)));
+  r.back() = Decimal::fromRaw(cabe(resto(parte)));
   return r;
+}
+}  // namespace
+
+std::vector<Decimal> Decimal::instalments(int count, int places, Rounding rule) const {
+  confereCasas(places);
+  const std::int64_t passo = potencia10(kPlaces - places);
+  const i128 tamanho = raw_ < 0 ? -static_cast<i128>(raw_) : static_cast<i128>(raw_);
+  if (tamanho < vezes(count, passo))
+    throw TooManyInstalments("O valor " + display(places) + " não pode ser dividido em " + std::to_string(count) +
+                             " parcelas: cada parcela tem que ser de pelo menos " + fromRaw(passo).display(places) +
+                             ".");
+  return divideEmPartes(raw_, count, places, rule, passo);
+}
+
+std::vector<Decimal> Decimal::shares(int count, int places, Rounding rule) const {
+  return divideEmPartes(raw_, count, places, rule, 0);
 }
 
 Decimal Decimal::operator+(Decimal o) const {

@@ -23,11 +23,19 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace rtl {
+
+// An amount too small for the instalments asked: "O valor 0,10 não pode ser dividido em
+// 12 parcelas: cada parcela tem que ser de pelo menos 0,01."
+class TooManyInstalments : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
 
 enum class Rounding {
   HalfAwayFromZero,  // 2,345 -> 2,35; -2,345 -> -2,35
@@ -93,9 +101,15 @@ class Decimal {
   // this / divisor, exact, rounded once.
   Decimal dividedBy(Decimal divisor, int places, Rounding rule = Rounding::HalfAwayFromZero) const;
   // `count` instalments of this rounded to `places` by `rule`; the last one takes what
-  // the others leave, so they always add up to this exactly. count < 1 throws
-  // std::invalid_argument.
+  // the others leave, so they always add up to this exactly, and each is at least one
+  // unit of `places` (0,01 for 2) with the sign of this. Where the rounded equal part
+  // would leave the last one short, the parts are cut down instead. A total of fewer
+  // units than `count` (nothing among them) throws TooManyInstalments, whose text says
+  // so to the user; count < 1 throws std::invalid_argument.
   std::vector<Decimal> instalments(int count, int places, Rounding rule = Rounding::HalfAwayFromZero) const;
+  // `count` shares of this spread over items (a freight, a discount): as `instalments`,
+  // but a share may be nothing; none is of the other sign.
+  std::vector<Decimal> shares(int count, int places, Rounding rule = Rounding::HalfAwayFromZero) const;
 
   Decimal operator+(Decimal o) const;
   Decimal operator-(Decimal o) const;

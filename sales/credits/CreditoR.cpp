@@ -1,7 +1,6 @@
 #include "sales/credits/CreditoR.h"
 
 #include "lib/Numeracao.h"
-#include "lib/text_helpers.h"
 
 namespace creditos {
 
@@ -35,10 +34,6 @@ std::optional<Recusa> checa(db::Connection& c, const TipoLancamento& tipo, const
 }
 
 }  // namespace
-
-std::optional<rtl::Decimal> TotalDigitado(const std::string& texto) {
-  return rtl::Decimal::parseDisplay(lib::RemoveMascara(texto));
-}
 
 std::optional<Recusa> ChecaOrigem(db::Connection& c, const TipoLancamento& tipo, const Lancamento& l,
                                   std::int64_t controle) {

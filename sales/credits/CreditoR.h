@@ -37,9 +37,6 @@ struct Recusa {
   std::string campo;
 };
 
-// The amount typed in a total field: without * . - / \ ( ), read with the decimal comma.
-std::optional<rtl::Decimal> TotalDigitado(const std::string& texto);
-
 // The origin checks of a save whose setting makes the origin mandatory: the kind, the six
 // digits, the document itself and the sum of the rows already raised on it (without the
 // row `controle` being altered) plus this one not beyond the document's total.

@@ -172,8 +172,8 @@ bool TF_CreditoR::eventFilter(QObject* o, QEvent* e) {
 }
 
 void TF_CreditoR::saiDoTotal() {
-  const auto v = TotalDigitado(EditTotal->text().toStdString());
-  if (v) EditTotal->setText(str(lib::RemoveMascara(v->display(2))));
+  const auto v = rtl::Decimal::parseDisplay(EditTotal->text().toStdString());
+  if (v) EditTotal->setText(str(v->edit(2)));
 }
 
 void TF_CreditoR::abreQrys() {
@@ -296,7 +296,9 @@ void TF_CreditoR::Salvar() {
   l.fornecedor = DbFornecedor->currentIndex() < 0 ? 0 : DbFornecedor->currentData().toLongLong();
   if (l.fornecedor < 1) return recusa({"O Fornecedor tem que ser preenchido.", "DbFornecedor"});
   l.totalDigitado = EditTotal->text().toStdString();
-  const auto total = TotalDigitado(l.totalDigitado);
+  const auto total = rtl::Decimal::parseDisplay(l.totalDigitado);
+  if (l.totalDigitado.size() >= 2 && !total)
+    return recusa({"'" + l.totalDigitado + "' não é um valor válido para o Total.", "EditTotal"});
   if (l.totalDigitado.size() < 2 || !total) return recusa({"O Total tem que ser preenchido.", "EditTotal"});
   l.total = *total;
   l.emissao = DeQDate(EditData->date());

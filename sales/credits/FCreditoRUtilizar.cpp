@@ -29,9 +29,7 @@ const QString kMarca = "    X    ";
 enum { cUtilizar, cFornecedor, cDoc, cNumero, cData, cTotal, cVencimento, cQuitacao, cDocOrigem, cNumOrigem,
        cDocFiscal, cNumFiscal, cObs };
 
-rtl::Decimal deTexto(const QString& t) {
-  return rtl::Decimal::parseDisplay(lib::RemoveMascara(t.toStdString())).value_or(rtl::Decimal{});
-}
+rtl::Decimal deTexto(const QString& t) { return rtl::Decimal::parseDisplay(t.toStdString()).value_or(rtl::Decimal{}); }
 
 }  // namespace
 

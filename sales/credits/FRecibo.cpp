@@ -16,7 +16,6 @@
 #include <algorithm>
 
 #include "access/Permissao.h"
-#include "lib/text_helpers.h"
 #include "platform/db/db.h"
 #include "platform/report/preview/PreviewDialog.h"
 #include "platform/rtl/format.h"
@@ -175,7 +174,8 @@ Recibo TF_Recibo::doFormulario() const {
   const std::string v = EditValor->text().toStdString();
   if (!v.empty()) {
     std::string limpo;
-    for (char ch : lib::RemoveMascara(v))
+    // Without the currency sign only: the thousands points stay for the one reading.
+    for (char ch : v)
       if (ch != 'R' && ch != '$' && ch != ' ') limpo += ch;
     r.valor = rtl::Decimal::parseDisplay(limpo);
   }

@@ -146,7 +146,7 @@ TF_ValeR::TF_ValeR(db::Connection& conn, QWidget* parent)
   });
   connect(EditDocOrigem, &QComboBox::activated, this, [this] { saiDoDocOrigem(); });
   connect(EditTotal, &QLineEdit::editingFinished, this, [this] {
-    if (const auto v = TotalDigitado(EditTotal->text().toStdString())) EditTotal->setText(str(v->display(2)));
+    if (const auto v = rtl::Decimal::parseDisplay(EditTotal->text().toStdString())) EditTotal->setText(str(v->display(2)));
   });
 }
 

@@ -61,7 +61,7 @@ void QuitaInversaoVale(db::Connection& c, const std::string& doc, const std::str
 
 ResultadoVale GravaVale(db::Connection& c, const Vale& v, std::int64_t controle, const OpcoesVale& o) {
   ResultadoVale res;
-  const auto recusa = [&](const char* m, const char* campo) {
+  const auto recusa = [&](const std::string& m, const char* campo) {
     res.recusa = Recusa{m, campo};
     return res;
   };
@@ -70,7 +70,9 @@ ResultadoVale GravaVale(db::Connection& c, const Vale& v, std::int64_t controle,
   if (v.numParcela.size() != 2) return recusa("O Numero da Parcela tem que ser preenchido com 2 digitos.", "EditNumParcela");
   if (v.qtdParcela.size() != 2)
     return recusa("A Quantidade de parcelas tem que ser preenchido com 2 digitos.", "EditQtdParcela");
-  const auto total = TotalDigitado(v.totalDigitado);
+  const auto total = rtl::Decimal::parseDisplay(v.totalDigitado);
+  if (v.totalDigitado.size() >= 2 && !total)
+    return recusa("'" + v.totalDigitado + "' não é um valor válido para o Total.", "EditTotal");
   // A voucher of nothing would post a debit of nothing: the amount is required.
   if (v.totalDigitado.size() < 2 || !total || !total->isPositive())
     return recusa("O Total tem que ser preenchido.", "EditTotal");
@@ -178,7 +180,12 @@ std::string DivideVale(db::Connection& c, std::int64_t controle, int n, const st
   for (const auto f : funcionarios)
     if (c.query("SELECT 1 FROM tfunc WHERE Controle = :pF", {{"pF", f}}).empty())
       return "Controle do funcionario não localizado no cadastro.";
-  const auto partes = v["Total"].asDecimal().instalments(n, 2);
+  std::vector<rtl::Decimal> partes;
+  try {
+    partes = v["Total"].asDecimal().instalments(n, 2);
+  } catch (const rtl::TooManyInstalments& e) {
+    return e.what();
+  }
   const std::string qtd = lib::CompletaZeros2(std::to_string(n));
   c.execute("UPDATE tvale SET Funcionario = :pF, NumParcela = '01', QtdParcela = :pQ, Total = :pT WHERE Controle = :pC",
             {{"pF", divisao ? funcionarios[0] : v["Funcionario"].asInt()},

@@ -159,7 +159,7 @@ ResponsavelTecnico ResponsavelTecnicoInstalacao(db::Connection& c) {
 
 std::vector<Decimal> Rateio(Decimal valor, int itens) {
   if (itens < 1) return {};
-  return valor.instalments(itens, 2);
+  return valor.shares(itens, 2);
 }
 
 TfscFormaPagamento FormaPagamentoFiscal(const std::string& m) {

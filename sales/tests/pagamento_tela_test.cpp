@@ -68,6 +68,16 @@ class TelaPagamento : public BasePagamento {
     QTest::keyClick(t->EditValorPago, Qt::Key_Return);
     QApplication::processEvents();
   }
+  // The sale "000001" of `total` with one line of the whole amount by `tipoNome` in
+  // `parcelas` instalments, not yet saved.
+  std::unique_ptr<TF_EfetuaPagamento> umaLinha(const char* total, const QString& tipoNome, const char* parcelas) {
+    venda("000001", total);
+    auto t = abre("000001");
+    escolhe(t.get(), tipoNome);
+    QTest::keyClicks(t->EditParcela, parcelas);
+    valor(t.get(), QString::fromStdString(rtl::Decimal::parsePlain(total)->edit(2)));
+    return t;
+  }
   // Acts on the dialogs the save opens, one action per modal dialog, in order.
   void responde(std::deque<std::function<void(QWidget*)>> acoes) {
     acoes_ = std::move(acoes);
@@ -132,6 +142,35 @@ TEST_F(TelaPagamento, AmountsAreReadWithTheirThousandsAndTheEntryRefusesWhatIsMi
   t->GravarItem();
   EXPECT_EQ(s_.lastText(), "O Valor tem que ser maior que 0.");
   EXPECT_EQ(t->Linhas().size(), 1u);
+}
+
+// One reading of the amount typed: the Brazilian form with or without thousands points; a
+// decimal point is refused with the field named, never read as thousands.
+TEST_F(TelaPagamento, AnAmountWithADecimalPointIsRefusedNotReadAsThousands) {
+  struct Caso {
+    const char* digitado;
+    const char* linha;  // nullptr: refused
+  };
+  const Caso casos[] = {{"12.50", nullptr}, {"100.00", nullptr}, {"1.250,00", "1250,00"}, {"1250,00", "1250,00"},
+                        {"12,5", "12,50"}};
+  int n = 0;
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.digitado);
+    const std::string numero = lib::CompletaZeros6(std::to_string(++n));
+    venda(numero, "2000.00");
+    auto t = abre(numero);
+    escolhe(t.get(), "DINHEIRO");
+    s_.clear();
+    valor(t.get(), k.digitado);
+    if (!k.linha) {
+      EXPECT_EQ(s_.lastText(), std::string("'") + k.digitado + "' não é um valor válido para o Valor.");
+      EXPECT_TRUE(t->Linhas().empty());
+      EXPECT_TRUE(t->EditValorPago->hasFocus());
+      continue;
+    }
+    ASSERT_EQ(t->Linhas().size(), 1u);
+    EXPECT_EQ(t->Linhas()[0].valor.edit(2), k.linha);
+  }
 }
 
 TEST_F(TelaPagamento, QuickCloseUsesTheSettingsTypeOrTheFirstAndRefusesOverLines) {
@@ -338,47 +377,132 @@ TEST_F(TelaPagamento, ASaleNotFoundClosesTheScreenWithItsMessage) {
   EXPECT_EQ(t->result(), QDialog::Rejected);
 }
 
+// "Parcela 01 de 03 100,00": what a due-date dialog showed.
+std::string vistoEm(QWidget* w) {
+  auto* d = qobject_cast<TF_DetalhaVencimento*>(w);
+  return d ? d->LabelParcela->text().toStdString() + " " + d->EditValor->text().toStdString() : "(outra janela)";
+}
+
 TEST_F(TelaPagamento, TheDueDateDialogAnswersTheSaveBeforeAnythingIsWritten) {
-  const auto crediario = tipo("CREDIARIO", "CONTAS", "0", 30, 30, 0, "SIM");
-  venda("000001", "300.00");
-  auto t = abre("000001");
-  escolhe(t.get(), "CREDIARIO");
-  QTest::keyClicks(t->EditParcela, "3");
-  valor(t.get(), "300,00");
+  tipo("CREDIARIO", "CONTAS", "0", 30, 30, 0, "SIM");
+  auto t = umaLinha("300.00", "CREDIARIO", "3");
   std::vector<std::string> vistos;
   responde({
       [&](QWidget* w) {
+        vistos.push_back(vistoEm(w));
         auto* d = qobject_cast<TF_DetalhaVencimento*>(w);
         ASSERT_NE(d, nullptr);
-        vistos.push_back(d->LabelParcela->text().toStdString() + " " + d->EditValor->text().toStdString());
         EXPECT_EQ(campo("SELECT COUNT(*) FROM trecebimento"), "0");
-        d->EditValor->setText("abc");  // not a number: refused, the dialog stays
-        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
-        EXPECT_TRUE(d->isVisible());
+        // Not amounts in the Brazilian form, and more than leaves 0,01 for each of the
+        // other two: refused, the dialog stays.
+        for (const char* recusado : {"abc", "100.00", "1.150,00", "0,00"}) {
+          d->EditValor->setText(recusado);
+          QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+          EXPECT_TRUE(d->isVisible()) << recusado;
+        }
         d->EditData->setDate(QDate(2024, 2, 20));
-        d->EditValor->setText("1.150,00");
+        d->EditValor->setText("150,00");
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
       },
       [&](QWidget* w) {
-        auto* d = qobject_cast<TF_DetalhaVencimento*>(w);
-        ASSERT_NE(d, nullptr);
-        vistos.push_back(d->LabelParcela->text().toStdString() + " " + d->EditValor->text().toStdString());
-        QTest::keyClick(d, Qt::Key_Escape);  // cancelled
+        vistos.push_back(vistoEm(w));
+        QTest::keyClick(w, Qt::Key_Escape);  // cancelled: the third takes its value
       },
       [&](QWidget* w) {
+        vistos.push_back(vistoEm(w));
         auto* d = qobject_cast<TF_DetalhaVencimento*>(w);
         ASSERT_NE(d, nullptr);
-        vistos.push_back(d->LabelParcela->text().toStdString() + " " + d->EditValor->text().toStdString());
         QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
       },
   });
   t->BotaoSalvar->click();
-  EXPECT_EQ(vistos, (std::vector<std::string>{"Parcela 01 de 03 100,00", "Parcela 02 de 03 100,00",
-                                              "Parcela 03 de 03 100,00"}));
-  EXPECT_TRUE(s_.shownContaining("'abc' não é um valor válido."));
+  EXPECT_EQ(vistos, (std::vector<std::string>{"Parcela 01 de 03 100,00", "Parcela 02 de 03 75,00",
+                                              "Parcela 03 de 03 150,00"}));
+  EXPECT_TRUE(s_.shownContaining("'abc' não é um valor válido para o Valor."));
+  EXPECT_TRUE(s_.shownContaining("'100.00' não é um valor válido para o Valor."));
+  EXPECT_TRUE(s_.shownContaining("O Valor da parcela tem que ser de 0,01 a 299,98."));
   EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(NumParcela, ' ', Vencimento, ' ', Total) ORDER BY NumParcela "
                   "SEPARATOR '|') FROM tcontasr"),
-            "01 2024-02-20 1150.00|03 2024-04-09 100.00");
+            "01 2024-02-20 150.00|03 2024-04-09 150.00");
+  EXPECT_EQ(campo("SELECT SUM(Total) FROM tcontasr"), "300.00");
+  EXPECT_EQ(campo("SELECT Pgt FROM tvenda"), "T");
+}
+
+TEST_F(TelaPagamento, TheLastInstalmentMakesTheLinesAmountOrTakesTheDifferenceWhenTheUserSays) {
+  tipo("CREDIARIO", "CONTAS", "0", 30, 30, 0, "SIM");
+  auto t = umaLinha("300.00", "CREDIARIO", "2");
+  std::vector<std::string> vistos;
+  responde({
+      [&](QWidget* w) {
+        vistos.push_back(vistoEm(w));
+        auto* d = qobject_cast<TF_DetalhaVencimento*>(w);
+        ASSERT_NE(d, nullptr);
+        d->EditValor->setText("100,00");
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+      },
+      [&](QWidget* w) {
+        vistos.push_back(vistoEm(w));
+        auto* d = qobject_cast<TF_DetalhaVencimento*>(w);
+        ASSERT_NE(d, nullptr);
+        // The last one cannot be cancelled: its value would be left without an instalment.
+        QTest::keyClick(d, Qt::Key_Escape);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(s_.lastText(), "A última parcela não pode ser cancelada: o seu valor ficaria sem parcela.");
+        // A value that does not make the line's amount: the user keeps it, the dialog stays.
+        d->EditValor->setText("150,00");
+        s_.queueAnswer(ui::Answer::No);
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(s_.lastText(), "A soma das parcelas (250,00) não é igual ao valor do pagamento (300,00).\r\r"
+                                 "Lançar a diferença na última parcela, que fica com 200,00?");
+        // Then the difference goes on it.
+        s_.queueAnswer(ui::Answer::Yes);
+        QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+      },
+  });
+  t->BotaoSalvar->click();
+  EXPECT_EQ(vistos, (std::vector<std::string>{"Parcela 01 de 02 150,00", "Parcela 02 de 02 200,00"}));
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(NumParcela, ' ', Total) ORDER BY NumParcela SEPARATOR '|') FROM tcontasr"),
+            "01 100.00|02 200.00");
+}
+
+TEST_F(TelaPagamento, ACancelledCardInstalmentGivesItsGrossAndNetValuesToTheNextOnes) {
+  tipo("CREDITO", "CARTAO", "2", 30, 30, 0, "SIM");
+  auto t = umaLinha("300.00", "CREDITO", "3");
+  std::vector<std::string> vistos;
+  const auto confirma = [&](QWidget* w) {
+    vistos.push_back(vistoEm(w));
+    auto* d = qobject_cast<TF_DetalhaVencimento*>(w);
+    ASSERT_NE(d, nullptr);
+    QTest::mouseClick(d->BitBtn1, Qt::LeftButton);
+  };
+  responde({
+      [&](QWidget* w) {
+        vistos.push_back(vistoEm(w));
+        QTest::keyClick(w, Qt::Key_Escape);
+      },
+      confirma,
+      confirma,
+  });
+  t->BotaoSalvar->click();
+  // 300,00 less 2 % is 294,00 net: 98,00 a month, then 147,00 on each of the two kept.
+  EXPECT_EQ(vistos, (std::vector<std::string>{"Parcela 01 de 03 98,00", "Parcela 02 de 03 147,00",
+                                              "Parcela 03 de 03 147,00"}));
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(NumParcela, ' ', ValorBruto, ' ', ValorLiquido) ORDER BY NumParcela "
+                  "SEPARATOR '|') FROM tcartaor"),
+            "02 150.00 147.00|03 150.00 147.00");
+}
+
+TEST_F(TelaPagamento, AnAmountOfFewerCentsThanInstalmentsIsRefusedAndNothingIsWritten) {
+  tipo("CREDIARIO", "CONTAS");
+  auto t = umaLinha("0.05", "CREDIARIO", "6");
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "O valor 0,05 não pode ser dividido em 6 parcelas: cada parcela tem que ser de pelo menos "
+                           "0,01.");
+  EXPECT_NE(t->result(), QDialog::Accepted);
+  EXPECT_EQ(campo("SELECT CONCAT((SELECT COUNT(*) FROM trecebimento), '|', (SELECT COUNT(*) FROM tcontasr), '|', "
+                  "IFNULL((SELECT Pgt FROM tvenda), '-'))"),
+            "0|0|-");
 }
 
 TEST_F(TelaPagamento, TheCardDialogChecksItsNumbersAndIsObligatoryByTheSetting) {

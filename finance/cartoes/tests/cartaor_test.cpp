@@ -107,13 +107,14 @@ TEST_F(CartoesReceber, ACreditedSaveIsBookedForTheGrossAndAnAlterationBooksItAga
 }
 
 TEST_F(CartoesReceber, CreditingOneRowKeepsItsDateRulesAndBooksItWhenThereIsAnAccount) {
-  const auto a = grava("100,00"), b = grava("50,00", 4, "654321");
+  const auto a = grava("100,00"), b = grava("50,00", 4, "654321"), nada = grava("0,00", 4, "111111");
   struct Caso {
     std::int64_t controle;
     rtl::Date data;
     const char* recusa;
   };
   const Caso casos[] = {
+      {nada, {2026, 3, 10}, cartoes::kBrutoNaoPositivo},
       {a, {2026, 3, 11}, cartoes::kDataMaior},
       {a, {2026, 3, 1}, cartoes::kDataMenor},
       {a, {2026, 3, 2}, ""},  // the sale date itself
@@ -144,6 +145,9 @@ TEST_F(CartoesReceber, NothingIsCreditedWhileTheCashDeskCycleIsClosed) {
   auto p = cartao("30,00");
   p.concretizado = hoje_;
   EXPECT_EQ(cartoes::GravaCartaoR(c(), p, 0, caixa_, hora_).recusa, cartoes::kCaixaFechado);
+  auto zero = cartao("0,00");
+  zero.concretizado = hoje_;
+  EXPECT_EQ(cartoes::GravaCartaoR(c(), zero, 0, caixa_, hora_).recusa, cartoes::kBrutoNaoPositivo);
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcartaor WHERE Concretizado IS NOT NULL"), "0");
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcartaor"), "2");
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcaixa"), "0");
@@ -156,8 +160,10 @@ TEST_F(CartoesReceber, AnticipationCreditsEachOpenListedRowOnceWithOneEntryEach)
   ASSERT_EQ(cartoes::RecebeCartaoR(c(), recebido, {2026, 3, 3}, hoje_, caixa_, hora_), "");
   EXPECT_TRUE(cartoes::AntecipaCartaoR(c(), {a, b}, {2026, 3, 11}, hoje_, caixa_, hora_).creditados.empty())
       << "a date after today credits nothing";
-  const auto r = cartoes::AntecipaCartaoR(c(), {a, b, recebido, depois}, {2026, 3, 8}, hoje_, caixa_, hora_);
-  EXPECT_EQ(r.creditados, (std::vector<std::int64_t>{a, b})) << "the credited row and the later sale are left";
+  const auto nada = grava("0,00", 4, "111111");
+  const auto r = cartoes::AntecipaCartaoR(c(), {a, b, recebido, depois, nada}, {2026, 3, 8}, hoje_, caixa_, hora_);
+  EXPECT_EQ(r.creditados, (std::vector<std::int64_t>{a, b}))
+      << "the credited row, the later sale and the row of no value are left";
   EXPECT_EQ(linha(recebido).substr(0, 10), "2026-03-03");
   EXPECT_EQ(linha(depois).substr(0, 1), "-");
   EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(NumOrigem, '=', Credito) ORDER BY Controle) FROM tcaixa"),
@@ -326,6 +332,7 @@ TEST_F(TelaCartoes, TheEntryPageSavesAndTheActionsCreditAndAdjust) {
   s_.queueInput(std::string("x"));
   t->BotaoAlteraTaxa->click();
   EXPECT_EQ(s_.lastText(), "'x' não é uma taxa de custo válida.");
+  EXPECT_EQ(s_.inputs().back().preset, "2,50") << "the box proposes the row's rate";
   EXPECT_EQ(linha(k), "2026-03-10|-|2.50|1218.75|2026-03-10");
   seleciona(t, k);
   s_.queueAnswer(ui::Answer::Yes);

@@ -268,6 +268,24 @@ TEST_F(TelaCompra, ADueDateDialogCancelledOrInstalmentsShortOfTheTotalSaveNothin
   t->close();
 }
 
+TEST_F(TelaCompra, ATotalOfFewerCentsThanInstalmentsIsRefusedAndNothingIsSaved) {
+  auto* t = abre();
+  t->BotaoInserir->click();
+  cabecalho(t, 5);
+  t->EditParcela->setValue(6);
+  s_.queueInput({});
+  s_.queueInput({});
+  s_.queueInput({});
+  digita(t, camara_, "1", "0,05");
+  t->BotaoGravarItemClick();
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "O valor 0,05 não pode ser dividido em 6 parcelas: cada parcela tem que ser de pelo menos "
+                           "0,01.");
+  EXPECT_EQ(t->Estado(), "Inserindo");
+  EXPECT_EQ(campo("SELECT CONCAT((SELECT COUNT(*) FROM tcompras), '|', (SELECT COUNT(*) FROM tcontasp))"), "0|0");
+  t->close();
+}
+
 TEST_F(TelaCompra, ThePurchaseMenuOpensTheScreen) {
   compras::registraTelasCompras(c());
   QWidget* w = ui::createScreen("TF_Compra", nullptr);

@@ -54,6 +54,22 @@ class ContasPagar : public BaseDocumento {
     return campo("SELECT IFNULL(GROUP_CONCAT(CONCAT_WS('|', Conta, DocOrigem, NumOrigem, Data, Debito, IFNULL(Historico, "
                  "'NULL'), CaixaAbertFecham) ORDER BY Controle SEPARATOR ';'), '') FROM tcaixa");
   }
+  // The payables screen as an administrator sees it today; the role goes with the test.
+  TF_ContaP* abreTela() {
+    c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+    PapelLogado = 1;
+    UsuarioLogado = 1;
+    auto* t = new TF_ContaP(c());
+    t->hoje = [this] { return hoje_; };
+    t->agora = [this] { return rtl::DateTime{hoje_, hora_}; };
+    t->show();
+    return t;
+  }
+  void TearDown() override {
+    PapelLogado = 0;
+    UsuarioLogado = 0;
+    BaseDocumento::TearDown();
+  }
   pagar::OpcoesCaixa caixa_{true, true};
   const rtl::Time hora_{14, 0, 0, 0};
   const rtl::Date hoje_{2026, 3, 10};
@@ -101,6 +117,8 @@ TEST_F(ContasPagar, SettlingTakesThePaidAmountAndItsDateRulesAndBooksTheDebit) {
   const Caso casos[] = {
       {a, {2026, 3, 11}, "100,00", "Não é permitido quitar informando uma data maior que a data atual."},
       {a, {2026, 3, 1}, "100,00", "Não é permitido quitar informando uma data menor que a data de lancamento."},
+      {a, {2026, 3, 10}, "0,00", "O Total Pago tem que ser maior que 0."},
+      {a, {2026, 3, 10}, "-50,00", "O Total Pago tem que ser maior que 0."},
       {a, {2026, 3, 2}, "105,00", ""},  // the issue date itself
       {a, {2026, 3, 2}, "105,00", "Este Lacamento de Contas a Pagar ja consta como quitado."},
       {b, {2026, 3, 10}, "95,00", ""},
@@ -162,19 +180,63 @@ TEST_F(ContasPagar, WriteOffNotesItsReasonAndTheRatesKeepToOpenPayables) {
   EXPECT_FALSE(pagar::AplicaTaxaContaP(c(), a, true, d("10")).empty()) << "written off";
   EXPECT_EQ(pagar::DesfazBaixaContaP(c(), a), "");
   EXPECT_EQ(campo("SELECT IFNULL(Baixada, '-') FROM tcontasp WHERE Controle = :pC", {{"pC", a}}), "-");
-  // 10 % interest on 200,00 carrying a credit of 50,00: 220,00; a discount of 5 %: 95,00.
+  // 10 % interest on 200,00 carrying a credit of 50,00: 15,00 and 165,00, as the edit page
+  // computes it; a discount of 5 %: 95,00.
   auto p = conta("200,00");
   p.credito = d("50,00");
   const auto b = pagar::GravaContaP(c(), p, 0, caixa_, hora_).controle;
   EXPECT_EQ(pagar::AplicaTaxaContaP(c(), b, true, d("10")), "");
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', Juros, ValorJuros, Total) FROM tcontasp WHERE Controle = :pC", {{"pC", b}}),
-            "10.00|20.00|220.00");
+            "10.00|15.00|165.00");
   EXPECT_EQ(pagar::AplicaTaxaContaP(c(), a, false, d("5")), "");
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', Desconto, ValorDesconto, Total) FROM tcontasp WHERE Controle = :pC", {{"pC", a}}),
             "5.00|5.00|95.00");
   ASSERT_EQ(pagar::QuitaContaP(c(), a, hoje_, d("95,00"), hoje_, caixa_, hora_), "");
   EXPECT_FALSE(pagar::AplicaTaxaContaP(c(), a, false, d("10")).empty()) << "settled";
   EXPECT_FALSE(pagar::BaixaContaP(c(), a, "", hoje_).empty()) << "settled";
+}
+
+TEST_F(ContasPagar, TheSettlementBoxProposesTheAmountDueAndRefusesAPaymentOfNothing) {
+  setConfig("CaixaLancaAutoContaP", "SIM");
+  setConfig("CaixaLancaAutoContaPComHistorico", "NAO");
+  const auto a = grava("1.250,00");
+  auto* t = abreTela();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("10/03/2026"));
+  s_.queueInput(std::string("0,00"));
+  t->BotaoQuitar->click();
+  ASSERT_FALSE(s_.inputs().empty());
+  EXPECT_EQ(s_.inputs().back().label, "Informe o total Pago");
+  EXPECT_EQ(s_.inputs().back().preset, "1250,00");
+  EXPECT_EQ(s_.lastText(), "O Total Pago tem que ser maior que 0.");
+  EXPECT_EQ(linha(a), "-|0.00|0.00|1250.00");
+  // The box left as proposed (a cancelled box gives its default) pays the amount due.
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("10/03/2026"));
+  s_.queueInput(std::nullopt);
+  t->BotaoQuitar->click();
+  EXPECT_EQ(linha(a), "2026-03-10|0.00|0.00|1250.00");
+  EXPECT_EQ(caixa(), "1|CP|000001|2026-03-10|1250.00|NULL|9");
+  t->close();
+}
+
+TEST_F(ContasPagar, TheRateBoxesProposeTheRowsRates) {
+  const auto a = grava("100,00");
+  ASSERT_EQ(pagar::AplicaTaxaContaP(c(), a, true, d("2,5")), "");
+  auto* t = abreTela();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  // Left as proposed (a cancelled box gives its default) the rate changes nothing.
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::nullopt);
+  t->BotaoAlteraTaxa->click();
+  ASSERT_FALSE(s_.inputs().empty());
+  EXPECT_EQ(s_.inputs().back().preset, "2,50");
+  EXPECT_EQ(linha(a), "-|2.50|2.50|102.50");
+  t->close();
 }
 
 TEST_F(ContasPagar, TheScreenEntersSettlesAndPaintsPayables) {

@@ -22,10 +22,33 @@
 #include "finance/payables/FContaPRecorrente.h"
 #include "finance/payables/FContaPUnificarTudo.h"
 #include "finance/payables/FRMovDinheiroTodosPeriodo.h"
+#include "sales/FDetalhaVencimento.h"
 #include "sales/tests/BaseDocumento.h"
 #include "screens/Listagem.h"
 
 namespace {
+
+// The instalments as the due-date dialogs give them: `valores[i]` typed into the i-th
+// (nullptr leaves the proposed value), then confirmed.
+struct Vencimentos {
+  explicit Vencimentos(std::vector<const char*> valores) : valores_(std::move(valores)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* v = qobject_cast<TF_DetalhaVencimento*>(QApplication::activeModalWidget());
+      if (!v || v->property("respondido").toBool() || vistos_ >= valores_.size()) return;
+      v->setProperty("respondido", true);
+      if (valores_[vistos_]) v->EditValor->setText(valores_[vistos_]);
+      ++vistos_;
+      v->BitBtn1->click();
+    });
+    timer_.start();
+  }
+
+ private:
+  std::vector<const char*> valores_;
+  std::size_t vistos_ = 0;
+  QTimer timer_;
+};
 
 class TelasPagar : public BaseDocumento {
  protected:
@@ -42,6 +65,25 @@ class TelasPagar : public BaseDocumento {
   void TearDown() override {
     PapelLogado = 0;
     UsuarioLogado = 0;
+  }
+  // The unification of the listed payables by the first type in `parcelas` instalments
+  // (the due-date dialogs answered with `vencimentos`): the reason its dialog gives, which
+  // is then closed.
+  std::string recusaDaUnificacao(TF_ContaP* t, int parcelas, std::vector<const char*> vencimentos = {}) {
+    std::string recusa = "(a janela não abriu)";
+    QTimer::singleShot(0, [&] {
+      auto* d = qobject_cast<TF_ContaPUnificarTudo*>(QApplication::activeModalWidget());
+      if (!d) return;
+      d->DbTipoPagamento->setCurrentIndex(0);
+      emit d->DbTipoPagamento->activated(0);
+      d->EditParcela->setValue(parcelas);
+      Vencimentos v(vencimentos);
+      d->BotaoUnificar->click();
+      recusa = d->isVisible() ? s_.lastText() : "(unificada)";
+      if (d->isVisible()) d->reject();
+    });
+    t->UnificarTudo1->trigger();
+    return recusa;
   }
   TF_ContaP* abre() {
     auto* t = new TF_ContaP(c());
@@ -97,6 +139,37 @@ TEST_F(TelasPagar, OpeningGeneratesTheMonthAndTheSpecialFiltersNarrowTheList) {
   // A second opening in the same month writes nothing more.
   abre()->close();
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasp WHERE Recorrente IS NOT NULL"), "1");
+}
+
+TEST_F(TelasPagar, AUnificationOfFewerCentsThanInstalmentsIsRefusedWithItsReason) {
+  conta("000001", "0.02");
+  conta("000002", "0.03");
+  auto* t = abre();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 2);
+  EXPECT_EQ(recusaDaUnificacao(t, 6),
+            "O valor 0,05 não pode ser dividido em 6 parcelas: cada parcela tem que ser de pelo menos 0,01.");
+  EXPECT_EQ(campo("SELECT CONCAT(COUNT(*), '|', IFNULL(MAX(Unificado), '-')) FROM tcontasp"), "2|-");
+  t->close();
+}
+
+TEST_F(TelasPagar, UnifiedInstalmentsEditedInTheDueDateDialogMustAddUpToTheTotal) {
+  c().execute("UPDATE ttipopagamento SET PedeDetalha = 'SIM'");
+  conta("000001", "100.00");
+  conta("000002", "50.00");
+  auto* t = abre();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 2);
+  struct Caso {
+    std::vector<const char*> valores;
+    const char* recusa;
+  };
+  const Caso casos[] = {
+      {{"100,00", nullptr}, "A soma das parcelas (175,00) não é igual ao Total (150,00), nenhuma conta a pagar foi "
+                            "gravada."},
+      {{"150,00", "0,00"}, "O Valor da parcela tem que ser maior que 0, nenhuma conta a pagar foi gravada."},
+  };
+  for (const auto& k : casos) EXPECT_EQ(recusaDaUnificacao(t, 2, k.valores), k.recusa);
+  EXPECT_EQ(campo("SELECT CONCAT(COUNT(*), '|', IFNULL(MAX(Unificado), '-')) FROM tcontasp"), "2|-");
+  t->close();
 }
 
 TEST_F(TelasPagar, UnifiesThroughTheDialogAndUndoesFromTheMenu) {
@@ -279,6 +352,14 @@ TEST_F(TelasPagar, TheAllBranchScreenListsEveryBranchAndActsOnlyOnLocalRows) {
   EXPECT_EQ(s_.lastText(), "Parabens registro alterado com sucesso.");
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', Juros, ValorJuros, Total, IFNULL(Edit, '-')) FROM tcontasp"),
             "5.00|5.00|105.00|-");
+  // "Aplica Juros" proposes the row's rate; left as proposed it changes nothing.
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::nullopt);
+  t->BotaoAlteraTaxa->click();
+  ASSERT_FALSE(s_.inputs().empty());
+  EXPECT_EQ(s_.inputs().back().preset, "5,00");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Juros, ValorJuros, Total) FROM tcontasp"), "5.00|5.00|105.00");
   // A new payable from the edit page takes the next number.
   t->BotaoInserir->click();
   t->DbFornecedor->setCurrentIndex(0);

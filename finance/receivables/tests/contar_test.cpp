@@ -177,6 +177,17 @@ TEST_F(ContasReceber, SettlingTakesTheAmountReceivedAsItsInterestAndBooksTheCred
             "Este Lacamento de Contas a Receber esta sendo alterado por outro usuario.");
 }
 
+TEST_F(ContasReceber, ANothingOrNegativeAmountReceivedSettlesNothing) {
+  for (const char* recebido : {"0,00", "-50,00"}) {
+    SCOPED_TRACE(recebido);
+    const auto a = grava("100,00");
+    EXPECT_EQ(receber::QuitaContaR(c(), a, "", hoje_, d(recebido), hoje_, caixa_, hora_),
+              "O Total Recebido tem que ser maior que 0.");
+    EXPECT_EQ(linha(a), "-|0.00|0.00|100.00");
+  }
+  EXPECT_EQ(caixa(), "");
+}
+
 TEST_F(ContasReceber, SettlingAMonthlyContractsReceivableMovesItToDayFiveOfTheNextMonth) {
   struct Caso {
     const char *proxima, *frequencia, *esperado;
@@ -238,7 +249,7 @@ TEST_F(ContasReceber, SettleAllSettlesEachOpenListedReceivableOnceWithOneEntryEa
 TEST_F(ContasReceber, InterestWriteOffAndDateChangesKeepToTheirRules) {
   const auto a = grava("200,00");
   EXPECT_EQ(receber::AplicaJurosContaR(c(), a, d("2,5")), "");
-  EXPECT_EQ(linha(a), "-|2.50|5.00|205.00") << "the credit is not deducted here";
+  EXPECT_EQ(linha(a), "-|2.50|5.00|205.00");
   ASSERT_EQ(receber::QuitaContaR(c(), a, "", hoje_, d("205,00"), hoje_, caixa_, hora_), "");
   EXPECT_NE(receber::AplicaJurosContaR(c(), a, d("4")), "") << "interest on a settled receivable";
   EXPECT_EQ(linha(a), "2026-03-10|2.50|5.00|205.00");
@@ -278,6 +289,17 @@ TEST_F(ContasReceber, InterestWriteOffAndDateChangesKeepToTheirRules) {
   EXPECT_EQ(receber::AlteraDataContaR(c(), b, "ERRO", {2026, 3, 3}), "");
   EXPECT_EQ(campo("SELECT CONCAT(Emissao, Historico) FROM tcontasr WHERE Controle = :pC", {{"pC", b}}),
             "2026-03-03VISITA [Motivo da Baixa: PERDIDO] [Motivo da Alteração de Data: ERRO]");
+}
+
+// 10 % on 200,00 with 20,00 of credit is 18,00 and 198,00 on the entry page (the screen
+// test below); the list's interest gives the same row the same total.
+TEST_F(ContasReceber, TheListsInterestTakesTheCreditOffAsTheEntryPageDoes) {
+  auto p = conta("200,00");
+  p.credito = d("20,00");
+  p.total = d("180,00");
+  const auto k = receber::GravaContaR(c(), p, 0, caixa_, hora_).controle;
+  EXPECT_EQ(receber::AplicaJurosContaR(c(), k, d("10")), "");
+  EXPECT_EQ(linha(k), "-|10.00|18.00|198.00");
 }
 
 TEST_F(ContasReceber, TheReasonRuleAndTheSubtitleOfThePrintedList) {
@@ -378,6 +400,40 @@ TEST_F(ContasReceber, ThePrintedListAndTheBookletCarryTheirTexts) {
     EXPECT_NE(l.find(texto), std::string::npos) << texto << "\n" << l;
 }
 
+TEST_F(ContasReceber, TheSettlementBoxProposesTheAmountDueAndRefusesNothingReceived) {
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+  PapelLogado = 1;
+  UsuarioLogado = 1;
+  const auto a = grava("1.250,00");
+  auto* t = new TF_ContaR(c());
+  t->hoje = [this] { return hoje_; };
+  t->agora = [this] { return rtl::DateTime{hoje_, hora_}; };
+  t->show();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("PIX"));
+  s_.queueInput(std::string("10/03/2026"));
+  s_.queueInput(std::string("-50,00"));
+  t->BotaoQuitar->click();
+  ASSERT_FALSE(s_.inputs().empty());
+  EXPECT_EQ(s_.inputs().back().label, "Informe o total Recebido");
+  EXPECT_EQ(s_.inputs().back().preset, "1250,00");
+  EXPECT_EQ(s_.lastText(), "O Total Recebido tem que ser maior que 0.");
+  EXPECT_EQ(linha(a), "-|0.00|0.00|1250.00");
+  // The box left as proposed (a cancelled box gives its default) settles the amount due.
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("PIX"));
+  s_.queueInput(std::string("10/03/2026"));
+  s_.queueInput(std::nullopt);
+  t->BotaoQuitar->click();
+  EXPECT_EQ(linha(a), "2026-03-10|0.00|0.00|1250.00");
+  t->close();
+  PapelLogado = 0;
+  UsuarioLogado = 0;
+}
+
 TEST_F(ContasReceber, TheScreenEntersLooseReceivablesWithTheirNumberAndSettlesFromTheList) {
   c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
   PapelLogado = 1;
@@ -439,6 +495,7 @@ TEST_F(ContasReceber, TheScreenEntersLooseReceivablesWithTheirNumberAndSettlesFr
   s_.queueInput(std::string("abc"));
   t->BotaoAplicaJuros->click();
   EXPECT_EQ(s_.lastText(), "Taxa invalida.");
+  EXPECT_EQ(s_.inputs().back().preset, "10,00") << "the box proposes the row's rate";
   EXPECT_EQ(linha(2), "-|10.00|18.00|198.00");
   // The booklet of the selected origin.
   std::vector<report::Document> impressos;

@@ -11,6 +11,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using rtl::Decimal;
 using rtl::Rounding;
@@ -224,40 +225,89 @@ TEST(Decimal, MultipliesAndDividesWithOneRounding) {
   EXPECT_EQ(Decimal::fromRaw(kMin).times(D("1"), 4), Decimal::fromRaw(kMin));
 }
 
-TEST(Decimal, InstalmentsAddUpToTheTotal) {
+// Every part as written, in order ("33.33 33.33 33.34").
+std::string partes(const std::vector<Decimal>& p) {
+  std::string r;
+  for (const Decimal& d : p) r += (r.empty() ? "" : " ") + d.plain(2);
+  return r;
+}
+
+std::string partesLongas(const char* primeiras, int n, const char* ultima) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += std::string(primeiras) + " ";
+  return r + ultima;
+}
+
+// Instalments are each at least 0,01 of the total's sign; shares over items (a freight, a
+// discount) may give an item nothing, never the other sign. Both add up exactly.
+TEST(Decimal, InstalmentsAndSharesAddUpToTheTotalEachOfItsSign) {
+  enum Divisao { Parcelas, Rateio };
   struct Caso {
+    Divisao divisao;
     const char* total;
     int n;
     Rounding regra;
-    const char* parcela;
-    const char* ultima;
+    std::string esperado;
   };
   const Caso casos[] = {
-      {"100", 3, Rounding::HalfAwayFromZero, "33.33", "33.34"},
-      {"200", 3, Rounding::HalfAwayFromZero, "66.67", "66.66"},
-      {"0.05", 2, Rounding::HalfEven, "0.02", "0.03"},
-      {"0.05", 2, Rounding::HalfAwayFromZero, "0.03", "0.02"},
-      {"-100", 3, Rounding::HalfAwayFromZero, "-33.33", "-33.34"},
-      {"10.005", 1, Rounding::HalfAwayFromZero, "10.005", "10.005"},
-      {"0.01", 4, Rounding::HalfAwayFromZero, "0", "0.01"},
+      {Parcelas, "100", 3, Rounding::HalfAwayFromZero, "33.33 33.33 33.34"},
+      {Parcelas, "200", 3, Rounding::HalfAwayFromZero, "66.67 66.67 66.66"},
+      {Parcelas, "0.05", 2, Rounding::HalfEven, "0.02 0.03"},
+      {Parcelas, "0.05", 2, Rounding::HalfAwayFromZero, "0.03 0.02"},
+      {Parcelas, "-100", 3, Rounding::HalfAwayFromZero, "-33.33 -33.33 -33.34"},
+      // The rounded equal part would leave the last one short: the parts are cut down to
+      // the cent and the last takes what they leave.
+      {Parcelas, "0.10", 10, Rounding::HalfAwayFromZero, partesLongas("0.01", 9, "0.01")},
+      {Parcelas, "0.15", 10, Rounding::HalfAwayFromZero, partesLongas("0.01", 9, "0.06")},
+      {Parcelas, "1.50", 99, Rounding::HalfAwayFromZero, partesLongas("0.01", 98, "0.52")},
+      {Parcelas, "0.03", 3, Rounding::HalfAwayFromZero, "0.01 0.01 0.01"},
+      {Parcelas, "-0.15", 10, Rounding::HalfAwayFromZero, partesLongas("-0.01", 9, "-0.06")},
+      {Rateio, "100", 3, Rounding::HalfAwayFromZero, "33.33 33.33 33.34"},
+      {Rateio, "0.05", 2, Rounding::HalfEven, "0.02 0.03"},
+      {Rateio, "0.02", 3, Rounding::HalfAwayFromZero, "0.01 0.01 0.00"},
+      {Rateio, "0.01", 4, Rounding::HalfAwayFromZero, "0.00 0.00 0.00 0.01"},
+      {Rateio, "0.10", 12, Rounding::HalfAwayFromZero, partesLongas("0.00", 11, "0.10")},
+      {Rateio, "-0.10", 12, Rounding::HalfEven, partesLongas("0.00", 11, "-0.10")},
+      {Rateio, "0", 2, Rounding::HalfAwayFromZero, "0.00 0.00"},
   };
   for (const Caso& c : casos) {
-    SCOPED_TRACE(std::string(c.total) + " / " + std::to_string(c.n));
-    const auto p = D(c.total).instalments(c.n, 2, c.regra);
-    ASSERT_EQ(p.size(), static_cast<std::size_t>(c.n));
+    SCOPED_TRACE(std::string(c.divisao == Parcelas ? "parcelas " : "rateio ") + c.total + " / " + std::to_string(c.n));
+    const Decimal total = D(c.total);
+    const auto p = c.divisao == Parcelas ? total.instalments(c.n, 2, c.regra) : total.shares(c.n, 2, c.regra);
+    EXPECT_EQ(partes(p), c.esperado);
     Decimal soma;
-    for (std::size_t i = 0; i + 1 < p.size(); ++i) {
-      EXPECT_EQ(p[i], D(c.parcela));
-      soma += p[i];
+    for (const Decimal& d : p) {
+      EXPECT_FALSE(total.isNegative() ? d.isPositive() : d.isNegative());
+      if (c.divisao == Parcelas) EXPECT_GE(d.isNegative() ? -d : d, D("0.01"));
+      soma += d;
     }
-    EXPECT_EQ(p.back(), D(c.ultima));
-    EXPECT_EQ(soma + p.back(), D(c.total));
+    EXPECT_EQ(soma, total);
   }
+  // One instalment keeps the whole total, fractions of a cent included.
+  EXPECT_EQ(D("10.005").instalments(1, 2), std::vector<Decimal>{D("10.005")});
   const Decimal grande = Decimal::fromRaw(kMax);
   Decimal soma;
   for (Decimal p : grande.instalments(7, 2)) soma += p;
   EXPECT_EQ(soma, grande);
   EXPECT_THROW(grande.instalments(0, 2), std::invalid_argument);
+  EXPECT_THROW(D("1").shares(0, 2), std::invalid_argument);
+}
+
+TEST(Decimal, ATotalOfFewerCentsThanInstalmentsIsRefused) {
+  struct Caso {
+    const char* total;
+    int n;
+  };
+  for (const Caso c : {Caso{"0.10", 12}, Caso{"0.50", 99}, Caso{"0.02", 3}, Caso{"0", 1}, Caso{"0.005", 1},
+                       Caso{"-0.02", 3}}) {
+    SCOPED_TRACE(std::string(c.total) + " / " + std::to_string(c.n));
+    try {
+      D(c.total).instalments(c.n, 2);
+      ADD_FAILURE() << "split";
+    } catch (const rtl::TooManyInstalments& e) {
+      EXPECT_NE(std::string(e.what()).find(std::to_string(c.n) + " parcelas"), std::string::npos) << e.what();
+    }
+  }
 }
 
 TEST(Decimal, ConvertsToAndFromRealNumbersExplicitly) {

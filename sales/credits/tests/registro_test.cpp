@@ -172,6 +172,13 @@ TEST_F(Registro, OriginChecksRefuseCreditsBeyondThePurchaseAndPadTheNumber) {
   t->EditTotal->setText("5");
   t->BotaoSalvar->click();
   EXPECT_EQ(s_.lastText(), "O Fornecedor tem que ser preenchido.");
+  // A decimal point is refused, not read as thousands ("12.50" is not 1.250,00).
+  t->DbFornecedor->setCurrentIndex(t->DbFornecedor->findText("PNEUS SUL"));
+  t->EditTotal->setText("12.50");
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "'12.50' não é um valor válido para o Total.");
+  EXPECT_EQ(t->Estado(), "Inserindo");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcreditor WHERE Total IN (12.50, 1250)"), "0");
   t->BotaoCancelar->click();
   // Altering the 60,00 credit to 100,00 is refused while the 40,00 one is there; alone, it passes.
   c().execute("DELETE FROM tcreditor WHERE Numero = '000002'");

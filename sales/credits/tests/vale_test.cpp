@@ -115,6 +115,8 @@ TEST_F(Vales, SaveChecksInOrder) {
       {"parcelas", [](Vale& v) { v.qtdParcela = ""; }, "A Quantidade de parcelas tem que ser preenchido com 2 digitos."},
       {"zero", [](Vale& v) { v.totalDigitado = "0,00"; }, "O Total tem que ser preenchido."},
       {"vazio", [](Vale& v) { v.totalDigitado = "1"; }, "O Total tem que ser preenchido."},
+      // A decimal point is not read as thousands ("12.50" is not 1.250,00).
+      {"ponto decimal", [](Vale& v) { v.totalDigitado = "12.50"; }, "'12.50' não é um valor válido para o Total."},
   };
   for (const auto& k : casos) {
     auto v = vale("10,00");
@@ -201,6 +203,12 @@ TEST_F(Vales, SplitsAddUpToTheCentWithTheRemainderOnTheLastPart) {
   EXPECT_EQ(creditos::DivideVale(c(), primeiro, 2, {5, 99}, {2026, 3, 15}),
             "Controle do funcionario não localizado no cadastro.");
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tvale"), "12");
+  // Fewer cents than instalments: refused, the voucher stays whole.
+  c().execute("DELETE FROM tvale");
+  grava(vale("0,05"));
+  EXPECT_EQ(creditos::DivideVale(c(), chave(campo("SELECT Numero FROM tvale")), 6, {}, {2026, 3, 15}),
+            "O valor 0,05 não pode ser dividido em 6 parcelas: cada parcela tem que ser de pelo menos 0,01.");
+  EXPECT_EQ(campo("SELECT CONCAT(COUNT(*), '|', MIN(Total), '|', QtdParcela) FROM tvale"), "1|0.05|01");
 }
 
 class TelaVale : public Vales {

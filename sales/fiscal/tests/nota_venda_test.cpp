@@ -112,6 +112,10 @@ TEST_F(NotaVenda, FreightAndOthersSplitAtTwoDecimalsWithTheRemainderOnTheLast) {
   }
   EXPECT_EQ(n.Total.ICMSTot.vFrete, D("10.00"));
   EXPECT_EQ(vendas::fiscal::Rateio(D("0"), 2), (std::vector<Decimal>{D("0"), D("0")}));
+  // Fewer cents than lines: some lines get nothing, none a negative amount.
+  std::vector<Decimal> dozeLinhas(11, D("0"));
+  dozeLinhas.push_back(D("0.10"));
+  EXPECT_EQ(vendas::fiscal::Rateio(D("0.10"), 12), dozeLinhas);
 }
 
 TEST_F(NotaVenda, BarCodeThatIsNotAValidGtinIsWrittenAsWithout) {
