@@ -610,8 +610,10 @@ void TF_Orc::EditCodigoExit() {
 }
 
 void TF_Orc::AbreConsultaProduto(const QString& texto) {
-  if (vendas::ConsultaProdutoDoDocumento(conn_, this, "orcamento", EditCodigo, texto, mostraConsultaProduto))
+  if (vendas::ConsultaProdutoDoDocumento(conn_, this, "orcamento", EditCodigo, texto, mostraConsultaProduto)) {
     EditCodigoExit();
+    focaQuantidadeAposConsulta();
+  }
 }
 
 void TF_Orc::AbreConsultaCliente() {
