@@ -629,7 +629,11 @@ void TF_Orc::EditCodigoExit() {
 }
 
 void TF_Orc::AbreConsultaProduto(const QString& texto) {
-  if (vendas::ConsultaProdutoDoDocumento(conn_, this, "orcamento", EditCodigo, texto, mostraConsultaProduto)) {
+  const bool escolhido = vendas::ConsultaProdutoDoDocumento(conn_, this, "orcamento", EditCodigo, texto, mostraConsultaProduto);
+  // The keys and the buttons' letters come back to this window, also where no window
+  // manager gives them back (typing reached the field, the letters did not).
+  activateWindow();
+  if (escolhido) {
     EditCodigoExit();
     focaQuantidadeAposConsulta();
   }

@@ -661,9 +661,7 @@ TEST_F(TelaOrc, AposEscolherNaConsultaF2ODigitadoEAQuantidade) {
   QTest::keyClick(t->EditCodigo, Qt::Key_F2);
   ASSERT_EQ(r.vistos, std::vector<std::string>{"F_ConProduto"});
   EXPECT_EQ(t->EditCodigo->text(), QString::number(oleo_));
-  // The window takes the keyboard back as the display gives it back (the test platform
-  // does not), on the field the screen left focused.
-  t->activateWindow();
+  // The window is active again on its own, so its letters act too.
   ASSERT_TRUE(QTest::qWaitForWindowActive(t));
   ASSERT_EQ(QApplication::focusWidget(), t->EditQtd);
   QTest::keyClicks(QApplication::focusWidget(), "3");
