@@ -287,7 +287,8 @@ void semeiaMdfe(db::Connection& c) {
   c.execute("INSERT INTO tmdfe (Ambiente, Emissao) VALUES (:pA, :pE)", p);
 }
 
-// Cycle 1 of the cash desk, open, with every cash entry in it.
+// Cycle 1 of the cash desk, open, with every cash entry in it: for a database that kept
+// cash entries before the cycles existed. A new database gets none.
 void semeiaCicloCaixa(db::Connection& c) {
   if (!temTabela(c, "tcaixaabertfecham") || !vazia(c, "tcaixaabertfecham")) return;
   db::Param usuario = nullptr;
@@ -921,7 +922,9 @@ void SemeiaBancoNovo(db::Connection& c, const std::string& senhaFabrica, const s
   semeiaNfce(c);
   semeiaContador(c);
   semeiaMdfe(c);
-  semeiaCicloCaixa(c);
+  // No cash cycle: a new database starts with its cash desk closed, and the first day
+  // opens it. (The upgrade opens cycle 1 for a database that had cash entries before
+  // cycles existed, so they have one.)
   boletos::SemeiaBancos(c);  // the banks an agreement is chosen from
   t.commit();
 }

@@ -11,10 +11,12 @@
 
 #include "access/Permissao.h"
 #include "lib/ConsultaCampo.h"
+#include "lib/TarefaReplicacao.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 #include "sales/CorrecaoItem.h"
 #include "sales/ExtrasItem.h"
+#include "sales/FProdCorDurVal.h"
 #include "sales/LayoutDocumento.h"
 #include "screens/TelaComum.h"
 
@@ -232,6 +234,47 @@ void EntradaItens::teclaEnter() {
     return;
   }
   focusNextChild();
+}
+
+void EntradaItens::pedeDurabilidade(PedidoDurabilidade p) {
+  const auto mesmo = [&p](const PedidoDurabilidade& o) { return o.produto == p.produto; };
+  if ((durabilidade_ && durabilidade_->Controle == p.produto) ||
+      std::any_of(pedidosDurabilidade_.begin(), pedidosDurabilidade_.end(), mesmo))
+    return;
+  pedidosDurabilidade_.push_back(std::move(p));
+  if (!durabilidade_) abreProximaDurabilidade();
+}
+
+void EntradaItens::abreProximaDurabilidade() {
+  if (pedidosDurabilidade_.empty()) return;
+  const PedidoDurabilidade p = std::move(pedidosDurabilidade_.front());
+  pedidosDurabilidade_.pop_front();
+  auto* d = new TF_ProdCorDurVal(conn_, cnpjEmpresa, this);
+  durabilidade_ = d;
+  d->setAttribute(Qt::WA_DeleteOnClose);
+  d->setAttribute(Qt::WA_ShowWithoutActivating);
+  d->setModal(false);
+  d->Controle = p.produto;
+  d->LabelProduto->setText(q(p.descricao));
+  d->EditDura->setText(q(p.durabilidade));
+  d->EditValidade->setText(q(p.validade));
+  const auto tecladoAoCodigo = [this] {
+    activateWindow();
+    EditCodigo->setFocus();
+  };
+  d->devolveTeclado = tecladoAoCodigo;
+  connect(d, &QDialog::finished, this, [this, d, tecladoAoCodigo] {
+    for (const auto& t : d->tarefas) lib::IniciaTarefaReplicacao(t);
+    durabilidade_ = nullptr;
+    tecladoAoCodigo();
+    abreProximaDurabilidade();
+  });
+  d->show();
+  tecladoAoCodigo();
+}
+
+void EntradaItens::focaQuantidadeAposConsulta() {
+  if (incompleto && linha) EditQtd->setFocus();
 }
 
 bool EntradaItens::removeLinhaSelecionada() {

@@ -5,6 +5,8 @@
 // the two (the stock setting, whether the highlighted group keeps its list price, the
 // screen named in the access checks) comes in `Regras`.
 #include <QDialog>
+#include <QPointer>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@ class QPushButton;
 class QLineEdit;
 class QTreeWidget;
 class TF_ProdCorDadBasico;
+class TF_ProdCorDurVal;
 
 namespace db {
 class Connection;
@@ -108,6 +111,21 @@ class EntradaItens : public QDialog {
   // Enter on the editor: a focused button is pressed (as Space presses it), so "Grava Item"
   // records the item from the keyboard; anywhere else the focus moves to the next control.
   void teclaEnter();
+  // After the product lookup: a product picked there opens its line and the quantity is
+  // typed next, not appended to the code.
+  void focaQuantidadeAposConsulta();
+
+  // The durability and validity prompt of a product recorded without them (workshop
+  // mode). It opens beside the screen without taking the keyboard: what is typed next (a
+  // bar code, the next item) goes into the item code, also where the platform activates
+  // every window it shows; it takes the keys when the user turns to it, and when it closes
+  // the item code has them again. One is open at a time, the others wait in order; a
+  // product already asked for or waiting is not asked again.
+  struct PedidoDurabilidade {
+    std::int64_t produto;
+    std::string descricao, durabilidade, validade;
+  };
+  void pedeDurabilidade(PedidoDurabilidade p);
 
   db::Connection& conn_;
   Coringas coringas_;
@@ -116,7 +134,10 @@ class EntradaItens : public QDialog {
 
  private:
   std::optional<std::size_t> linhaDaTecla(const char* configuracao) const;
+  void abreProximaDurabilidade();
   Regras regras_;
+  std::deque<PedidoDurabilidade> pedidosDurabilidade_;
+  QPointer<TF_ProdCorDurVal> durabilidade_;
 };
 
 }  // namespace vendas

@@ -21,6 +21,7 @@
 #include "lib/system_helpers_qt.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/screens.h"
 #include "sales/FCartaoDetalhaDados.h"
 #include "sales/FDetalhaVencimento.h"
 #include "sales/FTEF.h"
@@ -147,9 +148,23 @@ TF_EfetuaPagamento::TF_EfetuaPagamento(db::Connection& conn, QWidget* parent) : 
   // The settings take the value they have when the screen is created.
   cfg_ = vendas::LeConfiguracaoPagamento(conn_);
   BotaoCancelar->setEnabled(cfg_.permiteNulo);
+  carregaTipos();
+}
+
+void TF_EfetuaPagamento::carregaTipos() {
   tipos_ = vendas::TiposPagamento(conn_, cfg_.soContaCredito);
+  DbTipoPagamento->clear();
   for (const auto& k : tipos_) DbTipoPagamento->addItem(str(k.nome), QVariant::fromValue<qlonglong>(k.controle));
   DbTipoPagamento->setCurrentIndex(-1);
+}
+
+void TF_EfetuaPagamento::semTiposCadastrados() {
+  ui::showMessage(kSemTipos, ui::Icon::Exclamation, ui::kCaptionInfo);
+  if (!VerificaPermissao(conn_, "Botao Visualizar", "TF_TipoPagamento")) return;
+  if (auto* d = qobject_cast<QDialog*>(ui::createScreen("TF_TipoPagamento", this))) acesso::ExecutaTela(d);
+  carregaTipos();
+  activateWindow();
+  focaEntrada();
 }
 
 std::int64_t TF_EfetuaPagamento::SaldoRestante() const {
@@ -186,6 +201,7 @@ void TF_EfetuaPagamento::carrega() {
     return;
   }
   CalculaTotal();
+  if (tipos_.empty() && SaldoRestante() > 0) semTiposCadastrados();
 }
 
 void TF_EfetuaPagamento::mostraLinhas() {
@@ -247,11 +263,13 @@ std::optional<vendas::TipoPagamento> TF_EfetuaPagamento::tipoEscolhido() const {
   return tipos_[static_cast<std::size_t>(i)];
 }
 
+// The list is not dropped down on entry: a list opened by the program takes the keyboard
+// and, under X11, may stay unmapped holding it. The type is chosen with the keys (its
+// first letters, the arrows; Alt+Down opens the list and Esc closes it).
 void TF_EfetuaPagamento::entraTipo() {
   if (tipoEscolhido()) return;
   EditParcela->setEnabled(false);
   LabelParcelas->setEnabled(false);
-  DbTipoPagamento->showPopup();
 }
 
 void TF_EfetuaPagamento::saiTipo() {

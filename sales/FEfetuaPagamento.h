@@ -59,6 +59,12 @@ class TF_EfetuaPagamento : public QDialog {
   void ExcluiRecebimentos();   // F9
   void ExcluiLinha(int linha); // Delete on the grid
 
+  // Shown when no payment type is registered (a new database has none): where they are
+  // registered; that screen opens next.
+  static constexpr const char* kSemTipos =
+      "Nenhum tipo de pagamento está cadastrado. Cadastre-os em Cadastro > Tipo de Pagamento; a conta do caixa de "
+      "cada um é cadastrada na mesma tela, em Cadastros > Cadastro de Conta. A tela de cadastro será aberta agora.";
+
  protected:
   void showEvent(QShowEvent* e) override;
   bool eventFilter(QObject* o, QEvent* e) override;
@@ -66,6 +72,8 @@ class TF_EfetuaPagamento : public QDialog {
  private:
   bool teclas(QKeyEvent* e);
   void carrega();
+  void carregaTipos();
+  void semTiposCadastrados();
   void mostraLinhas();
   void entraTipo();
   void saiTipo();

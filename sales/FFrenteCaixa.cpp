@@ -446,9 +446,13 @@ bool TF_FrenteCaixa::teclaFormulario(QKeyEvent* e) {
     case Qt::Key_Enter:
       if ((foco == EditCodigo && EditCodigo->text().isEmpty()) || foco == MemoIC || foco == MemoObs) return false;
       if (foco && foco->objectName().startsWith("Image")) return false;
+      if (foco == EditCodigo && venda) {
+        CodigoLido();
+        return true;
+      }
       // A refused quantity keeps the field (emptied) instead of moving on.
       if (foco == EditQtd && incompleto) {
-        EditQtdExit();
+        saiQuantidade();
         if (EditQtd->text().isEmpty()) return true;
       }
       focusNextChild();
@@ -494,8 +498,10 @@ bool TF_FrenteCaixa::teclaFormulario(QKeyEvent* e) {
       if (venda) {
         // The field being left runs its exit rules before the save.
         if (foco == EditQtd || foco == EditCusto || foco == EditDescP || foco == EditDescV) {
-          if (foco == EditQtd) EditQtdExit();
-          else if (foco == EditCusto) EditCustoExit();
+          if (foco == EditQtd) {
+            saiQuantidade();
+            if (incompleto && EditQtd->text().isEmpty()) return true;  // refused: corrected first
+          } else if (foco == EditCusto) EditCustoExit();
           else if (foco == EditDescP) EditDescPExit();
           else GravarItem();
         }
@@ -531,28 +537,14 @@ bool TF_FrenteCaixa::eventFilter(QObject* o, QEvent* e) {
       return true;
     }
   }
-  if (e->type() == QEvent::FocusIn && o == EditCodigo) {
-    // Coming back to a code still typed drops the line it opened.
-    if (incompleto && !EditCodigo->text().isEmpty() && linha && *linha < itens.size()) {
-      const std::int64_t codigo = itens[*linha].codigo;
-      itens.erase(itens.begin() + static_cast<std::ptrdiff_t>(*linha));
-      std::erase_if(retornos, [codigo](const vendas::RetornoDefeito& r) { return r.numMaterial == codigo; });
-      limpaItem();
-      mostraItens();
-      CalculaTotal();
-    }
-    incompleto = false;
-    EditQtd->setText("1");
-    PanelPrincipal->hide();
-    MemoObs->hide();
-  }
+  if (e->type() == QEvent::FocusIn && o == EditCodigo) entraCodigo();
   if (e->type() == QEvent::FocusIn && (o == MemoIC || o == MemoObs)) {
     auto* m = static_cast<QPlainTextEdit*>(o);
     if (m->toPlainText() == kPlaceholder) m->clear();
   }
   if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
     if (o == EditCodigo) EditCodigoExit();
-    else if (o == EditQtd) EditQtdExit();
+    else if (o == EditQtd) saiQuantidade();
     else if (o == EditCusto) {
       EditCustoExit();
       if (!EditDescP->isEnabled()) GravarItem();
@@ -574,6 +566,32 @@ bool TF_FrenteCaixa::eventFilter(QObject* o, QEvent* e) {
       ValorCabecalhoExit(static_cast<QLineEdit*>(o));
   }
   return QDialog::eventFilter(o, e);
+}
+
+void TF_FrenteCaixa::entraCodigo() {
+  // Coming back to a code still typed drops the line it opened.
+  if (incompleto && !EditCodigo->text().isEmpty() && linha && *linha < itens.size()) {
+    const std::int64_t codigo = itens[*linha].codigo;
+    itens.erase(itens.begin() + static_cast<std::ptrdiff_t>(*linha));
+    std::erase_if(retornos, [codigo](const vendas::RetornoDefeito& r) { return r.numMaterial == codigo; });
+    limpaItem();
+    mostraItens();
+    CalculaTotal();
+  }
+  incompleto = false;
+  EditQtd->setText("1");
+  PanelPrincipal->hide();
+  MemoObs->hide();
+}
+
+void TF_FrenteCaixa::saiQuantidade() {
+  if (incompleto && !EditQtd->text().isEmpty() && !vendas::QuantidadeNoLimite(valor(EditQtd))) {
+    ui::showMessage(vendas::kQuantidadeForaDoLimite, ui::Icon::Error);
+    EditQtd->clear();
+    EditQtd->setFocus();
+    return;
+  }
+  EditQtdExit();
 }
 
 void TF_FrenteCaixa::prefixoQuantidade() {

@@ -84,6 +84,12 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   void Excluir();
   void Salvar();
   void EditCodigoExit();
+  // Enter on a code, as a bar-code reader sends it: the product is rung up at once with
+  // the quantity given ("1", or "10*" typed before the code) and the code field waits for
+  // the next one. A line that needs more (a joker, a refused quantity, a product picked in
+  // the lookup) stays open with the focus on its quantity. Leaving the field otherwise
+  // (Tab, a click) opens the line for its quantity, price and discounts.
+  void CodigoLido();
   void GravarItem();
   void CalculaTotal();
   void CbClienteExit();
@@ -116,6 +122,13 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   bool teclaFormulario(QKeyEvent* e);
   bool teclaEscolha(int tecla);
   void prefixoQuantidade();
+  // Leaving the quantity: beyond the counter's range it is refused (emptied, the focus kept
+  // there), then the item entry's own checks.
+  void saiQuantidade();
+  // Entering the code field (also when a recording stopped there with the focus already in
+  // it): a line still open under a typed code is dropped, the quantity back to "1".
+  void entraCodigo();
+  bool lido_ = false;  // the code being left was read with Enter
   // Alterar and Excluir act only with no sale open and no choice pending, whatever
   // starts them (their keys or their buttons).
   bool foraDeVenda() const;

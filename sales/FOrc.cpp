@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -129,6 +130,11 @@ TF_Orc::TF_Orc(db::Connection& conn, QWidget* parent)
   BotaoImpCupom = botao(this, "BotaoImpCupom", "&Cup. N. Fisc.");
   for (auto* b : {BotaoInserir, BotaoAlterar, BotaoExcluir, BotaoImprimir, BotaoImpMC, BotaoImpCupom, BotaoEmail, BotaoNFe, BotaoCancelar, BotaoSalvar, BotaoSair})
     barra->addWidget(b);
+  // The keys of the registry screens; F4 stays refused and F5/F6 belong to the quantity.
+  teclasBotoes_ = {{BotaoInserir, Qt::Key_F2}, {BotaoAlterar, Qt::Key_F3},    {BotaoImprimir, Qt::Key_F7},
+                   {BotaoSair, Qt::Key_F8},    {BotaoCancelar, Qt::Key_F11}, {BotaoSalvar, Qt::Key_F12}};
+  for (const auto& [b, tecla] : teclasBotoes_)
+    b->setToolTip(QString(b->text()).remove('&') + " [" + QKeySequence(tecla).toString() + "]");
   PanelStatus = new QLabel(this);
   PanelStatus->setObjectName("PanelStatus");
   barra->addWidget(PanelStatus);
@@ -314,7 +320,19 @@ void TF_Orc::trataBotoes() {
   BotaoSalvar->setEnabled(Status == "Inserindo" || Status == "Alterando");
   BotaoCancelar->setEnabled(!navegando);
   PanelStatus->setText("STATUS:  " + Status);
+  mostraBotoes();
   if (navegando) VerificaDocFiscal();
+}
+
+void TF_Orc::mostraBotoes() {
+  const bool navegando = Status == "Navegando";
+  const bool comLinhas = navegando && DBGrid1->rowCount() > 0;
+  BotaoInserir->setVisible(navegando);
+  BotaoSair->setVisible(navegando);
+  for (auto* b : {BotaoAlterar, BotaoExcluir, BotaoImprimir, BotaoImpMC, BotaoImpCupom, BotaoEmail, BotaoNFe})
+    b->setVisible(comLinhas);
+  BotaoCancelar->setVisible(!navegando);
+  BotaoSalvar->setVisible(!navegando);
 }
 
 void TF_Orc::BotaoConsultarClick() {
@@ -341,6 +359,7 @@ void TF_Orc::BotaoConsultarClick() {
   }
   acesso::AjustaColunas(DBGrid1, 2);  // the customer takes the width left
   if (DBGrid1->rowCount() > 0) DBGrid1->selectRow(0);
+  mostraBotoes();
   VerificaDocFiscal();
 }
 
@@ -610,8 +629,14 @@ void TF_Orc::EditCodigoExit() {
 }
 
 void TF_Orc::AbreConsultaProduto(const QString& texto) {
-  if (vendas::ConsultaProdutoDoDocumento(conn_, this, "orcamento", EditCodigo, texto, mostraConsultaProduto))
+  const bool escolhido = vendas::ConsultaProdutoDoDocumento(conn_, this, "orcamento", EditCodigo, texto, mostraConsultaProduto);
+  // The keys and the buttons' letters come back to this window, also where no window
+  // manager gives them back (typing reached the field, the letters did not).
+  activateWindow();
+  if (escolhido) {
     EditCodigoExit();
+    focaQuantidadeAposConsulta();
+  }
 }
 
 void TF_Orc::AbreConsultaCliente() {
@@ -1020,10 +1045,12 @@ void TF_Orc::keyPressEvent(QKeyEvent* e) {
     e->key() == Qt::Key_F5 ? EditQtdF5() : EditQtdF6();
     return;
   }
-  switch (e->key()) {
-    case Qt::Key_F12:
-      BotaoSalvarClick();
+  for (const auto& [b, tecla] : teclasBotoes_)
+    if (e->key() == tecla && e->modifiers() == Qt::NoModifier) {
+      if (b->isVisibleTo(this) && b->isEnabled()) b->click();
       return;
+    }
+  switch (e->key()) {
     case Qt::Key_F9:
       BotaoConsultarClick();
       return;

@@ -4,8 +4,10 @@
 // freight, the item entry (code, quantity, price, discount, mechanic, extra, "Grava
 // Item") and the amounts; insert, alter and delete with the access checks and the edit
 // lock, the numbered save, and "Gerar Venda" (one sale, or a products sale and a services
-// sale by setting). Keys: Enter next field, F12 save, F9 search, Esc cancel or close, F4
-// refused.
+// sale by setting). Each state shows only the buttons that act in it, so every letter
+// underlined acts. Keys: Enter next field, F2 insert, F3 alter, F7 print, F8 leave, F11
+// cancel and F12 save (each shown in its button's hint, acting when its button shows),
+// F9 search, Esc cancel or close, F4 refused.
 #include <QDialog>
 #include <filesystem>
 #include <functional>
@@ -129,6 +131,10 @@ class TF_Orc : public vendas::EntradaItens {
   void carrega(const std::string& numero);
   void carregaVeiculos();
   void trataBotoes();
+  // The tool-bar buttons shown in the state (Alterar, Excluir, the prints and "Gerar
+  // Venda" while browsing only when the list holds a quote).
+  void mostraBotoes();
+  std::vector<std::pair<QPushButton*, int>> teclasBotoes_;
   void recalculaMargens();
   void acrescimo(bool percentual);
   std::vector<std::int64_t> vendedores_, mecanicos_, veiculos_;

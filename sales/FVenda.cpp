@@ -48,7 +48,6 @@
 #include "sales/AjusteVenda.h"
 #include "sales/ExcluiVenda.h"
 #include "registry/products/FProdCorDadBasico.h"
-#include "sales/FProdCorDurVal.h"
 #include "sales/GravaVenda.h"
 #include "sales/ListaVenda.h"
 
@@ -994,47 +993,6 @@ void TF_Venda::BotaoGravarItemClick() {
   mostraItens();
   CalculaTotal();
   EditCodigo->setFocus();
-}
-
-void TF_Venda::pedeDurabilidade(PedidoDurabilidade p) {
-  const auto mesmo = [&p](const PedidoDurabilidade& o) { return o.produto == p.produto; };
-  if ((durabilidade_ && durabilidade_->Controle == p.produto) ||
-      std::any_of(pedidosDurabilidade_.begin(), pedidosDurabilidade_.end(), mesmo))
-    return;
-  pedidosDurabilidade_.push_back(std::move(p));
-  if (!durabilidade_) abreProximaDurabilidade();
-}
-
-void TF_Venda::abreProximaDurabilidade() {
-  if (pedidosDurabilidade_.empty()) return;
-  const PedidoDurabilidade p = std::move(pedidosDurabilidade_.front());
-  pedidosDurabilidade_.pop_front();
-  // The prompt stands beside the sale without taking the keyboard: what is typed next (a
-  // bar code, the next item) goes into the item code, also where the platform activates
-  // every window it shows. It takes the focus when the user turns to it, and when it
-  // closes the item code has the focus again.
-  auto* d = new TF_ProdCorDurVal(conn_, cnpjEmpresa, this);
-  durabilidade_ = d;
-  d->setAttribute(Qt::WA_DeleteOnClose);
-  d->setAttribute(Qt::WA_ShowWithoutActivating);
-  d->setModal(false);
-  d->Controle = p.produto;
-  d->LabelProduto->setText(q(p.descricao));
-  d->EditDura->setText(q(p.durabilidade));
-  d->EditValidade->setText(q(p.validade));
-  const auto tecladoAoCodigo = [this] {
-    activateWindow();
-    EditCodigo->setFocus();
-  };
-  d->devolveTeclado = tecladoAoCodigo;
-  connect(d, &QDialog::finished, this, [this, d, tecladoAoCodigo] {
-    for (const auto& t : d->tarefas) lib::IniciaTarefaReplicacao(t);
-    durabilidade_ = nullptr;
-    tecladoAoCodigo();
-    abreProximaDurabilidade();
-  });
-  d->show();
-  tecladoAoCodigo();
 }
 
 void TF_Venda::BotaoSalvarClick() {

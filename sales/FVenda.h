@@ -9,8 +9,6 @@
 // their lookups.
 #include <QColor>
 #include <QDialog>
-#include <QPointer>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -33,7 +31,6 @@ class QTableWidget;
 class QTreeWidget;
 class QMenu;
 class QAction;
-class TF_ProdCorDurVal;
 
 class TF_Venda : public vendas::EntradaItens {
   Q_OBJECT
@@ -171,16 +168,6 @@ class TF_Venda : public vendas::EntradaItens {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
-  // The durability and validity prompts of the products recorded without them, one open
-  // at a time, the others waiting in order.
-  struct PedidoDurabilidade {
-    std::int64_t produto;
-    std::string descricao, durabilidade, validade;
-  };
-  void pedeDurabilidade(PedidoDurabilidade p);
-  void abreProximaDurabilidade();
-  std::deque<PedidoDurabilidade> pedidosDurabilidade_;
-  QPointer<TF_ProdCorDurVal> durabilidade_;
   std::string numeroSelecionado() const;
   std::string campoSelecionado(const char* coluna) const;  // a column of the selected list row
   bool conferencia();

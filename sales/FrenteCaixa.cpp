@@ -17,6 +17,10 @@ std::optional<Decimal> PrefixoQuantidade(const std::string& texto) {
   return d;
 }
 
+bool QuantidadeNoLimite(const Decimal& q) {
+  return q.isPositive() && q <= Decimal::fromRaw(999999990) && q.raw() % 10 == 0;  // 99.999,999
+}
+
 std::vector<std::string> CupomTela(const EmpresaVenda& empresa, const CabecalhoTela& cab,
                                    const std::vector<ItemDocumento>& itens,
                                    const std::map<std::int64_t, std::string>& fornecedores) {

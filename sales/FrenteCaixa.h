@@ -25,6 +25,13 @@ namespace vendas {
 // at most 999; nothing otherwise ("Quantidade inválida.").
 std::optional<rtl::Decimal> PrefixoQuantidade(const std::string& texto);
 
+// A line's quantity as the counter takes it: above 0, at most 99.999,999 (five whole
+// digits, as the quantity field holds them) and no finer than the thousandth the item
+// rows store. Beyond it (a bar code read into the quantity, say) the box below.
+bool QuantidadeNoLimite(const rtl::Decimal& q);
+inline constexpr const char* kQuantidadeForaDoLimite =
+    "Quantidade inválida. Informe uma quantidade maior que 0 e até 99.999,999, com até três casas decimais.";
+
 // The header line of the tape.
 struct CabecalhoTela {
   std::string documento, numero;

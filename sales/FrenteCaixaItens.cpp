@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -20,7 +21,6 @@
 #include "registry/staff/FConVendedor.h"
 #include "sales/ConsultasDocumento.h"
 #include "sales/FFrenteCaixa.h"
-#include "sales/FProdCorDurVal.h"
 #include "sales/FRetornoDefeitoSeleciona.h"
 #include "sales/ItemProduto.h"
 
@@ -103,9 +103,13 @@ void TF_FrenteCaixa::EditCodigoExit() {
   }
   auto p = vendas::LocalizaProdutoPorOrdem(conn_, texto);
   if (!p) {
-    // Not found: the product lookup, whose choice is entered as if it had been typed.
-    if (vendas::ConsultaProdutoDoDocumento(conn_, this, "frente", EditCodigo, q(texto), mostraConsulta) &&
-        !EditCodigo->text().isEmpty()) {
+    // Not found: the product lookup, whose choice is entered as if it had been typed; a
+    // product picked there opens its line for the quantity.
+    lido_ = false;
+    const bool escolhido =
+        vendas::ConsultaProdutoDoDocumento(conn_, this, "frente", EditCodigo, q(texto), mostraConsulta);
+    activateWindow();  // the keyboard back from the lookup, also without a window manager
+    if (escolhido && !EditCodigo->text().isEmpty()) {
       EditCodigoExit();
       return;
     }
@@ -117,16 +121,30 @@ void TF_FrenteCaixa::EditCodigoExit() {
   fornecedores_[p->controle] = p->codigoFornecedor;
   LabelProduto->setText(q(p->produto));
   mostraFoto(p->foto);
-  if (supermercado_) {
-    // Every scan is a new line, recorded at once with the quantity given.
+  if (supermercado_ || lido_) {
+    // Every scan is a new line, recorded at once with the quantity given; outside the
+    // supermarket mode the quantity passes the field's checks first.
     const QString qtd = EditQtd->text();
     abreLinha(*p, k, std::nullopt);
     EditQtd->setText(qtd.isEmpty() ? "1" : qtd);
+    if (!supermercado_) {
+      saiQuantidade();
+      if (EditQtd->text().isEmpty()) return;
+    }
     calculaItem();
     GravarItem();
+    // A recording stopped at the code field lets its line go, as coming back to it does.
+    if (incompleto && EditCodigo->hasFocus()) entraCodigo();
     return;
   }
   abreLinha(*p, k, vendas::LinhaDoProduto(itens, p->controle));
+}
+
+void TF_FrenteCaixa::CodigoLido() {
+  lido_ = true;
+  EditCodigoExit();
+  lido_ = false;
+  if (incompleto && EditCodigo->hasFocus()) EditQtd->setFocus();
 }
 
 void TF_FrenteCaixa::GravarItem() {
@@ -137,6 +155,7 @@ void TF_FrenteCaixa::GravarItem() {
   if (EditCodigo->text().isEmpty() || !linha || *linha >= itens.size())
     return recusa(EditCodigo, "O Codigo tem que ser preenchido.");
   if (!valor(EditQtd).isPositive()) return recusa(EditQtd, "A Quantidade tem que ser maior que 0.");
+  if (!vendas::QuantidadeNoLimite(valor(EditQtd))) return recusa(EditQtd, vendas::kQuantidadeForaDoLimite);
   if (EditCusto->text().isEmpty()) return recusa(EditCusto, "O Valor unitario não pode ser vazio.");
   const std::string placa = DBVeiculo->currentIndex() >= 0 ? s(DBVeiculo->currentText()) : std::string();
   const std::int64_t codigo = itens[*linha].codigo;
@@ -162,14 +181,8 @@ void TF_FrenteCaixa::GravarItem() {
   mostraItens();
   CalculaTotal();
   if (TipoSistema == "1" && configuracoes_.confereDurabilidade == "SIM" && lido &&
-      (!lido->durabilidade || !lido->validade)) {
-    TF_ProdCorDurVal d(conn_, cnpjEmpresa, this);
-    d.Controle = codigo;
-    d.LabelProduto->setText(q(descricao));
-    d.EditDura->setText(q(lido->durabilidade.value_or("")));
-    d.EditValidade->setText(q(lido->validade.value_or("")));
-    mostraDialogo(d);
-  }
+      (!lido->durabilidade || !lido->validade))
+    pedeDurabilidade({codigo, descricao, lido->durabilidade.value_or(""), lido->validade.value_or("")});
   // The keyboard comes back to the counter after a dialog, also where no window manager
   // gives it back.
   activateWindow();
@@ -284,7 +297,9 @@ void TF_FrenteCaixa::AbreConsultaProduto() {
   }
   if (vendas::ConsultaProdutoDoDocumento(conn_, this, "frente", EditCodigo, EditCodigo->text(), mostraConsulta))
     EditCodigoExit();
+  activateWindow();  // the keyboard back from the lookup, also without a window manager
   if (!incompleto) EditCodigo->setFocus();
+  else focaQuantidadeAposConsulta();
 }
 
 void TF_FrenteCaixa::AbreConsultaCliente() {
@@ -305,7 +320,13 @@ void TF_FrenteCaixa::AbreConsultaVendedor() {
   if (definicao("DefiniVendedorAuto") == "SIM") return;
   const bool venda = Status == "Inserindo" || Status == "Alterando";
   ConsultaVendedor() = venda ? "frente" : "";
-  TF_ConVendedor d(conn_, this);
-  mostraConsulta(d);
+  const QPointer<QWidget> foco = focusWidget();
+  // The picker frees itself when it closes: made on the heap, freed here only if still open.
+  QPointer<TF_ConVendedor> d = new TF_ConVendedor(conn_, this);
+  mostraConsulta(*d);
+  delete d.data();
   ConsultaVendedor().clear();
+  // The keyboard comes back to the counter, also where no window manager gives it back.
+  activateWindow();
+  if (foco) foco->setFocus();
 }

@@ -26,10 +26,10 @@
 
 namespace acesso {
 
-void ExecutaTela(QDialog* tela) {
+void ExecutaTela(QWidget* tela) {
   if (!tela) return;
-  QPointer<QDialog> viva = tela;
-  tela->exec();
+  QPointer<QWidget> viva = tela;
+  if (auto* d = qobject_cast<QDialog*>(tela)) d->exec();
   delete viva.data();
 }
 namespace {

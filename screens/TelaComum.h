@@ -33,9 +33,10 @@ void CoresFoco(QWidget* tela);
 // does not run a handler on a screen half destroyed.
 void DesligaCampos(QWidget* tela);
 
-// Shows `tela` modally and frees it. A screen that frees itself when closed (the
-// registry template does) is not freed a second time. Null does nothing.
-void ExecutaTela(QDialog* tela);
+// Shows `tela` modally when it is a dialog and frees it. A screen that frees itself when
+// closed (the registry template and the lookups do) is not freed a second time. Null
+// does nothing.
+void ExecutaTela(QWidget* tela);
 
 // A line edit that turns what is typed into upper case, at most `max` characters.
 QLineEdit* EditMaiusculo(QWidget* parent, const char* nome, int max);

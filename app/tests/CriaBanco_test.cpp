@@ -60,6 +60,8 @@ TEST_F(Creation, FreshDatabaseFromTheTemplateIsCurrentAndMatchesAnUpgradedOne) {
   EXPECT_EQ(c.query("SELECT Versao FROM tmanu")[0]["Versao"].asString(), "1.0.3.77");
   EXPECT_EQ(c.query("SELECT Controle FROM tseg")[0]["Controle"].asInt(), 1);
   EXPECT_EQ(c.query("SELECT * FROM tconfiguracao").size(), 305u);
+  // Its cash desk is closed: no cycle is open until the first day opens one.
+  EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tcaixaabertfecham")[0]["n"].asInt(), 0);
 
   // The start that follows finds nothing to do.
   app::ContextoAtualizacao ctx{c, {}, {}, {}};
@@ -135,14 +137,14 @@ TEST_F(Creation, FailedRestoreIsReportedAndTheDatabaseIsNotKept) {
 TEST_F(Creation, ASeedCutOffIsCompletedAtTheNextStartAndAFailedOneLeavesNothing) {
   // The last table the seed writes refuses its row.
   const std::string recusa =
-      "CREATE TRIGGER recusa_ciclo BEFORE INSERT ON tcaixaabertfecham FOR EACH ROW "
-      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'ciclo recusado'";
+      "CREATE TRIGGER recusa_banco BEFORE INSERT ON tbancos FOR EACH ROW "
+      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'banco recusado'";
   TempDir tmp;
   const auto dump = tmp / "Backup_Vorlen_Inicializacao_z.sql";
   testing_support::writeFile(dump, testing_support::readFile(kModelos / "Backup_Vorlen_Estoque.sql") +
                                        "DELIMITER ;;\n" + recusa + ";;\nDELIMITER ;\n");
   EXPECT_FALSE(app::CriaBancoDados(c, nome, dump));
-  EXPECT_TRUE(boxes.shownContaining("ciclo recusado"));
+  EXPECT_TRUE(boxes.shownContaining("banco recusado"));
   EXPECT_FALSE(existe(nome));  // the next start shows the first-run screen again
 
   // The program ended right after the restore.
@@ -153,7 +155,7 @@ TEST_F(Creation, ASeedCutOffIsCompletedAtTheNextStartAndAFailedOneLeavesNothing)
   EXPECT_EQ(acesso::LoginDigitado(c, "ADMIN", acesso::SenhaFabrica(), u), acesso::ResultadoLogin::Invalido);
   const auto linhas = [&] {
     std::string out;
-    for (const char* t : {"tusuario", "tpapel", "tfaixacontrole", "tmodem", "tcaixaabertfecham"})
+    for (const char* t : {"tusuario", "tpapel", "tfaixacontrole", "tmodem", "tbancos"})
       out += std::string(t) + "=" + c.query(std::string("SELECT COUNT(*) AS n FROM ") + t)[0]["n"].asString() + " ";
     return out;
   };
@@ -162,15 +164,14 @@ TEST_F(Creation, ASeedCutOffIsCompletedAtTheNextStartAndAFailedOneLeavesNothing)
   c.execute(recusa);
   boxes.clear();
   EXPECT_FALSE(app::SemeiaSeFaltar(c));
-  EXPECT_TRUE(boxes.shownContaining("ciclo recusado"));
+  EXPECT_TRUE(boxes.shownContaining("banco recusado"));
   EXPECT_EQ(linhas(), vazio);
   // The next start seeds it whole, and ADMIN logs in with the factory password.
-  c.execute("DROP TRIGGER recusa_ciclo");
+  c.execute("DROP TRIGGER recusa_banco");
   EXPECT_TRUE(app::SemeiaSeFaltar(c));
   EXPECT_EQ(acesso::LoginDigitado(c, "ADMIN", acesso::SenhaFabrica(), u), acesso::ResultadoLogin::Ok);
   const std::string semeado = linhas();
   EXPECT_NE(semeado, vazio);
-  EXPECT_EQ(c.query("SELECT COUNT(*) AS n FROM tcaixaabertfecham")[0]["n"].asInt(), 1);
   // A seeded database is left as it is.
   EXPECT_TRUE(app::SemeiaSeFaltar(c));
   EXPECT_EQ(linhas(), semeado);

@@ -210,10 +210,12 @@ TEST_F(Passos, SeedRowsOfTheTablesTheChainCreates) {
   srv.connect(testing_support::testServer());
   ASSERT_TRUE(app::CriaBancoDados(srv, nome, dump)) << boxes.lastText();
   for (const char* t : {"tcotacaovendadesc", "tpontoclassificacaojornada", "tpontohorario", "tpontoescala",
-                        "tcaixaabertfecham", "tfaixacontrole", "tmodem", "tramonegocio", "tpapel"}) {
+                        "tfaixacontrole", "tmodem", "tramonegocio", "tpapel"}) {
     const std::string q = "SELECT COUNT(*) FROM " + std::string(t);
     EXPECT_EQ(srv.query(q)[0].at(0).asString(), c.query(q)[0].at(0).asString()) << t;
   }
+  // But no cash cycle: the new database's desk is closed, not open since the fixed day.
+  EXPECT_EQ(srv.query("SELECT COUNT(*) FROM tcaixaabertfecham")[0].at(0).asString(), "0");
   const auto admin = srv.query("SELECT Senha FROM tusuario WHERE Nome = 'ADMIN'");
   ASSERT_EQ(admin.size(), 1u);
   EXPECT_TRUE(acesso::VerificaSenha(acesso::SenhaFabrica(), admin[0]["Senha"].asString()).confere);

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QPointer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -209,10 +210,13 @@ void TF_ListCompra::BitBtn1Click() {
   }
   EditNumeroExit();
   if (!VerificaPermissao(conn_, "Botao Visualizar", "TF_Compra")) return;
-  TF_Compra t(conn_, this);
-  t.ComboBoxCampos->setCurrentIndex(t.ComboBoxCampos->findText(EditDoc->currentText() == "COM" ? "Numero"
-                                                                                                : "Numero Fiscal"));
-  t.ComboBoxPeriodo->setCurrentIndex(t.ComboBoxPeriodo->findText("Todos lancamentos"));
-  t.EditCriterioRapido->setText(EditNumero->text());
-  mostraCompra(t);
+  // The purchase screen frees itself when it closes: made on the heap, freed here only if
+  // it is still there.
+  QPointer<TF_Compra> t = new TF_Compra(conn_, this);
+  t->ComboBoxCampos->setCurrentIndex(t->ComboBoxCampos->findText(EditDoc->currentText() == "COM" ? "Numero"
+                                                                                                 : "Numero Fiscal"));
+  t->ComboBoxPeriodo->setCurrentIndex(t->ComboBoxPeriodo->findText("Todos lancamentos"));
+  t->EditCriterioRapido->setText(EditNumero->text());
+  mostraCompra(*t);
+  delete t.data();
 }

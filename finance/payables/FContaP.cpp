@@ -326,8 +326,7 @@ void TF_ContaP::abreTela(const char* classe, const char* funcao, const char* ind
   }
   // The screens opened from here that act on the payable read it from this property.
   w->setProperty("ContaP", QVariant::fromValue<qlonglong>(selecionado()));
-  if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
-  delete w;
+  acesso::ExecutaTela(w);
   if (Estado() == "Navegando") consultar();
 }
 

@@ -234,8 +234,7 @@ TF_ContaPFilialTodos::TF_ContaPFilialTodos(db::Connection& conn, QWidget* parent
     if (reunindo_ || !VerificaPermissao(conn_, "Botao Visualizar", classe)) return;
     QWidget* w = ui::createScreen(classe, this);
     if (!w) return aviso(std::string(classe) + " não está disponível nesta versão.");
-    if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
-    delete w;
+    acesso::ExecutaTela(w);
   };
   connect(CadastrodeFornecedor1, &QAction::triggered, this, [abre] { abre("TF_Forn"); });
   connect(CadastrodeTipodePagamento1, &QAction::triggered, this, [abre] { abre("TF_TipoPagamento"); });

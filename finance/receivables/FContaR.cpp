@@ -227,8 +227,7 @@ TF_ContaR::TF_ContaR(db::Connection& conn, QWidget* parent)
       if (std::string(tela) != "TF_ConvenioBancario" && !VerificaPermissao(conn_, "Botao Visualizar", tela)) return;
       QWidget* w = ui::createScreen(tela, this);
       if (!w) return aviso("Este cadastro não está disponível nesta versão.");
-      if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
-      delete w;
+      acesso::ExecutaTela(w);
     });
   BotaoBoleto = botao("BotaoBoleto", "Emitir &Boleto", "Emite ou reimprime o boleto do registro selecionado");
   auto* menuBoleto = new QMenu("Boleto", MainMenu1);
@@ -328,9 +327,9 @@ bool TF_ContaR::eventFilter(QObject* o, QEvent* e) {
   if (o == DbCliente && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1 &&
       DbCliente->isEnabled()) {
     std::string marca = "F_ContaR";
-    TF_ConCliente d(conn_, OpcoesConCliente{"1", &marca, nullptr}, this);
-    d.EditCriterioRapido->setText(DbCliente->currentText());
-    d.exec();
+    auto* d = new TF_ConCliente(conn_, OpcoesConCliente{"1", &marca, nullptr}, this);
+    d->EditCriterioRapido->setText(DbCliente->currentText());
+    acesso::ExecutaTela(d);
     return true;
   }
   // Entering the notes clears the placeholder.

@@ -83,10 +83,12 @@ class FrenteCaixa : public BaseDocumento {
     QTest::keyClick(foco(t), k, m);
   }
   static void digita(TF_FrenteCaixa* t, const QString& texto) { QTest::keyClicks(foco(t), texto); }
-  // A code and Enter, then Enter through quantity, price and both discounts.
+  // A code and Enter, as a reader sends it; a line left open by it (a joker) is then taken
+  // with Enter through its quantity, price and both discounts.
   static void item(TF_FrenteCaixa* t, const QString& codigo) {
     digita(t, codigo);
-    for (int i = 0; i < 5; ++i) tecla(t, Qt::Key_Return);
+    tecla(t, Qt::Key_Return);
+    for (int i = 0; i < 4 && t->incompleto; ++i) tecla(t, Qt::Key_Return);
   }
 
   std::int64_t cli_ = 0, oleo_ = 0, filtro_ = 0;

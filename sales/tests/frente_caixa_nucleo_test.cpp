@@ -225,6 +225,14 @@ TEST(FrenteCaixaCupomTela, LinhasDaFitaEPrefixos) {
     const auto q = PrefixoQuantidade(k.texto);
     EXPECT_EQ(q ? q->edit(3) : "", k.qtd) << k.texto;
   }
+  // The counter's range of a line's quantity: five whole digits, thousandths at most.
+  struct Limite {
+    const char* qtd;
+    bool aceita;
+  } limites[] = {{"1", true},         {"0,001", true},      {"99999,999", true}, {"0", false},
+                 {"-1", false},       {"0,0005", false},    {"100000", false},  {"789000000", false},
+                 {"7891000100103", false}};
+  for (const auto& k : limites) EXPECT_EQ(QuantidadeNoLimite(*rtl::Decimal::parseDisplay(k.qtd)), k.aceita) << k.qtd;
   EXPECT_EQ(DocumentoAutomatico("F8"), DocumentoFinal::Cupom);
   EXPECT_EQ(DocumentoAutomatico("ESC"), DocumentoFinal::Nenhum);
   EXPECT_EQ(DocumentoAutomatico("9"), DocumentoFinal::NFe);

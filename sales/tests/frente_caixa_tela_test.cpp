@@ -7,12 +7,16 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <thread>
 
 #include "frente_caixa_base.h"
 #include "platform/report/document.h"
+#include "registry/staff/FConVendedor.h"
+#include "sales/FProdCorDurVal.h"
 
 namespace {
 
@@ -77,7 +81,9 @@ TEST_F(FrenteCaixaTela, TipoDaInstalacaoNaTelaNoCupomENaDurabilidade) {
     // The filter has neither durability nor validity in the registry.
     item(t.get(), QString::number(filtro_));
     ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 1);
-    EXPECT_EQ(std::count(dialogos_.begin(), dialogos_.end(), "F_ProdCorDurVal"), oficina ? 1 : 0);
+    // The prompt opens beside the counter (the next code still goes into the code field).
+    auto* prompt = t->findChild<TF_ProdCorDurVal*>();
+    EXPECT_EQ(prompt != nullptr && prompt->isVisible(), oficina);
     tecla(t.get(), Qt::Key_F8);
     ASSERT_TRUE(t->PanelEscolha->isVisible());
     tecla(t.get(), Qt::Key_Return);
@@ -105,7 +111,7 @@ TEST_F(FrenteCaixaTela, FotoDoProdutoOuAImagemPadrao) {
   for (const auto& k : casos) {
     SCOPED_TRACE(k.produto);
     digita(t.get(), QString::number(k.produto));
-    tecla(t.get(), Qt::Key_Return);
+    tecla(t.get(), Qt::Key_Tab);  // the line opened for its fields
     ASSERT_EQ(QApplication::focusWidget(), t->EditQtd);
     const QImage i = imagem(t->Image1);
     ASSERT_FALSE(i.isNull());
@@ -377,6 +383,157 @@ TEST_F(FrenteCaixaTela, AlteracaoQueFalhaDepoisDeRemoverAsLinhasGuardaAVendaAnti
   EXPECT_EQ(qtd(filtro_), "2");
   EXPECT_EQ(campo("SELECT GROUP_CONCAT(Valor) FROM trecebimento"), "39.00");
   EXPECT_EQ(campo("SELECT GROUP_CONCAT(Credito) FROM tcaixa"), "39.00");
+}
+
+// The seller picker in the program's own composition, shown modally and confirmed: by F3
+// and by finishing a sale without a seller. It frees itself when it closes; the counter
+// goes on (it used to free a picker made on its own stack and end the program).
+TEST_F(FrenteCaixaTela, OSeletorDeVendedorConfirmadoNaComposicaoReal) {
+  c().execute("UPDATE tvend SET Usuario = NULL");
+  c().execute("INSERT INTO tvend (Nome) VALUES ('ZECA')");
+  auto t = abre();
+  t->mostraConsulta = [](QDialog& d) { d.exec(); };
+  // Picks `nome` in the picker when it is up and confirms it.
+  int vistos = 0;
+  QTimer confirma;
+  std::string nome;
+  QObject::connect(&confirma, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<TF_ConVendedor*>(QApplication::activeModalWidget());
+    if (!d || !d->isVisible() || d->property("visto").toBool()) return;
+    d->setProperty("visto", true);
+    ++vistos;
+    d->DBLookupComboBox1->setCurrentIndex(d->DBLookupComboBox1->findText(QString::fromStdString(nome)));
+    d->BitBtn1->click();
+  });
+  confirma.start(5);
+  tecla(t.get(), Qt::Key_F8);
+  ASSERT_EQ(t->Status, "Inserindo");
+  EXPECT_EQ(t->DbVendedor->currentIndex(), -1);
+  nome = "ZECA";
+  tecla(t.get(), Qt::Key_F3);
+  EXPECT_EQ(vistos, 1);
+  EXPECT_EQ(t->LabelVendedor->text(), "ZECA");
+  EXPECT_EQ(t->DbVendedor->currentText(), "ZECA");
+  // Finishing with the seller cleared asks for one in the picker, then saves.
+  t->DbVendedor->setCurrentIndex(-1);
+  // The keyboard is back at the counter, in the code field.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == t->EditCodigo; }));
+  item(t.get(), QString::number(oleo_));
+
+  nome = "VENDEDOR";
+  tecla(t.get(), Qt::Key_F8);
+  EXPECT_EQ(vistos, 2);
+  ASSERT_TRUE(t->PanelEscolha->isVisible()) << s_.lastText();
+  tecla(t.get(), Qt::Key_Escape);
+  EXPECT_EQ(t->Status, "Navegando");
+  EXPECT_EQ(campo("SELECT CONCAT(tvenda.Vendedor, ' ', tvend.Nome) FROM tvenda JOIN tvend ON tvend.Controle = "
+                  "tvenda.Vendedor"),
+            campo("SELECT CONCAT(Controle, ' VENDEDOR') FROM tvend WHERE Nome = 'VENDEDOR'"));
+}
+
+// A sale by bar codes alone: each code read with its Enter is rung up at once and the code
+// field keeps the keyboard for the next one; a quantity is typed only when asked for,
+// "10*" before the code. A quantity beyond the field's range (a code read into it) is
+// refused with its box and never saved; Tab still opens a line for its own fields.
+TEST_F(FrenteCaixaTela, VendaSoPorCodigoDeBarras) {
+  auto t = abre();
+  tecla(t.get(), Qt::Key_F8);
+  const auto le = [&](const QString& codigo) {
+    digita(t.get(), codigo);
+    tecla(t.get(), Qt::Key_Return);
+  };
+  le("7891000100103");
+  EXPECT_EQ(QApplication::focusWidget(), t->EditCodigo);
+  EXPECT_EQ(t->EditCodigo->text(), "");
+  EXPECT_EQ(t->EditQtd->text(), "1");
+  EXPECT_FALSE(t->incompleto);
+  le("7891000100103");
+  digita(t.get(), "10*");
+  le("7891000100103");
+  EXPECT_EQ(QApplication::focusWidget(), t->EditCodigo);
+  ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(t->ListViewItems->topLevelItem(i)->text(2), "13,00") << i;
+  EXPECT_EQ(t->ListViewItems->topLevelItem(2)->text(3), "10,000");
+  EXPECT_EQ(t->LabelTotalNota->text(), "156,00");  // 12 x 13,00
+  // A code read into the quantity of a line opened by Tab: refused, nothing recorded.
+  digita(t.get(), QString::number(filtro_));
+  tecla(t.get(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), t->EditQtd);
+  t->EditQtd->selectAll();
+  digita(t.get(), "789000000");
+  tecla(t.get(), Qt::Key_Return);
+  EXPECT_EQ(s_.lastText(), vendas::kQuantidadeForaDoLimite);
+  EXPECT_EQ(t->EditQtd->text(), "");
+  EXPECT_EQ(QApplication::focusWidget(), t->EditQtd);
+  // Finishing with the field holding it again refuses it before anything is saved.
+  digita(t.get(), "789000000");
+  s_.clear();
+  tecla(t.get(), Qt::Key_F8);
+  EXPECT_EQ(s_.lastText(), vendas::kQuantidadeForaDoLimite);
+  EXPECT_FALSE(t->PanelEscolha->isVisible());
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "0");
+  // The quantity corrected, the line is taken and the sale finished.
+  digita(t.get(), "2");
+  for (int n = 0; n < 4; ++n) tecla(t.get(), Qt::Key_Return);
+  ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 4);
+  tecla(t.get(), Qt::Key_F8);
+  ASSERT_TRUE(t->PanelEscolha->isVisible()) << s_.lastText();
+  tecla(t.get(), Qt::Key_Escape);
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(NumMaterial, ' ', Quantidade, ' ', Custo, ' ', Total) ORDER BY NumItem "
+                  "SEPARATOR '|') FROM titemvenda"),
+            std::to_string(oleo_) + " 1.000 13.00 13.00|" + std::to_string(oleo_) + " 1.000 13.00 13.00|" +
+                std::to_string(oleo_) + " 10.000 13.00 130.00|" + std::to_string(filtro_) + " 2.000 15.00 30.00");
+  EXPECT_EQ(campo("SELECT Total FROM tvenda"), "186.00");
+}
+
+// The durability prompt of a workshop sale stands beside the counter: the next code read
+// goes into the code field and is rung up, not into "Durabilidade"; answered when the user
+// turns to it, and closed, the code field has the keyboard again.
+TEST_F(FrenteCaixaTela, ODigitadoAposOItemVaiParaOCodigoComADurabilidadeAberta) {
+  setConfig("FrenteCaixaConfDurabilidadeValidadeItem", "SIM");
+  setConfig("ModoOperacaoPadraoVorlenTipoSistema", "1");
+  auto t = abre();
+  t->mostraDialogo = [](QDialog& d) { d.exec(); };
+  // The next code read as a reader types it, where the keyboard is; a prompt that held the
+  // keyboard modally is then closed, so the test goes on.
+  std::string naDurabilidade = "-";
+  const auto proximo = [&](TF_ProdCorDurVal* p) {
+    QTest::keyClicks(nullptr, "7891000100103");
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    naDurabilidade = p->EditDura->text().toStdString();
+  };
+  QTimer vigia;
+  QObject::connect(&vigia, &QTimer::timeout, [&] {
+    auto* p = qobject_cast<TF_ProdCorDurVal*>(QApplication::activeModalWidget());
+    if (!p || naDurabilidade != "-") return;
+    proximo(p);
+    p->reject();
+  });
+  vigia.start(5);
+  tecla(t.get(), Qt::Key_F8);
+  digita(t.get(), QString::number(filtro_));  // no durability nor validity in the registry
+  tecla(t.get(), Qt::Key_Return);
+  QPointer<TF_ProdCorDurVal> p = t->findChild<TF_ProdCorDurVal*>();
+  if (naDurabilidade == "-") {
+    ASSERT_TRUE(p && p->isVisible());
+    EXPECT_FALSE(p->isModal());
+    p->activateWindow();  // what a platform may do with a window just shown
+    QTest::qWait(50);
+    proximo(p);
+  }
+  EXPECT_EQ(naDurabilidade, "");
+  ASSERT_EQ(t->itens.size(), 2u);
+  EXPECT_EQ(t->itens[1].codigo, oleo_);
+  EXPECT_EQ(QApplication::focusWidget(), t->EditCodigo);
+  ASSERT_TRUE(p);
+  p->activateWindow();
+  p->EditDura->setText("20000");
+  p->EditValidade->setText("6");
+  p->BotaoConfirma->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return p.isNull(); }));
+  EXPECT_EQ(campo("SELECT CONCAT(Durabilidade, '/', Validade) FROM tproduto WHERE Controle = :pC", {{"pC", filtro_}}),
+            "20000/6");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == t->EditCodigo; }));
 }
 
 }  // namespace

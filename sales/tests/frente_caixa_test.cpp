@@ -127,8 +127,9 @@ TEST_F(FrenteCaixa, FigurasDosCamposDoItemEDoCabecalho) {
   auto t = abre();
   tecla(t.get(), Qt::Key_F8);
   // 90,00 typed over a list price of 100,00 at DescMaximo 20: price 100,00, discount 10,00 (10 %).
+  // Tab leaves the code for the line's own fields (Enter would ring it up at once).
   digita(t.get(), QString::number(caro));
-  tecla(t.get(), Qt::Key_Return);
+  tecla(t.get(), Qt::Key_Tab);
   tecla(t.get(), Qt::Key_Return);
   t->EditCusto->selectAll();
   digita(t.get(), "90,00");
@@ -142,7 +143,7 @@ TEST_F(FrenteCaixa, FigurasDosCamposDoItemEDoCabecalho) {
   // Above the stock with PermiteFrenteCaixaSemEstoque "NAO": refused, the quantity emptied
   // and kept; 10 units pass.
   digita(t.get(), QString::number(outro));
-  tecla(t.get(), Qt::Key_Return);
+  tecla(t.get(), Qt::Key_Tab);
   t->EditQtd->selectAll();
   digita(t.get(), "11");
   tecla(t.get(), Qt::Key_Return);
@@ -364,7 +365,7 @@ TEST_F(FrenteCaixa, BalancaPeloCtrl) {
   };
   tecla(t.get(), Qt::Key_F8);
   digita(t.get(), QString::number(oleo_));
-  tecla(t.get(), Qt::Key_Return);
+  tecla(t.get(), Qt::Key_Tab);
   tecla(t.get(), Qt::Key_Control);
   EXPECT_EQ(t->EditQtd->text(), "1,250");
   EXPECT_EQ(s_.waitMessages().back(), "Realizando leitura do peso na balança aguarde...");

@@ -1,5 +1,10 @@
 // The quote editor driven through its widgets: a quote entered item by item and saved,
 // altered under its lock, turned into a sale, deleted; the refused keys and locks.
+#include <QApplication>
+#include <QRegularExpression>
+#include <QTableView>
+#include <map>
+#include <set>
 #include <QCheckBox>
 #include <QTest>
 #include <QCoreApplication>
@@ -22,6 +27,7 @@
 #include "sales/FOrc.h"
 #include "sales/FOrcamDia.h"
 #include "platform/report/document.h"
+#include "platform/testing/modais.h"
 
 namespace {
 
@@ -543,6 +549,130 @@ TEST_F(TelaOrc, ConfirmacaoPorCaixasEsperaTrintaSegundos) {
   t->BotaoNFe->click();
   EXPECT_EQ(dialogos, 1);
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "1");
+  delete t;
+}
+
+// Each state shows the buttons that act in it, and every
+// key a shown button carries, its underlined letter or the F-key of its hint, clicks that
+// button alone; the key of a hidden button clicks nothing. Keys go to the focused field
+// of the real window.
+TEST_F(TelaOrc, CadaTeclaMostradaAcionaSoOSeuBotao) {
+  const auto criaOrcamento = [this] {
+    auto* t = abre();
+    t->BotaoInserir->click();
+    t->CbCliente->setEditText("JOSE DA SILVA");
+    lancaItem(t, oleo_, "1");
+    t->BotaoSalvar->click();
+    delete t;
+    ASSERT_EQ(campo("SELECT COUNT(*) FROM torc"), "1");
+  };
+  struct Caso {
+    const char* nome;
+    bool comOrcamento;
+    std::function<void(TF_Orc*)> prepara;
+    std::set<std::string> visiveis;
+  };
+  const std::set<std::string> navegando = {"BotaoInserir", "BotaoAlterar", "BotaoExcluir", "BotaoImprimir", "BotaoImpMC",
+                                       "BotaoImpCupom", "BotaoEmail", "BotaoNFe", "BotaoSair", "BotaoConsultar"};
+  const std::set<std::string> editando = {"BotaoCancelar", "BotaoSalvar", "BotaoGravarItem"};
+  const Caso casos[] = {
+      {"lista vazia", false, [](TF_Orc* t) { t->DBGrid1->setFocus(); },
+       {"BotaoInserir", "BotaoSair", "BotaoConsultar"}},
+      {"lista com o orcamento", true, [](TF_Orc* t) { t->DBGrid1->setFocus(); }, navegando},
+      {"inserindo", true, [](TF_Orc* t) { t->BotaoInserir->click(); }, editando},
+      // Off the code field, whose F2 is the product lookup.
+      {"alterando", true, [](TF_Orc* t) { t->BotaoAlterar->click(); t->EditKm->setFocus(); }, editando},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    if (caso.comOrcamento && campo("SELECT COUNT(*) FROM torc") == "0") criaOrcamento();
+    auto* t = abre();
+    t->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t));
+    caso.prepara(t);
+    QApplication::processEvents();
+    // From here a click only counts: the buttons' own work is tested elsewhere.
+    std::map<QPushButton*, int> cliques;
+    for (auto* b : t->findChildren<QPushButton*>()) {
+      QObject::disconnect(b, &QPushButton::clicked, nullptr, nullptr);
+      QObject::connect(b, &QPushButton::clicked, [&cliques, b] { ++cliques[b]; });
+    }
+    std::set<std::string> visiveis;
+    for (auto* b : t->findChildren<QPushButton*>())
+      if (b->isVisible()) visiveis.insert(b->objectName().toStdString());
+    EXPECT_EQ(visiveis, caso.visiveis);
+    // A letter clicks as the user sees it, a moment after the key (the button's press
+    // animation); a key that clicks nothing is given that moment too.
+    const auto aperta = [&](const QKeyCombination& k) {
+      cliques.clear();
+      QWidget* foco = QApplication::focusWidget() ? QApplication::focusWidget() : t;
+      QTest::keyClick(foco, k.key(), k.keyboardModifiers());
+      (void)QTest::qWaitFor([&] { return !cliques.empty(); }, 400);
+    };
+    const auto soClicou = [&](QPushButton* b) {
+      int outros = 0;
+      for (const auto& [x, n] : cliques)
+        if (x != b) outros += n;
+      return (b ? cliques[b] : 0) == (b ? 1 : 0) && outros == 0;
+    };
+    int teclasF = 0;
+    for (auto* b : t->findChildren<QPushButton*>()) {
+      const QKeySequence letra = QKeySequence::mnemonic(b->text());
+      if (b->isVisible() && !letra.isEmpty()) {
+        aperta(letra[0]);
+        EXPECT_TRUE(soClicou(b)) << b->objectName().toStdString() << " " << letra.toString().toStdString();
+      }
+      const auto f = QRegularExpression(R"(\[(F\d+)\])").match(b->toolTip());
+      if (f.hasMatch()) {
+        ++teclasF;
+        aperta(QKeySequence::fromString(f.captured(1))[0]);
+        EXPECT_TRUE(soClicou(b->isVisible() ? b : nullptr))
+            << b->objectName().toStdString() << " " << f.captured(1).toStdString() << (b->isVisible() ? " shown" : " hidden");
+      }
+    }
+    EXPECT_GE(teclasF, 1);
+    delete t;
+    lib::Desbloqueia(c(), "Orc", "000001");
+  }
+}
+
+// F2 in the code field opens the real product lookup modally; the product picked with
+// Enter is the line's, the keyboard goes on to the quantity, and the digits typed next are
+// the quantity, not more of the code.
+TEST_F(TelaOrc, AposEscolherNaConsultaF2ODigitadoEAQuantidade) {
+  auto* t = abre();
+  t->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t));
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE DA SILVA");
+  t->CbClienteExit();
+  t->EditCodigo->setFocus();
+  testing_support::RespondeModais r([](QWidget* m) {
+    auto* criterio = m->findChild<QLineEdit*>("EditCriterioRapido");
+    auto* grade = m->findChild<QTableView*>("DBGrid1");
+    if (!criterio || !grade) return false;
+    criterio->setText("OLEO");
+    if (grade->model()->rowCount() != 1) return false;
+    grade->selectRow(0);
+    grade->setFocus();
+    QTest::keyClick(grade, Qt::Key_Return);
+    return true;
+  });
+  QTest::keyClick(t->EditCodigo, Qt::Key_F2);
+  ASSERT_EQ(r.vistos, std::vector<std::string>{"F_ConProduto"});
+  EXPECT_EQ(t->EditCodigo->text(), QString::number(oleo_));
+  // The window is active again on its own, so its letters act too.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t));
+  ASSERT_EQ(QApplication::focusWidget(), t->EditQtd);
+  QTest::keyClicks(QApplication::focusWidget(), "3");
+  EXPECT_EQ(t->EditCodigo->text(), QString::number(oleo_));
+  EXPECT_EQ(t->EditQtd->text(), "3");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);  // "&Grava Item"
+  (void)QTest::qWaitFor([t] { return t->LabelTotalNota->text() != "0,00"; }, 1000);  // the button's press animation
+  ASSERT_EQ(t->itens.size(), 1u);
+  EXPECT_EQ(t->itens[0].codigo, oleo_);
+  EXPECT_EQ(t->itens[0].quantidade.edit(0), "3");
+  EXPECT_EQ(t->LabelTotalNota->text(), "120,00");
   delete t;
 }
 

@@ -538,6 +538,76 @@ TEST_F(TelaPagamento, TheCardDialogChecksItsNumbersAndIsObligatoryByTheSetting) 
             "123456/654321 50.00,123456/654321 50.00");
 }
 
+// The type is chosen by the keyboard alone: entering the combo opens no list (a list the
+// program drops down holds the keyboard, and under X11 may never show); its first letters
+// or the arrows choose, Enter goes on to the amount. A list the operator opens (Alt+Down)
+// closes with Esc and leaves the screen open.
+TEST_F(TelaPagamento, ThePaymentTypeIsChosenByKeysWithoutAListOpeningByItself) {
+  tipo("CARTAO CREDITO", "CARTAO", "0", 30, 30, 2);
+  venda("000001", "95.00");
+  auto t = abre("000001");
+  ASSERT_TRUE(t->DbTipoPagamento->hasFocus());
+  EXPECT_FALSE(t->DbTipoPagamento->view()->isVisible());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  // A list opened by the operator and closed again with Esc.
+  QTest::keyClick(t->DbTipoPagamento, Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return t->DbTipoPagamento->view()->isVisible(); }));
+  QTest::keyClick(t->DbTipoPagamento->view(), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t->DbTipoPagamento->view()->isVisible(); }));
+  EXPECT_TRUE(t->isVisible());
+  EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+  // The first letters choose the type; Enter goes on to the amount, which Enter records.
+  QTest::keyClicks(t->DbTipoPagamento, "DIN");
+  EXPECT_EQ(t->DbTipoPagamento->currentText(), "DINHEIRO");
+  QTest::keyClick(t->DbTipoPagamento, Qt::Key_Return);
+  EXPECT_TRUE(t->EditValorPago->hasFocus());
+  QTest::keyClick(t->EditValorPago, Qt::Key_Return);
+  ASSERT_EQ(t->Linhas().size(), 1u);
+  EXPECT_EQ(t->Linhas()[0].descricao, "DINHEIRO");
+  // With the arrows: a card for what a second sale still owes, its instalments asked.
+  venda("000002", "40.00");
+  auto d = abre("000002");
+  ASSERT_TRUE(d->DbTipoPagamento->hasFocus());
+  EXPECT_FALSE(d->DbTipoPagamento->view()->isVisible());
+  QTest::keyClick(d->DbTipoPagamento, Qt::Key_Down);
+  EXPECT_EQ(d->DbTipoPagamento->currentText(), "CARTAO CREDITO");
+  QTest::keyClick(d->DbTipoPagamento, Qt::Key_Return);
+  EXPECT_TRUE(d->EditParcela->hasFocus());
+  EXPECT_FALSE(d->DbTipoPagamento->view()->isVisible());
+}
+
+// A new database has no payment type: the screen says where they are registered and opens
+// that screen; a type registered there is offered when it closes.
+TEST_F(TelaPagamento, WithoutPaymentTypesTheScreenSaysWhereAndOpensTheirRegistry) {
+  c().execute("DELETE FROM ttipopagamento");
+  venda("000001", "30.00");
+  bool aberta = false;
+  ui::registerScreen("TF_TipoPagamento", [this, &aberta](QWidget* p) {
+    auto* d = new QDialog(p);
+    d->setObjectName("F_TipoPagamento");
+    // The operator registers a type there and leaves.
+    QTimer::singleShot(0, d, [this, d, &aberta] {
+      aberta = true;
+      tipo("PIX", "NENHUM", "0", 0, 0, 1);
+      d->accept();
+    });
+    return d;
+  });
+  auto t = abre("000001");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return aberta && t->DbTipoPagamento->count() == 1; }));
+  EXPECT_TRUE(s_.shownContaining("Cadastro > Tipo de Pagamento")) << s_.lastText();
+  EXPECT_EQ(t->DbTipoPagamento->itemText(0), "PIX");
+  EXPECT_EQ(t->DbTipoPagamento->currentIndex(), -1);
+  // With types registered nothing is said.
+  s_.clear();
+  aberta = false;
+  venda("000002", "30.00");
+  auto d = abre("000002");
+  QApplication::processEvents();
+  EXPECT_FALSE(aberta);
+  EXPECT_FALSE(s_.shownContaining("Tipo de Pagamento"));
+}
+
 TEST_F(TelaPagamento, TheRegistryOpensTheScreenByItsName) {
   vendas::registraTelasPagamento(c());
   venda("000001", "10.00");

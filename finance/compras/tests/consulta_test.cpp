@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include "access/Logado.h"
 #include "finance/compras/ConsultaCompra.h"
@@ -21,6 +22,7 @@
 #include "finance/compras/RelatoriosCompra.h"
 #include "platform/report/exports.h"
 #include "platform/report/pdf.h"
+#include "platform/testing/modais.h"
 #include "sales/tests/BaseDocumento.h"
 
 namespace {
@@ -317,6 +319,27 @@ TEST_F(Consulta, FilterFormsAskForTheirSubjectAndTheQuickSearchPadsTheNumber) {
     EXPECT_EQ(texto, k.padded) << k.doc;
     EXPECT_EQ(campo, k.campo) << k.doc;
   }
+}
+
+// The purchase found by its number, in the program's own composition: shown modally on the
+// purchase found and left with Esc, it frees itself when it closes, once, and the picker
+// goes on.
+TEST_F(Consulta, ThePurchaseOpenedByItsNumberIsFreedOnce) {
+  compra({2026, 3, 1}, {item(pneu_, "PNEU", "1", "10,00")});
+  std::vector<int> linhas;
+  testing_support::RespondeModais responde([&](QWidget* m) {
+    if (auto* t = qobject_cast<TF_Compra*>(m)) linhas.push_back(t->DBGrid1->rowCount());
+    QTest::keyClick(m, Qt::Key_Escape);
+    return true;
+  });
+  TF_ListCompra l(c());
+  l.show();
+  l.EditDoc->setCurrentIndex(l.EditDoc->findText("COM"));
+  l.EditNumero->setText("1");
+  l.BitBtn1->click();
+  EXPECT_EQ(responde.vistos, std::vector<std::string>{"F_Compra"});
+  EXPECT_EQ(linhas, std::vector<int>{1});
+  EXPECT_TRUE(l.isVisible());
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <QShortcut>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include "access/Logado.h"
@@ -22,7 +24,10 @@
 #include "finance/payables/FContaPRecorrente.h"
 #include "finance/payables/FContaPUnificarTudo.h"
 #include "finance/payables/FRMovDinheiroTodosPeriodo.h"
+#include "platform/testing/modais.h"
+#include "platform/ui/screens.h"
 #include "sales/FDetalhaVencimento.h"
+#include "sales/FTipoPagamento.h"
 #include "sales/tests/BaseDocumento.h"
 #include "screens/Listagem.h"
 
@@ -388,6 +393,30 @@ TEST_F(TelasPagar, TheAllBranchScreenListsEveryBranchAndActsOnlyOnLocalRows) {
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', Quitacao, Total) FROM tcontasp"), "2026-04-05|100.00");
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', Conta, NumOrigem, Debito) FROM tcaixa"), "1|000001|100.00");
   t->close();
+}
+
+// The registries the payables screens open from their Cadastros menus, in the program's
+// own composition, shown modally and left with Esc: each frees itself when it closes,
+// once, and the screen that opened it goes on.
+TEST_F(TelasPagar, TheRegistriesOfTheCadastrosMenusAreFreedOnce) {
+  ui::registerScreen("TF_TipoPagamento", [this](QWidget* p) { return new TF_TipoPagamento(c(), p); });
+  ui::registerScreen("TF_ContaPRecorrente", [this](QWidget* p) { return new TF_ContaPRecorrente(c(), p); });
+  testing_support::RespondeModais responde([](QWidget* m) {
+    QTest::keyClick(m, Qt::Key_Escape);
+    return true;
+  });
+  QPointer<TF_ContaP> t = abre();
+  t->CadastrodeTipodePagamento1->trigger();
+  t->CadastrodeContaaPagarRecorrente1->trigger();
+  EXPECT_TRUE(t->isVisible());
+  t->close();
+  auto* f = new TF_ContaPFilialTodos(c());
+  f->setAttribute(Qt::WA_DeleteOnClose);
+  f->show();
+  f->CadastrodeTipodePagamento1->trigger();
+  EXPECT_TRUE(f->isVisible());
+  f->close();
+  EXPECT_EQ(responde.vistos, (std::vector<std::string>{"F_TipoPagamento", "F_ContaPRecorrente", "F_TipoPagamento"}));
 }
 
 }  // namespace

@@ -9,7 +9,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTest>
 
 #include "access/Logado.h"
 #include "finance/receivables/ContaR.h"
@@ -17,6 +21,11 @@
 #include "finance/receivables/ImpressaoContaR.h"
 #include "finance/receivables/ListaContaR.h"
 #include "finance/receivables/tests/TextoPdf.h"
+#include "finance/boletos/TelasBoletos.h"
+#include "platform/testing/modais.h"
+#include "platform/ui/screens.h"
+#include "registry/customers/TelasCliente.h"
+#include "sales/FTipoPagamento.h"
 #include "sales/tests/BaseDocumento.h"
 
 namespace {
@@ -520,6 +529,54 @@ TEST_F(ContasReceber, TheScreenEntersLooseReceivablesWithTheirNumberAndSettlesFr
   t->close();
   PapelLogado = 0;
   UsuarioLogado = 0;
+}
+
+// The customer lookup (F1 in the customer) and the registries of the Cadastros menu, in
+// the program's own composition, shown modally and left as the user leaves them: each
+// frees itself when it closes, once, and the receivables screen goes on with the customer
+// picked.
+TEST_F(ContasReceber, TheLookupAndTheRegistriesItOpensAreFreedOnce) {
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+  PapelLogado = 1;
+  UsuarioLogado = 1;
+  clientes::registraTelasCliente(c(), [] { return OpcoesCliente{}; }, [] { return OpcoesConCliente{}; });
+  boletos::registraTelasBoletos(c(), [] { return boletos::ContextoBoletos{}; });
+  ui::registerScreen("TF_TipoPagamento", [this](QWidget* p) { return new TF_TipoPagamento(c(), p); });
+  // The lookup: its criterion typed, then Enter on the one row found; a registry: Esc.
+  testing_support::RespondeModais responde([](QWidget* m) {
+    if (m->objectName() != "F_ConCliente") {
+      QTest::keyClick(m, Qt::Key_Escape);
+      return true;
+    }
+    auto* criterio = m->findChild<QLineEdit*>("EditCriterioRapido");
+    auto* grade = m->findChild<QTableView*>("DBGrid1");
+    if (criterio->text() != "AUTO PECAS") {
+      criterio->setText("AUTO PECAS");
+      return false;
+    }
+    if (grade->model()->rowCount() != 1) return false;
+    QTest::keyClick(grade, Qt::Key_Return);
+    return true;
+  });
+  auto t = std::make_unique<TF_ContaR>(c());
+  t->show();
+  t->BotaoInserir->click();
+  t->DbCliente->setCurrentIndex(-1);
+  t->DbCliente->setFocus();
+  QTest::keyClick(t->DbCliente, Qt::Key_F1);
+  EXPECT_EQ(t->DbCliente->currentText(), "AUTO PECAS D'ORO");
+  t->BotaoCancelar->click();
+  for (const char* texto : {"Cadastro de Cliente", "Cadastro de Convenio Bancario", "Cadastro de Tipo de Pagamento"}) {
+    QAction* a = nullptr;
+    for (auto* m : t->findChildren<QMenu*>())
+      for (auto* x : m->actions())
+        if (x->text() == texto) a = x;
+    ASSERT_NE(a, nullptr) << texto;
+    a->trigger();
+  }
+  EXPECT_EQ(responde.vistos,
+            (std::vector<std::string>{"F_ConCliente", "F_Cli", "F_ConvenioBancario", "F_TipoPagamento"}));
+  EXPECT_TRUE(t->isVisible());
 }
 
 }  // namespace

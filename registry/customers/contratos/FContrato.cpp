@@ -239,8 +239,7 @@ TF_Contrato::TF_Contrato(db::Connection& conn, contratos::ContextoContrato ctx, 
     if (!VerificaPermissao(conn_, "Botao Visualizar", "TF_Cli")) return;
     QWidget* w = ui::createScreen("TF_Cli", this);
     if (!w) return aviso("Este cadastro não está disponível nesta versão.");
-    if (auto* d = qobject_cast<QDialog*>(w)) d->exec();
-    delete w;
+    acesso::ExecutaTela(w);
   });
 
   // The fields' own rules.

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -223,12 +224,17 @@ void TF_Interessado::BotaoVisualizarClick() {
     BotaoConsultarClick();
     return EditCriterioRapido->setFocus();
   }
-  std::unique_ptr<QWidget> w(ui::createScreen("TF_Cli", this));
-  auto* ficha = dynamic_cast<TF_Cli*>(w.get());
-  if (!ficha) return aviso("Este cadastro não está disponível nesta versão.");
+  // The customer screen frees itself when it closes: freed here only if it is still there.
+  QWidget* w = ui::createScreen("TF_Cli", this);
+  QPointer<TF_Cli> ficha = dynamic_cast<TF_Cli*>(w);
+  if (!ficha) {
+    delete w;
+    return aviso("Este cadastro não está disponível nesta versão.");
+  }
   ficha->MostraFicha(c[0]["Controle"].asInt());
   estado_ = "Visualizando";
   mostraFicha(*ficha);
+  delete ficha.data();
   estado_ = "Navegando";
   PageControl->setCurrentWidget(PaginaGrid);
   BotaoConsultarClick();

@@ -16,10 +16,12 @@
 #include "registry/customers/contratos/FInteressado.h"
 #include "registry/customers/contratos/Interessado.h"
 #include "registry/customers/TelasCliente.h"
+#include "platform/testing/modais.h"
 #include "platform/ui/screens.h"
 #include <QCheckBox>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTest>
 
 namespace {
 
@@ -171,6 +173,34 @@ TEST_F(TelaInteressado, TheDetailIsTheCustomersRecordViewFoundByTheRowsNumberAnd
   emit t.DBGrid1->cellDoubleClicked(1, 0);
   EXPECT_EQ(vistos.size(), 1u);
   EXPECT_EQ(s_.lastText(), "Este registro não foi encontrado no banco de dados.");
+}
+
+// The customer's record opened from a row, in the program's own composition: shown
+// modally, viewed and left with Esc ("Voltar"), it frees itself when it closes, once, and
+// the list goes on.
+TEST_F(TelaInteressado, TheCustomersRecordOpenedFromARowIsFreedOnce) {
+  c().execute("UPDATE tcli SET Celular = '41999887766', Nome = 'MARIA DA SILVA' WHERE Controle = :pC", {{"pC", cli_}});
+  testing_support::TempDir pasta;
+  const auto arquivo = pasta.path() / "chamadas.csv";
+  std::ofstream(arquivo) << kCabecalho << chamada("41999887766", "02/03/2026 10:00:00");
+  clientes::registraTelasCliente(c(), [] { return OpcoesCliente{}; }, [] { return OpcoesConCliente{}; });
+  std::vector<std::string> nomes;
+  testing_support::RespondeModais responde([&](QWidget* m) {
+    if (auto* f = qobject_cast<TF_Cli*>(m)) nomes.push_back(f->EditNome->text().toStdString());
+    QTest::keyClick(m, Qt::Key_Escape);
+    return true;
+  });
+  TF_Interessado t(c());
+  t.consultaFilial = [](const std::string&) { return ""; };
+  ASSERT_TRUE(t.Importa(QString::fromStdString(arquivo.string())));
+  t.show();
+  ASSERT_EQ(t.DBGrid1->rowCount(), 1);
+  t.DBGrid1->setCurrentCell(0, 0);
+  emit t.DBGrid1->cellDoubleClicked(0, 0);
+  EXPECT_EQ(responde.vistos, std::vector<std::string>{"F_Cli"});
+  EXPECT_EQ(nomes, std::vector<std::string>{"MARIA DA SILVA"});
+  EXPECT_EQ(t.Estado(), "Navegando");
+  EXPECT_TRUE(t.isVisible());
 }
 
 }  // namespace

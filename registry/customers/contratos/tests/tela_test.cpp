@@ -18,11 +18,13 @@
 #include "BaseContrato.h"
 #include "access/Logado.h"
 #include "platform/net/tests/ftp_test_server.h"
+#include "platform/testing/modais.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/screens.h"
 #include "registry/customers/contratos/FContrato.h"
 #include "registry/customers/contratos/TelasContrato.h"
 #include "registry/customers/FConCliente.h"
+#include "registry/customers/TelasCliente.h"
 #include "app/FRConfiguracao.h"
 #include "screens/Listagem.h"
 #include <QApplication>
@@ -340,6 +342,21 @@ TEST_F(TelaContrato, TheScreenIsRegisteredByClassName) {
   contratos::registraTelasContrato(c(), [this] { return contratos::ContextoContrato{central_.params(), ""}; });
   std::unique_ptr<QWidget> w(ui::createScreen("TF_Contrato"));
   EXPECT_NE(dynamic_cast<TF_Contrato*>(w.get()), nullptr);
+}
+
+// "Cadastro de Cliente" of the Cadastros menu, in the program's own composition: the
+// customer registry shown modally and left with Esc frees itself when it closes, once, and
+// the contract screen goes on.
+TEST_F(TelaContrato, TheCustomerRegistryOfTheMenuIsFreedOnce) {
+  clientes::registraTelasCliente(c(), [] { return OpcoesCliente{}; }, [] { return OpcoesConCliente{}; });
+  testing_support::RespondeModais responde([](QWidget* m) {
+    QTest::keyClick(m, Qt::Key_Escape);
+    return true;
+  });
+  t_->CadastrodeCliente1->trigger();
+  t_->CadastrodeCliente1->trigger();
+  EXPECT_EQ(responde.vistos, (std::vector<std::string>{"F_Cli", "F_Cli"}));
+  EXPECT_TRUE(t_->isVisible());
 }
 
 }  // namespace
