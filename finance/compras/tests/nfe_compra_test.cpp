@@ -426,14 +426,17 @@ TEST_F(NFeCompraTeste, ImportFromAFileFillsThePurchaseAndItsSaveKeepsTheNotesByt
   EXPECT_EQ(t->DbTipoPagamento->currentData().toLongLong(), 5);
   EXPECT_EQ(t->EditParcela->value(), 2);
   EXPECT_EQ(t->MemoIC->toPlainText(), "PEDIDO 77");
-  // Two lines of the same barcode, 2 and 3, are one item of 5.
+  // Two lines of the same barcode, 2 at 10,00 and 3 at 11,00 less 0,50, are one item of 5
+  // at their weighted cost with the note's total.
   ASSERT_EQ(t->Itens.size(), 1u);
   EXPECT_EQ(t->Itens[0].item.produto, pneu);
   EXPECT_EQ(t->Itens[0].item.valores.qtd, d("5"));
-  EXPECT_EQ(t->Itens[0].item.valores.custo, d("11"));
+  EXPECT_EQ(t->Itens[0].item.valores.custo, d("10.60"));
   EXPECT_EQ(t->Itens[0].item.valores.desconto, d("0.50"));
+  EXPECT_EQ(t->Itens[0].item.valores.total, d("52.50"));
 
   t->DbComprador->setCurrentIndex(t->DbComprador->findData(QVariant::fromValue<qlonglong>(2)));
+  s_.queueAnswer(ui::Answer::Yes);  // the note's duplicates, though they are not the purchase's total
   t->BotaoSalvar->click();
   ASSERT_EQ(t->Estado(), "Navegando") << s_.lastText();
   const auto x = c().query("SELECT ArquivoFiscal, NumFiscal, Data FROM tarquivofiscalcom");
@@ -449,6 +452,104 @@ TEST_F(NFeCompraTeste, ImportFromAFileFillsThePurchaseAndItsSaveKeepsTheNotesByt
   EXPECT_EQ(p[0]["Vencimento"].asDate(), (rtl::Date{2025, 4, 10}));
   EXPECT_EQ(p[1]["Valor"].asDecimal(), d("40"));
   t->close();
+}
+
+// Duplicates that are not the purchase's total are shown as such, and the user picks the
+// note's duplicates or the purchase's own instalments; duplicates that add up are taken.
+TEST_F(NFeCompraTeste, DuplicatesOffThePurchaseTotalAreTakenOnlyWhenChosen) {
+  comBarras("PNEU 175/70", kGtinA);
+  setConfig("CompraImportaXMLParcelasContaPagarAuto", "SIM");
+  setConfig("DefiniTipoPgtCompraImportaXMLParcelas", "5");
+  // Each case a note of its own number: the authority answers a key once.
+  Nota inteira;
+  inteira.nNF = 1301;
+  inteira.itens = {{kGtinA, "5", 20.0}};
+  inteira.duplicatas = {{{2025, 4, 10}, "60.00"}, {{2025, 5, 10}, "40.00"}};
+  Nota parte1 = duasLinhas(), parte2 = duasLinhas();
+  parte1.nNF = 1302;
+  parte2.nNF = 1303;
+  const struct {
+    const char* caso;
+    Nota nota;
+    std::optional<ui::Answer> resposta;  // none: nothing asked
+    const char* parcelas;
+  } casos[] = {
+      {"they add up", inteira, std::nullopt, "60.00|2025-04-10,40.00|2025-05-10"},
+      {"off the total, the note's chosen", parte1, ui::Answer::Yes, "60.00|2025-04-10,40.00|2025-05-10"},
+      // 52,50 in two of type 5: 30 days from the purchase's date (the note's, 10/03/2025), then 30.
+      {"off the total, the purchase's chosen", parte2, ui::Answer::No, "26.25|2025-04-09,26.25|2025-05-09"},
+  };
+  for (const auto& k : casos) {
+    const NotaAutorizada n = Autoriza(a, k.nota);
+    auto* t = tela();
+    const std::string caminho = arquivo(n.xml);
+    t->escolheArquivo = [&](const std::string&, const std::string&, const std::string&, bool) { return caminho; };
+    t->mostraDialogo = [](QDialog&) {};
+    s_.clear();
+    s_.queueAnswer(ui::Answer::Yes);  // keep the located items only, when asked
+    t->BotaoInserirXMLClick();
+    ASSERT_EQ(t->Estado(), "Inserindo") << k.caso << ": " << s_.lastText();
+    t->DbComprador->setCurrentIndex(t->DbComprador->findData(QVariant::fromValue<qlonglong>(2)));
+    s_.clear();
+    if (k.resposta) s_.queueAnswer(*k.resposta);
+    t->BotaoSalvar->click();
+    ASSERT_EQ(t->Estado(), "Navegando") << k.caso << ": " << s_.lastText();
+    EXPECT_EQ(s_.shownContaining("A soma das duplicatas da NF-e (100,00) não é igual ao Total da Nota (52,50)"),
+              k.resposta.has_value())
+        << k.caso;
+    EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('|', Valor, Vencimento) ORDER BY NumParcela) FROM tcontasp"),
+              k.parcelas)
+        << k.caso;
+    t->close();
+    for (const char* tab : {"tcontasp", "tcaixa", "titemcompra", "tcompras", "tarquivofiscalcom"})
+      c().execute(std::string("DELETE FROM ") + tab);
+  }
+}
+
+// What a purchase keeps of the note's lines: their own quantities and costs (one product's
+// lines at their weighted cost), unit costs to four places, and the note's line totals.
+TEST_F(NFeCompraTeste, ImportedLinesKeepTheirCostsAndTheNotesTotals) {
+  const auto pneu = comBarras("PNEU 175/70", kGtinA);
+  const struct {
+    const char* caso;
+    std::vector<ItemNota> itens;
+    const char *item, *total, *custoMedio;
+  } casos[] = {
+      // (10 x 8,00 + 2 x 10,00 + 3 x 11,00) / 15 = 8,87, never 5 x 11,00 giving 9,00.
+      {"two lines of one product", {{kGtinA, "2", 10.0}, {kGtinA, "3", 11.0, "0.50"}}, "5.000|10.6000|0.50|52.50",
+       "52.50", "8.87"},
+      // 3 x 5,12316 is 15,37 on the note; a cost rounded to 5,12 would make it 15,36. The
+      // average: (80,00 + 3 x 5,1232) / 13 = 7,34.
+      {"a cost beyond cents", {{kGtinA, "3", 5.12316}}, "3.000|5.1232|0.00|15.37", "15.37", "7.34"},
+  };
+  int nNF = 2000;
+  for (const auto& k : casos) {
+    c().execute("UPDATE tproduto SET Qtd = 10, Custo = 8, Venda = 12 WHERE Controle = :pC", {{"pC", pneu}});
+    Nota nota;
+    nota.nNF = ++nNF;
+    nota.itens = k.itens;
+    const NotaAutorizada n = Autoriza(a, nota);
+    auto* t = tela();
+    const std::string caminho = arquivo(n.xml);
+    t->escolheArquivo = [&](const std::string&, const std::string&, const std::string&, bool) { return caminho; };
+    t->mostraDialogo = [](QDialog&) {};
+    s_.clear();
+    t->BotaoInserirXMLClick();
+    ASSERT_EQ(t->Estado(), "Inserindo") << k.caso << ": " << s_.lastText();
+    EXPECT_EQ(t->LabelTotalNota->text().toStdString(), Decimal::parsePlain(k.total)->display(2)) << k.caso;
+    t->DbComprador->setCurrentIndex(t->DbComprador->findData(QVariant::fromValue<qlonglong>(2)));
+    t->DbTipoPagamento->setCurrentIndex(t->DbTipoPagamento->findData(QVariant::fromValue<qlonglong>(5)));
+    t->BotaoSalvar->click();
+    ASSERT_EQ(t->Estado(), "Navegando") << k.caso << ": " << s_.lastText();
+    EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('|', Quantidade, PrecoCusto, VlrDesconto, Total)) FROM titemcompra"),
+              k.item)
+        << k.caso;
+    EXPECT_EQ(campo("SELECT Total FROM tcompras"), k.total) << k.caso;
+    EXPECT_EQ(campo("SELECT Custo FROM tproduto WHERE Controle = :pC", {{"pC", pneu}}), k.custoMedio) << k.caso;
+    t->close();
+    for (const char* tab : {"tcontasp", "tcaixa", "titemcompra", "tcompras", "tarquivofiscalcom"})
+      c().execute(std::string("DELETE FROM ") + tab);
+  }
 }
 
 // An order imported from the supplier's file keeps the file; converted with the setting
@@ -470,8 +571,8 @@ TEST_F(NFeCompraTeste, AnOrderFromAFileConvertsWithTheStoredNotesDuplicatesThatA
     const char* parcelas;
   } casos[] = {
       {"every item located", inteira, "NF-E|000001235|100.00", "01|60.00|2025-04-10,02|40.00|2025-05-10"},
-      // 54,50 of the note's 100,00: the plan of type 5, two from the conversion's day.
-      {"one item left out", duasLinhas(), "NF-E|000001234|54.50", "01|27.25|2026-03-31,02|27.25|2026-04-30"},
+      // 52,50 of the note's 100,00: the plan of type 5, two from the conversion's day.
+      {"one item left out", duasLinhas(), "NF-E|000001234|52.50", "01|26.25|2026-03-31,02|26.25|2026-04-30"},
   };
   for (const auto& k : casos) {
     const NotaAutorizada n = Autoriza(a, k.nota);
