@@ -80,6 +80,14 @@ class NFeCompraTeste : public BaseDocumento {
     c().execute("UPDATE tproduto SET CodigoBarras = :pCB WHERE Controle = :pC", {{"pCB", cb}, {"pC", p}});
     return p;
   }
+  // One item of 5 at 20,00 whose duplicates, 60,00 and 40,00, add up to the note.
+  Nota inteira(int nNF) {
+    Nota n;
+    n.nNF = nNF;
+    n.itens = {{kGtinA, "5", 20.0}};
+    n.duplicatas = {{{2025, 4, 10}, "60.00"}, {{2025, 5, 10}, "40.00"}};
+    return n;
+  }
   Nota duasLinhas() {
     Nota n;
     n.itens = {{kGtinA, "2", 10.0}, {kGtinA, "3", 11.0, "0.50"}, {"SEM GTIN", "1", 5.0}};
@@ -461,10 +469,6 @@ TEST_F(NFeCompraTeste, DuplicatesOffThePurchaseTotalAreTakenOnlyWhenChosen) {
   setConfig("CompraImportaXMLParcelasContaPagarAuto", "SIM");
   setConfig("DefiniTipoPgtCompraImportaXMLParcelas", "5");
   // Each case a note of its own number: the authority answers a key once.
-  Nota inteira;
-  inteira.nNF = 1301;
-  inteira.itens = {{kGtinA, "5", 20.0}};
-  inteira.duplicatas = {{{2025, 4, 10}, "60.00"}, {{2025, 5, 10}, "40.00"}};
   Nota parte1 = duasLinhas(), parte2 = duasLinhas();
   parte1.nNF = 1302;
   parte2.nNF = 1303;
@@ -474,7 +478,7 @@ TEST_F(NFeCompraTeste, DuplicatesOffThePurchaseTotalAreTakenOnlyWhenChosen) {
     std::optional<ui::Answer> resposta;  // none: nothing asked
     const char* parcelas;
   } casos[] = {
-      {"they add up", inteira, std::nullopt, "60.00|2025-04-10,40.00|2025-05-10"},
+      {"they add up", inteira(1301), std::nullopt, "60.00|2025-04-10,40.00|2025-05-10"},
       {"off the total, the note's chosen", parte1, ui::Answer::Yes, "60.00|2025-04-10,40.00|2025-05-10"},
       // 52,50 in two of type 5: 30 days from the purchase's date (the note's, 10/03/2025), then 30.
       {"off the total, the purchase's chosen", parte2, ui::Answer::No, "26.25|2025-04-09,26.25|2025-05-09"},
@@ -560,17 +564,13 @@ TEST_F(NFeCompraTeste, AnOrderFromAFileConvertsWithTheStoredNotesDuplicatesThatA
   setConfig("CompraImportaXMLParcelasContaPagarAuto", "SIM");
   setConfig("DefiniTipoPgtCompraImportaXMLParcelas", "5");
   setConfig("PedidoMostrarMsgAvisoConfirmacao", "SIM");
-  Nota inteira;
-  inteira.nNF = 1235;
-  inteira.itens = {{kGtinA, "5", 20.0}};
-  inteira.duplicatas = {{{2025, 4, 10}, "60.00"}, {{2025, 5, 10}, "40.00"}};
   const struct {
     const char* caso;
     Nota nota;
     const char* compra;
     const char* parcelas;
   } casos[] = {
-      {"every item located", inteira, "NF-E|000001235|100.00", "01|60.00|2025-04-10,02|40.00|2025-05-10"},
+      {"every item located", inteira(1235), "NF-E|000001235|100.00", "01|60.00|2025-04-10,02|40.00|2025-05-10"},
       // 52,50 of the note's 100,00: the plan of type 5, two from the conversion's day.
       {"one item left out", duasLinhas(), "NF-E|000001234|52.50", "01|26.25|2026-03-31,02|26.25|2026-04-30"},
   };
