@@ -510,6 +510,38 @@ TEST_F(NFeCompraTeste, DuplicatesOffThePurchaseTotalAreTakenOnlyWhenChosen) {
   }
 }
 
+// The same note imported a second time, with the setting that allows a supplier's fiscal
+// number twice (what new databases are seeded with): refused before anything is begun,
+// and stocked once.
+TEST_F(NFeCompraTeste, TheSameNoteIsNotStockedTwice) {
+  const auto pneu = comBarras("PNEU 175/70", kGtinA);
+  setConfig("PermiteCompraMesmoForDocNumFiscal", "SIM");
+  const NotaAutorizada n = Autoriza(a, inteira(1401));
+  const std::string caminho = arquivo(n.xml);
+  for (int vez = 1; vez <= 2; ++vez) {
+    auto* t = tela();
+    t->escolheArquivo = [&](const std::string&, const std::string&, const std::string&, bool) { return caminho; };
+    t->mostraDialogo = [](QDialog&) {};
+    s_.clear();
+    t->BotaoInserirXMLClick();
+    if (vez == 1) {
+      ASSERT_EQ(t->Estado(), "Inserindo") << s_.lastText();
+      t->DbComprador->setCurrentIndex(t->DbComprador->findData(QVariant::fromValue<qlonglong>(2)));
+      t->DbTipoPagamento->setCurrentIndex(t->DbTipoPagamento->findData(QVariant::fromValue<qlonglong>(5)));
+      t->BotaoSalvar->click();
+      ASSERT_EQ(t->Estado(), "Navegando") << s_.lastText();
+    } else {
+      EXPECT_EQ(s_.lastText(), compras::RecusaNFeLancada("000001"));
+      EXPECT_EQ(t->Estado(), "Navegando");
+    }
+    t->close();
+  }
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM tcompras), (SELECT COUNT(*) FROM tarquivofiscalcom), "
+                  "(SELECT Qtd FROM tproduto WHERE Controle = :pC), (SELECT ChaveNFe FROM tcompras))",
+                  {{"pC", pneu}}),
+            "1|1|15|" + n.chave);
+}
+
 // What a purchase keeps of the note's lines: their own quantities and costs (one product's
 // lines at their weighted cost), unit costs to four places, and the note's line totals.
 TEST_F(NFeCompraTeste, ImportedLinesKeepTheirCostsAndTheNotesTotals) {
