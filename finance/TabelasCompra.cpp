@@ -73,6 +73,8 @@ std::vector<schema::Table> TabelasCompra() {
   auto pedido = colunasCabecalho();
   pedido.push_back({"DocCompra", "char(3)"});
   pedido.push_back({"NumCompra", "varchar(6)"});
+  // The access key of the NF-e an order was typed from: the purchase it becomes stocks it.
+  pedido.push_back({"ChaveNFe", "varchar(44)"});
   // The access key of the supplier's NF-e a purchase stocked: one purchase per note.
   auto compra = colunasCabecalho();
   compra.push_back({"ChaveNFe", "varchar(44)"});

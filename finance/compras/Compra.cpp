@@ -329,7 +329,7 @@ ResultadoCompra GravaCompraNaTransacao(db::Connection& c, const Compra& compra,
   k.fornecedor = compra.fornecedor;
   std::vector<std::int64_t> codigos;
   for (const auto& i : compra.itens) codigos.push_back(i.produto);
-  std::string chaveNFe = compra.nfe ? compra.nfe->chave : std::string{};
+  std::string chaveNFe = compra.nfe && !compra.nfe->chave.empty() ? compra.nfe->chave : compra.chaveNFe;
   if (alterada) {
     const auto velha = travaCompra(c, *alterada);
     if (!velha) return {{}, kCompraSumiu, {}};

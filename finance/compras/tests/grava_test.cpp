@@ -100,7 +100,7 @@ TEST_F(Compras, ASaveWritesEveryEffectWithTheWorkedFigures) {
   k.numFiscal = "000000123";
   // The bytes as read: a byte-order mark, a carriage return, a byte that is no UTF-8.
   const std::string xml = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<nfeProc>\xE9</nfeProc>";
-  k.nfe = compras::NFeCompra{"123", {2026, 2, 27}, xml};
+  k.nfe = compras::NFeCompra{"123", {2026, 2, 27}, xml, {}};
   const auto r = grava(k);
   ASSERT_EQ(r.recusa, "");
   EXPECT_EQ(r.numero, "000001");
