@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <optional>
+
 #include "access/Logado.h"
 #include "finance/compras/ArquivoNFeCompra.h"
 #include "finance/compras/FCompra.h"
@@ -100,6 +102,15 @@ class NFeCompraTeste : public BaseDocumento {
     return p;
   }
   void prepara(fiscal::TRUDaNFe& n) { fiscal_teste::AmbienteNFe::Configurar(n, a.inst.dir.path()); }
+  // The note's file chosen in the screen's dialog and imported, the products screen shown
+  // to nobody; `semLocalizar` answers the question about items not located, when asked.
+  void importa(TF_Compra* t, const std::string& caminho, std::optional<ui::Answer> semLocalizar = std::nullopt) {
+    t->escolheArquivo = [caminho](const std::string&, const std::string&, const std::string&, bool) { return caminho; };
+    t->mostraDialogo = [](QDialog&) {};
+    s_.clear();
+    if (semLocalizar) s_.queueAnswer(*semLocalizar);
+    t->BotaoInserirXMLClick();
+  }
   TF_Compra* tela() {
     auto* t = new TF_Compra(c());
     t->setAttribute(Qt::WA_DeleteOnClose);
@@ -486,12 +497,7 @@ TEST_F(NFeCompraTeste, DuplicatesOffThePurchaseTotalAreTakenOnlyWhenChosen) {
   for (const auto& k : casos) {
     const NotaAutorizada n = Autoriza(a, k.nota);
     auto* t = tela();
-    const std::string caminho = arquivo(n.xml);
-    t->escolheArquivo = [&](const std::string&, const std::string&, const std::string&, bool) { return caminho; };
-    t->mostraDialogo = [](QDialog&) {};
-    s_.clear();
-    s_.queueAnswer(ui::Answer::Yes);  // keep the located items only, when asked
-    t->BotaoInserirXMLClick();
+    importa(t, arquivo(n.xml), ui::Answer::Yes);  // keep the located items only
     ASSERT_EQ(t->Estado(), "Inserindo") << k.caso << ": " << s_.lastText();
     t->DbComprador->setCurrentIndex(t->DbComprador->findData(QVariant::fromValue<qlonglong>(2)));
     s_.clear();
@@ -520,10 +526,7 @@ TEST_F(NFeCompraTeste, TheSameNoteIsNotStockedTwice) {
   const std::string caminho = arquivo(n.xml);
   for (int vez = 1; vez <= 2; ++vez) {
     auto* t = tela();
-    t->escolheArquivo = [&](const std::string&, const std::string&, const std::string&, bool) { return caminho; };
-    t->mostraDialogo = [](QDialog&) {};
-    s_.clear();
-    t->BotaoInserirXMLClick();
+    importa(t, caminho);
     if (vez == 1) {
       ASSERT_EQ(t->Estado(), "Inserindo") << s_.lastText();
       t->DbComprador->setCurrentIndex(t->DbComprador->findData(QVariant::fromValue<qlonglong>(2)));
@@ -566,11 +569,7 @@ TEST_F(NFeCompraTeste, ImportedLinesKeepTheirCostsAndTheNotesTotals) {
     nota.itens = k.itens;
     const NotaAutorizada n = Autoriza(a, nota);
     auto* t = tela();
-    const std::string caminho = arquivo(n.xml);
-    t->escolheArquivo = [&](const std::string&, const std::string&, const std::string&, bool) { return caminho; };
-    t->mostraDialogo = [](QDialog&) {};
-    s_.clear();
-    t->BotaoInserirXMLClick();
+    importa(t, arquivo(n.xml));
     ASSERT_EQ(t->Estado(), "Inserindo") << k.caso << ": " << s_.lastText();
     EXPECT_EQ(t->LabelTotalNota->text().toStdString(), Decimal::parsePlain(k.total)->display(2)) << k.caso;
     t->DbComprador->setCurrentIndex(t->DbComprador->findData(QVariant::fromValue<qlonglong>(2)));
@@ -615,12 +614,7 @@ TEST_F(NFeCompraTeste, AnOrderFromAFileConvertsWithTheStoredNotesDuplicatesThatA
     t->preparaNFe = [this](fiscal::TRUDaNFe& x) { prepara(x); };
     t->ConfirmaGerarCompra = [] { return true; };
     t->show();
-    const std::string caminho = arquivo(n.xml, "pedido.xml");
-    t->escolheArquivo = [&](const std::string&, const std::string&, const std::string&, bool) { return caminho; };
-    t->mostraDialogo = [](QDialog&) {};
-    s_.clear();
-    s_.queueAnswer(ui::Answer::Yes);  // keep the located items only, when asked
-    t->BotaoInserirXMLClick();
+    importa(t, arquivo(n.xml, "pedido.xml"), ui::Answer::Yes);  // keep the located items only
     ASSERT_EQ(t->Estado(), "Inserindo") << k.caso << ": " << s_.lastText();
     EXPECT_EQ(t->EditParcela->value(), 2) << k.caso;
     t->DbComprador->setCurrentIndex(t->DbComprador->findData(QVariant::fromValue<qlonglong>(2)));
