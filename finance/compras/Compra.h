@@ -65,7 +65,7 @@ struct Compra {
   std::vector<Parcela> parcelas;
   std::optional<NFeCompra> nfe;  // stored with a new purchase when the fiscal number is its;
   // its key is kept on a rewrite
-  std::string chaveNFe;  // the note's key when its XML comes not with it (an order's)
+  std::string chaveNFe;  // the note's access key when its XML is not handed here (an order's)
   // The cash entry's date when it is not the purchase's: a purchase made from an order
   // books on the order's date.
   std::optional<rtl::Date> dataCaixa;
