@@ -44,7 +44,7 @@ std::vector<schema::Column> colunasItem() {
              schema::refersTo({"Fornecedor", "int(11)"}, "tforn"),
              schema::refersTo({"Produto", "int(11)"}, "tproduto"),
              {"Quantidade", "decimal(12,3)"},
-             {"PrecoCusto", "decimal(12,2)"},
+             {"PrecoCusto", "decimal(14,4)"},
              {"VlrDesconto", "decimal(10,2)"},
              {"Total", "decimal(12,2)"},
              {"Data", "date"},
@@ -73,10 +73,23 @@ std::vector<schema::Table> TabelasCompra() {
   auto pedido = colunasCabecalho();
   pedido.push_back({"DocCompra", "char(3)"});
   pedido.push_back({"NumCompra", "varchar(6)"});
+  // The access key of the NF-e an order was typed from: the purchase it becomes stocks it.
+  pedido.push_back({"ChaveNFe", "varchar(44)"});
+  // The access key of the supplier's NF-e a purchase stocked: one purchase per note.
+  auto compra = colunasCabecalho();
+  compra.push_back({"ChaveNFe", "varchar(44)"});
+  // The product's cost, margin and price before the item was written: what undoing the
+  // purchase gives back.
+  auto itemCompra = colunasItem();
+  itemCompra.push_back({"CustoAnterior", "decimal(12,2)"});
+  itemCompra.push_back({"LucroAnterior", "decimal(10,2)"});
+  itemCompra.push_back({"VendaAnterior", "decimal(12,2)"});
   return {
-      table("tcompras", colunasCabecalho(),
-            {{"DocumentoNumero", {"Documento", "Numero"}, false}, {"Fornecedor", {"Fornecedor"}, false}}),
-      table("titemcompra", colunasItem(),
+      table("tcompras", compra,
+            {{"DocumentoNumero", {"Documento", "Numero"}, false},
+             {"Fornecedor", {"Fornecedor"}, false},
+             {"ChaveNFe", {"ChaveNFe"}, true}}),
+      table("titemcompra", itemCompra,
             {{"Compra", {"Documento", "Numero", "Fornecedor"}, false},
              {"ProdutoData", {"Produto", "Data"}, false},
              {"Data", {"Data"}, false}}),

@@ -19,6 +19,16 @@ std::string mensagemMaximo(Decimal m) { return "O Desconto não pode ser maior q
 
 }  // namespace
 
+Decimal TetoDesconto(std::optional<Decimal> maximo) { return maximo && *maximo < kCem ? *maximo : kCem; }
+
+std::optional<std::string> RecusaTotalNegativo(const std::vector<ItemDocumento>& itens, const ValoresCabecalho& v) {
+  for (const auto& i : itens)
+    if (i.desconto.round(2) > i.subtotal || i.total.isNegative())
+      return "O Desconto não pode ser maior que o valor do item.\n\nItem: " + i.descricao;
+  if (CalculaTotal(itens, v).total.isNegative()) return std::string("O Total não pode ser menor que zero.");
+  return std::nullopt;
+}
+
 Decimal Multiplica(Decimal a, Decimal b) { return a.times(b, 2); }
 Decimal Percentual(Decimal a, Decimal p) { return a.percent(p, 2); }
 Decimal Percentual(Decimal a, Decimal b, Decimal p) { return a.percent(b, p, 2); }
@@ -71,16 +81,16 @@ Desconto DescontoPorPercentual(Decimal preco, Decimal quantidade, Decimal percen
                                std::optional<Decimal> maximo) {
   Desconto d;
   d.percentual = percentual;
-  if (maximo && percentual > *maximo) {
-    d.percentual = *maximo;
-    d.mensagem = mensagemMaximo(*maximo);
+  if (const Decimal teto = TetoDesconto(maximo); percentual > teto) {
+    d.percentual = teto;
+    d.mensagem = mensagemMaximo(teto);
   }
   d.valor = Percentual(preco, quantidade, d.percentual);
   return d;
 }
 
 bool DescontoAcimaDoMaximo(Decimal subtotal, Decimal desconto, std::optional<Decimal> maximo) {
-  return maximo && desconto.round(2) > Percentual(subtotal, *maximo);
+  return desconto.round(2) > Percentual(subtotal, TetoDesconto(maximo));
 }
 
 std::string TextoDescontoMaximo(Decimal maximo) { return mensagemMaximo(maximo); }
@@ -89,8 +99,8 @@ Desconto DescontoPorValor(Decimal preco, Decimal quantidade, Decimal valor, std:
   Desconto d;
   d.valor = valor.round(2);
   if (const Decimal subtotal = Multiplica(preco, quantidade); DescontoAcimaDoMaximo(subtotal, d.valor, maximo)) {
-    d.valor = Percentual(subtotal, *maximo);
-    d.mensagem = mensagemMaximo(*maximo);
+    d.valor = Percentual(subtotal, TetoDesconto(maximo));
+    d.mensagem = mensagemMaximo(TetoDesconto(maximo));
   }
   const Decimal bruto = preco.times(quantidade, 4);
   if (bruto.isPositive()) d.percentual = d.valor.times(kCem, 4).dividedBy(bruto, 4).round(2);
@@ -103,15 +113,17 @@ PrecoReduzido ReduzPreco(Decimal lista, Decimal digitado, Decimal quantidade,
   r.preco = lista;
   if (!lista.isPositive()) return r;
   const Decimal reducao = (lista - digitado).times(kCem, 4).dividedBy(lista, 4);
-  // The one maximum rule: no maximum registered is no limit, 0 allows none.
-  if (!maximo || reducao <= *maximo) {
+  // The one maximum rule: no maximum registered is no limit of its own, 0 allows none, and
+  // never beyond the list price.
+  const Decimal teto = TetoDesconto(maximo);
+  if (reducao <= teto) {
     r.desconto.valor = Multiplica(lista - digitado, quantidade);
     const Decimal bruto = lista.times(quantidade, 4);
     if (bruto.isPositive()) r.desconto.percentual = r.desconto.valor.times(kCem, 4).dividedBy(bruto, 4).round(2);
   } else {
-    r.desconto.mensagem = mensagemMaximo(*maximo);
-    r.desconto.valor = Percentual(lista, quantidade, *maximo);
-    r.desconto.percentual = *maximo;
+    r.desconto.mensagem = mensagemMaximo(teto);
+    r.desconto.valor = Percentual(lista, quantidade, teto);
+    r.desconto.percentual = teto;
   }
   return r;
 }

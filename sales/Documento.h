@@ -108,12 +108,18 @@ Desconto DescontoPorPercentual(rtl::Decimal preco, rtl::Decimal quantidade, rtl:
 Desconto DescontoPorValor(rtl::Decimal preco, rtl::Decimal quantidade, rtl::Decimal valor,
                           std::optional<rtl::Decimal> maximo = std::nullopt);
 
+// The percentage a row's discount may reach: the product's maximum, and never beyond the
+// row's value (100 %), so that no total goes below zero; no maximum of its own: 100.
+rtl::Decimal TetoDesconto(std::optional<rtl::Decimal> maximo);
 // The one maximum-discount rule of a row, whichever way its discount came (the item's
 // percentage or amount, or the header discount spread over the rows): the discount may
-// not pass `maximo` percent of the row's subtotal, in cents. No maximum: no limit.
+// not pass the TetoDesconto share of the row's subtotal, in cents.
 bool DescontoAcimaDoMaximo(rtl::Decimal subtotal, rtl::Decimal desconto, std::optional<rtl::Decimal> maximo);
 // "O Desconto não pode ser maior que 10%."
 std::string TextoDescontoMaximo(rtl::Decimal maximo);
+// The save's check of a quote, sale or counter sale: no row's discount beyond its value
+// (the refusal names the row) and no document total below zero.
+std::optional<std::string> RecusaTotalNegativo(const std::vector<ItemDocumento>& itens, const ValoresCabecalho& v);
 
 // A price typed below the list price when the lowering becomes a discount
 // ("DiminuiValorVendaViraDesconto" "SIM"): the price goes back to the list price and the

@@ -798,6 +798,10 @@ void TF_Orc::BotaoSalvarClick() {
   o.retornos = retornos;
   o.mecanicos = nomesMecanicos_;
   o.codigosMecanicos = mecanicos_;
+  if (const auto r = vendas::RecusaTotalNegativo(o.itens, o.valores)) {
+    ui::showMessage(*r, ui::Icon::Error);
+    return;
+  }
   const bool alterando = Status == "Alterando";
   try {
     const std::string n = vendas::GravaOrcamento(conn_, o, alterando, agora());

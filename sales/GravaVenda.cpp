@@ -133,6 +133,7 @@ std::optional<RecusaVenda> ValidaVenda(db::Connection& c, const Venda& v, bool a
     return RecusaVenda{"A Placa tem que ser preenchido.", "DBVeiculo"};
   if (v.veiculo > 0 && v.km.empty()) return RecusaVenda{"A Kilometragem tem que ser preenchido.", "EditKm"};
   if (v.itens.empty()) return RecusaVenda{"Pelo menos um produto tem que ser preenchido.", "EditCodigo"};
+  if (const auto r = RecusaTotalNegativo(v.itens, v.valores)) return RecusaVenda{*r, ""};
   if (!alterando && k[regras.registroIdentico] == "SIM" &&
       lib::ConsultaRegistroIgual(c, "Venda", CalculaTotal(v.itens, v.valores).total.display(2),
                                  static_cast<int>(v.cliente)))

@@ -273,7 +273,7 @@ std::optional<std::string> RecusaDescontoDasLinhas(db::Connection& c, const std:
     if (!i.desconto.isPositive()) continue;
     const auto maximo = DescontoMaximoProduto(c, i.codigo);
     if (DescontoAcimaDoMaximo(i.subtotal, i.desconto, maximo))
-      return TextoDescontoMaximo(*maximo) + "\n\nItem: " + i.descricao +
+      return TextoDescontoMaximo(TetoDesconto(maximo)) + "\n\nItem: " + i.descricao +
              "\n(o desconto máximo de cada produto é o campo Desc(%) do Cadastro de Produtos)";
   }
   return std::nullopt;

@@ -24,7 +24,21 @@ const char* const kCompraCaixaFechado =
 const char* const kCompraNumeroUsado = "Já existe uma compra com este numero.";
 const char* const kCompraTravada = "Esta compra esta sendo alterada por outro usuario.";
 
+std::string RecusaNFeLancada(const std::string& numero) {
+  return "Esta NF-e já foi lançada no estoque pela compra " + numero + ", não pode ser lançada novamente. Nada foi "
+         "gravado.";
+}
+
+std::string CompraDaChave(db::Connection& c, const std::string& chave) {
+  if (chave.empty()) return {};
+  const auto r = c.query("SELECT Numero FROM tcompras WHERE ChaveNFe = :pK LIMIT 1", {{"pK", chave}});
+  return r.empty() ? std::string{} : r[0]["Numero"].asString();
+}
+
 namespace {
+
+// The server's answer to a value its unique index already holds.
+constexpr unsigned kChaveDuplicada = 1062;
 
 db::Param textoOuNulo(const std::string& s) { return s.empty() ? db::Param(nullptr) : db::Param(s); }
 db::Param decimalOuNulo(Decimal d) { return d.isZero() ? db::Param(nullptr) : db::Param(d.sql()); }
@@ -91,17 +105,18 @@ std::optional<Decimal> lucroDe(const std::vector<Regra>& v, Decimal custo) {
 
 struct Cabeca {
   std::int64_t controle = 0;
-  std::string edit, docFiscal, numFiscal;
+  std::string edit, docFiscal, numFiscal, chaveNFe;
   rtl::Date data;
   Decimal total;
 };
 std::optional<Cabeca> travaCompra(db::Connection& c, const ChaveCompra& k) {
-  const auto r = c.query("SELECT Controle, Edit, DocFiscal, NumFiscal, Data, Total FROM tcompras WHERE Documento = :pD "
-                         "AND Numero = :pN AND Fornecedor = :pF FOR UPDATE",
+  const auto r = c.query("SELECT Controle, Edit, DocFiscal, NumFiscal, ChaveNFe, Data, Total FROM tcompras WHERE "
+                         "Documento = :pD AND Numero = :pN AND Fornecedor = :pF FOR UPDATE",
                          {{"pD", k.documento}, {"pN", k.numero}, {"pF", k.fornecedor}});
   if (r.empty()) return std::nullopt;
-  return Cabeca{r[0]["Controle"].asInt(), r[0]["Edit"].asString(), r[0]["DocFiscal"].asString(),
-                r[0]["NumFiscal"].asString(), r[0]["Data"].asDate(), r[0]["Total"].asDecimal()};
+  return Cabeca{r[0]["Controle"].asInt(), r[0]["Edit"].asString(),     r[0]["DocFiscal"].asString(),
+                r[0]["NumFiscal"].asString(), r[0]["ChaveNFe"].asString(), r[0]["Data"].asDate(),
+                r[0]["Total"].asDecimal()};
 }
 
 bool temQuitada(db::Connection& c, const ChaveCompra& k) {
@@ -116,20 +131,59 @@ void excluiContasP(db::Connection& c, const ChaveCompra& k) {
             {{"pD", k.documento}, {"pN", k.numero}, {"pF", k.fornecedor}});
 }
 
-// Items with their stock taken back, then the header; the payables, credits and cash
-// entries of the purchase. False when an entry of a closed cycle needs its reversal and
-// no cycle is open: the caller refuses the whole operation.
+// The purchase's lines by product, in the order they were written, as their undoing needs them.
+std::map<std::int64_t, std::vector<LinhaEstoque>> linhasPorProduto(db::Connection& c, const ChaveCompra& k,
+                                                                   std::optional<std::int64_t> produto = {}) {
+  db::Params p{{"pD", k.documento}, {"pN", k.numero}, {"pF", k.fornecedor}};
+  std::string sql = "SELECT Produto, Quantidade, PrecoCusto, VlrDesconto, Total, CreditoCamp, Credito, Bonus, "
+                    "CustoEstoque, LucroEstoque, VendaEstoque, CustoAnterior, LucroAnterior, VendaAnterior FROM "
+                    "titemcompra WHERE Documento = :pD AND Numero = :pN AND Fornecedor = :pF";
+  if (produto) {
+    sql += " AND Produto = :pP";
+    p.set("pP", *produto);
+  }
+  std::map<std::int64_t, std::vector<LinhaEstoque>> r;
+  for (const auto& i : c.query(sql + " ORDER BY Controle", p)) {
+    const ItemValores v{i["PrecoCusto"].asDecimal(), i["Quantidade"].asDecimal(), i["VlrDesconto"].asDecimal(),
+                        i["Total"].asDecimal(),      i["CreditoCamp"].asDecimal(), i["Credito"].asDecimal(),
+                        i["Bonus"].asDecimal()};
+    LinhaEstoque l{v.qtd, CustoLiquido(v.custo, DeducoesDoItem(v)),
+                   {i["CustoEstoque"].asDecimal(), i["LucroEstoque"].asDecimal(), i["VendaEstoque"].asDecimal()},
+                   std::nullopt};
+    if (!i["CustoAnterior"].isNull())
+      l.anteriores = ValoresEstoque{i["CustoAnterior"].asDecimal(), i["LucroAnterior"].asDecimal(),
+                                    i["VendaAnterior"].asDecimal()};
+    r[i["Produto"].asInt()].push_back(std::move(l));
+  }
+  return r;
+}
+
+bool recalculaVenda(db::Connection& c) { return lib::RetornaConfiguracao(c, "CompraRecalculaValorVenda") != "NAO"; }
+
+// Items with their stock, cost, margin and price given back, then the header; the
+// payables, credits and cash entries of the purchase. False when an entry of a closed
+// cycle needs its reversal and no cycle is open: the caller refuses the whole operation.
 [[nodiscard]] bool desfazCompra(db::Connection& c, const ChaveCompra& k) {
   const db::Params chave{{"pD", k.documento}, {"pN", k.numero}, {"pF", k.fornecedor}};
-  const auto itens = c.query("SELECT Produto, Quantidade FROM titemcompra WHERE Documento = :pD AND Numero = :pN AND "
-                             "Fornecedor = :pF",
-                             chave);
+  const auto linhas = linhasPorProduto(c, k);
   std::vector<std::int64_t> codigos;
-  for (const auto& i : itens) codigos.push_back(i["Produto"].asInt());
-  travaProdutos(c, codigos);
-  for (const auto& i : itens)
-    c.execute("UPDATE tproduto SET Qtd = Qtd - :pQ WHERE Controle = :pC",
-              {{"pQ", i["Quantidade"].asDecimal().sql()}, {"pC", i["Produto"].asInt()}});
+  for (const auto& [produto, _] : linhas) codigos.push_back(produto);
+  const auto produtos = travaProdutos(c, codigos);
+  const bool recalcula = linhas.empty() ? true : recalculaVenda(c);
+  for (const auto& [produto, l] : linhas) {
+    const auto p = produtos.find(produto);
+    Decimal qtd;
+    for (const auto& x : l) qtd += x.qtd;
+    if (p == produtos.end()) continue;
+    const Estoque e = EstoqueSemLinhas(p->second.estoque, l, recalcula);
+    c.execute("UPDATE tproduto SET Qtd = Qtd - :pQ, Custo = :pCusto, Lucro = :pLucro, Venda = :pVenda WHERE "
+              "Controle = :pC",
+              {{"pQ", qtd.sql()},
+               {"pCusto", e.custo.sql()},
+               {"pLucro", e.lucro.sql()},
+               {"pVenda", e.venda.sql()},
+               {"pC", produto}});
+  }
   c.execute("DELETE FROM titemcompra WHERE Documento = :pD AND Numero = :pN AND Fornecedor = :pF", chave);
   c.execute("DELETE FROM tcompras WHERE Documento = :pD AND Numero = :pN AND Fornecedor = :pF", chave);
   excluiContasP(c, k);
@@ -226,13 +280,9 @@ Totais GravaCabecalhoCompra(db::Connection& c, const char* tabela, const ChaveCo
 }
 
 void GravaItemCompra(db::Connection& c, const char* tabela, const ChaveCompra& k, const Compra& compra,
-                     const ItemCompra& i, const ValoresEstoque& v, const CodigosProduto& p) {
-  c.execute(std::string("INSERT INTO ") + tabela +
-                " (Documento, Numero, Fornecedor, Produto, Quantidade, VlrDesconto, Data, Total, Obs, PrecoCusto, "
-                "CustoEstoque, LucroEstoque, VendaEstoque, Comprador, CodigoFornecedor, CodigoBarras, Unidade, Grupo, "
-                "CreditoCamp, Credito, Bonus) VALUES (:pD, :pN, :pF, :pP, :pQ, :pDesc, :pData, :pTotal, :pObs, "
-                ":pCusto, :pCE, :pLE, :pVE, :pComprador, :pCF, :pCB, :pU, :pG, :pCC, :pC, :pB)",
-            {{"pD", k.documento},
+                     const ItemCompra& i, const ValoresEstoque& v, const CodigosProduto& p,
+                     const std::optional<ValoresEstoque>& anteriores) {
+  db::Params params{{"pD", k.documento},
              {"pN", k.numero},
              {"pF", k.fornecedor},
              {"pP", i.produto},
@@ -252,7 +302,24 @@ void GravaItemCompra(db::Connection& c, const char* tabela, const ChaveCompra& k
              {"pG", textoOuNulo(p.grupo)},
              {"pCC", i.valores.creditoCamp.sql()},
              {"pC", i.valores.credito.sql()},
-             {"pB", i.valores.bonus.sql()}});
+             {"pB", i.valores.bonus.sql()}};
+  std::string colunas, valores;
+  if (anteriores) {
+    colunas = ", CustoAnterior, LucroAnterior, VendaAnterior";
+    valores = ", :pCA, :pLA, :pVA";
+    params.set("pCA", anteriores->custoMedio.sql());
+    params.set("pLA", anteriores->lucro.sql());
+    params.set("pVA", anteriores->venda.sql());
+  }
+  c.execute(std::string("INSERT INTO ") + tabela +
+                " (Documento, Numero, Fornecedor, Produto, Quantidade, VlrDesconto, Data, Total, Obs, PrecoCusto, "
+                "CustoEstoque, LucroEstoque, VendaEstoque, Comprador, CodigoFornecedor, CodigoBarras, Unidade, Grupo, "
+                "CreditoCamp, Credito, Bonus" +
+                colunas +
+                ") VALUES (:pD, :pN, :pF, :pP, :pQ, :pDesc, :pData, :pTotal, :pObs, :pCusto, :pCE, :pLE, :pVE, "
+                ":pComprador, :pCF, :pCB, :pU, :pG, :pCC, :pC, :pB" +
+                valores + ")",
+            params);
 }
 
 ResultadoCompra GravaCompraNaTransacao(db::Connection& c, const Compra& compra,
@@ -263,9 +330,11 @@ ResultadoCompra GravaCompraNaTransacao(db::Connection& c, const Compra& compra,
   k.fornecedor = compra.fornecedor;
   std::vector<std::int64_t> codigos;
   for (const auto& i : compra.itens) codigos.push_back(i.produto);
+  std::string chaveNFe = compra.nfe && !compra.nfe->chave.empty() ? compra.nfe->chave : compra.chaveNFe;
   if (alterada) {
     const auto velha = travaCompra(c, *alterada);
     if (!velha) return {{}, kCompraSumiu, {}};
+    if (chaveNFe.empty()) chaveNFe = velha->chaveNFe;
     if (temQuitada(c, *alterada)) return {{}, kCompraQuitada, {}};
     // The old and the new items' products at once, in key order.
     auto todos = codigos;
@@ -294,7 +363,21 @@ ResultadoCompra GravaCompraNaTransacao(db::Connection& c, const Compra& compra,
                   ", não foi possivel localiza-lo no Cadastro de Produtos. Nada foi gravado.",
               {}};
 
+  // A note is stocked once: the purchase that holds its key is read under lock here, and
+  // the key's unique index refuses a second one committed meanwhile by another workstation.
+  if (!chaveNFe.empty())
+    if (const auto r = c.query("SELECT Numero FROM tcompras WHERE ChaveNFe = :pK FOR UPDATE", {{"pK", chaveNFe}});
+        !r.empty())
+      return {{}, RecusaNFeLancada(r[0]["Numero"].asString()), {}};
+
   const Totais somas = GravaCabecalhoCompra(c, "tcompras", k, compra);
+  if (!chaveNFe.empty()) try {
+      c.execute("UPDATE tcompras SET ChaveNFe = :pK WHERE Documento = :pD AND Numero = :pN AND Fornecedor = :pF",
+                {{"pK", chaveNFe}, {"pD", k.documento}, {"pN", k.numero}, {"pF", k.fornecedor}});
+    } catch (const db::Error& e) {
+      if (e.code() != kChaveDuplicada) throw;
+      return {{}, RecusaNFeLancada(CompraDaChave(c, chaveNFe)), {}};
+    }
 
   gravaCredito(c, k, compra, somas.creditoCamp, "[Credito gerado automaticamente a partir de percentual campanha]");
   gravaCredito(c, k, compra, somas.credito, "[Credito gerado automaticamente a partir de percentual credito]");
@@ -310,7 +393,7 @@ ResultadoCompra GravaCompraNaTransacao(db::Connection& c, const Compra& compra,
                {"pX", compra.nfe->xml},
                {"pData", compra.nfe->emissao}});
 
-  const bool recalcula = lib::RetornaConfiguracao(c, "CompraRecalculaValorVenda") != "NAO";
+  const bool recalcula = recalculaVenda(c);
   const bool filial = lib::RetornaConfiguracao(c, "FilialCompEstoqueInserirCompra") == "SIM";
   const auto brackets = regras(c, codigos);
   for (const auto& i : compra.itens) {
@@ -323,7 +406,8 @@ ResultadoCompra GravaCompraNaTransacao(db::Connection& c, const Compra& compra,
       if (lida == i.estoque)
         v = PropoeValoresEstoque(i.valores.custo, i.valores.qtd, p.estoque, regra, i.deducoes, recalcula);
     }
-    GravaItemCompra(c, "titemcompra", k, compra, i, v, {p.codigoFornecedor, p.codigoBarras, p.unidade, p.grupo});
+    GravaItemCompra(c, "titemcompra", k, compra, i, v, {p.codigoFornecedor, p.codigoBarras, p.unidade, p.grupo},
+                    ValoresEstoque{p.estoque.custo.round(2), p.estoque.lucro.round(2), p.estoque.venda.round(2)});
     c.execute("UPDATE tproduto SET Custo = :pCusto, Lucro = :pLucro, Venda = :pVenda, DataUltimaCompra = :pData, "
               "DataUltimaAltPreco = :pAlt, Qtd = Qtd + :pQ WHERE Controle = :pC",
               {{"pCusto", v.custoMedio.sql()},
@@ -402,6 +486,16 @@ std::optional<Decimal> LucroDaRegra(db::Connection& c, std::int64_t produto, Dec
                          {{"pP", produto}, {"pV", custo.sql()}});
   if (r.empty()) return std::nullopt;
   return r[0]["Lucro"].asDecimal();
+}
+
+std::optional<Estoque> EstoqueSemCompra(db::Connection& c, const ChaveCompra& k, std::int64_t produto) {
+  const auto r = c.query("SELECT Qtd, Custo, Lucro, Venda FROM tproduto WHERE Controle = :pC", {{"pC", produto}});
+  if (r.empty()) return std::nullopt;
+  const Estoque atual{r[0]["Qtd"].asDecimal(), r[0]["Custo"].asDecimal(), r[0]["Lucro"].asDecimal(),
+                      r[0]["Venda"].asDecimal()};
+  const auto linhas = linhasPorProduto(c, k, produto);
+  if (linhas.empty()) return atual;
+  return EstoqueSemLinhas(atual, linhas.begin()->second, recalculaVenda(c));
 }
 
 std::string MotivoCompraFixa(db::Connection& c, const ChaveCompra& k) { return temQuitada(c, k) ? kCompraQuitada : ""; }

@@ -48,6 +48,7 @@ struct NFeCompra {
   std::string numero;  // nNF
   rtl::Date emissao;
   std::string xml;     // the bytes as read
+  std::string chave;   // its access key: a note is stocked by one purchase only
 };
 
 struct Compra {
@@ -62,7 +63,9 @@ struct Compra {
   // The payables, as confirmed (from the instalments field and the due-date dialog, or the
   // NF-e's duplicates).
   std::vector<Parcela> parcelas;
-  std::optional<NFeCompra> nfe;  // stored with a new purchase when the fiscal number is its
+  std::optional<NFeCompra> nfe;  // stored with a new purchase when the fiscal number is its;
+  // its key is kept on a rewrite
+  std::string chaveNFe;  // the note's access key when its XML is not handed here (an order's)
   // The cash entry's date when it is not the purchase's: a purchase made from an order
   // books on the order's date.
   std::optional<rtl::Date> dataCaixa;
@@ -76,8 +79,10 @@ Totais GravaCabecalhoCompra(db::Connection& c, const char* tabela, const ChaveCo
 struct CodigosProduto {
   std::string codigoFornecedor, codigoBarras, unidade, grupo;  // empty: NULL
 };
+// `anteriores`: the product's values before the item (a purchase's item keeps them).
 void GravaItemCompra(db::Connection& c, const char* tabela, const ChaveCompra& k, const Compra& compra,
-                     const ItemCompra& i, const ValoresEstoque& v, const CodigosProduto& p);
+                     const ItemCompra& i, const ValoresEstoque& v, const CodigosProduto& p,
+                     const std::optional<ValoresEstoque>& anteriores = std::nullopt);
 
 struct OpcoesCompra {
   bool caixaLanca = false, caixaComHistorico = false;  // CaixaLancaAutoCompra, ...ComHistorico
@@ -96,6 +101,10 @@ extern const char* const kCompraQuitada;
 extern const char* const kCompraCaixaFechado;
 extern const char* const kCompraNumeroUsado;
 extern const char* const kCompraTravada;
+// The refusal of a note already stocked by purchase `numero`.
+std::string RecusaNFeLancada(const std::string& numero);
+// The purchase that stocked the NF-e of access key `chave`; empty when none did.
+std::string CompraDaChave(db::Connection& c, const std::string& chave);
 
 // The nine-digit (NF-E, NFC-E) or six-digit (CF, CF-E) fiscal number; others as typed.
 std::string CompletaNumFiscal(const std::string& docFiscal, const std::string& numFiscal);
@@ -128,6 +137,11 @@ ResultadoCompra AlteraPagamentoCompra(db::Connection& c, const ChaveCompra& k, s
 // blanks dropped; at most its last 255 characters.
 std::string HistoricoPagamentoAlterado(const std::string& anterior, const rtl::DateTime& agora,
                                        const std::string& usuario);
+
+// The stock values of `produto` as they would be without the purchase `k` (its stock,
+// cost, margin and price given back, as its deletion or alteration does); the product's
+// values now when the purchase has no line of it. None when the product does not exist.
+std::optional<Estoque> EstoqueSemCompra(db::Connection& c, const ChaveCompra& k, std::int64_t produto);
 
 // The margin of a price-rule bracket of `produto` holding `custo`, if any.
 std::optional<Decimal> LucroDaRegra(db::Connection& c, std::int64_t produto, Decimal custo);

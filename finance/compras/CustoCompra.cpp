@@ -36,6 +36,33 @@ ValoresEstoque PropoeValoresEstoque(Decimal custo, Decimal qtd, const Estoque& e
   return {media, LucroDaVenda(media, venda).value_or(Decimal{}), venda};
 }
 
+std::string TextoCusto(Decimal custo) { return custo.round(2) == custo ? custo.display(2) : custo.display(4); }
+
+Estoque EstoqueSemLinhas(const Estoque& atual, const std::vector<LinhaEstoque>& linhas, bool recalculaVenda) {
+  if (linhas.empty()) return atual;
+  Estoque r = atual;
+  Decimal qtd, custoLinhas;
+  for (const auto& l : linhas) {
+    qtd += l.qtd;
+    custoLinhas += l.qtd.times(l.custoLiquido, 4);
+  }
+  r.qtd = atual.qtd - qtd;
+  const ValoresEstoque agora{atual.custo.round(2), atual.lucro.round(2), atual.venda.round(2)};
+  if (linhas.front().anteriores && agora == linhas.back().gravados) {
+    const auto& a = *linhas.front().anteriores;
+    r.custo = a.custoMedio;
+    r.lucro = a.lucro;
+    r.venda = a.venda;
+    return r;
+  }
+  const Decimal resto = atual.qtd.times(atual.custo, 4) - custoLinhas;
+  if (!r.qtd.isPositive() || !resto.isPositive()) return r;
+  r.custo = resto.dividedBy(r.qtd, 2);
+  if (recalculaVenda) r.venda = VendaDoLucro(r.custo, r.lucro);
+  else r.lucro = LucroDaVenda(r.custo, r.venda).value_or(r.lucro);
+  return r;
+}
+
 Decimal TotalItem(Decimal custo, Decimal qtd, Decimal desconto) { return custo.times(qtd, 2) - desconto.round(2); }
 
 void CreditosDoItem(ItemValores& item, const Deducoes& d) {

@@ -6,6 +6,7 @@
 // the payables. All in exact decimals; each value the screen shows is the two-decimal
 // value that the next step reads back.
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/rtl/datetime.h"
@@ -47,6 +48,28 @@ Decimal VendaDoLucro(Decimal custoMedio, Decimal lucro);
 // sale price x 100 / average - 100, two places (may be negative); nothing when the
 // average is 0.
 std::optional<Decimal> LucroDaVenda(Decimal custoMedio, Decimal venda);
+
+// A unit cost as the screens show it: two places, or four when it has more (a supplier's
+// note gives unit prices beyond cents, and the purchase keeps four).
+std::string TextoCusto(Decimal custo);
+
+// What undoing a purchase gives back to one product. The purchase's lines of the product,
+// in the order they were written: each line's quantity, the net unit cost that entered the
+// average (after its deductions), the values the line wrote into the product and those
+// the product held before the line (none for a line written before they were kept).
+struct LinhaEstoque {
+  Decimal qtd, custoLiquido;
+  ValoresEstoque gravados;
+  std::optional<ValoresEstoque> anteriores;
+};
+// The product's stock, cost, margin and price without those lines, from its values now:
+// - while the product still holds what the last line wrote, the values the first line
+//   found stand again;
+// - otherwise (changed since, or older lines) the average without the lines,
+//   (cost x stock - sum of quantity x net cost) / (stock - quantities), two places, with the
+//   margin or the sale price following as a purchase makes them (`recalculaVenda`); when
+//   that leaves no stock or no positive cost the cost stays as it is.
+Estoque EstoqueSemLinhas(const Estoque& atual, const std::vector<LinhaEstoque>& linhas, bool recalculaVenda);
 
 // An item line of the document.
 struct ItemValores {

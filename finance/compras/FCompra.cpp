@@ -305,6 +305,15 @@ TF_Compra::TF_Compra(db::Connection& conn, const Especie& especie, QWidget* pare
        "O cadastro de tipos de pagamento", reabre);
   item("CadastrodeRegradecompradeproduto1", "Cadastro de Regra de compra de produto", "TF_RegraCompraProduto",
        "O cadastro de regras de compra", nullptr);
+  // The supplier credits a purchase gives are seen and entered from the purchase screen.
+  Creditos = new QMenu("Creditos", MainMenu1);
+  Creditos->setObjectName("Creditos");
+  MainMenu1->insertMenu(Outros->menuAction(), Creditos);
+  auto* creditos = Creditos->addAction("&Lançamento de Creditos a Receber");
+  creditos->setObjectName("LancamentodeCreditosaReceber1");
+  connect(creditos, &QAction::triggered, this,
+          [this] { abreTela("TF_CreditoR", "O lançamento de creditos a receber", nullptr); });
+  Creditos->menuAction()->setVisible(!especie.pedido);
 
   connect(BotaoGravarItem, &QPushButton::clicked, this, [this] { BotaoGravarItemClick(); });
   connect(BotaoPgt, &QPushButton::clicked, this, [this] { BotaoPgtClick(); });
@@ -565,7 +574,8 @@ void TF_Compra::mostraItens() {
     const auto& e = t.item.estoque;
     const bool atuais = t.traco == kAtuais && t.item.estoqueLido;
     const std::vector<QString> textos{
-        QString::number(t.item.produto), str(t.item.descricao), mascara(v.custo), str(v.qtd.shortest()),
+        QString::number(t.item.produto), str(t.item.descricao), str(compras::TextoCusto(v.custo)),
+        str(v.qtd.shortest()),
         mascara(v.desconto), mascara(v.total), str(t.traco),
         mascara(atuais ? t.item.estoqueLido->custo : e.custoMedio), mascara(atuais ? t.item.estoqueLido->lucro : e.lucro),
         mascara(atuais ? t.item.estoqueLido->venda : e.venda),
@@ -939,10 +949,18 @@ void TF_Compra::EditCodigoExit() {
   const std::int64_t codigo = p["Controle"].asInt();
   EditCodigo->setText(QString::number(codigo));
   const std::string coringa = lib::RetornaConfiguracao(conn_, "ProdutoGenericoCoringa");
-  const compras::Estoque estoque{p["Qtd"].asDecimal(), p["Custo"].asDecimal(), p["Lucro"].asDecimal(),
-                                 p["Venda"].asDecimal()};
+  compras::Estoque estoque{p["Qtd"].asDecimal(), p["Custo"].asDecimal(), p["Lucro"].asDecimal(),
+                           p["Venda"].asDecimal()};
   // An order shows a stock at or below zero as 0.
   const Decimal mostrado = especie_.pedido && estoque.qtd.round(0) <= Decimal{} ? Decimal{} : estoque.qtd;
+  // A purchase being altered is undone before it is written again: its items average over
+  // the product as it was without it.
+  if (!especie_.pedido && Estado() == "Alterando" && carregada_) try {
+      if (const auto sem = compras::EstoqueSemCompra(conn_, *carregada_, codigo)) estoque = *sem;
+    } catch (const std::exception& e) {
+      ui::showError("consultar o produto", e.what());
+      return;
+    }
   auto existente = std::find_if(Itens.begin(), Itens.end(), [&](const ItemTela& t) { return t.item.produto == codigo; });
   if (existente != Itens.end()) {
     ItemAtual = static_cast<int>(existente - Itens.begin());
@@ -953,7 +971,7 @@ void TF_Compra::EditCodigoExit() {
           d && !d->empty())
         t.item.descricao = *d;
     EditQtd->setText(str(t.item.valores.qtd.shortest()));
-    EditCusto->setText(str(t.item.valores.custo.edit(2)));
+    EditCusto->setText(str(compras::TextoCusto(t.item.valores.custo)));
     EditDescV->setText(str(t.item.valores.desconto.edit(2)));
     EditCustoMedio->setText(str(t.item.estoque.custoMedio.edit(2)));
     EditLucro->setText(str(t.item.estoque.lucro.edit(2)));
@@ -989,8 +1007,8 @@ void TF_Compra::EditCodigoExit() {
 void TF_Compra::CalculaCustoMedio() {
   if (ItemAtual < 0 || EditCodigo->text().isEmpty() || !positivo(EditQtd) || !positivo(EditCusto)) return;
   auto& t = Itens[ItemAtual];
-  const Decimal custo = valor(EditCusto).round(2), qtd = valor(EditQtd), desconto = valor(EditDescV).round(2);
-  EditCusto->setText(mascara(custo));
+  const Decimal custo = valor(EditCusto).round(4), qtd = valor(EditQtd), desconto = valor(EditDescV).round(2);
+  EditCusto->setText(str(compras::TextoCusto(custo)));
   EditDescV->setText(mascara(desconto));
   t.item.valores.custo = custo;
   t.item.valores.qtd = qtd;
@@ -1095,18 +1113,11 @@ void TF_Compra::BotaoGravarItemClick() {
   t.traco = kNovos;
   t.item.estoque = {valor(EditCustoMedio), valor(EditLucro), valor(EditVenda)};
   t.item.deducoes = Deducoes;
-  // The stock the purchase will leave: what a saved purchase being altered added already
-  // comes off; an order adds to the stock shown, a negative stock being shown as 0.
-  Decimal salva, estoque = t.item.estoqueLido.value_or(compras::Estoque{}).qtd;
+  // The stock the purchase will leave (a purchase being altered read it without itself);
+  // an order adds to the stock shown, a negative stock being shown as 0.
+  Decimal estoque = t.item.estoqueLido.value_or(compras::Estoque{}).qtd;
   if (especie_.pedido && estoque.round(0) <= Decimal{}) estoque = {};
-  if (!especie_.pedido && Estado() == "Alterando" && carregada_) {
-    const auto r = conn_.query("SELECT SUM(Quantidade) AS q FROM titemcompra WHERE Documento = :pD AND Numero = :pN AND "
-                               "Fornecedor = :pF AND Produto = :pP",
-                               {{"pD", carregada_->documento}, {"pN", carregada_->numero},
-                                {"pF", carregada_->fornecedor}, {"pP", t.item.produto}});
-    salva = r[0]["q"].asDecimal();
-  }
-  t.qtdEstoque = estoque - salva + t.item.valores.qtd;
+  t.qtdEstoque = estoque + t.item.valores.qtd;
   ItemAtual = -1;
   limpaItem(true);
   mostraItens();
@@ -1197,7 +1208,7 @@ void TF_Compra::Salvar() {
     for (const auto& t : Itens) k.itens.push_back(t.item);
     if (ins && NFeCarregada)
       k.nfe = compras::NFeCompra{std::to_string(NFeCarregada->nfe.Ide.nNF), NFeCarregada->nfe.Ide.dEmi.date,
-                                 NFeCarregada->bytes};
+                                 NFeCarregada->bytes, NFeCarregada->chave()};
     // An order has no payables: they are made when it becomes a purchase.
     k.parcelas = especie_.pedido ? std::vector<compras::Parcela>{} : parcelasDaNFe(k);
     const bool daNFe = !k.parcelas.empty();

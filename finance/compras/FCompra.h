@@ -54,7 +54,7 @@ class TF_Compra : public CadastroPadrao {
   QPushButton *BotaoGravarItem, *BotaoPgt;
   QPushButton *BotaoInserirXML, *BotaoInserirChave, *BotaoArmzenarNFe;
   QTableWidget* DBGridItens;
-  QMenu *Cadastros, *NFEletronica;
+  QMenu *Cadastros, *NFEletronica, *Creditos;
   // The list's period: "Mes atual a partir do dia" (from the day EditDia of this month),
   // "Periodo entre datas" (the template's DataInicial to DataFinal), "Todos lancamentos".
   QComboBox* ComboBoxPeriodo;

@@ -124,6 +124,10 @@ void TF_Compra::importaNFe(compras::NFeRecebida nota, bool porChave) {
   const compras::CabecalhoNFe cab = compras::CabecalhoDaNFe(n);
   std::int64_t fornecedor = 0;
   try {
+    // A note already stocked is not begun again (the save checks it once more, under lock).
+    if (!especie_.pedido)
+      if (const std::string numero = compras::CompraDaChave(conn_, nota.chave()); !numero.empty())
+        return erro(compras::RecusaNFeLancada(numero));
     // The recipient is the company, compared as digits, before anything is started.
     if (lib::RetornaConfiguracao(conn_, "ObrigConferiArmazenaXML") == "SIM")
       if (const std::string r = compras::RecusaDestinatarioCompra(n, compras::LeEmpresaNFe(conn_).cnpj); !r.empty())
@@ -193,6 +197,8 @@ void TF_Compra::importaNFe(compras::NFeRecebida nota, bool porChave) {
       EditCustoExit();
       EditDescV->setText(str(i.desconto.shortest()));
       CalculaCustoMedio();
+      // The line's total is the note's, not the cost times the quantity worked out again.
+      if (ItemAtual >= 0) Itens[ItemAtual].item.valores.total = i.total;
       BotaoGravarItemClick();
     }
     const auto naoLocalizados =
@@ -217,13 +223,24 @@ void TF_Compra::importaNFe(compras::NFeRecebida nota, bool porChave) {
 }
 
 // The payables of the save: the loaded NF-e's duplicates when the purchase is its note
-// and the setting says so; otherwise none (the instalments field decides).
+// and the setting says so; otherwise none (the instalments field decides). Duplicates that
+// do not add up to the purchase's total (items left out, a total of its own) are used only
+// when the user chooses them over the purchase's instalments.
 std::vector<compras::Parcela> TF_Compra::parcelasDaNFe(const compras::Compra& k) {
   if (!NFeCarregada || k.docFiscal != "NF-E" ||
       k.numFiscal != lib::CompletaZeros9(std::to_string(NFeCarregada->nfe.Ide.nNF)) ||
       lib::RetornaConfiguracao(conn_, "CompraImportaXMLParcelasContaPagarAuto") != "SIM")
     return {};
-  return compras::ParcelasDaNFe(NFeCarregada->nfe);
+  auto parcelas = compras::ParcelasDaNFe(NFeCarregada->nfe);
+  compras::Decimal soma;
+  for (const auto& p : parcelas) soma += p.valor;
+  if (parcelas.empty() || soma == k.total) return parcelas;
+  if (ui::confirm("A soma das duplicatas da NF-e (" + soma.display(2) + ") não é igual ao Total da Nota (" +
+                  k.total.display(2) +
+                  ").\r\rDeseja gerar o Contas a Pagar pelas duplicatas da NF-e?\r\rSim: pelas duplicatas da "
+                  "NF-e.\rNão: pelas parcelas desta compra."))
+    return parcelas;
+  return {};
 }
 
 // ---- stored XML ----

@@ -95,6 +95,8 @@ std::string CodigoBarrasExibido(const std::string& cEAN) {
   return "";
 }
 
+Decimal CustoUnitarioNFe(const fiscal::TProd& p) { return Decimal::fromDouble(p.vUnCom).round(4); }
+
 std::vector<ItemNFe> ItensDaNFe(db::Connection& c, const fiscal::TNFe& nfe) {
   std::vector<ItemNFe> r;
   for (std::size_t i = 0; i < nfe.Det.Count(); ++i) {
@@ -102,8 +104,9 @@ std::vector<ItemNFe> ItensDaNFe(db::Connection& c, const fiscal::TNFe& nfe) {
     ItemNFe it;
     it.indice = static_cast<int>(i);
     it.qtd = p.qCom;
-    it.custo = Decimal::fromDouble(p.vUnCom);
+    it.custo = CustoUnitarioNFe(p);
     it.desconto = p.vDesc;
+    it.total = p.vProd - p.vDesc;
     const std::string cb = CodigoBarrasExibido(p.cEAN);
     if (!cb.empty() && cb != "SEM GTIN") {
       const auto q = c.query("SELECT Controle FROM tproduto WHERE CodigoBarras = :pCB ORDER BY Controle LIMIT 1",
@@ -127,8 +130,9 @@ std::vector<ItemNFe> ItensLocalizados(const std::vector<ItemNFe>& itens) {
     }
     ItemNFe& j = r[p->second];
     j.qtd += i.qtd;
-    j.custo = i.custo;
-    j.desconto = i.desconto;
+    j.desconto += i.desconto;
+    j.total += i.total;
+    if (j.qtd.isPositive()) j.custo = (j.total + j.desconto).dividedBy(j.qtd, 4);
   }
   return r;
 }

@@ -60,18 +60,23 @@ std::vector<Parcela> ParcelasDaNFe(const fiscal::TNFe& nfe);
 // GTIN" as it is, a longer code's last 13 characters, anything else blank.
 std::string CodigoBarrasExibido(const std::string& cEAN);
 
+// The unit cost a purchase takes from an item's vUnCom: to the four places a cost keeps.
+Decimal CustoUnitarioNFe(const fiscal::TProd& p);
+
 // An item of the note as the purchase or order records it.
 struct ItemNFe {
   int indice = 0;  // position in the note, from 0
   std::int64_t produto = 0;  // 0: not located
   Decimal qtd, custo, desconto;
+  Decimal total;  // the note's vProd - vDesc: never worked out again from the cost
 };
 // Every item in document order, each with the product whose barcode is the item's
 // displayed barcode (none for "SEM GTIN" or a blank one).
 std::vector<ItemNFe> ItensDaNFe(db::Connection& c, const fiscal::TNFe& nfe);
-// The items located, one per product in the order the product first appears: the
-// quantities of lines of the same product add up; the cost and discount are the last
-// line's, as typing them over again leaves them.
+// The items located, one per product in the order the product first appears (the
+// purchase screen keeps one line per product). Lines of the same product keep what they
+// add up to: their quantities, discounts and totals summed, the cost their quantity-
+// weighted unit cost (the gross values over the quantities, four places).
 std::vector<ItemNFe> ItensLocalizados(const std::vector<ItemNFe>& itens);
 
 }  // namespace compras

@@ -34,10 +34,12 @@ void apagaPedido(db::Connection& c, const ChaveCompra& k) {
 ResultadoCompra gravaPedido(db::Connection& c, const Compra& p, const std::optional<ChaveCompra>& alterado) {
   db::Transaction t(c);
   ChaveCompra k{"PED", {}, p.fornecedor};
+  std::string chaveNFe = p.nfe ? p.nfe->chave : std::string{};
   if (alterado) {
     const auto velho = travaPedido(c, *alterado);
     if (velho.empty()) return {{}, kCompraSumiu, {}};
     if (!velho[0]["NumCompra"].isNull()) return {{}, kPedidoJaGerado, {}};
+    if (chaveNFe.empty()) chaveNFe = velho[0]["ChaveNFe"].asString();
     apagaPedido(c, *alterado);
     k.documento = alterado->documento;
     k.numero = alterado->numero;
@@ -51,6 +53,9 @@ ResultadoCompra gravaPedido(db::Connection& c, const Compra& p, const std::optio
   }
 
   GravaCabecalhoCompra(c, "tped", k, p);
+  if (!chaveNFe.empty())
+    c.execute("UPDATE tped SET ChaveNFe = :pK WHERE Documento = :pD AND Numero = :pN AND Fornecedor = :pF",
+              {{"pK", chaveNFe}, {"pD", k.documento}, {"pN", k.numero}, {"pF", k.fornecedor}});
 
   if (!alterado && p.nfe && p.docFiscal == "NF-E" && p.numFiscal == lib::CompletaZeros9(p.nfe->numero))
     c.execute("INSERT INTO tarquivofiscalcom (DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal, Data) VALUES "
@@ -107,6 +112,7 @@ ResultadoCompra geraUmaVez(db::Connection& c, const ChaveCompra& k, const std::v
   compra.seguro = ped["Seguro"].asDecimal();
   compra.obs = ped["Obs"].asString();
   compra.parcelas = parcelas;
+  compra.chaveNFe = ped["ChaveNFe"].asString();  // a note already stocked is refused in the save
   const auto itens = c.query("SELECT i.*, p.Controle AS Existe FROM titemped i LEFT JOIN tproduto p ON p.Controle = "
                              "i.Produto WHERE i.Documento = :pD AND i.Numero = :pN AND i.Fornecedor = :pF ORDER BY "
                              "i.Controle",

@@ -301,6 +301,7 @@ void TF_MalaEmail::BotaoEnviarClick() {
   Resultado r;
   try {
     const auto destinatarios = marketing::DestinatariosEmail(conn_, Parametros.controle);
+    r.semEmail = marketing::ClientesSemEmail(conn_, Parametros.controle);
     espera->setProgress(0, static_cast<int>(destinatarios.size()));
     const std::string obs = marketing::ObsMala(Parametros);
     const rtl::Date hoje = ctx_.agora().date;
@@ -362,7 +363,8 @@ void TF_MalaEmail::BotaoEnviarClick() {
   espera.reset();
   const std::string contagem = "\r\rEnviados: " + std::to_string(r.enviados) + "\rCom erro: " +
                                std::to_string(r.falhas) + "\rJá enviados hoje, não reenviados: " +
-                               std::to_string(r.ignorados);
+                               std::to_string(r.ignorados) + "\rSem e-mail no cadastro, não enviados: " +
+                               std::to_string(r.semEmail);
   if (r.falhas == 0)
     ui::showMessage("E-Mail enviado com sucesso." + contagem, ui::Icon::Information, ui::kCaptionInfo);
   else

@@ -64,7 +64,7 @@ class TF_MalaEmail : public QDialog {
 
  private:
   struct Resultado {
-    int enviados = 0, falhas = 0, ignorados = 0;
+    int enviados = 0, falhas = 0, ignorados = 0, semEmail = 0;
   };
   // Sends one message off the user-interface thread; the failure's text, empty when sent.
   std::string envia(const empresa::ContaEnvio& conta, const empresa::Envio& envio);

@@ -57,11 +57,21 @@ std::vector<DestinatarioEmail> DestinatariosEmail(db::Connection& c, const std::
   const std::string em = MarcadoresChaves(controle, p);
   std::vector<DestinatarioEmail> r;
   for (const auto& l : c.query("SELECT Controle, Nome, Email, Email2 FROM tcli WHERE Controle IN (" + em +
-                                   ") AND (Email IS NOT NULL OR Email2 IS NOT NULL) AND Ativo IS NULL ORDER BY Nome" +
+                                   ") AND (TRIM(IFNULL(Email, '')) <> '' OR TRIM(IFNULL(Email2, '')) <> '') AND Ativo "
+                                   "IS NULL ORDER BY Nome" +
                                    (soPrimeiro ? " LIMIT 1" : ""),
                                p))
     r.push_back({l["Controle"].asInt(), s(l, "Nome"), s(l, "Email"), s(l, "Email2")});
   return r;
+}
+
+int ClientesSemEmail(db::Connection& c, const std::string& controle) {
+  db::Params p;
+  const std::string em = MarcadoresChaves(controle, p);
+  const auto r = c.query("SELECT COUNT(*) AS n FROM tcli WHERE Controle IN (" + em +
+                             ") AND TRIM(IFNULL(Email, '')) = '' AND TRIM(IFNULL(Email2, '')) = '' AND Ativo IS NULL",
+                         p);
+  return static_cast<int>(r[0]["n"].asInt());
 }
 
 bool JaRecebeuEmail(db::Connection& c, const std::string& malaDireta, std::int64_t cliente, const rtl::Date& hoje) {

@@ -58,6 +58,9 @@ std::vector<DestinatarioEmail> DestinatariosEmail(db::Connection& c, const std::
                                                   bool soPrimeiro = false);
 
 // The customer already has a row of the campaign today that is not "Erro".
+// The active customers of the list without any address (both blank): skipped, and
+// counted as such in the campaign's final box.
+int ClientesSemEmail(db::Connection& c, const std::string& controle);
 bool JaRecebeuEmail(db::Connection& c, const std::string& malaDireta, std::int64_t cliente, const rtl::Date& hoje);
 
 // One row of the log: the subject cut to 40 characters, each address only when valid,

@@ -1,5 +1,6 @@
 #include "finance/ponto/Correcoes.h"
 
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -33,7 +34,32 @@ void LimpaPares(Dia& d, int aPartirDe) {
   for (int i = aPartirDe; i < 5; ++i) d.entrada[i] = d.saida[i] = std::nullopt;
 }
 
+// Whether the day's filled times fail to follow one another: each entry and exit after
+// the one before, a journey crossing midnight once at most and lasting under a day.
+bool Sobrepostos(const Dia& d) {
+  constexpr std::int64_t kDia = 86400;
+  std::int64_t anterior = -1, primeiro = -1, soma = 0;
+  for (int i = 0; i < 5; ++i)
+    for (const auto* h : {&d.entrada[i], &d.saida[i]}) {
+      if (!*h || (*h)->empty()) continue;
+      std::int64_t s = seg(**h) + soma;
+      if (anterior >= 0 && s <= anterior) {
+        if (soma) return true;
+        soma = kDia;
+        s += kDia;
+        if (s <= anterior) return true;
+      }
+      if (primeiro < 0) primeiro = s;
+      anterior = s;
+    }
+  return anterior >= 0 && anterior - primeiro >= kDia;
+}
+
 void Adiciona(Correcao& k, const Dia& antes, Dia depois) {
+  if (Sobrepostos(depois) && !Sobrepostos(antes)) {
+    k.recusas.emplace_back(antes.controle, "Os pares de entrada e saida ficariam sobrepostos.");
+    return;
+  }
   depois.total = CalculaTotal(depois);
   if (depois.total && depois.total->empty() && !antes.total) depois.total = std::nullopt;
   if (!(depois == antes)) k.mudancas.push_back({antes, depois});
@@ -49,6 +75,46 @@ std::string Soma(const std::string& h, std::int64_t s) {
   auto r = SomaHora(h, s);
   if (!r) throw db::Error("Horario invalido");
   return *r;
+}
+
+// The timetable the employee's schedule gives the closed day's weekday; none when the
+// employee has no schedule or the schedule no timetable that day.
+std::optional<db::Row> HorarioDaEscala(db::Connection& c, const Dia& d) {
+  static const std::map<std::string, std::string> colunas{
+      {"DOMINGO", "CodigoHorarioDomingo"}, {"SEGUNDA", "CodigoHorarioSegunda"}, {"TERCA", "CodigoHorarioTerca"},
+      {"TERÇA", "CodigoHorarioTerca"},     {"QUARTA", "CodigoHorarioQuarta"},   {"QUINTA", "CodigoHorarioQuinta"},
+      {"SEXTA", "CodigoHorarioSexta"},     {"SÁBADO", "CodigoHorarioSabado"}};
+  const auto col = colunas.find(d.diaSemana);
+  if (col == colunas.end()) return std::nullopt;
+  const auto h = c.query("SELECT h.CargaHoraria, h.Entrada01, h.Saida01, h.Entrada02, h.Saida02, h.HoraInicioJornada, "
+                         "h.HoraFimJornada FROM tfunc f JOIN tpontoescala e ON e.Controle = f.Escala JOIN tpontohorario "
+                         "h ON h.Codigo = e." +
+                             col->second + " WHERE f.Controle = :pF",
+                         {{"pF", d.funcionario}});
+  if (h.empty()) return std::nullopt;
+  return h[0];
+}
+
+// The gap between pairs that is the day's lunch: the one starting nearest the lunch of the
+// employee's timetable (its Saida01), or the longest without one; -1 when the day has no
+// gap between an exit and the next entry.
+int ParDoAlmoco(const Dia& d, const std::optional<db::Row>& horario) {
+  const auto cheio = [](const std::optional<std::string>& h) { return h && !h->empty(); };
+  std::optional<std::int64_t> alvo;
+  if (horario && !(*horario)["Saida01"].isNull() && !(*horario)["Entrada02"].isNull())
+    alvo = seg((*horario)["Saida01"].asString());
+  int melhor = -1;
+  std::int64_t criterio = 0;
+  for (int i = 0; i + 1 < 5; ++i) {
+    if (!cheio(d.saida[i]) || !cheio(d.entrada[i + 1])) continue;
+    const std::int64_t inicio = seg(*d.saida[i]), duracao = seg(*d.entrada[i + 1]) - inicio;
+    const std::int64_t v = alvo ? -std::llabs(inicio - *alvo) : duracao;
+    if (melhor < 0 || v > criterio) {
+      melhor = i;
+      criterio = v;
+    }
+  }
+  return melhor;
 }
 
 bool ExisteDia(db::Connection& c, std::int64_t func, const rtl::Date& d) {
@@ -126,20 +192,21 @@ Correcao PreviaAlteraAlmoco(db::Connection& c, const std::vector<std::int64_t>& 
   const std::int64_t L = seg(Exige(almoco));
   Correcao k{"Alterar Horario de Almoço", {}, {}};
   for (const auto& d : Listados(c, chaves)) {
-    if (!d.saida[0] || !d.entrada[1] || d.saida[0]->empty() || d.entrada[1]->empty()) continue;
-    const std::int64_t B = seg(*d.entrada[1]) - seg(*d.saida[0]);
+    const int par = ParDoAlmoco(d, HorarioDaEscala(c, d));
+    if (par < 0) continue;
+    const std::int64_t B = seg(*d.entrada[par + 1]) - seg(*d.saida[par]);
     if (B == L) continue;
     const std::int64_t dif = L - B;  // > 0: lunch grows
     const std::int64_t antes = dif >= 0 ? (dif + 1) / 2 : -((-dif) / 2);
     const std::int64_t depois = dif - antes;
     Dia n = d;
-    const auto s1 = SomaHora(*d.saida[0], -antes), e2 = SomaHora(*d.entrada[1], depois);
+    const auto s1 = SomaHora(*d.saida[par], -antes), e2 = SomaHora(*d.entrada[par + 1], depois);
     if (!s1 || !e2) {
       k.recusas.emplace_back(d.controle, "Horario invalido");
       continue;
     }
-    n.saida[0] = s1;
-    n.entrada[1] = e2;
+    n.saida[par] = s1;
+    n.entrada[par + 1] = e2;
     Adiciona(k, d, n);
   }
   return k;
@@ -202,17 +269,16 @@ Correcao PreviaAjustaEscala(db::Connection& c, const std::vector<std::int64_t>& 
       k.recusas.emplace_back(d.controle, "Funcionario sem horario na escala para este dia.");
       continue;
     }
-    const auto h = c.query("SELECT CargaHoraria, Entrada01, Saida01, Entrada02, Saida02, HoraInicioJornada, "
-                           "HoraFimJornada FROM tpontohorario WHERE Codigo = :pC",
-                           {{"pC", esc[0][col->second].asString()}});
-    if (h.empty()) {
+    const auto horario = HorarioDaEscala(c, d);
+    if (!horario) {
       k.recusas.emplace_back(d.controle, "Horario da escala não encontrado.");
       continue;
     }
+    const db::Row& h = *horario;
     Dia n = d;
     LimpaPares(n, 0);
     auto v = [&](const char* col) -> std::optional<std::string> {
-      return h[0][col].isNull() ? std::nullopt : std::optional<std::string>(h[0][col].asString());
+      return h[col].isNull() ? std::nullopt : std::optional<std::string>(h[col].asString());
     };
     n.entrada[0] = v("Entrada01");
     n.saida[0] = v("Saida01");
@@ -238,8 +304,11 @@ Correcao PreviaHoraExtra(db::Connection& c, const std::vector<std::int64_t>& dia
       k.recusas.emplace_back(d.controle, "Somente dias de trabalho normal recebem hora extra.");
       continue;
     }
-    const int par = d.diaSemana == "SÁBADO" ? 0 : 1;
-    if (!d.saida[par] || d.saida[par]->empty() || !d.entrada[par]) {
+    // The day's last exit, whichever pair it closes.
+    int par = -1;
+    for (int i = 0; i < 5; ++i)
+      if (d.saida[i] && !d.saida[i]->empty()) par = i;
+    if (par < 0 || !d.entrada[par] || d.entrada[par]->empty()) {
       k.recusas.emplace_back(d.controle, "O dia não possui a saida que recebe a hora extra.");
       continue;
     }

@@ -33,10 +33,11 @@ Correcao PreviaAlteraFuncionario(db::Connection& c, const std::vector<std::int64
 // "Alterar Ano da Marcação": same month and day in `ano`; weekday and calendar code
 // derived again; 29/02 into a common year and days the employee already has there refused.
 Correcao PreviaAlteraAno(db::Connection& c, const std::vector<std::int64_t>& chaves, int ano);
-// "Alterar Horario de Almoço": the lunch between `Saida01` and `Entrada02` becomes
-// `almoco` exactly, each side moving by half the difference (the exit earlier by the
-// larger half when the seconds are odd); days whose lunch already is `almoco` or that
-// lack either side are left.
+// "Alterar Horario de Almoço": the day's lunch becomes `almoco` exactly, each side moving
+// by half the difference (the exit earlier by the larger half when the seconds are odd).
+// The lunch is the gap between pairs that the employee's timetable names (the one
+// starting nearest its Saida01), the longest gap without a timetable; days whose lunch
+// already is `almoco` or that have no gap are left.
 Correcao PreviaAlteraAlmoco(db::Connection& c, const std::vector<std::int64_t>& chaves, const std::string& almoco);
 // The typed timetable of "Alterar Horario Realizado" and "Definir para Trabalho Normal".
 struct Jornada {
@@ -48,9 +49,12 @@ Correcao PreviaTrabalhoNormal(db::Connection& c, const std::vector<std::int64_t>
 // "Ajustar Horario pela Escala": the employee's schedule timetable of the weekday.
 Correcao PreviaAjustaEscala(db::Connection& c, const std::vector<std::int64_t>& chaves);
 // "Definir Hora Extra Realizada": the signed amount `horas` ("01:30:00", "-00:45:00")
-// added to the last exit of each chosen worked day (`Saida01` on Saturday, `Saida02`
-// otherwise); a day the change would break (no such exit, the exit before its entry or
-// past 24 hours) is refused.
+// added to the last exit of each chosen worked day, whichever pair it closes; a day the
+// change would break (no such exit, the exit before its entry or past 24 hours) is
+// refused.
+//
+// Every preview refuses a day whose corrected entries and exits would no longer follow
+// one another (pairs overlapping).
 Correcao PreviaHoraExtra(db::Connection& c, const std::vector<std::int64_t>& dias, const std::string& horas);
 
 // Writes the preview's changes. Throws db::Error, changing nothing, when a listed row is

@@ -150,7 +150,8 @@ std::vector<LinhaRelatorio> LinhasDoPeriodo(db::Connection& c, std::int64_t func
   std::vector<LinhaRelatorio> v;
   for (const auto& r : c.query(
            "SELECT f.DataFechamento, f.DiaSemana, cl.Nome AS TipoJornada, h.Nome AS TipoHorario, fu.Nome, f.Entrada01, "
-           "f.Saida01, f.Entrada02, f.Saida02, f.CargaHorariaTotal, f.CargaHorariaEsperada FROM tpontofechamentojornada f "
+           "f.Saida01, f.Entrada02, f.Saida02, f.Entrada03, f.Saida03, f.Entrada04, f.Saida04, f.Entrada05, f.Saida05, "
+           "f.CargaHorariaTotal, f.CargaHorariaEsperada FROM tpontofechamentojornada f "
            "LEFT JOIN tpontoclassificacaojornada cl ON f.ClassificacaoJornada = cl.Controle LEFT JOIN tpontohorario h ON "
            "f.CodigoHorario = h.Codigo LEFT JOIN tfunc fu ON f.Funcionario = fu.Controle WHERE f.Funcionario = :pF AND "
            "f.DataFechamento >= :pDI AND f.DataFechamento <= :pDF ORDER BY f.DataFechamento DESC, fu.Nome",
@@ -158,7 +159,9 @@ std::vector<LinhaRelatorio> LinhasDoPeriodo(db::Connection& c, std::int64_t func
     v.push_back({rtl::FormatDateTime("dd/mm/yyyy", r["DataFechamento"].asDate()), r["DiaSemana"].asString(),
                  r["TipoJornada"].asString(), r["TipoHorario"].asString(), r["Nome"].asString(),
                  r["Entrada01"].asString(), r["Saida01"].asString(), r["Entrada02"].asString(),
-                 r["Saida02"].asString(), r["CargaHorariaTotal"].asString(), r["CargaHorariaEsperada"].asString()});
+                 r["Saida02"].asString(), r["CargaHorariaTotal"].asString(), r["CargaHorariaEsperada"].asString(),
+                 r["Entrada03"].asString(), r["Saida03"].asString(), r["Entrada04"].asString(),
+                 r["Saida04"].asString(), r["Entrada05"].asString(), r["Saida05"].asString()});
   return v;
 }
 

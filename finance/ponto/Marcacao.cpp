@@ -100,7 +100,30 @@ ResultadoMarcacao TomaMarcacao(db::Connection& c, std::int64_t funcionario, cons
   } catch (const db::Error& e) {
     throw FalhaEtapa("localizar marcação de ponto", e.what());
   }
-  if (regraSabado && dia.size() == 2 && lib::RetornaDiaSemana(quando.date) == "SÁBADO") {
+  rtl::Date data = quando.date;
+  if (dia.empty()) try {
+      // The previous day's latest mark and that day's timetable in the employee's schedule.
+      const rtl::Date ontem = quando.date.addDays(-1);
+      static const char* dias[] = {"Domingo", "Segunda", "Terca", "Quarta", "Quinta", "Sexta", "Sabado"};
+      const auto h = c.query(std::string("SELECT h.HoraInicioJornada, h.HoraFimJornada FROM tfunc f JOIN tpontoescala e "
+                                         "ON e.Controle = f.Escala JOIN tpontohorario h ON h.Codigo = e.CodigoHorario") +
+                                 dias[ontem.dayOfWeek() - 1] + " WHERE f.Controle = :pF LIMIT 1",
+                             {{"pF", funcionario}});
+      if (!h.empty()) {
+        const auto anterior = c.query("SELECT HoraMarcacao, TipoMarcacaoDescricao FROM tpontomarcacao WHERE Funcionario "
+                                      "= :pF AND DataMarcacao = :pD ORDER BY HoraMarcacao DESC, Controle DESC",
+                                      {{"pF", funcionario}, {"pD", ontem}});
+        if (!anterior.empty() &&
+            FechaJornadaAnterior(anterior[0]["TipoMarcacaoDescricao"].asString(),
+                                 h[0]["HoraInicioJornada"].asString(), h[0]["HoraFimJornada"].asString(), quando.time)) {
+          data = ontem;
+          dia = anterior;
+        }
+      }
+    } catch (const db::Error& e) {
+      throw FalhaEtapa("localizar marcação de ponto", e.what());
+    }
+  if (regraSabado && dia.size() == 2 && lib::RetornaDiaSemana(data) == "SÁBADO") {
     r.estado = Marcou::SabadoCompleto;
     return r;
   }
@@ -110,12 +133,21 @@ ResultadoMarcacao TomaMarcacao(db::Connection& c, std::int64_t funcionario, cons
     hora.msec = 0;
     c.execute("INSERT INTO tpontomarcacao (Funcionario, DataMarcacao, HoraMarcacao, TipoMarcacaoDescricao, "
               "TipoRegistroDescricao) VALUES (:pF, :pD, :pH, :pT, 'Original')",
-              {{"pF", funcionario}, {"pD", quando.date}, {"pH", hora}, {"pT", r.tipo}});
+              {{"pF", funcionario}, {"pD", data}, {"pH", hora}, {"pT", r.tipo}});
     t.commit();
   } catch (const db::Error& e) {
     throw FalhaEtapa("inserir " + r.tipo, e.what());
   }
   return r;
+}
+
+bool FechaJornadaAnterior(const std::string& ultimoAnterior, const std::string& inicio, const std::string& fim,
+                          const rtl::Time& hora) {
+  const auto tipo = LeTipoMarcacao(ultimoAnterior);
+  const auto i = NormalizaHora(inicio), f = NormalizaHora(fim);
+  if (!tipo || !tipo->entrada || !i || !f || *f >= *i) return false;
+  const std::string h = rtl::toIsoText(rtl::Time{hora.hour, hora.minute, hora.second, 0});
+  return h < *i;
 }
 
 std::optional<std::string> NormalizaHora(const std::string& digitada) {

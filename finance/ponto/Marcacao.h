@@ -48,6 +48,15 @@ std::optional<std::int64_t> FuncionarioDoUsuario(db::Connection& c, std::int64_t
 std::optional<rtl::DateTime> DataHoraMarcacao(db::Connection& c, const std::function<rtl::DateTime()>& internet,
                                               const std::function<rtl::DateTime()>& relogio);
 
+// Whether a mark taken at `hora` on a day without marks closes the journey the employee
+// opened the day before: the previous day's latest mark (`ultimoAnterior`) is an entry and
+// that day's timetable in the employee's schedule runs past midnight (it ends, `fim`,
+// before it starts, `inicio`), and the mark comes before the timetable's start, so it
+// cannot be the next night's entry. A day timetable never carries a mark over: a
+// forgotten exit stays open rather than swallow the next morning's entry.
+bool FechaJornadaAnterior(const std::string& ultimoAnterior, const std::string& inicio, const std::string& fim,
+                          const rtl::Time& hora);
+
 enum class Marcou { Sim, SabadoCompleto };
 struct ResultadoMarcacao {
   Marcou estado = Marcou::Sim;
@@ -55,7 +64,9 @@ struct ResultadoMarcacao {
 };
 // Takes the employee's next mark at `quando` ("Original"), under the employee's row lock
 // so that marks taken at the same time get consecutive kinds. The day's marks are those
-// stored under the mark's own date. With `regraSabado`, a Saturday with exactly two
+// stored under the mark's own date; a mark that closes the previous day's night journey
+// (FechaJornadaAnterior) is stored under that day, so its pair and total stay one
+// journey. With `regraSabado`, a Saturday with exactly two
 // marks takes none. Throws FalhaEtapa ("localizar marcação de ponto", "inserir <kind>").
 ResultadoMarcacao TomaMarcacao(db::Connection& c, std::int64_t funcionario, const rtl::DateTime& quando,
                                bool regraSabado);

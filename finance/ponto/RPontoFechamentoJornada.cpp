@@ -2,6 +2,9 @@
 
 #include <QBuffer>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/report/pdf.h"
 #include "platform/report/report.h"
 #include "platform/rtl/format.h"
@@ -29,39 +32,94 @@ report::Document TF_RPontoFechamentoJornada(const Relatorio& d) {
     imp += d.data.fixa;
   titulo.addLabel({200, 1, 77, 5}, q(imp), 8, false, Qt::AlignRight | Qt::AlignVCenter);
 
-  const char* cabecalhos[] = {"Data",     "Dia Semana", "Tipo Jornada", "Tipo Horario",  "Funcionario", "Entrada 01",
-                              "Saida 01", "Entrada 02", "Saida 02",     "Qtd Realizada", "Qtd Esperada"};
-  const double larguras[] = {20, 20, 34, 26, 62, 18, 18, 18, 18, 22, 21};
+  // The columns: the day, the pairs the listed days hold (the first two always) and the
+  // worked and expected times.
+  struct Coluna {
+    std::string cabecalho;
+    std::function<const std::string&(const LinhaRelatorio&)> valor;
+    bool centro = false;
+  };
+  std::vector<Coluna> colunas{{"Data", [](const LinhaRelatorio& l) -> const std::string& { return l.data; }},
+                              {"Dia Semana", [](const LinhaRelatorio& l) -> const std::string& { return l.diaSemana; }},
+                              {"Tipo Jornada", [](const LinhaRelatorio& l) -> const std::string& { return l.tipoJornada; }},
+                              {"Tipo Horario", [](const LinhaRelatorio& l) -> const std::string& { return l.tipoHorario; }},
+                              {"Funcionario", [](const LinhaRelatorio& l) -> const std::string& { return l.nome; }}};
+  const std::string LinhaRelatorio::*pares[5][2] = {{&LinhaRelatorio::e1, &LinhaRelatorio::s1},
+                                                    {&LinhaRelatorio::e2, &LinhaRelatorio::s2},
+                                                    {&LinhaRelatorio::e3, &LinhaRelatorio::s3},
+                                                    {&LinhaRelatorio::e4, &LinhaRelatorio::s4},
+                                                    {&LinhaRelatorio::e5, &LinhaRelatorio::s5}};
+  for (int k = 0; k < 5; ++k) {
+    const bool usado = k < 2 || std::any_of(d.linhas.begin(), d.linhas.end(), [&](const LinhaRelatorio& l) {
+                         return !(l.*pares[k][0]).empty() || !(l.*pares[k][1]).empty();
+                       });
+    if (!usado) continue;
+    const std::string n = (k < 9 ? "0" : "") + std::to_string(k + 1);
+    for (int lado = 0; lado < 2; ++lado) {
+      const auto campo = pares[k][lado];
+      colunas.push_back({(lado ? "Saida " : "Entrada ") + n,
+                         [campo](const LinhaRelatorio& l) -> const std::string& { return l.*campo; }});
+    }
+  }
+  colunas.push_back({"Qtd Realizada", [](const LinhaRelatorio& l) -> const std::string& { return l.realizado; }, true});
+  colunas.push_back({"Qtd Esperada", [](const LinhaRelatorio& l) -> const std::string& { return l.esperado; }, true});
+  constexpr std::size_t kNome = 4;
+  constexpr double kLargura = 277, kFolga = 2, kNomeMinimo = 20;
+
+  // The widths at the largest type size that lets every column, the employee's name
+  // included (at least kNomeMinimo), hold its widest text on the line.
+  int tamanho = 8;
+  std::vector<double> larguras;
+  for (; tamanho >= 6; --tamanho) {
+    QFont normal(QStringLiteral("DejaVu Sans"), tamanho), negrito = normal;
+    negrito.setBold(true);
+    larguras.assign(colunas.size(), 0);
+    double ocupado = 0;
+    for (std::size_t j = 0; j < colunas.size(); ++j) {
+      double w = report::Label::textWidth(q(colunas[j].cabecalho), negrito);
+      for (const auto& l : d.linhas) w = std::max(w, report::Label::textWidth(q(colunas[j].valor(l)), normal));
+      larguras[j] = w + kFolga;
+      if (j != kNome) ocupado += larguras[j];
+    }
+    // What is left of the line goes to the name.
+    const double resto = kLargura - ocupado;
+    if (resto >= std::max(larguras[kNome], kNomeMinimo) || tamanho == 6) {
+      larguras[kNome] = std::max(resto, 0.0);
+      break;
+    }
+  }
   auto& cab = r.main.band(report::BandKind::ColumnHeader, 6);
   auto& det = r.main.band(report::BandKind::Detail, 5);
   std::vector<report::Label*> celulas;
+  std::vector<double> xs;
   double x = 0;
-  for (int j = 0; j < 11; ++j) {
-    cab.addLabel({x, 0.5, larguras[j] - 1, 5}, cabecalhos[j], 8, true);
-    celulas.push_back(&det.addLabel({x, 0, larguras[j] - 1, 5}, {}, 8, false,
-                                    (j >= 9 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter));
+  for (std::size_t j = 0; j < colunas.size(); ++j) {
+    xs.push_back(x);
+    const Qt::Alignment a = (colunas[j].centro ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+    cab.addLabel({x, 0.5, larguras[j] - kFolga / 2, 5}, q(colunas[j].cabecalho), tamanho, true);
+    celulas.push_back(&det.addLabel({x, 0, larguras[j] - kFolga / 2, 5}, {}, tamanho, false, a));
     x += larguras[j];
   }
-  cab.addHLine(5.8, 0, 277);
-  r.main.onDataRecord = [&d, &celulas](int n) {
+  cab.addHLine(5.8, 0, kLargura);
+  r.main.onDataRecord = [&d, &celulas, colunas](int n) {
     if (n > static_cast<int>(d.linhas.size())) return false;
     const auto& l = d.linhas[static_cast<std::size_t>(n - 1)];
-    const std::string* v[] = {&l.data, &l.diaSemana, &l.tipoJornada, &l.tipoHorario, &l.nome,    &l.e1,
-                              &l.s1,   &l.e2,        &l.s2,          &l.realizado,   &l.esperado};
-    for (int j = 0; j < 11; ++j) celulas[static_cast<std::size_t>(j)]->text = q(*v[j]);
+    for (std::size_t j = 0; j < colunas.size(); ++j) celulas[j]->text = q(colunas[j].valor(l));
     return true;
   };
   std::vector<std::pair<std::string, std::string>> horas;
   for (const auto& l : d.linhas) horas.emplace_back(l.realizado, l.esperado);
   const Totais t = TotalizaDias(horas);
+  const std::size_t realizado = colunas.size() - 2, esperado = colunas.size() - 1;
+  const QRectF colRealizado(xs[realizado], 0, larguras[realizado], 5), colEsperado(xs[esperado], 0, larguras[esperado], 5);
   auto& fim = r.main.band(report::BandKind::Summary, 18);
-  fim.addHLine(1, 0, 277);
+  fim.addHLine(1, 0, kLargura);
   fim.addLabel({0, 2, 120, 5}, q("Quantidade de Registros: " + std::to_string(d.linhas.size())), 8, true);
-  fim.addLabel({150, 2, 84, 5}, "Totalizadores:", 8, true, Qt::AlignRight | Qt::AlignVCenter);
-  fim.addLabel({235, 2, 21, 5}, q(t.realizado), 8, true, Qt::AlignHCenter | Qt::AlignVCenter);
-  fim.addLabel({256, 2, 21, 5}, q(t.esperado), 8, true, Qt::AlignHCenter | Qt::AlignVCenter);
-  fim.addLabel({150, 8, 84, 5}, "Diferença:", 8, true, Qt::AlignRight | Qt::AlignVCenter);
-  fim.addLabel({235, 8, 21, 5}, q(t.diferenca), 8, true, Qt::AlignHCenter | Qt::AlignVCenter);
+  fim.addLabel({colRealizado.left() - 85, 2, 84, 5}, "Totalizadores:", 8, true, Qt::AlignRight | Qt::AlignVCenter);
+  fim.addLabel(colRealizado.translated(0, 2), q(t.realizado), tamanho, true, Qt::AlignHCenter | Qt::AlignVCenter);
+  fim.addLabel(colEsperado.translated(0, 2), q(t.esperado), tamanho, true, Qt::AlignHCenter | Qt::AlignVCenter);
+  fim.addLabel({colRealizado.left() - 85, 8, 84, 5}, "Diferença:", 8, true, Qt::AlignRight | Qt::AlignVCenter);
+  fim.addLabel(colRealizado.translated(0, 8), q(t.diferenca), tamanho, true, Qt::AlignHCenter | Qt::AlignVCenter);
   r.showProgress = false;
   return r.prepare();
 }

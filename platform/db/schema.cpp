@@ -1,10 +1,13 @@
 #include "platform/db/schema.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "platform/db/db.h"
 
@@ -55,7 +58,19 @@ int textLength(const std::string& type, bool* isVarchar) {
   }
 }
 
+// Precision and scale of a decimal type, or nothing for any other type.
+std::optional<std::pair<int, int>> decimalShape(const std::string& type) {
+  const std::string t = normaliseType(type);
+  int p = 0, s = 0;
+  char close = 0;
+  if (std::sscanf(t.c_str(), "decimal(%d,%d%c", &p, &s, &close) != 3 || close != ')') return std::nullopt;
+  return std::pair{p, s};
+}
+
 bool wider(const std::string& declared, const std::string& actual) {
+  // A decimal that holds every value of the one in place, with more places or more digits.
+  if (const auto d = decimalShape(declared), a = decimalShape(actual); d && a)
+    return d->second >= a->second && d->first - d->second >= a->first - a->second && d != a;
   bool declVar = false, actVar = false;
   int d = textLength(declared, &declVar), a = textLength(actual, &actVar);
   if (d < 0 || a < 0) return false;

@@ -109,11 +109,11 @@ std::string triggerStatement(const Table& t, const Trigger& g);
 
 // Brings the connected database to the shapes of `tables`, in their order: creates the
 // missing tables, adds the missing columns (after their declared predecessor), widens
-// char/varchar columns shorter than declared, and adds missing indexes; then creates the
-// declared triggers that are missing and replaces those whose body differs. Never drops
-// a table, column or index, nor narrows anything. Returns the number of statements it
-// ran (0 when all was in shape). `onTable`, when given, hears the name of each table
-// before its first change.
+// char/varchar columns shorter than declared and decimal columns with fewer places or
+// digits than declared, and adds missing indexes; then creates the declared triggers that
+// are missing and replaces those whose body differs. Never drops a table, column or
+// index, nor narrows anything. Returns the number of statements it ran (0 when all was in
+// shape). `onTable`, when given, hears the name of each table before its first change.
 int apply(db::Connection& c, const std::vector<Table>& tables,
           const std::function<void(const std::string& table)>& onTable = {});
 

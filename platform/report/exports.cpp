@@ -10,9 +10,13 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <map>
 #include <stdexcept>
+#ifndef _WIN32
+#include <locale.h>
+#endif
 
 #include "platform/report/pdf.h"
 
@@ -152,12 +156,74 @@ QString toText(const Document& doc) {
   return pages.join(QLatin1Char('\f'));
 }
 
+namespace {
+
+// The spreadsheet library writes the numbers of the sheet's XML (margins, widths, dates)
+// with the C library's formatting, which follows the numeric locale: under the Brazilian
+// one they came out with decimal commas, which the file's schema refuses. While a workbook
+// is written, this thread formats numbers the "C" way; the rest of the program keeps its
+// locale.
+class NumerosC {
+ public:
+  NumerosC() {
+#ifdef _WIN32
+    modo_ = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+    if (const char* atual = std::setlocale(LC_NUMERIC, nullptr)) anterior_ = atual;
+    std::setlocale(LC_NUMERIC, "C");
+#else
+    c_ = newlocale(LC_NUMERIC_MASK, "C", duplocale(uselocale(static_cast<locale_t>(0))));
+    if (c_) anterior_ = uselocale(c_);
+#endif
+  }
+  ~NumerosC() {
+#ifdef _WIN32
+    std::setlocale(LC_NUMERIC, anterior_.c_str());
+    _configthreadlocale(modo_);
+#else
+    if (c_) {
+      uselocale(anterior_);
+      freelocale(c_);
+    }
+#endif
+  }
+  NumerosC(const NumerosC&) = delete;
+  NumerosC& operator=(const NumerosC&) = delete;
+
+ private:
+#ifdef _WIN32
+  int modo_ = 0;
+  std::string anterior_ = "C";
+#else
+  locale_t c_ = static_cast<locale_t>(0), anterior_ = static_cast<locale_t>(0);
+#endif
+};
+
+// Each column as wide as its longest text, as the spreadsheet's own column fit makes it.
+class Larguras {
+ public:
+  void mede(lxw_col_t col, const QString& texto) {
+    if (col >= largura_.size()) largura_.resize(col + 1, 0);
+    largura_[col] = std::max(largura_[col], static_cast<int>(texto.size()));
+  }
+  void aplica(lxw_worksheet* ws) const {
+    for (lxw_col_t col = 0; col < largura_.size(); ++col)
+      if (largura_[col] > 0) worksheet_set_column(ws, col, col, std::min(largura_[col] + 1, 255), nullptr);
+  }
+
+ private:
+  std::vector<int> largura_;
+};
+
+}  // namespace
+
 bool writeXlsx(const Document& doc, const QString& fileName, const QString& sheetName) {
   QDir().mkpath(QFileInfo(fileName).absolutePath());
   const QByteArray path = QFile::encodeName(fileName);
+  const NumerosC numeros;
   lxw_workbook* wb = workbook_new(path.constData());
   if (!wb) return false;
   lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName.toUtf8().constData());
+  Larguras larguras;
   lxw_row_t row = 0;
   bool headerDone = false;
   for (const auto& page : doc.pages)
@@ -170,9 +236,13 @@ bool writeXlsx(const Document& doc, const QString& fileName, const QString& shee
       const auto cells = cellsOf(band);
       if (cells.empty()) continue;
       lxw_col_t col = 0;
-      for (const auto& c : cells) worksheet_write_string(ws, row, col++, c.text.toUtf8().constData(), nullptr);
+      for (const auto& c : cells) {
+        larguras.mede(col, c.text);
+        worksheet_write_string(ws, row, col++, c.text.toUtf8().constData(), nullptr);
+      }
       ++row;
     }
+  larguras.aplica(ws);
   return workbook_close(wb) == LXW_NO_ERROR;
 }
 
@@ -180,9 +250,11 @@ bool writeXlsxTable(const QStringList& titles, const std::vector<QStringList>& r
                     const std::vector<QString>& dateFormats, const QString& sheetName) {
   QDir().mkpath(QFileInfo(fileName).absolutePath());
   const QByteArray path = QFile::encodeName(fileName);
+  const NumerosC numeros;
   lxw_workbook* wb = workbook_new(path.constData());
   if (!wb) return false;
   lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName.toUtf8().constData());
+  Larguras larguras;
   std::vector<lxw_format*> dateFormat(dateFormats.size(), nullptr);
   for (std::size_t j = 0; j < dateFormats.size(); ++j)
     if (!dateFormats[j].isEmpty()) {
@@ -193,6 +265,7 @@ bool writeXlsxTable(const QStringList& titles, const std::vector<QStringList>& r
     for (lxw_col_t col = 0; col < static_cast<lxw_col_t>(texts.size()); ++col) {
       const QString& text = texts[col];
       if (text.isEmpty()) continue;
+      larguras.mede(col, text);
       if (dates && col < dateFormat.size() && dateFormat[col]) {
         const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
         if (d.isValid()) {
@@ -207,6 +280,7 @@ bool writeXlsxTable(const QStringList& titles, const std::vector<QStringList>& r
   write(0, titles, false);
   lxw_row_t row = 1;
   for (const auto& r : rows) write(row++, r, true);
+  larguras.aplica(ws);
   return workbook_close(wb) == LXW_NO_ERROR;
 }
 

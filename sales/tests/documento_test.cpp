@@ -126,6 +126,59 @@ TEST(DocumentoItem, CamposDeDesconto) {
   EXPECT_EQ(Dinheiro(p.percentual), "0,00");
 }
 
+// A product without a maximum of its own still keeps its row's discount within the row's
+// value, whichever way the discount is typed; a maximum above 100 % is no licence either.
+TEST(DocumentoItem, NoDiscountTakesARowBelowZero) {
+  struct Caso {
+    const char* caso;
+    std::optional<Decimal> maximo;
+    const char *percentual, *valor, *reduzido;  // typed: percentage, amount, price
+    const char *porPercentual, *porValor, *descontoReduzido;
+  } casos[] = {
+      {"no maximum of its own", std::nullopt, "150", "20,00", "-5,00", "15,00", "15,00", "15,00"},
+      {"a maximum above 100 %", d("120"), "150", "20,00", "-5,00", "15,00", "15,00", "15,00"},
+      {"within the row", std::nullopt, "40", "6,00", "9,00", "6,00", "6,00", "6,00"},
+  };
+  for (const auto& k : casos) {
+    const auto p = DescontoPorPercentual(d("15,00"), d("1"), d(k.percentual), k.maximo);
+    EXPECT_EQ(Dinheiro(p.valor), k.porPercentual) << k.caso;
+    const auto v = DescontoPorValor(d("15,00"), d("1"), d(k.valor), k.maximo);
+    EXPECT_EQ(Dinheiro(v.valor), k.porValor) << k.caso;
+    const auto r = ReduzPreco(d("15,00"), d(k.reduzido), d("1"), k.maximo);
+    EXPECT_EQ(Dinheiro(r.desconto.valor), k.descontoReduzido) << k.caso;
+    const bool cortado = std::string(k.porPercentual) != std::string(Dinheiro(d(k.valor)));
+    EXPECT_EQ(p.mensagem.value_or(""), cortado ? "O Desconto não pode ser maior que 100%." : "") << k.caso;
+    EXPECT_EQ(v.mensagem.value_or(""), cortado ? "O Desconto não pode ser maior que 100%." : "") << k.caso;
+  }
+}
+
+// The save's check: a row whose discount passes its value is named; a document total
+// below zero is refused; whole documents pass.
+TEST(DocumentoTotais, TheSaveRefusesANegativeRowOrTotal) {
+  auto linha = [](const char* descricao, const char* preco, const char* desconto) {
+    ItemDocumento i = item(preco, "1", desconto);
+    i.descricao = descricao;
+    return i;
+  };
+  struct Caso {
+    const char* caso;
+    std::vector<ItemDocumento> itens;
+    const char* recusa;
+  } casos[] = {
+      {"a discount of 20,00 on 15,00", {linha("PNEU", "10,00", "0"), linha("OLEO", "15,00", "20,00")},
+       "O Desconto não pode ser maior que o valor do item.\n\nItem: OLEO"},
+      // "150" then "P": 150 % of 15,00 spread over the one row.
+      {"a general discount of 150 %", {linha("OLEO", "15,00", "22,50")},
+       "O Desconto não pode ser maior que o valor do item.\n\nItem: OLEO"},
+      {"the whole row given away", {linha("OLEO", "15,00", "15,00")}, ""},
+      {"an ordinary sale", {linha("PNEU", "10,00", "1,00"), linha("OLEO", "15,00", "0")}, ""},
+  };
+  for (const auto& k : casos) {
+    const auto r = RecusaTotalNegativo(k.itens, {});
+    EXPECT_EQ(r.value_or(""), k.recusa) << k.caso;
+  }
+}
+
 TEST(DocumentoItem, DesmembramentoPorRegra) {
   struct Caso {
     const char *preco, *perc, *produto, *desmembrado;

@@ -186,6 +186,40 @@ TEST_F(FrenteCaixa, FigurasDosCamposDoItemEDoCabecalho) {
   EXPECT_EQ(t->EditValorDesconto->text(), "25,00");
 }
 
+// A product without a maximum discount of its own (the filter, 15,00) never sells below
+// zero: an item discount of 20,00 stops at the item's value, and a general discount of
+// "150" then "P" is refused naming the line; the sale is saved at what it is worth.
+TEST_F(FrenteCaixa, NenhumDescontoLevaAVendaAbaixoDeZero) {
+  auto t = abre();
+  tecla(t.get(), Qt::Key_F8);
+  digita(t.get(), QString::number(filtro_));
+  for (int i = 0; i < 4; ++i) tecla(t.get(), Qt::Key_Return);
+  ASSERT_EQ(QApplication::focusWidget(), t->EditDescV);
+  s_.clear();
+  t->EditDescV->selectAll();
+  digita(t.get(), "20");
+  tecla(t.get(), Qt::Key_Return);
+  EXPECT_TRUE(s_.shownContaining("O Desconto não pode ser maior que 100%.")) << s_.lastText();
+  ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 1);
+  EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(5), "15,00");
+  EXPECT_EQ(t->LabelTotalNota->text(), "0,00");
+  // The item again at no discount, then the general discount.
+  digita(t.get(), "-" + QString::number(filtro_));
+  tecla(t.get(), Qt::Key_Return);
+  item(t.get(), QString::number(filtro_));
+  tecla(t.get(), Qt::Key_F4);
+  t->EditValorDesconto->setFocus();
+  t->EditValorDesconto->selectAll();
+  s_.clear();
+  digita(t.get(), "150");
+  tecla(t.get(), Qt::Key_P);
+  EXPECT_TRUE(s_.shownContaining("O Desconto não pode ser maior que 100%.\n\nItem: FILTRO")) << s_.lastText();
+  EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(5), "0,00");
+  EXPECT_EQ(t->LabelTotalNota->text(), "15,00");
+  tecla(t.get(), Qt::Key_F8);
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Total, Desconto) FROM tvenda"), "15.00|0.00") << s_.lastText();
+}
+
 TEST_F(FrenteCaixa, ProdutoQueSaiuDoCadastroRecusaAGravacao) {
   auto t = abre();
   tecla(t.get(), Qt::Key_F8);

@@ -340,6 +340,23 @@ TEST_F(TelaOrc, DescontoNoTotalRespeitaOMaximoDoProduto) {
   delete t;
 }
 
+// Without a maximum of its own a product's discount still stops at its value: the header
+// discount beyond the quote's subtotal is refused naming the line, and the quote keeps
+// its total.
+TEST_F(TelaOrc, DescontoNoTotalNaoPassaDoSubtotal) {
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->CbCliente->setEditText("JOSE");
+  t->CbClienteExit();
+  lancaItem(t, oleo_, "1");  // 40,00, no DescMaximo
+  s_.clear();
+  digita(t->EditValorDesconto, "50");
+  EXPECT_TRUE(s_.shownContaining("O Desconto não pode ser maior que 100%.\n\nItem: OLEO 5W30")) << s_.lastText();
+  EXPECT_EQ(t->itens[0].desconto, rtl::Decimal());
+  EXPECT_EQ(t->LabelTotalNota->text(), "40,00");
+  delete t;
+}
+
 TEST_F(TelaOrc, ClientePelaConsultaF1) {
   const auto outro = cliente("MARIA DAS GRACAS");
   veiculo(outro, "XYZ9A87", "20");

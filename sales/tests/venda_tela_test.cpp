@@ -192,6 +192,25 @@ TEST_F(TelaVenda, LancaSalvaAlteraEExcluiComEstoqueExato) {
   EXPECT_EQ(t->DBGrid2->rowCount(), 0);
 }
 
+// A product without a maximum of its own still takes no discount beyond its value: the
+// header discount over the sale's subtotal is refused naming the line, and the sale is
+// saved at its total.
+TEST_F(TelaVenda, DescontoNoTotalNaoPassaDoSubtotal) {
+  auto t = abre();
+  t->BotaoInserir->click();
+  QTest::keyClicks(t->CbCliente->lineEdit(), "SILVA");
+  t->CbCliente->setEditText("JOSE DA SILVA");  // picked from the list
+  t->CbClienteExit();
+  lancaItem(t.get(), oleo_, "1");  // 40,00, no DescMaximo
+  s_.clear();
+  digita(t->EditValorDesconto, "50");
+  EXPECT_TRUE(s_.shownContaining("O Desconto não pode ser maior que 100%.\n\nItem: OLEO 5W30")) << s_.lastText();
+  EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(5), "0,00");
+  EXPECT_EQ(t->LabelTotalNota->text(), "40,00");
+  t->BotaoSalvar->click();
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Total, Desconto) FROM tvenda"), "40.00|0.00") << s_.lastText();
+}
+
 // From the keyboard alone: Enter walks the item fields to "Grava Item", and Enter there
 // records the item (it does not skip past the button).
 TEST_F(TelaVenda, EnterNoBotaoGravaItemRegistraOItem) {

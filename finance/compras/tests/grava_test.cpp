@@ -3,7 +3,10 @@
 // moment of the save, the rewrite on alteration and the deletion with the number pooled,
 // and the refusals that leave nothing half-written (a product gone, a closed cash-desk
 // cycle, a settled payable, a number in use); the payment change.
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "finance/compras/Compra.h"
 #include "sales/tests/BaseDocumento.h"
@@ -99,7 +102,7 @@ TEST_F(Compras, ASaveWritesEveryEffectWithTheWorkedFigures) {
   k.numFiscal = "000000123";
   // The bytes as read: a byte-order mark, a carriage return, a byte that is no UTF-8.
   const std::string xml = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<nfeProc>\xE9</nfeProc>";
-  k.nfe = compras::NFeCompra{"123", {2026, 2, 27}, xml};
+  k.nfe = compras::NFeCompra{"123", {2026, 2, 27}, xml, {}};
   const auto r = grava(k);
   ASSERT_EQ(r.recusa, "");
   EXPECT_EQ(r.numero, "000001");
@@ -109,7 +112,7 @@ TEST_F(Compras, ASaveWritesEveryEffectWithTheWorkedFigures) {
             "000001|55.00|55.00|0.00|5.50|2.48|2.50|SIM");
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', Quantidade, PrecoCusto, Total, CustoEstoque, LucroEstoque, VendaEstoque) FROM "
                   "titemcompra"),
-            "5.000|11.00|55.00|8.30|40.00|11.62");
+            "5.000|11.0000|55.00|8.30|40.00|11.62");
   EXPECT_EQ(lista("CONCAT_WS('|', Documento, Total, Vencimento, NumOrigem, Historico)", "FROM tcreditor"),
             "CRF|5.50|2026-03-31|000001|[Credito gerado automaticamente a partir de percentual campanha];"
             "CRF|2.48|2026-03-31|000001|[Credito gerado automaticamente a partir de percentual credito];"
@@ -175,6 +178,156 @@ TEST_F(Compras, AlterationRewritesAndDeletionReturnsStockPoolsTheNumberAndFreesT
             "000007|livre;000008|000001");
   EXPECT_EQ(grava(compra({item(pneu_, "1", "10,00")})).numero, "000001") << "the pooled number";
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tnumero WHERE Documento = 'COM'"), "0");
+}
+
+TEST_F(Compras, UndoingAPurchaseGivesBackTheCostMarginAndPriceItChanged) {
+  // Stock 10 at 8,00, margin 40, price 12,00; a purchase of 5 at 11,00 gives 9,00 and 12,60.
+  ASSERT_EQ(grava(compra({item(pneu_, "5", "11,00")})).recusa, "");
+  const std::string comprado = "15|9.00|40.00|12.60|2026-03-01|2026-03-02";
+  ASSERT_EQ(produtoLinha(pneu_), comprado);
+  // Rewritten with its item typed again as it was (read from the product as it stands),
+  // three times over: nothing drifts.
+  for (int vez = 1; vez <= 3; ++vez) {
+    ASSERT_EQ(grava(compra({item(pneu_, "5", "11,00")}), chave("000001")).recusa, "");
+    EXPECT_EQ(produtoLinha(pneu_), comprado) << "rewrite " << vez;
+  }
+  // What the item entry reads while the purchase is altered: the product without it.
+  const auto sem = compras::EstoqueSemCompra(c(), chave("000001"), pneu_);
+  ASSERT_TRUE(sem);
+  EXPECT_EQ(sem->qtd.shortest() + "|" + sem->custo.display(2) + "|" + sem->lucro.display(2) + "|" +
+                sem->venda.display(2),
+            "10|8,00|40,00|12,00");
+  EXPECT_EQ(compras::ExcluiCompra(c(), chave("000001")), "");
+  EXPECT_EQ(produtoLinha(pneu_), "10|8.00|40.00|12.00|2026-03-01|2026-03-02");
+}
+
+TEST_F(Compras, UndoingAfterTheProductChangedTakesTheAverageWithoutThePurchase) {
+  struct Caso {
+    const char* nome;
+    std::vector<std::pair<const char*, const char*>> linhas;  // quantity, cost of purchase 000001
+    const char* depois;  // what happens to the product before 000001 is deleted
+    const char* resultado;
+  };
+  const Caso casos[] = {
+      // 000002 of 5 at 14,00 over 15 at 9,00 gives 10,25; without 000001: (205 - 55) / 15.
+      {"another purchase averaged over it", {{"5", "11,00"}}, "purchase", "15|10.00|40.00|14.00"},
+      // Two lines of one product: the first line's values stand again.
+      {"two lines of one product", {{"2", "10,00"}, {"3", "11,00"}}, "", "10|8.00|40.00|12.00"},
+      // A line stored before the values were kept: (9,00 x 15 - 55,00) / 10.
+      {"a line without the values before it", {{"5", "11,00"}}, "legacy", "10|8.00|40.00|11.20"},
+      // The cost typed by hand since: (9,50 x 15 - 55,00) / 10 = 8,75.
+      {"a cost changed by hand", {{"5", "11,00"}}, "hand", "10|8.75|40.00|12.25"},
+  };
+  for (const auto& k : casos) {
+    c().execute("DELETE FROM titemcompra");
+    c().execute("DELETE FROM tcompras");
+    c().execute("DELETE FROM tcontasp");
+    c().execute("DELETE FROM tcaixa");
+    c().execute("DELETE FROM tnumero");
+    c().execute("UPDATE tproduto SET Qtd = 10, Custo = 8, Lucro = 40, Venda = 12 WHERE Controle = :pC", {{"pC", pneu_}});
+    std::vector<compras::ItemCompra> itens;
+    for (const auto& [q, custo] : k.linhas) itens.push_back(item(pneu_, q, custo));
+    const auto numero = grava(compra(itens)).numero;
+    ASSERT_FALSE(numero.empty()) << k.nome;
+    const std::string depois = k.depois;
+    if (depois == "purchase") {
+      ASSERT_EQ(grava(compra({item(pneu_, "5", "14,00")})).recusa, "") << k.nome;
+      ASSERT_EQ(campo("SELECT CONCAT_WS('|', Qtd, Custo) FROM tproduto WHERE Controle = :pC", {{"pC", pneu_}}),
+                "20|10.25");
+    } else if (depois == "legacy") {
+      c().execute("UPDATE titemcompra SET CustoAnterior = NULL, LucroAnterior = NULL, VendaAnterior = NULL");
+    } else if (depois == "hand") {
+      c().execute("UPDATE tproduto SET Custo = 9.5 WHERE Controle = :pC", {{"pC", pneu_}});
+    }
+    EXPECT_EQ(compras::ExcluiCompra(c(), chave(numero)), "") << k.nome;
+    EXPECT_EQ(campo("SELECT CONCAT_WS('|', Qtd, Custo, Lucro, Venda) FROM tproduto WHERE Controle = :pC",
+                    {{"pC", pneu_}}),
+              k.resultado)
+        << k.nome;
+  }
+}
+
+TEST_F(Compras, ACostBeyondCentsIsKeptAndTheLineTotalIsTheOneGiven) {
+  auto i = item(pneu_, "3", "5,1232");
+  i.valores.total = d("15,37");  // the note's vProd
+  ASSERT_EQ(grava(compra({i})).recusa, "");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', PrecoCusto, Total) FROM titemcompra"), "5.1232|15.37");
+  EXPECT_EQ(campo("SELECT Total FROM tcompras"), "15.37");
+}
+
+// One supplier note is stocked by one purchase, whatever the setting for documents without
+// a key says; a rewrite keeps the key, and a deletion frees it.
+TEST_F(Compras, ANoteIsStockedOnceWhateverTheSetting) {
+  setConfig("PermiteCompraMesmoForDocNumFiscal", "SIM");
+  const std::string chaveNota(44, '5');
+  auto daNota = [&](const char* qtd) {
+    auto k = compra({item(pneu_, qtd, "10,00")});
+    k.docFiscal = "NF-E";
+    k.numFiscal = "000001234";
+    k.nfe = compras::NFeCompra{"1234", {2026, 2, 27}, "<nfeProc/>", chaveNota};
+    return k;
+  };
+  ASSERT_EQ(grava(daNota("5")).recusa, "");
+  EXPECT_EQ(grava(daNota("5")).recusa, compras::RecusaNFeLancada("000001"));
+  // The rewrite of the purchase keeps its note's key, and another is still refused.
+  auto sem = compra({item(pneu_, "4", "10,00")});
+  sem.docFiscal = "NF-E";
+  sem.numFiscal = "000001234";
+  ASSERT_EQ(grava(sem, chave("000001")).recusa, "");
+  EXPECT_EQ(compras::CompraDaChave(c(), chaveNota), "000001");
+  EXPECT_EQ(grava(daNota("5")).recusa, compras::RecusaNFeLancada("000001"));
+  EXPECT_EQ(qtd(pneu_), "14");
+  EXPECT_EQ(contagens(), "1|1|3|0|1|1");
+  // The same fiscal number without a key follows the setting: allowed here.
+  EXPECT_EQ(grava(sem).recusa, "");
+  EXPECT_EQ(compras::ExcluiCompra(c(), chave("000001")), "");
+  EXPECT_EQ(grava(daNota("5")).recusa, "") << "the note is free again once its purchase is deleted";
+}
+
+// Two workstations saving the same note over and over for a bounded time: one purchase.
+TEST_F(Compras, TwoWorkstationsSavingTheSameNoteMakeOnePurchase) {
+  const std::string chaveNota(44, '7');
+  std::atomic<int> gravadas{0}, recusadas{0}, erros{0};
+  const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  auto posto = [&] {
+    db::Connection conn;
+    conn.connect(db_.params());
+    while (std::chrono::steady_clock::now() < fim) {
+      compras::Compra k;
+      k.fornecedor = 3;
+      k.comprador = 2;
+      k.tipoPagamento = 5;
+      k.data = {2026, 3, 1};
+      compras::ItemCompra i;
+      i.produto = pneu_;
+      i.descricao = "PNEU";
+      i.valores = {d("10,00"), d("5"), {}, d("50,00"), {}, {}, {}};
+      i.estoque = {d("8,67"), d("40"), d("12,14")};
+      k.itens = {i};
+      k.total = d("50,00");
+      k.parcela = 1;
+      k.parcelas = compras::ParcelasCompra(k.total, 1, k.data, 30, 30);
+      k.docFiscal = "NF-E";
+      k.numFiscal = "000004321";
+      k.nfe = compras::NFeCompra{"4321", {2026, 2, 27}, "<nfeProc/>", chaveNota};
+      try {
+        const auto r = compras::GravaCompra(conn, k, std::nullopt, opcoes_, agora_);
+        (r.recusa.empty() ? gravadas : recusadas)++;
+      } catch (const std::exception&) {
+        ++erros;
+      }
+    }
+  };
+  std::thread a(posto), b(posto);
+  a.join();
+  b.join();
+  EXPECT_EQ(gravadas.load(), 1);
+  EXPECT_GT(recusadas.load(), 0);
+  EXPECT_EQ(erros.load(), 0);
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM tcompras), (SELECT COUNT(*) FROM titemcompra), "
+                  "(SELECT COUNT(*) FROM tcontasp), (SELECT COUNT(*) FROM tarquivofiscalcom))"),
+            "1|1|1|1");
+  EXPECT_EQ(qtd(pneu_), "15");
 }
 
 TEST_F(Compras, RefusalsWriteNothing) {

@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <optional>
+
 #include "access/Logado.h"
 #include "finance/compras/ArquivoNFeCompra.h"
 #include "finance/compras/FCompra.h"
@@ -80,6 +82,14 @@ class NFeCompraTeste : public BaseDocumento {
     c().execute("UPDATE tproduto SET CodigoBarras = :pCB WHERE Controle = :pC", {{"pCB", cb}, {"pC", p}});
     return p;
   }
+  // One item of 5 at 20,00 whose duplicates, 60,00 and 40,00, add up to the note.
+  Nota inteira(int nNF) {
+    Nota n;
+    n.nNF = nNF;
+    n.itens = {{kGtinA, "5", 20.0}};
+    n.duplicatas = {{{2025, 4, 10}, "60.00"}, {{2025, 5, 10}, "40.00"}};
+    return n;
+  }
   Nota duasLinhas() {
     Nota n;
     n.itens = {{kGtinA, "2", 10.0}, {kGtinA, "3", 11.0, "0.50"}, {"SEM GTIN", "1", 5.0}};
@@ -92,6 +102,15 @@ class NFeCompraTeste : public BaseDocumento {
     return p;
   }
   void prepara(fiscal::TRUDaNFe& n) { fiscal_teste::AmbienteNFe::Configurar(n, a.inst.dir.path()); }
+  // The note's file chosen in the screen's dialog and imported, the products screen shown
+  // to nobody; `semLocalizar` answers the question about items not located, when asked.
+  void importa(TF_Compra* t, const std::string& caminho, std::optional<ui::Answer> semLocalizar = std::nullopt) {
+    t->escolheArquivo = [caminho](const std::string&, const std::string&, const std::string&, bool) { return caminho; };
+    t->mostraDialogo = [](QDialog&) {};
+    s_.clear();
+    if (semLocalizar) s_.queueAnswer(*semLocalizar);
+    t->BotaoInserirXMLClick();
+  }
   TF_Compra* tela() {
     auto* t = new TF_Compra(c());
     t->setAttribute(Qt::WA_DeleteOnClose);
@@ -426,14 +445,17 @@ TEST_F(NFeCompraTeste, ImportFromAFileFillsThePurchaseAndItsSaveKeepsTheNotesByt
   EXPECT_EQ(t->DbTipoPagamento->currentData().toLongLong(), 5);
   EXPECT_EQ(t->EditParcela->value(), 2);
   EXPECT_EQ(t->MemoIC->toPlainText(), "PEDIDO 77");
-  // Two lines of the same barcode, 2 and 3, are one item of 5.
+  // Two lines of the same barcode, 2 at 10,00 and 3 at 11,00 less 0,50, are one item of 5
+  // at their weighted cost with the note's total.
   ASSERT_EQ(t->Itens.size(), 1u);
   EXPECT_EQ(t->Itens[0].item.produto, pneu);
   EXPECT_EQ(t->Itens[0].item.valores.qtd, d("5"));
-  EXPECT_EQ(t->Itens[0].item.valores.custo, d("11"));
+  EXPECT_EQ(t->Itens[0].item.valores.custo, d("10.60"));
   EXPECT_EQ(t->Itens[0].item.valores.desconto, d("0.50"));
+  EXPECT_EQ(t->Itens[0].item.valores.total, d("52.50"));
 
   t->DbComprador->setCurrentIndex(t->DbComprador->findData(QVariant::fromValue<qlonglong>(2)));
+  s_.queueAnswer(ui::Answer::Yes);  // the note's duplicates, though they are not the purchase's total
   t->BotaoSalvar->click();
   ASSERT_EQ(t->Estado(), "Navegando") << s_.lastText();
   const auto x = c().query("SELECT ArquivoFiscal, NumFiscal, Data FROM tarquivofiscalcom");
@@ -451,6 +473,120 @@ TEST_F(NFeCompraTeste, ImportFromAFileFillsThePurchaseAndItsSaveKeepsTheNotesByt
   t->close();
 }
 
+// Duplicates that are not the purchase's total are shown as such, and the user picks the
+// note's duplicates or the purchase's own instalments; duplicates that add up are taken.
+TEST_F(NFeCompraTeste, DuplicatesOffThePurchaseTotalAreTakenOnlyWhenChosen) {
+  comBarras("PNEU 175/70", kGtinA);
+  setConfig("CompraImportaXMLParcelasContaPagarAuto", "SIM");
+  setConfig("DefiniTipoPgtCompraImportaXMLParcelas", "5");
+  // Each case a note of its own number: the authority answers a key once.
+  Nota parte1 = duasLinhas(), parte2 = duasLinhas();
+  parte1.nNF = 1302;
+  parte2.nNF = 1303;
+  const struct {
+    const char* caso;
+    Nota nota;
+    std::optional<ui::Answer> resposta;  // none: nothing asked
+    const char* parcelas;
+  } casos[] = {
+      {"they add up", inteira(1301), std::nullopt, "60.00|2025-04-10,40.00|2025-05-10"},
+      {"off the total, the note's chosen", parte1, ui::Answer::Yes, "60.00|2025-04-10,40.00|2025-05-10"},
+      // 52,50 in two of type 5: 30 days from the purchase's date (the note's, 10/03/2025), then 30.
+      {"off the total, the purchase's chosen", parte2, ui::Answer::No, "26.25|2025-04-09,26.25|2025-05-09"},
+  };
+  for (const auto& k : casos) {
+    const NotaAutorizada n = Autoriza(a, k.nota);
+    auto* t = tela();
+    importa(t, arquivo(n.xml), ui::Answer::Yes);  // keep the located items only
+    ASSERT_EQ(t->Estado(), "Inserindo") << k.caso << ": " << s_.lastText();
+    t->DbComprador->setCurrentIndex(t->DbComprador->findData(QVariant::fromValue<qlonglong>(2)));
+    s_.clear();
+    if (k.resposta) s_.queueAnswer(*k.resposta);
+    t->BotaoSalvar->click();
+    ASSERT_EQ(t->Estado(), "Navegando") << k.caso << ": " << s_.lastText();
+    EXPECT_EQ(s_.shownContaining("A soma das duplicatas da NF-e (100,00) não é igual ao Total da Nota (52,50)"),
+              k.resposta.has_value())
+        << k.caso;
+    EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('|', Valor, Vencimento) ORDER BY NumParcela) FROM tcontasp"),
+              k.parcelas)
+        << k.caso;
+    t->close();
+    for (const char* tab : {"tcontasp", "tcaixa", "titemcompra", "tcompras", "tarquivofiscalcom"})
+      c().execute(std::string("DELETE FROM ") + tab);
+  }
+}
+
+// The same note imported a second time, with the setting that allows a supplier's fiscal
+// number twice (what new databases are seeded with): refused before anything is begun,
+// and stocked once.
+TEST_F(NFeCompraTeste, TheSameNoteIsNotStockedTwice) {
+  const auto pneu = comBarras("PNEU 175/70", kGtinA);
+  setConfig("PermiteCompraMesmoForDocNumFiscal", "SIM");
+  const NotaAutorizada n = Autoriza(a, inteira(1401));
+  const std::string caminho = arquivo(n.xml);
+  for (int vez = 1; vez <= 2; ++vez) {
+    auto* t = tela();
+    importa(t, caminho);
+    if (vez == 1) {
+      ASSERT_EQ(t->Estado(), "Inserindo") << s_.lastText();
+      t->DbComprador->setCurrentIndex(t->DbComprador->findData(QVariant::fromValue<qlonglong>(2)));
+      t->DbTipoPagamento->setCurrentIndex(t->DbTipoPagamento->findData(QVariant::fromValue<qlonglong>(5)));
+      t->BotaoSalvar->click();
+      ASSERT_EQ(t->Estado(), "Navegando") << s_.lastText();
+    } else {
+      EXPECT_EQ(s_.lastText(), compras::RecusaNFeLancada("000001"));
+      EXPECT_EQ(t->Estado(), "Navegando");
+    }
+    t->close();
+  }
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM tcompras), (SELECT COUNT(*) FROM tarquivofiscalcom), "
+                  "(SELECT Qtd FROM tproduto WHERE Controle = :pC), (SELECT ChaveNFe FROM tcompras))",
+                  {{"pC", pneu}}),
+            "1|1|15|" + n.chave);
+}
+
+// What a purchase keeps of the note's lines: their own quantities and costs (one product's
+// lines at their weighted cost), unit costs to four places, and the note's line totals.
+TEST_F(NFeCompraTeste, ImportedLinesKeepTheirCostsAndTheNotesTotals) {
+  const auto pneu = comBarras("PNEU 175/70", kGtinA);
+  const struct {
+    const char* caso;
+    std::vector<ItemNota> itens;
+    const char *item, *total, *custoMedio;
+  } casos[] = {
+      // (10 x 8,00 + 2 x 10,00 + 3 x 11,00) / 15 = 8,87, never 5 x 11,00 giving 9,00.
+      {"two lines of one product", {{kGtinA, "2", 10.0}, {kGtinA, "3", 11.0, "0.50"}}, "5.000|10.6000|0.50|52.50",
+       "52.50", "8.87"},
+      // 3 x 5,12316 is 15,37 on the note; a cost rounded to 5,12 would make it 15,36. The
+      // average: (80,00 + 3 x 5,1232) / 13 = 7,34.
+      {"a cost beyond cents", {{kGtinA, "3", 5.12316}}, "3.000|5.1232|0.00|15.37", "15.37", "7.34"},
+  };
+  int nNF = 2000;
+  for (const auto& k : casos) {
+    c().execute("UPDATE tproduto SET Qtd = 10, Custo = 8, Venda = 12 WHERE Controle = :pC", {{"pC", pneu}});
+    Nota nota;
+    nota.nNF = ++nNF;
+    nota.itens = k.itens;
+    const NotaAutorizada n = Autoriza(a, nota);
+    auto* t = tela();
+    importa(t, arquivo(n.xml));
+    ASSERT_EQ(t->Estado(), "Inserindo") << k.caso << ": " << s_.lastText();
+    EXPECT_EQ(t->LabelTotalNota->text().toStdString(), Decimal::parsePlain(k.total)->display(2)) << k.caso;
+    t->DbComprador->setCurrentIndex(t->DbComprador->findData(QVariant::fromValue<qlonglong>(2)));
+    t->DbTipoPagamento->setCurrentIndex(t->DbTipoPagamento->findData(QVariant::fromValue<qlonglong>(5)));
+    t->BotaoSalvar->click();
+    ASSERT_EQ(t->Estado(), "Navegando") << k.caso << ": " << s_.lastText();
+    EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('|', Quantidade, PrecoCusto, VlrDesconto, Total)) FROM titemcompra"),
+              k.item)
+        << k.caso;
+    EXPECT_EQ(campo("SELECT Total FROM tcompras"), k.total) << k.caso;
+    EXPECT_EQ(campo("SELECT Custo FROM tproduto WHERE Controle = :pC", {{"pC", pneu}}), k.custoMedio) << k.caso;
+    t->close();
+    for (const char* tab : {"tcontasp", "tcaixa", "titemcompra", "tcompras", "tarquivofiscalcom"})
+      c().execute(std::string("DELETE FROM ") + tab);
+  }
+}
+
 // An order imported from the supplier's file keeps the file; converted with the setting
 // on, its purchase's payables are the file's duplicates when they add up to the order's
 // total, else the order's own plan (an order of part of the note's items).
@@ -459,19 +595,15 @@ TEST_F(NFeCompraTeste, AnOrderFromAFileConvertsWithTheStoredNotesDuplicatesThatA
   setConfig("CompraImportaXMLParcelasContaPagarAuto", "SIM");
   setConfig("DefiniTipoPgtCompraImportaXMLParcelas", "5");
   setConfig("PedidoMostrarMsgAvisoConfirmacao", "SIM");
-  Nota inteira;
-  inteira.nNF = 1235;
-  inteira.itens = {{kGtinA, "5", 20.0}};
-  inteira.duplicatas = {{{2025, 4, 10}, "60.00"}, {{2025, 5, 10}, "40.00"}};
   const struct {
     const char* caso;
     Nota nota;
     const char* compra;
     const char* parcelas;
   } casos[] = {
-      {"every item located", inteira, "NF-E|000001235|100.00", "01|60.00|2025-04-10,02|40.00|2025-05-10"},
-      // 54,50 of the note's 100,00: the plan of type 5, two from the conversion's day.
-      {"one item left out", duasLinhas(), "NF-E|000001234|54.50", "01|27.25|2026-03-31,02|27.25|2026-04-30"},
+      {"every item located", inteira(1235), "NF-E|000001235|100.00", "01|60.00|2025-04-10,02|40.00|2025-05-10"},
+      // 52,50 of the note's 100,00: the plan of type 5, two from the conversion's day.
+      {"one item left out", duasLinhas(), "NF-E|000001234|52.50", "01|26.25|2026-03-31,02|26.25|2026-04-30"},
   };
   for (const auto& k : casos) {
     const NotaAutorizada n = Autoriza(a, k.nota);
@@ -482,12 +614,7 @@ TEST_F(NFeCompraTeste, AnOrderFromAFileConvertsWithTheStoredNotesDuplicatesThatA
     t->preparaNFe = [this](fiscal::TRUDaNFe& x) { prepara(x); };
     t->ConfirmaGerarCompra = [] { return true; };
     t->show();
-    const std::string caminho = arquivo(n.xml, "pedido.xml");
-    t->escolheArquivo = [&](const std::string&, const std::string&, const std::string&, bool) { return caminho; };
-    t->mostraDialogo = [](QDialog&) {};
-    s_.clear();
-    s_.queueAnswer(ui::Answer::Yes);  // keep the located items only, when asked
-    t->BotaoInserirXMLClick();
+    importa(t, arquivo(n.xml, "pedido.xml"), ui::Answer::Yes);  // keep the located items only
     ASSERT_EQ(t->Estado(), "Inserindo") << k.caso << ": " << s_.lastText();
     EXPECT_EQ(t->EditParcela->value(), 2) << k.caso;
     t->DbComprador->setCurrentIndex(t->DbComprador->findData(QVariant::fromValue<qlonglong>(2)));

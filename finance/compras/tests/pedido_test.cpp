@@ -126,7 +126,7 @@ TEST_F(Pedidos, AnOrderWritesOnlyItselfItsNumbersAreItsOwnAndAlterationRewritesI
 TEST_F(Pedidos, TheConversionHasEveryPurchaseEffectWithTheWorkedDates) {
   // An order of 20/02, 300,00 in three, a bonus of 5,00; its NF-e stored with it.
   auto p = pedido({item(pneu_, "6", "50,00", "60,00", "5,00")});
-  p.nfe = compras::NFeCompra{"123", {2026, 2, 19}, "<nfeProc>\xE9</nfeProc>"};
+  p.nfe = compras::NFeCompra{"123", {2026, 2, 19}, "<nfeProc>\xE9</nfeProc>", {}};
   ASSERT_EQ(compras::GravaPedido(c(), p, {}).recusa, "");
   // A purchase before it takes the purchase number 000001.
   c().execute("INSERT INTO tcompras (Documento, Numero, Fornecedor, Data, Total) VALUES ('COM', '000001', 4, "
@@ -166,6 +166,31 @@ TEST_F(Pedidos, TheConversionHasEveryPurchaseEffectWithTheWorkedDates) {
   EXPECT_EQ(campo("SELECT IFNULL(NumCompra, 'livre') FROM tped"), "livre");
   EXPECT_EQ(campo("SELECT Qtd FROM tproduto WHERE Controle = :pC", {{"pC", pneu_}}), "4");
   EXPECT_EQ(gera(chave("000001")).recusa, "");
+}
+
+// An order typed from a supplier's note hands the note's key to the purchase it becomes,
+// kept when the order is altered: the note is stocked once, by whichever comes first.
+TEST_F(Pedidos, AnOrderFromANoteStocksTheNoteOnce) {
+  const std::string kChave = "43260212345678000190550010000001231000001234";
+  const auto daNota = [&](compras::Compra k) {
+    k.nfe = compras::NFeCompra{"123", {2026, 2, 19}, "<nfeProc/>", kChave};
+    return k;
+  };
+  ASSERT_EQ(compras::GravaPedido(c(), daNota(pedido({item(pneu_, "6", "50,00")})), {}).recusa, "");
+  // Altered, the note is not handed again (the screen hands it on insertion only).
+  ASSERT_EQ(compras::GravaPedido(c(), pedido({item(pneu_, "5", "50,00")}), chave("000001")).recusa, "");
+  ASSERT_EQ(compras::GravaPedido(c(), daNota(pedido({item(pneu_, "2", "50,00")})), {}).numero, "000002");
+  const auto r = gera(chave("000001"));
+  ASSERT_EQ(r.recusa, "");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Numero, ChaveNFe) FROM tcompras"), r.numero + "|" + kChave);
+  EXPECT_EQ(produtoLinha(pneu_), "9|50.00|60.00|2026-03-01|2025-01-01");
+  const std::string convertido = efeitos() + produtoLinha(pneu_) + pedidos();
+
+  // Neither the other order from the note nor a purchase typed from it stocks it again.
+  EXPECT_EQ(gera(chave("000002")).recusa, compras::RecusaNFeLancada(r.numero));
+  EXPECT_EQ(compras::GravaCompra(c(), daNota(pedido({item(pneu_, "2", "50,00")})), {}, opcoes_, agora_).recusa,
+            compras::RecusaNFeLancada(r.numero));
+  EXPECT_EQ(efeitos() + produtoLinha(pneu_) + pedidos(), convertido);
 }
 
 TEST_F(Pedidos, RefusedConversionsWriteNothing) {

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -18,6 +19,7 @@
 #include "finance/compras/FCompra.h"
 #include "finance/compras/FComprasPagamento.h"
 #include "finance/compras/TelasCompras.h"
+#include "sales/credits/TelasCreditos.h"
 #include "sales/FDetalhaVencimento.h"
 #include "platform/ui/screens.h"
 #include "finance/compras/tests/RespostaVencimento.h"
@@ -237,6 +239,43 @@ TEST_F(TelaCompra, AlterDeleteAndPaymentFromTheList) {
   t->close();
 }
 
+TEST_F(TelaCompra, AlteringWithTheItemTypedAgainLeavesCostAndPriceAndDeletingRestoresThem) {
+  setConfig("CompraFornPergPercAbatCustoMedio", "");
+  const auto produtoLinha = [&] {
+    return campo("SELECT CONCAT_WS('|', Qtd, Custo, Lucro, Venda) FROM tproduto WHERE Controle = :pC", {{"pC", pneu_}});
+  };
+  auto* t = abre();
+  t->BotaoInserir->click();
+  cabecalho(t, 6);
+  digita(t, pneu_, "5", "11,00");
+  t->BotaoGravarItemClick();
+  t->BotaoSalvar->click();
+  ASSERT_EQ(t->Estado(), "Navegando") << s_.lastText();
+  ASSERT_EQ(produtoLinha(), "15|9.00|40.00|12.60");
+  for (int vez = 1; vez <= 3; ++vez) {
+    t->BotaoConsultar->click();
+    t->DBGrid1->selectRow(0);
+    s_.queueAnswer(ui::Answer::Yes);
+    t->BotaoAlterar->click();
+    ASSERT_EQ(t->Estado(), "Alterando") << s_.lastText();
+    digita(t, pneu_, "5", "11,00");
+    EXPECT_EQ(t->EditCustoMedio->text(), "9,00") << "rewrite " << vez << ": proposed from the stock without it";
+    EXPECT_EQ(t->EditVenda->text(), "12,60") << "rewrite " << vez;
+    t->BotaoGravarItemClick();
+    EXPECT_EQ(t->DBGridItens->item(0, 10)->text(), "15") << "rewrite " << vez;
+    t->BotaoSalvar->click();
+    ASSERT_EQ(t->Estado(), "Navegando") << s_.lastText();
+    EXPECT_EQ(produtoLinha(), "15|9.00|40.00|12.60") << "rewrite " << vez;
+  }
+  t->BotaoConsultar->click();
+  t->DBGrid1->selectRow(0);
+  s_.queueAnswer(ui::Answer::Yes);
+  t->BotaoExcluir->click();
+  EXPECT_EQ(t->Estado(), "Navegando") << s_.lastText();
+  EXPECT_EQ(produtoLinha(), "10|8.00|40.00|12.00");
+  t->close();
+}
+
 // Answers the due-date dialogs as they open, in turn: true confirms (with `valor` when
 // given), false cancels.
 TEST_F(TelaCompra, ADueDateDialogCancelledOrInstalmentsShortOfTheTotalSaveNothing) {
@@ -283,6 +322,28 @@ TEST_F(TelaCompra, ATotalOfFewerCentsThanInstalmentsIsRefusedAndNothingIsSaved) 
                            "0,01.");
   EXPECT_EQ(t->Estado(), "Inserindo");
   EXPECT_EQ(campo("SELECT CONCAT((SELECT COUNT(*) FROM tcompras), '|', (SELECT COUNT(*) FROM tcontasp))"), "0|0");
+  t->close();
+}
+
+TEST_F(TelaCompra, TheCreditsMenuOpensTheSupplierCreditsScreen) {
+  creditos::registraTelasCreditos(c());
+  auto* t = abre();
+  auto* menu = t->findChild<QMenu*>("Creditos");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->title(), "Creditos");
+  EXPECT_TRUE(menu->menuAction()->isVisible());
+  auto* a = t->findChild<QAction*>("LancamentodeCreditosaReceber1");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->text(), QString::fromUtf8("&Lançamento de Creditos a Receber"));
+  QString aberta;
+  QTimer::singleShot(0, [&] {
+    if (auto* w = QApplication::activeModalWidget()) {
+      aberta = w->metaObject()->className();
+      w->close();
+    }
+  });
+  a->trigger();
+  EXPECT_EQ(aberta, "TF_CreditoR");
   t->close();
 }
 

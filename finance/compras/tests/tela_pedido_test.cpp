@@ -102,7 +102,7 @@ TEST_F(TelaPedido, AnOrderTypedAndSavedWritesOnlyTheOrder) {
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', Documento, Numero, Fornecedor, Total, Parcela, DocFiscal, NumFiscal, "
                   "IFNULL(NumCompra, 'livre')) FROM tped"),
             "PED|000001|3|300.00|3|NF-E|000000123|livre");
-  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Quantidade, PrecoCusto, Total) FROM titemped"), "5.000|60.00|300.00");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Quantidade, PrecoCusto, Total) FROM titemped"), "5.000|60.0000|300.00");
   EXPECT_EQ(qtd(pneu_), "-3");
   // The saved order's line, as it is shown again: its own values, no stock, painted.
   ASSERT_EQ(t->DBGrid1->rowCount(), 1);

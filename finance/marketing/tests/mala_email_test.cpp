@@ -101,12 +101,14 @@ TEST_F(MalaEmailTela, APromotionReachesEachCustomerOnceAndEveryAttemptIsLogged) 
   const auto bruno = cliente("BRUNO", "bruno@", "bruno2@exemplo.com.br");  // only the copy is valid
   const auto edu = cliente("EDU", "edu@", "sem arroba");                       // nothing valid
   const auto zeca = cliente("ZECA", "zeca@exemplo.com.br", nullptr, false);   // inactive
+  const auto dora = cliente("DORA", nullptr, nullptr);                         // no address at all
+  const auto ivo = cliente("IVO", "", " ");                                    // blanks only
   testing_support::TempDir dir;
   const auto anexo = dir / "tabela.pdf";
   const std::string bytes("%PDF-1.4\n\x00\x01\x02\xff fim", 18);
   std::ofstream(anexo, std::ios::binary) << bytes;
 
-  auto* t = abre(marketing::MalaPromocao, chaves({zeca, edu, bruno, ana}));
+  auto* t = abre(marketing::MalaPromocao, chaves({zeca, edu, bruno, ana, dora, ivo}));
   // The preview is the first customer's body by name, with the personal subject.
   EXPECT_TRUE(t->WebBrowser1->toHtml().contains("quero lhe avisar que neste m"));
   EXPECT_EQ(t->EditAssunto->text().toStdString(), "Ana promoção por tempo limitado");
@@ -133,7 +135,9 @@ TEST_F(MalaEmailTela, APromotionReachesEachCustomerOnceAndEveryAttemptIsLogged) 
                        "Sucesso|Ana promoção por tempo limitado|ana@exemplo.com.br|ana.casa@exemplo.com.br|NULL",
                        "Sucesso|Bruno promoção por tempo limitado|NULL|bruno2@exemplo.com.br|NULL",
                        "Erro|Edu promoção por tempo limitado|NULL|NULL|Nenhum e-mail valido no cadastro do cliente"}));
-  EXPECT_TRUE(s_.shownContaining("Enviados: 2\rCom erro: 1\rJá enviados hoje, não reenviados: 0"));
+  EXPECT_TRUE(s_.shownContaining("Enviados: 2\rCom erro: 1\rJá enviados hoje, não reenviados: 0\rSem e-mail no "
+                                 "cadastro, não enviados: 2"))
+      << s_.lastText();
 
   // A second run the same day serves only the one that failed.
   t->BotaoEnviar->click();

@@ -102,6 +102,43 @@ TEST_F(PontoCorrecoes, LunchTypedHoursScheduleAndOvertimeAreWrittenExactly) {
   EXPECT_EQ(log[4]["Motivo"].asString(), "ACORDO DE COMPENSACAO");
 }
 
+// A day of three pairs, 08:00-10:00, 10:15-12:00 and 13:00-18:00: overtime goes on its
+// last exit, the lunch is the 12:00-13:00 gap the timetable names (not the short break),
+// and a correction that would make the pairs overlap is refused in the preview.
+TEST_F(PontoCorrecoes, ThreePairDaysTakeOvertimeOnTheLastExitAndLunchWhereTheTimetableHasIt) {
+  const auto k = dia(adm, "2026-03-09", "SEGUNDA", "0001", "08:00:00", "10:00:00", "10:15:00", "12:00:00");
+  c.execute("UPDATE tpontofechamentojornada SET Entrada03 = '13:00:00', Saida03 = '18:00:00', CargaHorariaTotal = "
+            "'08:45:00' WHERE Controle = :pC",
+            {{"pC", k}});
+  const auto pares = [](const ponto::Dia& d) {
+    std::string s;
+    for (int i = 0; i < 3; ++i) s += d.entrada[i].value_or("N") + "-" + d.saida[i].value_or("N") + " ";
+    return s + d.total.value_or("N");
+  };
+  const struct {
+    const char* caso;
+    ponto::Correcao previa;
+    const char* depois;  // empty: refused
+  } casos[] = {
+      {"overtime", ponto::PreviaHoraExtra(c, {k}, "01:30:00"),
+       "08:00:00-10:00:00 10:15:00-12:00:00 13:00:00-19:30:00 10:15:00"},
+      {"lunch", ponto::PreviaAlteraAlmoco(c, {k}, "01:30:00"),
+       "08:00:00-10:00:00 10:15:00-11:45:00 13:15:00-18:00:00 08:15:00"},
+      // Five hours of lunch would take the exit before the 10:15 entry.
+      {"a lunch that overlaps the pairs", ponto::PreviaAlteraAlmoco(c, {k}, "05:00:00"), ""},
+  };
+  for (const auto& x : casos) {
+    if (std::string(x.depois).empty()) {
+      EXPECT_TRUE(x.previa.mudancas.empty()) << x.caso;
+      ASSERT_EQ(x.previa.recusas.size(), 1u) << x.caso;
+      EXPECT_EQ(x.previa.recusas[0].second, "Os pares de entrada e saida ficariam sobrepostos.") << x.caso;
+      continue;
+    }
+    ASSERT_EQ(x.previa.mudancas.size(), 1u) << x.caso;
+    EXPECT_EQ(pares(x.previa.mudancas[0].depois), x.depois) << x.caso;
+  }
+}
+
 TEST_F(PontoCorrecoes, EmployeeAndYearMovesRefuseWhatCannotBe) {
   const auto a = dia(adm, "2026-03-02", "SEGUNDA", "0001", "08:00:00", "12:00:00", nullptr, nullptr);
   const auto b = dia(adm, "2024-02-29", "QUINTA", "0001", "08:00:00", "12:00:00", nullptr, nullptr);

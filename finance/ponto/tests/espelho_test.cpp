@@ -7,6 +7,8 @@
 #include "BasePonto.h"
 #include "ServicoAssinaturaTeste.h"
 #include "finance/ponto/Espelho.h"
+#include "finance/ponto/RPontoFechamentoJornada.h"
+#include "platform/report/elements.h"
 #include "platform/secrets/secrets.h"
 #include "platform/testing/testing.h"
 
@@ -65,6 +67,50 @@ TEST_F(PontoEspelho, LastMonthsMirrorOncePerEmployeeEvenFromTwoWorkstations) {
   // The database keeps one mirror per employee and month.
   EXPECT_THROW(c.execute("INSERT INTO tpontoespelho (Funcionario, MesAno) VALUES (:pF, '03/2026')", {{"pF", ana}}),
                db::Error);
+}
+
+// The document the employee signs shows every pair its totals count, and no caption or
+// value runs into the next column or past the page.
+TEST_F(PontoEspelho, TheMirrorShowsEveryPairItCountsAndEachTextFitsItsColumn) {
+  const auto caio = funcionario("CAIO HENRIQUE DOS SANTOS PEREIRA", 1);
+  c.execute("INSERT INTO tpontofechamentojornada (Funcionario, DataFechamento, DiaSemana, ClassificacaoJornada, "
+            "CodigoHorario, CargaHorariaEsperada, CargaHorariaTotal, Entrada01, Saida01, Entrada02, Saida02, Entrada03, "
+            "Saida03) VALUES (:pF, '2026-03-02', 'SEGUNDA', 1, '0001', '08:00:00', '08:45:00', '08:00:00', '10:00:00', "
+            "'10:15:00', '12:00:00', '13:00:00', '18:00:00')",
+            {{"pF", caio}});
+  c.execute("INSERT INTO tpontofechamentojornada (Funcionario, DataFechamento, DiaSemana, ClassificacaoJornada, "
+            "CodigoHorario, CargaHorariaEsperada) SELECT :pF, '2026-03-03', 'TERÇA', Controle, '0001', '08:00:00' FROM "
+            "tpontoclassificacaojornada WHERE Nome = 'Folga Não Remunerada'",
+            {{"pF", caio}});
+  ponto::Relatorio r;
+  r.titulo = "Espelho de Ponto";
+  r.linhas = ponto::LinhasDoPeriodo(c, caio, {2026, 3, 1}, {2026, 3, 31});
+  ASSERT_EQ(r.linhas.size(), 2u);
+  ASSERT_EQ(r.linhas[0].tipoJornada, "Folga Não Remunerada");
+  const auto doc = ponto::TF_RPontoFechamentoJornada(r);
+  std::string textos;
+  for (const auto& pagina : doc.pages)
+    for (const auto& banda : pagina.bands) {
+      std::vector<QRectF> ocupados;
+      for (const auto& e : banda.elements) {
+        const auto* l = dynamic_cast<const report::Label*>(e.get());
+        if (!l || l->text.isEmpty()) continue;
+        textos += l->text.toStdString() + "|";
+        const QRectF rect = e->rect.translated(banda.origin);
+        EXPECT_LE(report::Label::textWidth(l->text, l->font), rect.width() + 0.01) << l->text.toStdString();
+        EXPECT_LE(rect.right(), 297 - 10 + 0.01) << l->text.toStdString();  // A4 landscape less its margin
+        for (const auto& o : ocupados)
+          EXPECT_FALSE(o.intersects(rect) && rect.top() < o.bottom() - 0.5 && o.top() < rect.bottom() - 0.5)
+              << l->text.toStdString();
+        ocupados.push_back(rect);
+      }
+    }
+  for (const char* t : {"Entrada 03", "Saida 03", "13:00:00", "18:00:00", "10:15:00", "08:45:00", "Qtd Realizada",
+                        "Qtd Esperada", "Folga Não Remunerada"})
+    EXPECT_NE(textos.find(t), std::string::npos) << t << "\n" << textos;
+  EXPECT_EQ(textos.find("Entrada 04"), std::string::npos) << "no day holds a fourth pair";
+  const std::string pdf = TextoPdf(ponto::PdfRelatorio(r), dir);
+  for (const char* t : {"13:00:00", "18:00:00", "Qtd Esperada"}) EXPECT_NE(pdf.find(t), std::string::npos) << t;
 }
 
 TEST_F(PontoEspelho, SignatureFlowFromTheCompanyToTheSignedFile) {

@@ -12,6 +12,7 @@
 
 #include "BasePonto.h"
 #include "access/Login.h"
+#include "finance/ponto/Fechamento.h"
 #include "finance/ponto/Marcacao.h"
 #include "finance/ponto/Sntp.h"
 
@@ -74,6 +75,47 @@ TEST_F(PontoMarcacao, DayOfTheMarkSaturdayRuleAndTheTenthPair) {
   // A mark inserted by hand that breaks the alternation: the next kind follows the latest.
   marca(bia, "2026-03-10", "08:00:00", "3ª Saida", "Incluido");
   EXPECT_EQ(ponto::TomaMarcacao(c, bia, {{2026, 3, 10}, {9, 0, 0}}, true).tipo, "4ª Entrada");
+}
+
+// A night shift, 22:00 to 06:00 in the employee's schedule: the exit after midnight closes
+// the journey opened the evening before, and the closed days count each journey whole.
+TEST_F(PontoMarcacao, AnExitAfterMidnightClosesTheNightJourneyItBelongsTo) {
+  c.execute("INSERT INTO tpontohorario (Tipo, Codigo, Nome, TipoTrabalho, CargaHoraria, Entrada01, Saida01, "
+            "HoraInicioJornada, HoraFimJornada) VALUES ('F', '0009', 'NOTURNO', 'N', '08:00:00', '22:00:00', "
+            "'06:00:00', '22:00:00', '06:00:00')");
+  c.execute("INSERT INTO tpontoescala (Controle, Nome, DescontoHoraDia, DescontoDSR, CodigoHorarioSegunda, "
+            "CodigoHorarioTerca, CodigoHorarioQuarta, CodigoHorarioQuinta, CodigoHorarioSexta) VALUES (9, 'NOTURNA', "
+            "'08:00:00', '08:00:00', '0009', '0009', '0009', '0009', '0009')");
+  const auto vigia = funcionario("VIGIA", 9), ana = funcionario("ANA", 1);
+  // Monday 02/03/2026 22:00 to Wednesday 04/03 06:00.
+  const struct {
+    rtl::DateTime quando;
+    const char* guardada;  // date, time and kind as stored
+  } marcas[] = {
+      {{{2026, 3, 2}, {22, 0, 0}}, "2026-03-02|22:00:00|1ª Entrada"},
+      {{{2026, 3, 3}, {6, 0, 0}}, "2026-03-02|06:00:00|1ª Saida"},
+      {{{2026, 3, 3}, {22, 0, 0}}, "2026-03-03|22:00:00|1ª Entrada"},
+      {{{2026, 3, 4}, {6, 5, 0}}, "2026-03-03|06:05:00|1ª Saida"},
+  };
+  for (const auto& m : marcas) {
+    ponto::TomaMarcacao(c, vigia, m.quando, true);
+    EXPECT_EQ(campo("SELECT CONCAT_WS('|', DataMarcacao, HoraMarcacao, TipoMarcacaoDescricao) FROM tpontomarcacao "
+                    "WHERE Funcionario = :pF ORDER BY Controle DESC LIMIT 1",
+                    {{"pF", vigia}}),
+              m.guardada);
+  }
+  // A day timetable carries nothing over: an exit forgotten on Monday leaves Tuesday's
+  // morning entry its own.
+  ponto::TomaMarcacao(c, ana, {{2026, 3, 2}, {8, 0, 0}}, true);
+  EXPECT_EQ(ponto::TomaMarcacao(c, ana, {{2026, 3, 3}, {7, 55, 0}}, true).tipo, "1ª Entrada");
+  EXPECT_EQ(campo("SELECT MAX(DataMarcacao) FROM tpontomarcacao WHERE Funcionario = :pF", {{"pF", ana}}), "2026-03-03");
+
+  ponto::RealizaFechamentoJornada(c, {2026, 3, 4}, {2026, 3, 5});
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('|', DataFechamento, Entrada01, Saida01, CargaHorariaTotal) ORDER BY "
+                  "DataFechamento) FROM tpontofechamentojornada WHERE Funcionario = :pF AND DataFechamento BETWEEN "
+                  "'2026-03-02' AND '2026-03-03'",
+                  {{"pF", vigia}}),
+            "2026-03-02|22:00:00|06:00:00|08:00:00,2026-03-03|22:00:00|06:05:00|08:05:00");
 }
 
 TEST_F(PontoMarcacao, TimeFromTheServerOrTheClockAsTheSettingSays) {

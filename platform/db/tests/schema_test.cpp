@@ -59,6 +59,24 @@ TEST(Schema, OlderShapeIsCompletedAndWidenedWithoutLosingRows) {
   EXPECT_EQ(schema::apply(c, sample()), 0);
 }
 
+TEST(Schema, ADecimalIsWidenedToMorePlacesKeepingItsValuesAndNeverNarrowed) {
+  testing_support::TestDatabase tdb;
+  auto& c = tdb.conn();
+  const std::vector<schema::Table> custo{
+      schema::table("tcusto", {schema::controle(), {"Preco", "decimal(14,4)"}, {"Desconto", "decimal(10,2)"}})};
+  schema::apply(c, {schema::table("tcusto", {schema::controle(), {"Preco", "decimal(12,2)"},
+                                             {"Desconto", "decimal(12,4)"}})});
+  c.execute("INSERT INTO tcusto (Preco, Desconto) VALUES (9999999999.99, 12345678.1234)");
+  EXPECT_EQ(schema::apply(c, custo), 1) << "Preco widened; Desconto, wider in place, left alone";
+  c.execute("UPDATE tcusto SET Preco = Preco + 0.0001");
+  EXPECT_EQ(c.query("SELECT CONCAT_WS('|', Preco, Desconto) AS v FROM tcusto")[0]["v"].asString(),
+            "9999999999.9901|12345678.1234");
+  EXPECT_EQ(c.query("SELECT COLUMN_TYPE AS t FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                    "TABLE_NAME = 'tcusto' AND COLUMN_NAME = 'Desconto'")[0]["t"].asString(),
+            "decimal(12,4)");
+  EXPECT_EQ(schema::apply(c, custo), 0);
+}
+
 TEST(Schema, NamesAreCheckedAgainstTheList) {
   schema::add(sample());
   EXPECT_NO_THROW(schema::requireColumn("tamostra", "Placa"));

@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <clocale>
+#include <map>
+
 #include "platform/report/exports.h"
 #include "platform/report/pdf.h"
 #include "platform/report/report.h"
@@ -133,6 +136,54 @@ TEST(ReportOutputs, XlsxTableKeepsEachColumnAndWritesTheDateColumnAsDates) {
   EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"C1\" t=\"s\">"))) << "the title stays text";
   for (const char* t : {"Conta", "Doc.", "Data", "DINHEIRO", "VALE", "CX", "sem data"})
     EXPECT_TRUE(strings.contains(QStringLiteral(">%1<").arg(QLatin1String(t)))) << t;
+}
+
+// Workstations run the Brazilian locale, with its decimal comma; the sheet's XML holds
+// numbers of the schema's own type (a point), and each column is as wide as its content.
+TEST(ReportOutputs, XlsxWrittenUnderTheBrazilianLocaleHoldsPlainNumbersAndFittedColumns) {
+  const std::string antes = std::setlocale(LC_ALL, nullptr);
+  ASSERT_NE(std::setlocale(LC_ALL, "pt_BR.UTF-8"), nullptr);
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  QTemporaryDir dir;
+  const QString tabela = dir.filePath(QStringLiteral("tabela.xlsx")), lista = dir.filePath(QStringLiteral("lista.xlsx"));
+  ASSERT_TRUE(report::writeXlsxTable({QStringLiteral("Conta"), QStringLiteral("Data")},
+                                     {{QStringLiteral("DINHEIRO EM ESPECIE"), QStringLiteral("10/01/2024")}}, tabela,
+                                     {QString(), QStringLiteral("dd/mm/yyyy")}));
+  TwoPageList list;
+  ASSERT_TRUE(report::writeXlsx(list.r.prepare(), lista));
+  EXPECT_STREQ(std::localeconv()->decimal_point, ",") << "the program's locale is left as it was";
+  std::setlocale(LC_ALL, antes.c_str());
+
+  const QRegularExpression atributo(QStringLiteral("\\s([A-Za-z]+)=\"([-+0-9.,Ee]*[0-9][-+0-9.,Ee]*)\""));
+  const QRegularExpression numero(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?([Ee][-+]?[0-9]+)?$"));
+  const QRegularExpression coluna(QStringLiteral("<col min=\"(\\d+)\" max=\"\\d+\" width=\"([^\"]+)\""));
+  for (const QString& f : {tabela, lista}) {
+    const QString sheet = QString::fromUtf8(unzip(f, QStringLiteral("xl/worksheets/sheet1.xml")));
+    ASSERT_TRUE(sheet.contains(QStringLiteral("<pageMargins"))) << sheet.toStdString();
+    int vistos = 0;
+    for (auto it = atributo.globalMatch(sheet); it.hasNext();) {
+      const auto m = it.next();
+      if (m.captured(1) == QLatin1String("r") || m.captured(1) == QLatin1String("ref") ||
+          m.captured(1) == QLatin1String("spans") || m.captured(1) == QLatin1String("sqref"))
+        continue;  // cell references and ranges
+      ++vistos;
+      EXPECT_TRUE(numero.match(m.captured(2)).hasMatch()) << m.captured(0).toStdString();
+    }
+    EXPECT_GT(vistos, 6) << "the margins at least";
+    std::map<int, double> larguras;
+    for (auto it = coluna.globalMatch(sheet); it.hasNext();) {
+      const auto m = it.next();
+      bool ok = false;
+      larguras[m.captured(1).toInt()] = m.captured(2).toDouble(&ok);
+      EXPECT_TRUE(ok) << m.captured(0).toStdString();
+    }
+    if (f == tabela) {
+      EXPECT_GE(larguras[1], 19.0) << "DINHEIRO EM ESPECIE";
+      EXPECT_GE(larguras[2], 10.0) << "the date";
+    } else {
+      EXPECT_GE(larguras[1], QStringLiteral("Cliente 70 & Cia <490>").size()) << sheet.toStdString();
+    }
+  }
 }
 
 TEST(ReportOutputs, SaveAsChoosesTheFormatByExtension) {
