@@ -247,19 +247,19 @@ const std::map<std::string, const char*> kDoChamador = {
     {"app/FPrincipal", "the menu items, read below from principal::ItensMenu()"},
     {"app/AcoesUtilitarias", "the remote-access items, one literal function each of TF_SenhaMySQL"},
     {"finance/cheques/TelaCheque", "TF_Cheque or TF_Cheque1, set by each screen in classe_"},
-    {"finance/cartoes/FCartaoR", "the buttons' own literal functions of TF_CartaoR"},
-    {"finance/receivables/FContaR", "the buttons' own literal functions of TF_ContaR; the sale's class"},
-    {"finance/payables/FContaP", "the buttons' own literal functions of TF_ContaP"},
-    {"finance/payables/FContaPFilialTodos", "the payables' functions of TF_ContaP; the class of the screen opened"},
+    {"finance/cartoes/FCartaoR", "the registries its menu opens; its buttons' literal functions of TF_CartaoR"},
+    {"finance/receivables/FContaR", "the registries its menu opens; its buttons' literal functions of TF_ContaR"},
+    {"finance/payables/FContaP", "the screens it opens; its buttons' literal functions of TF_ContaP"},
+    {"finance/payables/FContaPFilialTodos", "the screens it opens; the payables' functions of TF_ContaP"},
     {"finance/payables/FContaPUnificarTudo", "the field functions of TF_ContaPUnificarTudo"},
     {"finance/ponto/FPontoEspelho", "the menu items' literal functions of TF_PontoEspelho"},
     {"finance/ponto/FPontoFechamentoJornada", "the menu items' literal functions of TF_PontoFechamentoJornada"},
-    {"finance/compras/FCompra", "TF_Compra or TF_Ped, by the kind of document"},
+    {"finance/compras/FCompra", "the screens it opens; TF_Compra or TF_Ped, by the kind of document"},
     {"finance/compras/FCompraNFe", "TF_Compra or TF_Ped, by the kind of document"},
-    {"finance/compl/FComplementar", "the screens opened from the complementary note"},
+    {"finance/compl/FComplementar", "the registries its menu opens"},
     {"fiscal/config/FDFeExportar", "the three export functions of TF_DFeExportar"},
-    {"registry/customers/FCli", "the vehicle menu's literal functions of TF_Cli; the screen opened"},
-    {"registry/products/FProd", "the screen opened from the product registry"},
+    {"registry/customers/FCli", "the logs it opens; its menu items' literal functions of TF_Cli"},
+    {"registry/products/FProd", "the stock rule and tyre size registries it opens"},
     {"registry/staff/Metas", "the goal functions of TF_Vend or TF_Mec, in their table"},
     {"registry/staff/FVend", "the goal functions of TF_Vend"},
     {"registry/staff/FMec", "the goal functions of TF_Mec"},
@@ -272,7 +272,7 @@ const std::map<std::string, const char*> kDoChamador = {
     {"sales/FrenteCaixaSalva", "TF_FrenteCaixa, the point of sale's PermissoesTela"},
     {"sales/relatorios/FRVendaPeriodo", "the report set of each sales report, in its table"},
     {"sales/EntradaItens", "the document screen's class (TF_Orc, TF_Venda, TF_FrenteCaixa)"},
-    {"sales/FVendaCampos", "the screen opened from the sale"},
+    {"sales/FVendaCampos", "the registries the sale opens"},
     {"sales/fiscal/EmailVenda", "the sale screen's class"},
     {"sales/fiscal/NFSeTela", "the sale screen's class"},
     {"sales/fiscal/TelaFiscal", "the sale screen's class"},
@@ -353,20 +353,22 @@ TEST(VerificacoesCatalogo, EveryCheckTheProgramAsksIsAFunctionTheRolesScreenCanG
     for (const auto& n : lidas.naoLidas) s += n + "\n";
     return s;
   }();
+  const auto anota = [&](const Par& p, const std::string& onde) {
+    lidas.pares.insert(p);
+    lidas.onde.emplace(p, onde);
+  };
   // The main window's items, from its own tables.
   const auto item = [&](const principal::ItemMenu& i, const std::string& onde) {
-    if (i.verificacao == principal::Verificacao::Normal) lidas.onde.emplace(*lidas.pares.insert({i.funcao, i.formulario}).first, onde);
+    if (i.verificacao == principal::Verificacao::Normal) anota({i.funcao, i.formulario}, onde);
     if (i.verificacao == principal::Verificacao::DoisNiveis)
-      for (const char* f : {"Completo com Margem", "Simples sem Margem"})
-        lidas.onde.emplace(*lidas.pares.insert({f, i.tela}).first, onde);
+      for (const char* f : {"Completo com Margem", "Simples sem Margem"}) anota({f, i.tela}, onde);
   };
   for (const auto& i : principal::ItensMenu()) item(i, std::string("menu ") + i.nome);
   for (const auto& b : principal::BotoesAtalho()) item(b.proprio, std::string("botao ") + b.nome);
   for (const auto& t : principal::TeclasFuncao()) item(t.proprio, "tecla " + std::to_string(t.tecla));
   // The payment screen's right for each window kind a payment type can have.
   for (const auto& j : vendas::JanelasTipoPagamento())
-    lidas.onde.emplace(*lidas.pares.insert({vendas::FuncaoRecebe(j), "TF_EfetuaPagamento"}).first,
-                       "sales/FEfetuaPagamento");
+    anota({vendas::FuncaoRecebe(j), "TF_EfetuaPagamento"}, "sales/FEfetuaPagamento");
 
   // The reading found the checks it must find (a literal pair, a constant's class, a
   // registry's formulario(), a choice of two functions).
@@ -377,7 +379,9 @@ TEST(VerificacoesCatalogo, EveryCheckTheProgramAsksIsAFunctionTheRolesScreenCanG
                                                   {"Botao Alterar", "TF_Cheque"},
                                                   {"NFC-e Inutilizar Numeracao", "TF_SATStatusOperacional"}})
     EXPECT_TRUE(lidas.pares.count(p)) << p.first << " of " << p.second << " was not read";
+  EXPECT_FALSE(lidas.pares.count({"Botao Alt. Celular", "TF_MalaEmailEnviado"})) << "a choice paired across";
   for (const auto& p : lidas.pares) {
+    // A class value that names no screen is another constant of the same name in the unit.
     if (!p.second.starts_with("TF_") || kForaDoCatalogo.count(p.second)) continue;
     EXPECT_TRUE(catalogo.count(p)) << "\"" << p.first << "\" of " << p.second << " (" << lidas.onde[p]
                                    << ") is not in the catalogue";
