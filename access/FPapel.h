@@ -50,6 +50,9 @@ class TF_Papel : public CadastroPadrao {
   void Imprimir() override;
   void Exportar() override;
   std::string tabela() const override { return "tpapel"; }
+  // Not in the catalogue: only a role of full access opens this screen, and such a role
+  // passes every check.
+  std::string formulario() const override { return "TF_Papel"; }
 
  private:
   bool montaArvore();

@@ -40,6 +40,7 @@ class TF_Usuario : public CadastroPadrao {
   void Imprimir() override;
   void Exportar() override;
   std::string tabela() const override { return "tusuario"; }
+  std::string formulario() const override { return "TF_Usuario"; }
 
  private:
   void limpaEdicao() override;

@@ -29,14 +29,18 @@ Decisao decide(db::Connection& conn, int papel, const std::string& funcao, const
 // The boxes of a refusal; true when permitted.
 bool explica(Decisao d) {
   if (d == Decisao::NaoCadastrada)
-    ui::showMessage(ui::errorText(kOperacao, "Função ainda não cadastrada pelo administrador do sistema."),
-                    ui::Icon::Exclamation);
+    AvisaFuncaoNaoCadastrada();
   else if (d == Decisao::Negado)
     ui::showMessage("Acesso negado, contate o administrador do sistema.", ui::Icon::Exclamation);
   return d == Decisao::Permitido;
 }
 
 }  // namespace
+
+void AvisaFuncaoNaoCadastrada() {
+  ui::showMessage(ui::errorText(kOperacao, "Função ainda não cadastrada pelo administrador do sistema."),
+                  ui::Icon::Exclamation);
+}
 
 bool VerificaPermissao(db::Connection& conn, const std::string& funcao, const std::string& formulario) {
   Decisao d;

@@ -20,3 +20,5 @@ bool VerificaPermissaoSilenciosa(db::Connection& conn, const std::string& funcao
 // about to log in).
 bool VerificaPermissaoSilenciosa(db::Connection& conn, int papel, const std::string& funcao,
                                  const std::string& formulario);
+// The box of a function the catalogue lacks, for a caller that knows it has none to ask.
+void AvisaFuncaoNaoCadastrada();

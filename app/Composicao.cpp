@@ -16,6 +16,7 @@
 #include "app/AcoesUtilitarias.h"
 #include "app/DmBase.h"
 #include "app/FConfiguracao.h"
+#include "app/FGeral.h"
 #include "app/FInicio.h"
 #include "app/ImpressoraExtrato.h"
 #include "app/Logotipos.h"
@@ -31,6 +32,7 @@
 #include "lib/FazBackup.h"
 #include "lib/RestauraBackup.h"
 #include "lib/system_helpers.h"
+#include "lib/validators.h"
 #include "platform/db/schema.h"
 #include "platform/devices/modem.h"
 #include "platform/os/paths.h"
@@ -485,6 +487,18 @@ void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
     ctx.relato = erros;
     return ctx;
   });
+  // The general settings screen stored the business type: its cloud update starts for an
+  // installation whose code at the maker has the 14 digits; another ends there silently.
+  // A code sealed with a key this workstation lacks is said by the job itself.
+  AtualizaGeralRamoNegocio() = [&conn](const std::string&, const std::string&) {
+    try {
+      if (!lib::VerificaCNPJNumerico(jobs::CodigoInstalacaoLocal(conn))) return;
+    } catch (const secrets::MissingKey&) {
+    } catch (const std::exception&) {
+      return;
+    }
+    jobs::IniciaTarefa("TAtualizaGeralRamoNegocio");
+  };
   // The association of each saved sale with its quotations, on its own worker; the
   // company's number is read when the sale is saved.
   jobs::RegistraAssociaCotacaoVenda([parametros, erros, &conn] {

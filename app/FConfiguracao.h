@@ -76,6 +76,7 @@ class TF_Configuracao : public CadastroPadrao {
   void Imprimir() override;
   void Exportar() override;
   std::string tabela() const override { return "tconfiguracao"; }
+  std::string formulario() const override { return "TF_Configuracao"; }
   std::string tipoBloqueio() const override { return "Configuracao"; }
 
  private:

@@ -32,7 +32,7 @@ struct OpcaoFilial {
 const OpcaoFilial (&OpcoesFilial())[5];
 
 // Started after the business type was stored: sends it to the company's rows in the
-// cloud registry (a background job of the jobs area). Empty until that area installs it.
+// cloud registry (a background job of the jobs area), installed by the program's composition.
 std::function<void(const std::string& codigo, const std::string& descricao)>& AtualizaGeralRamoNegocio();
 
 class TF_Geral : public QDialog {

@@ -13,8 +13,6 @@
 #include <thread>
 
 #include "screens/CadastroPadrao.h"
-#include "company/FConProdutoFilial.h"
-#include "access/Permissao.h"
 #include "screens/TelaComum.h"
 #include "jobs/ProdutoFilialTodos.h"
 #include "platform/db/db.h"
@@ -22,6 +20,7 @@
 #include "platform/rtl/plain_number.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
+#include "registry/products/AcoesProduto.h"
 
 TF_ConProdutoFilialTodos::TF_ConProdutoFilialTodos(db::Connection& conn, QWidget* parent)
     : QDialog(parent), conn_(conn) {
@@ -116,17 +115,7 @@ void TF_ConProdutoFilialTodos::keyPressEvent(QKeyEvent* e) {
     return;
   }
   if (e->key() == Qt::Key_F2 && DBGrid1->currentRow() >= 0) {
-    const std::int64_t k = DBGrid1->item(DBGrid1->currentRow(), 0)->text().toLongLong();
-    std::unique_ptr<TF_ConProdutoFilialBase> t;
-    // The complete lookup's right is its catalogued function.
-    if (VerificaPermissaoSilenciosa(conn_, "Visualizar", "TF_ConProdutoFilialComp"))
-      t = std::make_unique<TF_ConProdutoFilialComp>(conn_, this);
-    else if (VerificaPermissao(conn_, "Visualizar", "TF_ConProdutoFilial"))
-      t = std::make_unique<TF_ConProdutoFilial>(conn_, this);
-    if (t) {
-      t->ControleProduto = k;
-      t->exec();
-    }
+    produtos::AbreEstoqueFiliais(conn_, DBGrid1->item(DBGrid1->currentRow(), 0)->text().toLongLong(), this);
     return;
   }
   QDialog::keyPressEvent(e);

@@ -25,6 +25,7 @@
 #include "sales/FCartaoDetalhaDados.h"
 #include "sales/FDetalhaVencimento.h"
 #include "sales/FTEF.h"
+#include "sales/TipoPagamento.h"
 #include "screens/TelaComum.h"
 
 namespace {
@@ -275,7 +276,7 @@ void TF_EfetuaPagamento::entraTipo() {
 void TF_EfetuaPagamento::saiTipo() {
   const auto t = tipoEscolhido();
   if (!t) return;
-  if (!VerificaPermissao(conn_, "Funcao Recebe " + t->janela, kTela)) {
+  if (!VerificaPermissao(conn_, vendas::FuncaoRecebe(t->janela), kTela)) {
       DbTipoPagamento->setCurrentIndex(-1);
     return;
   }

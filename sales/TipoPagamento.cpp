@@ -5,6 +5,7 @@
 #include "platform/db/db.h"
 #include "platform/db/schema.h"
 #include "platform/rtl/decimal.h"
+#include "platform/rtl/text.h"
 #include "screens/CadastroPadrao.h"
 #include "screens/ExclusaoRegistro.h"
 #include "screens/GravacaoRegistro.h"
@@ -55,6 +56,10 @@ const char* const kTipoPagamentoEmUso =
 const std::vector<std::string>& JanelasTipoPagamento() {
   static const std::vector<std::string> l{"NENHUM", "CONTAS", "CARTAO", "CHEQUE", "BOLETO", "TEF"};
   return l;
+}
+std::string FuncaoRecebe(const std::string& janela) {
+  if (janela.size() < 2 || janela == "TEF") return "Funcao Recebe " + janela;
+  return "Funcao Recebe " + janela.substr(0, 1) + rtl::LowerCase(janela.substr(1));
 }
 const std::vector<std::string>& MeiosPgtFiscal() {
   static const std::vector<std::string> l = [] {

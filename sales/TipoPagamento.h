@@ -19,6 +19,9 @@ namespace vendas {
 
 // The texts the choice columns store, in display order.
 const std::vector<std::string>& JanelasTipoPagamento();
+// The payment screen's right to receive through a type of window `janela` ("CONTAS"),
+// by the catalogue's name ("Funcao Recebe Contas"; "TEF" stays as it is).
+std::string FuncaoRecebe(const std::string& janela);
 const std::vector<std::string>& MeiosPgtFiscal();
 const std::vector<std::string>& Adquirentes();
 const std::vector<std::string>& TefProvedores();

@@ -346,7 +346,12 @@ void CadastroPadrao::habilitaPainel(bool habilitado, QWidget* exceto) {
 void CadastroPadrao::habilita(QWidget* w, bool habilitado) { w->setEnabled(habilitado && !negadoPorDireito(w)); }
 
 bool CadastroPadrao::permite(const std::string& funcao) {
-  return formulario().empty() || VerificaPermissao(conn_, funcao, formulario());
+  if (formulario().empty()) {
+    // A screen that names no class has no function a role could be granted.
+    AvisaFuncaoNaoCadastrada();
+    return false;
+  }
+  return VerificaPermissao(conn_, funcao, formulario());
 }
 
 void CadastroPadrao::aplicaDireitos() {
@@ -705,6 +710,7 @@ bool CadastroPadrao::visualizaRegistro(const std::string& operacao, const std::f
     voltaLista(false);
     return false;
   }
+  if (!permite("Botao Visualizar")) return false;
   const std::int64_t c = selecionado();
   return abreRegistro(c, "Visualizando", nullptr, operacao, false, [&] { return registroExiste(c); },
                       [&] { return carrega(c); });

@@ -137,14 +137,14 @@ class CadastroPadrao : public QDialog {
   virtual std::string tipoBloqueio() const { return tabela(); }
   // Empties the edit page.
   virtual void limpaEdicao() = 0;
-  // The screen class the access checks name ("TF_Prod"); empty: the screen checks itself.
+  // The screen class the access checks name ("TF_Prod"); every registry names its own.
   virtual std::string formulario() const { return {}; }
   // The shortest quick-filter text whose change runs the query (shorter texts wait for
   // Enter, F9 or the button). 0: every change runs it.
   virtual int minimoBusca() const { return 0; }
 
-  // The access check of `funcao` for formulario() (the refusal box is shown); true when
-  // the screen names no class.
+  // The access check of `funcao` for formulario() (the refusal box is shown); a screen
+  // that names no class is refused, as for a function the catalogue lacks.
   bool permite(const std::string& funcao);
 
   // Field groups locked by rights: each function ("Funcao Alt. Nome") with the fields it
@@ -239,9 +239,10 @@ class CadastroPadrao : public QDialog {
                       const std::function<bool(std::int64_t)>& carrega, const std::string& pergunta,
                       const std::function<std::vector<std::string>(std::int64_t)>& apaga, const char* falha,
                       const std::string& liberar);
-  // View: while viewing, the page emptied and back to the list; otherwise the grid's
-  // record, if it still exists, loaded by `carrega` on the read-only edit page
-  // (abreRegistro, an exception shown as `operacao`). True when a record was opened.
+  // View: while viewing, the page emptied and back to the list; otherwise, after the
+  // check "Botao Visualizar", the grid's record, if it still exists, loaded by `carrega`
+  // on the read-only edit page (abreRegistro, an exception shown as `operacao`). True when
+  // a record was opened.
   bool visualizaRegistro(const std::string& operacao, const std::function<bool(std::int64_t)>& carrega);
   // The end of a delete: when `confirmado`, `apaga` runs ("Parabens registro excluido com
   // sucesso."; acesso::RegistroEmUso shows its refusal and any other failure `falha`, each

@@ -36,8 +36,8 @@ TEST(Catalogo, TableFitsTheColumnsAndHasNoRepeatedPair) {
       ++total;
     }
   }
-  EXPECT_EQ(CatalogoFuncoes().size(), 111u);
-  EXPECT_EQ(total, 735u);
+  EXPECT_EQ(CatalogoFuncoes().size(), 115u);
+  EXPECT_EQ(total, 741u);
   // Names that screens pass in their shortened form.
   EXPECT_TRUE(pares.count({"Menu Permite Salvar Vorlen Rede Loc", "TF_SenhaMySQL"}));
   EXPECT_TRUE(pares.count({"Funcao Meta 11 Qtd. Vermelho Vend.", "TF_Vend"}));
@@ -74,7 +74,7 @@ class Refresh : public ::testing::Test {
 
 TEST_F(Refresh, FillsAnEmptyTableOnceAndOnlyAddsWhatIsMissing) {
   ASSERT_TRUE(AtualizaFuncaoSistema(c()));
-  EXPECT_EQ(count(), 735);
+  EXPECT_EQ(count(), 741);
   EXPECT_EQ(s_.waitMessages(), std::vector<std::string>{"Atualizando funções do sistema aguarde..."});
   EXPECT_EQ(s_.openWaitScreens(), 0);
   EXPECT_TRUE(s_.boxes().empty());
@@ -90,7 +90,7 @@ TEST_F(Refresh, FillsAnEmptyTableOnceAndOnlyAddsWhatIsMissing) {
   c().execute("UPDATE tfuncao SET Descricao = 'MEU TEXTO' WHERE Formulario = 'TF_Usuario'");
   const auto maxAntes = c().query("SELECT MAX(Controle) AS m FROM tfuncao")[0]["m"].asInt();
   ASSERT_TRUE(AtualizaFuncaoSistema(c()));
-  EXPECT_EQ(count(), 735);
+  EXPECT_EQ(count(), 741);
   EXPECT_EQ(count("Nome = 'Botao Excluir' AND Formulario = 'TF_Cli' AND Controle > " + std::to_string(maxAntes)), 1);
   EXPECT_EQ(count("Formulario = 'TF_Usuario' AND Descricao = 'MEU TEXTO'"), 6);
   EXPECT_TRUE(s_.boxes().empty());
@@ -101,7 +101,7 @@ TEST_F(Refresh, FailedInsertIsShownAndTheRestGoesOnFailedLookupStops) {
       "CREATE TRIGGER tfuncao_recusa BEFORE INSERT ON tfuncao FOR EACH ROW "
       "IF NEW.Formulario = 'TF_Cli' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'; END IF");
   EXPECT_FALSE(AtualizaFuncaoSistema(c()));  // the rest was added, yet not every function
-  EXPECT_EQ(count(), 735 - 18);
+  EXPECT_EQ(count(), 741 - 18);
   ASSERT_EQ(s_.boxes().size(), 18u);
   EXPECT_EQ(s_.boxes()[0].box.text,
             "Ação: Tentativa de cadastrar função.\n\nErro: recusado\n\n"
@@ -148,7 +148,7 @@ TEST_F(Refresh, MovedFunctionKeepsEveryRolesGrantAndTheOldPairGoes) {
   c().execute("UPDATE tpapelfuncao p JOIN tfuncao f ON f.Controle = p.Funcao SET p.Habilitado = 'N' "
               "WHERE f.Formulario = 'TF_NFeManifestar' AND p.Papel = 4");
   ASSERT_TRUE(AtualizaFuncaoSistema(c()));
-  EXPECT_EQ(count(), 735);  // the catalogue, no more
+  EXPECT_EQ(count(), 741);  // the catalogue, no more
   EXPECT_EQ(count("Formulario = 'TF_NFeManifestar'"), 1);
   EXPECT_EQ(c().query("SELECT COUNT(*) AS n FROM tpapelfuncao p JOIN tfuncao f ON f.Controle = p.Funcao "
                       "WHERE f.Formulario = 'TF_NFeManifestar'")[0]["n"].asInt(),

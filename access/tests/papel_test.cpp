@@ -89,7 +89,7 @@ TEST_F(Papel, NewRoleGrantsWhatTheTreeSaysAndTheCheckFollows) {
   EXPECT_EQ(t->DBGrid1->rowCount(), 4);
   t->BotaoInserir->click();
   EXPECT_EQ(t->Estado(), "Inserindo");
-  EXPECT_EQ(c().query("SELECT COUNT(*) AS n FROM tfuncao")[0]["n"].asInt(), 735);  // catalogue refreshed first
+  EXPECT_EQ(c().query("SELECT COUNT(*) AS n FROM tfuncao")[0]["n"].asInt(), 741);  // catalogue refreshed first
   EXPECT_EQ(s_.waitMessages(), (std::vector<std::string>{"Atualizando funções do sistema aguarde...",
                                                          "Montando arvore do controle de acesso Aguarde..."}));
   // Modules in name order; the two "Cadastro de Produto" screens are separate nodes.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -24,6 +26,9 @@
 #include "app/ListaTabelas.h"
 #include "app/DmBase.h"
 #include "app/FConfiguracao.h"
+#include "app/FGeral.h"
+#include "access/CatalogoFuncoes.h"
+#include "jobs/IniciaTarefa.h"
 #include "app/Logotipos.h"
 #include "fiscal/impressao/RUDaSATExtrato.h"
 #include "fiscal/impressao/RUDaNFeDANFeRL.h"
@@ -41,6 +46,7 @@
 #include "platform/net/tests/ftp_test_server.h"
 #include "platform/net/transfer.h"
 #include "platform/db/schema.h"
+#include "platform/secrets/secrets.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
@@ -401,6 +407,81 @@ TEST(Composicao, AFailingBackupJobOpensNoModalBoxOverTheScreenAtWork) {
     EXPECT_EQ(desconto->text().toStdString(), "7,0");
   }
   EXPECT_TRUE(std::filesystem::exists(vorlen / "Backup" / (dia + ".zip")));  // tried again at the next run
+}
+
+// The main window of a shop's database as the program composes it.
+struct JanelaComposta {
+  TestDatabase banco;
+  ui::ScriptedService caixas;
+  ui::ScopedService usa{caixas};
+  TDm_Base dm;
+  TF_Principal janela;
+  app::Componentes c;
+  JanelaComposta() {
+    app::RegistraTabelas();
+    schema::apply(banco.conn(), schema::tables());
+    banco.conn().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S'), "
+                         "(2, 'GERENTE', NULL)");
+    dm.ZConnection1.connect(banco.params());
+    app::LigaJanelaPrincipal(janela, dm, c);
+  }
+  ~JanelaComposta() {
+    AtualizaGeralRamoNegocio() = nullptr;
+    PapelLogado = 0;
+  }
+};
+
+// Leaving the general settings with the business type stored starts the cloud update of
+// the company's rows, for an installation whose code at the maker has the 14 digits.
+TEST(Composicao, TheStoredBusinessTypeStartsItsCloudUpdateForAnInstallationOf14Digits) {
+  testing_support::TempDir chave;
+  secrets::setKeyFile(chave / "vorlen.key");  // the company row keeps the code sealed
+  JanelaComposta p;
+  PapelLogado = 1;
+  p.banco.conn().execute("INSERT INTO tempresa (Controle, Empresa) VALUES (1, 'LOJA SOL')");
+  std::vector<std::string> iniciadas;
+  const auto antes = jobs::DefineIniciador([&](const std::string& nome) { iniciadas.push_back(nome); });
+  const struct {
+    const char* codigo;  // NULL: none
+    bool inicia;
+  } casos[] = {{"12345614122026", true}, {"1234561412202", false}, {"1234561412202A", false}, {nullptr, false}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.codigo ? k.codigo : "NULL");
+    p.banco.conn().execute("UPDATE tempresa SET NFCeWork = :pW",
+                           {{"pW", k.codigo ? db::Param(lib::CodificaTexto("C", k.codigo)) : db::Param(nullptr)}});
+    iniciadas.clear();
+    QPointer<TF_Geral> t = new TF_Geral(p.dm.ZConnection1);
+    t->NuvemResponde = [] { return true; };
+    t->show();
+    t->CBRamoNegocio->setCurrentIndex(3);
+    t->BotaoSair->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(t);
+    EXPECT_EQ(p.banco.conn().query("SELECT Codigo FROM tramonegocio")[0]["Codigo"].asString(), "03");
+    EXPECT_EQ(iniciadas, k.inicia ? std::vector<std::string>{"TAtualizaGeralRamoNegocio"} : std::vector<std::string>{});
+  }
+  jobs::DefineIniciador(antes);
+}
+
+// Publishing an update (Ctrl+D+P) asks the main window's "Botao Alterar", a right the roles
+// screen can grant.
+TEST(Composicao, PublishingAnUpdateAsksTheMainWindowsRight) {
+  JanelaComposta p;
+  ASSERT_TRUE(acesso::AtualizaFuncaoSistema(p.banco.conn()));
+  PapelLogado = 2;
+  ASSERT_TRUE(p.janela.TemAcao("PublicaAtualizacao"));
+  for (const char* habilitado : {"N", "S"}) {
+    SCOPED_TRACE(habilitado);
+    p.banco.conn().execute("DELETE FROM tpapelfuncao");
+    p.banco.conn().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) SELECT 2, Controle, :pH FROM tfuncao "
+                           "WHERE Nome = 'Botao Alterar' AND Formulario = 'TF_Principal'",
+                           {{"pH", std::string(habilitado)}});
+    p.caixas.clear();
+    p.janela.Executa("PublicaAtualizacao");
+    // Granted, it goes on to the installation's own switch, which is off here.
+    EXPECT_EQ(p.caixas.lastText(), *habilitado == 'S' ? "A publicação de versões não está habilitada nesta instalação."
+                                                      : "Acesso negado, contate o administrador do sistema.");
+  }
 }
 
 // The main window of a shop's database, its administrator logged in with full access.

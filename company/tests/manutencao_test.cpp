@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "access/CatalogoFuncoes.h"
 #include "access/tests/BaseAcesso.h"
 #include "company/FBackupFazer.h"
 #include "company/FBackupRestaurar.h"
@@ -278,12 +279,23 @@ TEST_F(Manutencao, TheRepairChecksEachTableAndRepairsOnlyWhatTheCheckFound) {
   }
   EXPECT_EQ(pecas(), "1=Filtro;2=Vela;");
   EXPECT_NO_THROW(c().query("SELECT COUNT(*) FROM tantiga"));  // usable again
-  // A role without the right is refused before anything runs.
+  // Another role repairs with the screen's "Botao Alterar" granted; refused, nothing runs.
+  ASSERT_TRUE(acesso::AtualizaFuncaoSistema(c()));
   PapelLogado = 2;
-  s_.clear();
-  r.Edit1->setText("tpeca");
-  r.BitBtn3Click();
-  EXPECT_EQ(s_.lastText().find("verificada"), std::string::npos);
+  for (const char* habilitado : {"N", "S"}) {
+    SCOPED_TRACE(habilitado);
+    c().execute("DELETE FROM tpapelfuncao");
+    c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) SELECT 2, Controle, :pH FROM tfuncao WHERE "
+                "Nome = 'Botao Alterar' AND Formulario = 'TF_Reparar'",
+                {{"pH", std::string(habilitado)}});
+    s_.clear();
+    r.Edit1->setText("tpeca");
+    r.BitBtn3Click();
+    if (*habilitado == 'S')
+      EXPECT_EQ(s_.lastText().rfind("A tabela tpeca foi verificada", 0), 0u) << s_.lastText();
+    else
+      EXPECT_EQ(s_.lastText(), "Acesso negado, contate o administrador do sistema.");
+  }
 }
 
 }  // namespace

@@ -932,7 +932,7 @@ std::int64_t convenioDe(db::Connection& c, std::int64_t controle) {
 }  // namespace
 
 void TF_ContaR::LerRetorno(const std::string& arquivo) {
-  if (!permite("Botao Boleto")) return;
+  if (!permite("Menu Ler Arquivo de retorno")) return;
   if (gradeVazia("Selecione o registro cujo convenio bancario deseja ler o arquivo de retorno.", false)) return;
   boleto::TRUDaBoleto b;
   try {
@@ -959,7 +959,7 @@ void TF_ContaR::LerRetorno(const std::string& arquivo) {
 }
 
 void TF_ContaR::ConsultarOnLine() {
-  if (!permite("Botao Boleto")) return;
+  if (!permite("Menu Consultar Retorno OnLine")) return;
   if (gradeVazia("Selecione o registro cujo convenio bancario deseja consultar.", false)) return;
   boleto::TRUDaBoleto b;
   boleto::ws::AssociarRegistroOnline(b);

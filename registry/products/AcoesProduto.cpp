@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QSystemTrayIcon>
 
-#include "access/Logado.h"
 #include "access/Permissao.h"
 #include "screens/TelaComum.h"
 #include "lib/ConsultaCampo.h"
@@ -17,11 +16,6 @@
 
 namespace produtos {
 namespace {
-
-bool acessoCompleto(db::Connection& c) {
-  const auto r = c.query("SELECT AcessoCompleto FROM tpapel WHERE Controle = :pC", {{"pC", std::int64_t{PapelLogado}}});
-  return !r.empty() && r[0]["AcessoCompleto"].asString() == "S";
-}
 
 std::string ramo(db::Connection& c) {
   const auto r = c.query("SELECT Codigo FROM tramonegocio WHERE Controle = 1");
@@ -40,9 +34,8 @@ void balaoDaBandeja(const QString& titulo, const QString& texto) {
 
 void AbreEstoqueFiliais(db::Connection& c, std::int64_t produto, QWidget* pai) {
   if (produto <= 0) return;
-  const bool completo =
-      acessoCompleto(c) ||
-      VerificaPermissaoSilenciosa(c, "Consulta de Produtos Filial Completo", "TF_ConProdutoFilialComp");
+  // A role of full access passes the silent check as well.
+  const bool completo = VerificaPermissaoSilenciosa(c, "Visualizar", "TF_ConProdutoFilialComp");
   if (!completo && !VerificaPermissao(c, "Visualizar", "TF_ConProdutoFilial")) return;
   auto* w = qobject_cast<QDialog*>(ui::createScreen(completo ? "TF_ConProdutoFilialComp" : "TF_ConProdutoFilial", pai));
   if (!w) return;

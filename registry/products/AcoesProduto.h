@@ -18,9 +18,10 @@ class Connection;
 
 namespace produtos {
 
-// The branch stock of `produto`: the complete lookup (stock, cost and profit) for a role
-// of full access or the silent right "Consulta de Produtos Filial Completo"; otherwise the
-// simple one after its access check "Visualizar". Shown modally.
+// The branch stock of `produto`: the complete lookup (stock, cost and profit) when the
+// silent check of its function "Visualizar" passes (as it does for full access); otherwise
+// the simple one after its access check "Visualizar". Shown modally. Every lookup that
+// opens them (product registry, product lookup, all-branches table) goes through here.
 void AbreEstoqueFiliais(db::Connection& c, std::int64_t produto, QWidget* pai);
 
 // The cloud catalogue with `texto` in its search field, shown modally; its screen makes

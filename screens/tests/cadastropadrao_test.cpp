@@ -141,6 +141,15 @@ class TF_Fluxo : public TF_Teste {
   }
 };
 
+// A registry that forgot to name its class.
+class TF_SemClasse : public TF_Fluxo {
+ public:
+  using TF_Fluxo::TF_Fluxo;
+
+ protected:
+  std::string formulario() const override { return {}; }
+};
+
 class Template : public BaseAcesso {
  protected:
   void SetUp() override {
@@ -514,6 +523,52 @@ TEST_F(Template, AlterDeleteViewAndInsertOfTheTemplate) {
   EXPECT_EQ(t->Estado(), "Navegando");
   EXPECT_TRUE(t->EditNome->text().isEmpty());
   t->close();
+}
+
+// Viewing a record asks "Botao Visualizar" of the registry; a registry that names no class
+// has nothing a role could be granted, so even full access is refused there.
+TEST_F(Template, ViewingAsksItsRightAndARegistryNamingNoClassIsRefused) {
+  c().execute("INSERT INTO tfuncao (Controle, Nome, Formulario, Descricao) VALUES (5, 'Botao Visualizar', 'TF_Teste', "
+              "'Teste')");
+  PapelLogado = 2;
+  auto* t = new TF_Fluxo(c());
+  t->show();
+  for (const char* hab : {"N", "S"}) {
+    SCOPED_TRACE(hab);
+    c().execute("DELETE FROM tpapelfuncao");
+    concede(5, hab);
+    t->DBGrid1->selectRow(0);  // CENTRO
+    s_.clear();
+    t->BotaoVisualizar->click();
+    if (*hab == 'N') {
+      EXPECT_EQ(t->Estado(), "Navegando");
+      EXPECT_TRUE(t->EditNome->text().isEmpty());
+      EXPECT_EQ(s_.lastText(), "Acesso negado, contate o administrador do sistema.");
+    } else {
+      EXPECT_EQ(t->Estado(), "Visualizando");
+      EXPECT_EQ(t->EditNome->text(), "CENTRO");
+      t->BotaoVisualizar->click();  // back to the list
+      EXPECT_EQ(t->Estado(), "Navegando");
+    }
+  }
+  t->close();
+
+  PapelLogado = 1;
+  auto* sem = new TF_SemClasse(c());
+  sem->show();
+  const std::string naoCadastrada =
+      "Ação: Tentativa de verificar permissao.\n\nErro: Função ainda não cadastrada pelo administrador do "
+      "sistema.\n\nSolução: Entre em contato com o suporte e informe a mensagem de erro completa.";
+  for (QPushButton* b : {sem->BotaoInserir, sem->BotaoAlterar, sem->BotaoVisualizar}) {
+    SCOPED_TRACE(b->objectName().toStdString());
+    sem->DBGrid1->selectRow(0);
+    s_.clear();
+    b->click();
+    EXPECT_EQ(sem->Estado(), "Navegando");
+    EXPECT_EQ(s_.lastText(), naoCadastrada);
+  }
+  EXPECT_EQ(trava(1), "");
+  sem->close();
 }
 
 TEST_F(Template, TheRowLimitComesFromTheRegistrySetting) {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "access/CatalogoFuncoes.h"
 #include "access/Logado.h"
 #include "finance/cheques/Cheques.h"
 #include "finance/cheques/FCheque.h"
@@ -220,6 +221,61 @@ TEST_F(Cheques, TheListsColumnHeadingsHeadEveryPage) {
       EXPECT_NE(p.find(c), std::string::npos) << c << "\n" << p;
   }
   EXPECT_EQ(t.find("Listagem de Cheques Recebidos", paginas[0].size()), std::string::npos) << "the title only once";
+}
+
+// Both cheque screens save under "Botao Alterar" and delete under "Botao Excluir" of
+// their own class: a role can be granted each, and one refused keeps the row as it was.
+TEST_F(Cheques, ARoleIsGrantedOrRefusedSavingAndDeletingOnEachChequeScreen) {
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (2, 'FINANCEIRO', NULL)");
+  ASSERT_TRUE(acesso::AtualizaFuncaoSistema(c()));
+  struct VoltaPapel {
+    ~VoltaPapel() { PapelLogado = 0; }
+  } volta;
+  PapelLogado = 2;
+  auto emitido = recebido(4, "PROPRIO", "80,00", {2026, 5, 20});
+  const struct {
+    const char* classe;
+    const cheques::TipoCheque& tipo;
+    cheques::Cheque cheque;
+    const char* gravado;  // its value as the column holds it
+    std::function<TelaCheque*()> abre;
+  } telas[] = {
+      {"TF_Cheque", kRecebido, recebido(silva_, "JOSE SILVA", "120,00", {2026, 5, 20}), "120.00",
+       [this] { return new TF_Cheque(c()); }},
+      {"TF_Cheque1", kEmitido, emitido, "80.00", [this] { return new TF_Cheque1(c()); }},
+  };
+  for (const auto& tela : telas) {
+    for (const bool concedido : {false, true}) {
+      SCOPED_TRACE(std::string(tela.classe) + (concedido ? " concedido" : " negado"));
+      c().execute("DELETE FROM tpapelfuncao");
+      c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) SELECT 2, Controle, :pH FROM tfuncao WHERE "
+                  "Formulario = :pF",
+                  {{"pH", std::string(concedido ? "S" : "N")}, {"pF", std::string(tela.classe)}});
+      const std::int64_t k = grava(tela.tipo, tela.cheque);
+      const std::string tabela = tela.tipo.tabela;
+      const auto valor = [&] {
+        return campo("SELECT IFNULL(MAX(Valor), '-') FROM " + tabela + " WHERE Controle = :pC", {{"pC", k}});
+      };
+      auto* t = tela.abre();
+      t->show();
+      t->EditControle->setText(QString::number(k));
+      emit t->EditControle->editingFinished();
+      ASSERT_EQ(t->Atual(), k);
+      t->EditValor->setText("99,90");
+      s_.clear();
+      t->BotaoGravar->click();
+      EXPECT_EQ(valor(), concedido ? "99.90" : tela.gravado);
+      if (!concedido) EXPECT_EQ(s_.lastText(), "Acesso negado, contate o administrador do sistema.");
+      t->EditControle->setText(QString::number(k));
+      emit t->EditControle->editingFinished();
+      s_.clear();
+      s_.queueAnswer(ui::Answer::Yes);
+      t->BotaoExcluir->click();
+      EXPECT_EQ(valor(), concedido ? "-" : tela.gravado);
+      if (!concedido) EXPECT_EQ(s_.lastText(), "Acesso negado, contate o administrador do sistema.");
+      t->close();
+    }
+  }
 }
 
 class TelasCheques : public Cheques {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "access/CatalogoFuncoes.h"
 #include "access/Logado.h"
 #include "finance/marketing/FMalaEnviado.h"
 #include "sales/tests/BaseDocumento.h"
@@ -161,6 +162,34 @@ TEST_F(MalaEnviado, UnlockingARowNeedsTheRightToAlterInBothLogs) {
     t->EfetuarDesbloqueio->trigger();
     EXPECT_EQ(s_.lastText(), "Desbloqueio efetuado com sucesso.");
     t->close();
+  }
+}
+
+// Viewing a sent message's row asks "Botao Visualizar" of its own log.
+TEST_F(MalaEnviado, ViewingARowNeedsTheRightToViewItsLog) {
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (2, 'BALCAO', 'N')");
+  ASSERT_TRUE(acesso::AtualizaFuncaoSistema(c()));
+  for (auto canal : {TF_MalaEnviado::Canal::SMS, TF_MalaEnviado::Canal::Email}) {
+    const std::string tela = canal == TF_MalaEnviado::Canal::SMS ? "TF_MalaSMSEnviado" : "TF_MalaEmailEnviado";
+    for (const char* habilitado : {"N", "S"}) {
+      SCOPED_TRACE(tela + " " + habilitado);
+      c().execute("DELETE FROM tpapelfuncao");
+      c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) SELECT 2, Controle, :pH FROM tfuncao WHERE "
+                  "Nome = 'Botao Visualizar' AND Formulario = :pF",
+                  {{"pH", std::string(habilitado)}, {"pF", tela}});
+      PapelLogado = 2;
+      auto* t = abre(canal);
+      t->DBGrid1->selectRow(0);
+      s_.clear();
+      t->BotaoVisualizar->click();
+      if (*habilitado == 'S') {
+        EXPECT_EQ(t->Estado(), "Visualizando");
+      } else {
+        EXPECT_EQ(t->Estado(), "Navegando");
+        EXPECT_EQ(s_.lastText(), "Acesso negado, contate o administrador do sistema.");
+      }
+      t->close();
+    }
   }
 }
 

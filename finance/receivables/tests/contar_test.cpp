@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "access/CatalogoFuncoes.h"
 #include "access/Logado.h"
 #include "finance/receivables/ContaR.h"
 #include "finance/receivables/FContaR.h"
@@ -577,6 +578,45 @@ TEST_F(ContasReceber, TheLookupAndTheRegistriesItOpensAreFreedOnce) {
   EXPECT_EQ(responde.vistos,
             (std::vector<std::string>{"F_ConCliente", "F_Cli", "F_ConvenioBancario", "F_TipoPagamento"}));
   EXPECT_TRUE(t->isVisible());
+}
+
+// Reading a return file and the online return query settle receivables: each asks the
+// right of its own menu item; the slip button's right neither opens nor closes them.
+TEST_F(ContasReceber, TheBanksReturnsAskTheRightsOfTheirOwnMenuItems) {
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (2, 'COBRANCA', NULL)");
+  ASSERT_TRUE(acesso::AtualizaFuncaoSistema(c()));
+  const auto concede = [&](const std::string& permitida) {
+    c().execute("DELETE FROM tpapelfuncao");
+    c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) SELECT 2, Controle, IF(Nome = :pN, 'S', 'N') "
+                "FROM tfuncao WHERE Formulario = 'TF_ContaR'",
+                {{"pN", permitida}});
+  };
+  PapelLogado = 2;
+  auto* t = new TF_ContaR(c());
+  t->show();
+  const struct {
+    const char* funcao;
+    std::function<void()> abre;
+    const char* semLinha;  // shown once the right let it through: the list is empty
+  } menus[] = {
+      {"Menu Ler Arquivo de retorno", [t] { t->LerRetorno("/nao/existe/retorno.ret"); },
+       "Selecione o registro cujo convenio bancario deseja ler o arquivo de retorno."},
+      {"Menu Consultar Retorno OnLine", [t] { t->ConsultarOnLine(); },
+       "Selecione o registro cujo convenio bancario deseja consultar."},
+  };
+  for (const auto& m : menus) {
+    SCOPED_TRACE(m.funcao);
+    concede("Botao Boleto");
+    s_.clear();
+    m.abre();
+    EXPECT_EQ(s_.lastText(), "Acesso negado, contate o administrador do sistema.");
+    concede(m.funcao);
+    s_.clear();
+    m.abre();
+    EXPECT_EQ(s_.lastText(), m.semLinha);
+  }
+  t->close();
+  PapelLogado = 0;
 }
 
 }  // namespace

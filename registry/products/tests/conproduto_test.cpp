@@ -18,6 +18,8 @@
 #include <QTest>
 
 #include "BaseProduto.h"
+#include "access/CatalogoFuncoes.h"
+#include "access/Logado.h"
 #include "platform/ui/screens.h"
 #include "registry/products/FConProduto.h"
 #include "registry/products/FProd.h"
@@ -236,6 +238,58 @@ TEST_F(ConProdutoDb, BranchStockCloudCatalogueAndPictureOpenTheirScreens) {
     EXPECT_FALSE(s_.shownContaining("não está disponível"));
     j.tela->close();
   }
+}
+
+// F2 in the lookup dialog and in the product registry opens the branch lookup the role
+// may see: the complete one by its function "Visualizar", else the simple one by its own.
+TEST_F(ConProdutoDb, F2OpensTheBranchLookupOfTheRolesRight) {
+  const auto p = produto("PASTILHA");
+  ui::registerScreen("TF_ConProdutoFilialComp", [](QWidget* pai) { return telaFalsa("F_ConProdutoFilialComp", pai); });
+  ui::registerScreen("TF_ConProdutoFilial", [](QWidget* pai) { return telaFalsa("F_ConProdutoFilial", pai); });
+  ASSERT_TRUE(acesso::AtualizaFuncaoSistema(c()));
+  const struct {
+    const char* papel;
+    int controle;
+    std::vector<std::string> concedidas;  // of role 2, as "function|class"
+    const char* aberta;                   // nullptr: refused
+  } casos[] = {
+      {"acesso completo", 1, {}, "F_ConProdutoFilialComp"},
+      {"consulta completa", 2, {"Visualizar|TF_ConProdutoFilialComp"}, "F_ConProdutoFilialComp"},
+      {"as duas", 2, {"Visualizar|TF_ConProdutoFilialComp", "Visualizar|TF_ConProdutoFilial"}, "F_ConProdutoFilialComp"},
+      {"consulta simples", 2, {"Visualizar|TF_ConProdutoFilial"}, "F_ConProdutoFilial"},
+      {"nenhuma", 2, {}, nullptr},
+  };
+  for (const auto& k : casos) {
+    c().execute("DELETE FROM tpapelfuncao");
+    c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) SELECT 2, Controle, 'N' FROM tfuncao");
+    for (const auto& f : k.concedidas)
+      c().execute("UPDATE tpapelfuncao p JOIN tfuncao f ON f.Controle = p.Funcao SET p.Habilitado = 'S' WHERE "
+                  "CONCAT(f.Nome, '|', f.Formulario) = :pF",
+                  {{"pF", f}});
+    // The registry itself lets the role view and search.
+    c().execute("UPDATE tpapelfuncao p JOIN tfuncao f ON f.Controle = p.Funcao SET p.Habilitado = 'S' WHERE "
+                "f.Formulario = 'TF_Prod'");
+    PapelLogado = k.controle;
+    for (const bool registro : {false, true}) {
+      auto j = abreJanela(c(), registro);
+      SCOPED_TRACE(std::string(k.papel) + " " + j.nome);
+      ASSERT_EQ(j.grade->model()->rowCount(), 1);
+      std::vector<std::string> abertas;
+      qlonglong produtoDaFilial = 0;
+      aoAbrir(abertas, [&](QWidget* w) { produtoDaFilial = w->property("ControleProduto").toLongLong(); });
+      s_.clear();
+      QTest::keyClick(j.grade, Qt::Key_F2, registro ? Qt::ShiftModifier : Qt::NoModifier);
+      if (k.aberta) {
+        EXPECT_EQ(abertas, std::vector<std::string>{k.aberta});
+        EXPECT_EQ(produtoDaFilial, p);
+      } else {
+        EXPECT_TRUE(abertas.empty());
+        EXPECT_EQ(s_.lastText(), "Acesso negado, contate o administrador do sistema.");
+      }
+      j.tela->close();
+    }
+  }
+  PapelLogado = 0;
 }
 
 TEST_F(ConProdutoDb, AnEmptySearchOpensTheCloudCatalogueOnceAndShowsTheBalloonOnce) {

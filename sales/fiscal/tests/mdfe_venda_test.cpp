@@ -488,6 +488,8 @@ TEST_F(MDFeVenda, AUserWithoutTheRightIsRefusedAndNothingIsWritten) {
        [&] { return vendas::fiscal::CancelaDocumentoFiscal(c(), "NF-E", v, "TF_Venda", &janela); }},
       {"cancelamento do MDF-e", "Botao Excluir", "TF_Venda",
        [&] { return vendas::fiscal::CancelaDocumentoFiscal(c(), "MDF-E", v, "TF_Venda", &janela); }},
+      {"cancelamento da NFS-e", "Botao Emitir NFS-e", "TF_Venda",
+       [&] { return vendas::fiscal::CancelaDocumentoFiscal(c(), "NFS-E", v, "TF_Venda", &janela); }},
       {"importacao de NF-e", "Botao Emitir NF-e", "TF_Venda",
        [&] { return vendas::fiscal::ImportaDocumentoFiscal(c(), "NF-E", v, "TF_Venda", &janela); }},
       {"importacao de NFC-e", "Botao Emitir NFC-e", "TF_Venda",
@@ -524,6 +526,14 @@ TEST_F(MDFeVenda, AUserWithoutTheRightIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(retrato(), antes) << k.nome;
   }
   EXPECT_EQ(SituacaoMDFeVenda(c(), "NC", numero_), SituacaoMDFe::Transito);
+  // The service invoice is cancelled under the right that issues it, whatever the
+  // sale's delete right says.
+  c().execute("UPDATE tpapelfuncao SET Habilitado = 'S' WHERE Funcao = (SELECT Controle FROM tfuncao WHERE Nome = "
+              "'Botao Excluir' AND Formulario = 'TF_Venda')");
+  s_.clear();
+  EXPECT_FALSE(vendas::fiscal::CancelaDocumentoFiscal(c(), "NFS-E", v, "TF_Venda", &janela));
+  EXPECT_EQ(s_.lastText(), "Acesso negado, contate o administrador do sistema.");
+  EXPECT_EQ(retrato(), antes);
 
   c().execute("UPDATE tpapelfuncao SET Habilitado = 'S' WHERE Funcao = (SELECT Controle FROM tfuncao WHERE Nome = "
               "'Botao Emitir MDF-e' AND Formulario = 'TF_Venda')");
