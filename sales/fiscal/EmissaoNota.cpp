@@ -237,7 +237,9 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
   d.servicosJuntos = juntos;
   d.tpEmis = altera ? forma : nfe.Configuracoes().Geral().FormaEmissao;
   d.tpAmb = amb;
-  d.agora = p.agora;
+  // The moment in the company's state, whatever the machine's zone.
+  const rtl::DateTime agora = p.agora ? *p.agora : nfe.Relogio ? nfe.Relogio() : DataHoraAtualFusoConfigurado(nfe);
+  d.agora = agora;
   d.naturezaOperacao = nat.empty() ? std::string() : nat[0]["NaturezaOperacao"].asString();
   d.verProc = p.verProc;
   d.tipoSistema = lib::RetornaConfiguracao(c, "ModoOperacaoPadraoVorlenTipoSistema");
@@ -257,7 +259,7 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
     return Resultado::Parada;
   }
   // The number, code and moment drawn for the sale (a retry's own).
-  const auto reservado = ReservaNumero(c, p.modelo, p.documento, p.numero, p.codigoNumerico, p.agora);
+  const auto reservado = ReservaNumero(c, p.modelo, p.documento, p.numero, p.codigoNumerico, agora);
   TIde& ide = nota->NFe().Ide;
   ide.nNF = reservado.numero;
   ide.cNF = reservado.codigo;

@@ -11,6 +11,7 @@
 //   if (vendas::fiscal::EmiteNotaVenda(c, nfe, p) == vendas::fiscal::Resultado::Emitida) ...
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "fiscal/codes/fscConversao.h"
@@ -38,7 +39,9 @@ struct PedidoNota {
   bool servicosComoItens = false;
   // Where the tax-burden table lies ("TabelaIBPTax" + UF + version + ".csv").
   std::filesystem::path pastaInstalacao;
-  rtl::DateTime agora = rtl::DateTime::now();
+  // The emission moment of a new note; unset: the component's clock (`Relogio`) or the
+  // present time in its configured zone (the company's state by default).
+  std::optional<rtl::DateTime> agora;
   std::string verProc = "1.0.0.0";
   // Fetches the missing tax-burden table (true when fetched); unset: the file must exist.
   std::function<bool()> baixaIBPT;

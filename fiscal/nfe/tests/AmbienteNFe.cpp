@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fiscal/nfe/tests/RegrasAutoridade.h"
 #include "platform/testing/time_factor.h"
 
 namespace fiscal_teste {
@@ -34,11 +35,17 @@ AmbienteNFe::AmbienteNFe() {
                           "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/consulta\n";
   testing_support::writeFile(inst.programa / "RUDaNFeServicos.ini", ini);
   Configurar(nfe, inst.dir.path());
+  const auto emissao = MomentoDoTexto("2025-03-10T10:20:30-03:00");
+  Relogio([emissao] { return emissao; });
   nfe.Aguardar = [this](unsigned ms) { esperas.push_back(ms); };
   nfe.OnGerarLog = [this](const std::string& l, bool& tratado) {
     log.push_back(l);
     tratado = false;
   };
+}
+
+void AmbienteNFe::Relogio(const std::function<std::chrono::system_clock::time_point()>& r) {
+  for (AutoridadeTeste* a : {&estado, &svcan, &svcrs, &an}) a->Relogio = r;
 }
 
 void AmbienteNFe::Configurar(fiscal::TRUDaNFe& nfe, const std::filesystem::path& base) {

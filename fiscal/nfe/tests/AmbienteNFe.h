@@ -28,7 +28,11 @@ struct AmbienteNFe {
   std::vector<unsigned> esperas;  // the waits asked for, in milliseconds
   std::filesystem::path docs = inst.dir / "docs";
 
+  // The authorities receive the tests' notes at their emission moment (NotaBase), unless a
+  // test sets their clocks otherwise.
   AmbienteNFe();
+  // Sets the four authorities' clock.
+  void Relogio(const std::function<std::chrono::system_clock::time_point()>& r);
   // A note of the test issuer, number `nNF`, ready to sign (model 55 or 65).
   fiscal::NotaFiscal& NovaNota(int nNF, int modelo = 55);
   static fiscal::NotaFiscal& NovaNota(fiscal::TRUDaNFe& nfe, int nNF, int modelo = 55);
