@@ -80,22 +80,31 @@ TEST_F(NotaVenda, OwnIcmsAndPisCofinsByTheirCstAndTheRatesSettings) {
 }
 
 TEST_F(NotaVenda, SubstitutionItemAndTheTotalThatIncludesFreightInsuranceStAndIpi) {
-  const auto p = produtoFiscal("AMORTECEDOR", "87083090", "00 - MERCADORIA", ", MVA", ", 40");
+  const auto p = produtoFiscal("AMORTECEDOR", "87083090", "00 - MERCADORIA", ", MVA, CSTipi, IPI", ", 40, '50', 2");
   c().execute("UPDATE tproduto SET ST = 'SIM' WHERE Controle = :pP", {{"pP", p}});
   const auto numero = venda(clienteFiscal(), {{p, "100.00"}}, ", Frete, Seguro, IPI, Outros", ", 10, 5, 2, 1");
   const auto n = monta(numero, dados());
   const auto& icms = n.Det[0].Imposto.ICMS;
   EXPECT_EQ(n.Det[0].Prod.CFOP, "5403");
   EXPECT_EQ(icms.CST, fiscal::cst10);
+  // The own ICMS is declared and deducted at the internal rate: 18 % of 140,00 - 18,00.
+  EXPECT_EQ(icms.vBC, D("100.00"));
+  EXPECT_EQ(icms.vICMS, D("18.00"));
   EXPECT_EQ(icms.vBCST, D("140.00"));
-  EXPECT_EQ(icms.vICMSST, D("13.20"));
+  EXPECT_EQ(icms.vICMSST, D("7.20"));
   EXPECT_EQ(icms.pMVAST, D("40"));
   EXPECT_TRUE(icms.pRedBCST.isZero());  // the base is not reduced
-  EXPECT_TRUE(icms.vICMS.isZero());
+  // Insurance on the item as freight is; IPI in the item's group from the product.
+  EXPECT_EQ(n.Det[0].Prod.vSeg, D("5.00"));
+  EXPECT_EQ(n.Det[0].Imposto.IPI.CST, fiscal::ipi50);
+  EXPECT_EQ(n.Det[0].Imposto.IPI.vIPI, D("2.00"));
   const auto& t = n.Total.ICMSTot;
-  EXPECT_EQ(t.vST, D("13.20"));
-  // 100 + 10 freight + 5 insurance + 1 others + 13.20 ST + 2 IPI
-  EXPECT_EQ(t.vNF, D("131.20"));
+  EXPECT_EQ(t.vST, D("7.20"));
+  EXPECT_EQ(t.vICMS, D("18.00"));
+  EXPECT_EQ(t.vSeg, D("5.00"));
+  EXPECT_EQ(t.vIPI, D("2.00"));
+  // 100 + 10 freight + 5 insurance + 1 others + 7.20 ST + 2 IPI
+  EXPECT_EQ(t.vNF, D("125.20"));
 }
 
 TEST_F(NotaVenda, FreightAndOthersSplitAtTwoDecimalsWithTheRemainderOnTheLast) {
