@@ -17,6 +17,7 @@
 #include "lib/text_helpers.h"
 #include "platform/testing/template.h"
 #include "fiscal/nfe/tests/RegrasAutoridade.h"
+#include "sales/ExcluiVenda.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 
 namespace {
@@ -489,6 +490,36 @@ TEST_F(EmissaoNota, ADeniedNoteIsStoredAndItsNumberNeverSentAgain) {
     EXPECT_TRUE(s_.shownContaining("foi denegada pela SEFAZ: 302")) << s_.lastText();
     EXPECT_EQ(amb_.estado.Contar("NFeAutorizacao4"), envios);
   }
+}
+
+// While the sale holds the number of a note sent without an answer, the sale can be
+// neither altered nor deleted: the retry rebuilds the very document the authority holds.
+TEST_F(EmissaoNota, ASaleHoldingAReservedNumberCanBeNeitherAlteredNorDeleted) {
+  const auto numero = vendaPaga();
+  amb_.estado.ProcessarAntesDeFalhar = true;
+  amb_.estado.FalharProximas("NFeAutorizacao4", fiscal_teste::Falha::Http500, 1);
+  amb_.estado.Decisao = [this](const std::string&, int) {
+    amb_.estado.FalharProximas("NFeConsultaProtocolo4", fiscal_teste::Falha::Http500, 20);
+    return 100;
+  };
+  EXPECT_EQ(emite(55, numero), Resultado::Parada);
+  const std::string texto =
+      "Esta venda possui o numero 42 de NF-e reservado e não pode ser %s. Conclua a emissão da nota ou inutilize o "
+      "numero reservado.";
+  auto com = [&](const char* acao) {
+    std::string t = texto;
+    return t.replace(t.find("%s"), 2, acao);
+  };
+  EXPECT_EQ(vendas::RecusaAlteracaoVenda(c(), "NC", numero, 1, 1, true).value_or(""), com("alterada"));
+  EXPECT_EQ(vendas::RecusaExclusaoVenda(c(), "NC", numero, 1, 1, true).value_or(""), com("excluida"));
+
+  // The retry records the authorised note; then the sale is refused for its document.
+  amb_.estado.Decisao = nullptr;
+  amb_.estado.ProcessarAntesDeFalhar = false;
+  amb_.estado.FalharProximas("NFeConsultaProtocolo4", fiscal_teste::Falha::Nenhuma, 0);
+  ASSERT_EQ(emite(55, numero), Resultado::Emitida) << s_.lastText();
+  EXPECT_EQ(vendas::RecusaAlteracaoVenda(c(), "NC", numero, 1, 1, true).value_or(""),
+            "Esta venda possui documento fiscal emitido e não pode ser alterada.");
 }
 
 }  // namespace
