@@ -102,7 +102,7 @@ std::vector<ItemNFe> ItensDaNFe(db::Connection& c, const fiscal::TNFe& nfe) {
     ItemNFe it;
     it.indice = static_cast<int>(i);
     it.qtd = p.qCom;
-    it.custo = Decimal::fromDouble(p.vUnCom);
+    it.custo = p.vUnCom;
     it.desconto = p.vDesc;
     const std::string cb = CodigoBarrasExibido(p.cEAN);
     if (!cb.empty() && cb != "SEM GTIN") {

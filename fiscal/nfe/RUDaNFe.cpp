@@ -47,11 +47,7 @@ std::string NomeArquivoSeguro(const std::string& nome) {
   return r;
 }
 
-TRUDaNFe::TRUDaNFe() : webServices_(std::make_unique<TWebServices>(*this)) {
-  // The notes' moments carry the offset of the company's state (its table), not the
-  // machine's, unless an installation sets another mode.
-  Configuracoes().WebServices().TimeZoneConf.setModoDeteccao(tzPCN);
-}
+TRUDaNFe::TRUDaNFe() : webServices_(std::make_unique<TWebServices>(*this)) {}
 TRUDaNFe::~TRUDaNFe() {
   if (danfe_) danfe_->ComponenteRemovido(this);
 }

@@ -414,13 +414,13 @@ void TNFeR::LerProd(TDetCollectionItem& item) {
   p.CFOP = texto("CFOP");
   p.uCom = texto("uCom");
   p.qCom = decimal("qCom");
-  p.vUnCom = real("vUnCom");
+  p.vUnCom = decimal("vUnCom");
   p.vProd = decimal("vProd");
   p.cEANTrib = texto("cEANTrib");
   p.cBarraTrib = texto("cBarraTrib");
   p.uTrib = texto("uTrib");
   p.qTrib = decimal("qTrib");
-  p.vUnTrib = real("vUnTrib");
+  p.vUnTrib = decimal("vUnTrib");
   p.vFrete = decimal("vFrete");
   p.vSeg = decimal("vSeg");
   p.vDesc = decimal("vDesc");

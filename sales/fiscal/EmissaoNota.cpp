@@ -284,7 +284,16 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
   d.servicosJuntos = juntos;
   d.tpEmis = altera ? forma : nfe.Configuracoes().Geral().FormaEmissao;
   d.tpAmb = amb;
-  // The moment in the company's state, whatever the machine's zone.
+  // The note's moment and offset are the company's state's (the component's state table),
+  // whatever the machine's zone, unless the installation set a zone of its own.
+  // (for this issue only: the component may issue other documents after it).
+  auto& fuso = nfe.Configuracoes().WebServices().TimeZoneConf;
+  struct ModoDoFuso {
+    TTimeZoneConf& conf;
+    TTimeZoneModoDeteccao antes;
+    ~ModoDoFuso() { conf.setModoDeteccao(antes); }
+  } restaura{fuso, fuso.ModoDeteccao()};
+  if (fuso.ModoDeteccao() == tzSistema) fuso.setModoDeteccao(tzPCN);
   const rtl::DateTime agora = p.agora ? *p.agora : nfe.Relogio ? nfe.Relogio() : DataHoraAtualFusoConfigurado(nfe);
   d.agora = agora;
   d.naturezaOperacao = nat.empty() ? std::string() : nat[0]["NaturezaOperacao"].asString();

@@ -515,7 +515,7 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
     pr.CFOP = cfop;
     pr.uCom = pr.uTrib = col("Unidade");
     pr.qCom = pr.qTrib = qtd;
-    pr.vUnCom = pr.vUnTrib = dec(it["Custo"]).toDouble();
+    pr.vUnCom = pr.vUnTrib = dec(it["Custo"]);
     pr.vProd = total + desconto;
     pr.cEANTrib = pr.cEAN;
     if (frete.isPositive()) pr.vFrete = fretes[i];

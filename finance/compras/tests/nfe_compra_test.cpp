@@ -463,6 +463,9 @@ TEST_F(NFeCompraTeste, AnOrderFromAFileConvertsWithTheStoredNotesDuplicatesThatA
   inteira.nNF = 1235;
   inteira.itens = {{kGtinA, "5", 20.0}};
   inteira.duplicatas = {{{2025, 4, 10}, "60.00"}, {{2025, 5, 10}, "40.00"}};
+  // Two lines of one product and one without a bar code, adding up to their vNF.
+  Nota parte = duasLinhas();
+  parte.vNF = "57.50";
   const struct {
     const char* caso;
     Nota nota;
@@ -470,8 +473,8 @@ TEST_F(NFeCompraTeste, AnOrderFromAFileConvertsWithTheStoredNotesDuplicatesThatA
     const char* parcelas;
   } casos[] = {
       {"every item located", inteira, "NF-E|000001235|100.00", "01|60.00|2025-04-10,02|40.00|2025-05-10"},
-      // 54,50 of the note's 100,00: the plan of type 5, two from the conversion's day.
-      {"one item left out", duasLinhas(), "NF-E|000001234|54.50", "01|27.25|2026-03-31,02|27.25|2026-04-30"},
+      // 54,50 of the note's 57,50: the plan of type 5, two from the conversion's day.
+      {"one item left out", parte, "NF-E|000001234|54.50", "01|27.25|2026-03-31,02|27.25|2026-04-30"},
   };
   for (const auto& k : casos) {
     const NotaAutorizada n = Autoriza(a, k.nota);

@@ -35,6 +35,8 @@ AmbienteNFe::AmbienteNFe() {
                           "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/consulta\n";
   testing_support::writeFile(inst.programa / "RUDaNFeServicos.ini", ini);
   Configurar(nfe, inst.dir.path());
+  // The tests' notes are of São Paulo time, with its offset, as the sale's issue sets it.
+  nfe.Configuracoes().WebServices().TimeZoneConf.setModoDeteccao(fiscal::tzPCN);
   const auto emissao = MomentoDoTexto("2025-03-10T10:20:30-03:00");
   Relogio([emissao] { return emissao; });
   nfe.Aguardar = [this](unsigned ms) { esperas.push_back(ms); };

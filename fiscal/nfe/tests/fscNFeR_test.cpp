@@ -362,7 +362,7 @@ TEST(NFeR, LeNotaDoLeiaute200) {
   ASSERT_EQ(m.Det.Count(), 1u);
   const TDetCollectionItem& d = m.Det[0];
   EXPECT_EQ(d.Prod.qCom, rtl::Decimal::fromInt(4));
-  EXPECT_EQ(d.Prod.vUnCom, 250.5);
+  EXPECT_EQ(d.Prod.vUnCom, *rtl::Decimal::parsePlain("250.5"));
   EXPECT_EQ(d.Prod.vProd, rtl::Decimal::fromInt(1002));
   EXPECT_EQ(d.Prod.IndTot, itSomaTotalNFe);
   EXPECT_EQ(d.Imposto.ICMS.CSOSN, csosn101);

@@ -9,6 +9,9 @@ void BaseFiscal::SetUp() {
   fiscal::teste::FusoFixo();
   // The sale's notes are of this moment: the authorities keep the system's clock.
   amb_.Relogio([] { return std::chrono::system_clock::now(); });
+  // The component as the installation configures it; the issue of a sale's note takes
+  // its state's offset itself.
+  amb_.nfe.Configuracoes().WebServices().TimeZoneConf.setModoDeteccao(fiscal::tzSistema);
   pasta_ = amb_.inst.dir / "vorlen";
   std::filesystem::create_directories(pasta_);
   std::ofstream(pasta_ / "TabelaIBPTaxSP26.1.A.csv", std::ios::binary)

@@ -522,4 +522,24 @@ TEST_F(EmissaoNota, ASaleHoldingAReservedNumberCanBeNeitherAlteredNorDeleted) {
             "Esta venda possui documento fiscal emitido e não pode ser alterada.");
 }
 
+// The note's moment is the company's state's, with its offset, whatever the machine's
+// zone: an Acre shop writes -05:00 and the present moment there.
+TEST_F(EmissaoNota, TheNotesMomentAndOffsetAreThoseOfTheCompanysState) {
+  c().execute("UPDATE tempresa SET Estado = 'AC', Cidade = 'RIO BRANCO', CodigoMunicipio = '1200401'");
+  std::filesystem::copy_file(pasta_ / "TabelaIBPTaxSP26.1.A.csv", pasta_ / "TabelaIBPTaxAC26.1.A.csv");
+  amb_.nfe.Configuracoes().WebServices().setUF("AC");  // as the installation sets it from the company
+  const auto numero = vendaPaga();
+  // The loopback authorities serve São Paulo only: the note is signed, then the query fails.
+  EXPECT_EQ(emite(55, numero), Resultado::Parada);
+  ASSERT_EQ(amb_.nfe.NotasFiscais.Count(), 1u);
+  const std::string xml = amb_.nfe.NotasFiscais[0].XMLAssinado();
+  const auto i = xml.find("<dhEmi>");
+  ASSERT_NE(i, std::string::npos) << xml;
+  const std::string dhEmi = xml.substr(i + 7, 25);
+  EXPECT_EQ(dhEmi.substr(19), "-05:00") << dhEmi;
+  const auto instante = fiscal_teste::MomentoDoTexto(dhEmi);
+  const auto agora = std::chrono::system_clock::now();
+  EXPECT_LT(std::chrono::abs(std::chrono::duration_cast<std::chrono::minutes>(agora - instante)).count(), 2) << dhEmi;
+}
+
 }  // namespace
