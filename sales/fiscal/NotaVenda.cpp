@@ -673,9 +673,11 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
       auto& vol = n.Transp.Vol.New();
       if (v["QuantidadeVolume"].asInt(0) > 0) vol.qVol = static_cast<int>(v["QuantidadeVolume"].asInt(0));
       if (!v["TipoVolume"].asString().empty()) vol.esp = v["TipoVolume"].asString();
+      // The weights are optional: an empty answer is no weight.
       auto pesoDe = [&](const char* texto) {
         const auto r = pergunta(texto, texto, peso.plain(3));
         const std::string s = apara(r.value_or(peso.plain(3)));
+        if (s.empty()) return Decimal();
         auto val = Decimal::parsePlain(s);
         if (!val) val = Decimal::parseDisplay(s);
         if (!val) throw ParadaEmissao("'" + s + "' não é um valor numérico válido.");

@@ -249,4 +249,34 @@ TEST_F(NotaVenda, InterstateFinalConsumerGetsTheOtherStateCfopAndTheDifference) 
   EXPECT_EQ(u.vICMSUFDest, D("8.00"));  // 20 % − 12 %
 }
 
+// The weights of the volume are optional: an empty answer is no weight; a text that is
+// not a number stops the issue.
+TEST_F(NotaVenda, WeightPromptsTakeAnEmptyAnswerAsNoWeight) {
+  const auto p = produtoFiscal("DISCO DE FREIO");
+  struct Caso {
+    const char *liquido, *bruto, *pesoL, *pesoB, *parada;
+  } casos[] = {
+      {"", "", "0", "0", ""},
+      {"12,5", "", "12.5", "0", ""},
+      {"", "13.250", "0", "13.25", ""},
+      {"doze", "", "0", "0", "'doze' não é um valor numérico válido."},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::string(k.liquido) + "/" + k.bruto);
+    const auto numero = venda(clienteFiscal(), {{p, "100.00"}});
+    c().execute("UPDATE tvenda SET TipoFrete = '0' WHERE Numero = :pN", {{"pN", numero}});
+    s_.clear();
+    s_.queueInput(std::string(k.liquido));
+    s_.queueInput(std::string(k.bruto));
+    if (*k.parada) {
+      EXPECT_EQ(parada(numero, dados()), k.parada);
+      continue;
+    }
+    const auto n = monta(numero, dados());
+    ASSERT_EQ(n.Transp.Vol.Count(), 1u);
+    EXPECT_EQ(n.Transp.Vol[0].pesoL, D(k.pesoL));
+    EXPECT_EQ(n.Transp.Vol[0].pesoB, D(k.pesoB));
+  }
+}
+
 }  // namespace
