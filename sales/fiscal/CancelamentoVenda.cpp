@@ -1,6 +1,9 @@
 #include "sales/fiscal/CancelamentoVenda.h"
 
 #include <optional>
+#include <vector>
+
+#include <libxml/tree.h>
 #include <random>
 
 #include "fiscal/mdfe/EventoMDFe.h"
@@ -9,6 +12,7 @@
 #include "fiscal/mdfe/RUDaMDFe.h"
 #include "fiscal/nfe/NFeWebServices.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "fiscal/xml/DocumentoXml.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/sat/RUDaSAT.h"
 #include "lib/text_helpers.h"
@@ -62,6 +66,40 @@ std::uint64_t arquivaCancelado(db::Connection& c, const std::string& documento, 
        {"pArquivoFiscal", xml}, {"pJustificativa", rtl::Utf8Copy(justificativa, 1, 50)}, {"pData", hoje}});
   return r.lastInsertId;
 }
+
+// The proof of a note's cancellation: its processed event (the signed event with the
+// authority's registration), from the event just registered or, for a note the authority
+// already held as cancelled, from the query's answer. Empty when neither has it.
+std::string procEventoCancelamento(TRUDaNFe& nfe, bool registradoAgora) {
+  if (registradoAgora && !nfe.EventoNFe.Evento.empty()) {
+    const std::string proc = ProcEventoDoItem(nfe.EventoNFe.Evento[0]);
+    if (!proc.empty()) return proc;
+  }
+  const std::string& resposta = nfe.WebServices().Consulta.RetWS;
+  if (resposta.empty()) return {};
+  try {
+    TDocumentoXml doc(resposta, true);
+    std::vector<const _xmlNode*> pilha{doc.Raiz()};
+    while (!pilha.empty()) {
+      const _xmlNode* n = pilha.back();
+      pilha.pop_back();
+      if (NomeLocal(n) == "procEventoNFe") {
+        // Its bytes as received, with the namespace it had in place.
+        std::string xml = doc.BytesDe(n);
+        if (xml.empty()) xml = XmlDe(n);
+        if (xml.find("<tpEvento>110111</tpEvento>") != std::string::npos) return xml;
+        continue;
+      }
+      for (const _xmlNode* f = n->children; f; f = f->next)
+        if (f->type == XML_ELEMENT_NODE) pilha.push_back(f);
+    }
+  } catch (const std::exception&) {
+  }
+  return {};
+}
+
+// The archive kind of a cancellation's processed event beside the cancelled note.
+const char* tipoEventoCancelamento(bool nfce) { return nfce ? "EVNFC" : "EVNFE"; }
 
 void removeArquivo(db::Connection& c, const std::string& documento, const std::string& numero, const std::string& tipo,
                    const std::string& numFiscal) {
@@ -244,6 +282,8 @@ bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento
   try {
     db::Transaction t(c);
     arquivaCancelado(c, p.documento, p.numero, tipo, numFiscal, nota.XMLOriginal(), *justificativa, p.hoje);
+    if (const std::string proc = procEventoCancelamento(nfe, !jaCancelada); !proc.empty())
+      arquivaCancelado(c, p.documento, p.numero, tipoEventoCancelamento(nfce), numFiscal, proc, *justificativa, p.hoje);
     if (p.outraOrigem) {
       removeArquivo(c, p.documento, p.numero, tipo, numFiscal);
       p.outraOrigem->desmarca(c);

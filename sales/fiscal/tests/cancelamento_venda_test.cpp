@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "BaseFiscal.h"
+#include "fiscal/util/ValidadorSchema.h"
 #include "fiscal/nfe/NFeWebServices.h"
 #include "fiscal/sat/tests/SATTeste.h"
 #include "lib/text_helpers.h"
@@ -62,6 +63,19 @@ class Cancelamento : public BaseFiscal {
     amb_.nfe.Consultar(chave);
     return amb_.nfe.WebServices().Consulta.cStat;
   }
+  // The cancellation's processed event archived for the sale: the event of the note's key
+  // with the authority's registration.
+  void confereProvaDoCancelamento(const std::string& numero, const char* tipo, const std::string& chave) {
+    const std::string proc = campo("SELECT ArquivoFiscal FROM tarquivofiscalcanc WHERE NumOrigem = :pN AND DocFiscal = :pT",
+                                   {{"pN", numero}, {"pT", std::string(tipo)}});
+    EXPECT_NE(proc.find("<procEventoNFe"), std::string::npos) << proc;
+    EXPECT_NE(proc.find("<tpEvento>110111</tpEvento>"), std::string::npos) << proc;
+    EXPECT_NE(proc.find("<chNFe>" + chave + "</chNFe>"), std::string::npos) << proc;
+    EXPECT_NE(proc.find("<cStat>135</cStat>"), std::string::npos) << proc;
+    fiscal::TSchemaXML schema(std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/procEventoNFe_v1.00.xsd");
+    std::string erros;
+    EXPECT_TRUE(schema.Validar(proc, erros)) << erros;
+  }
   std::int64_t produto_ = 0;
   int canceladasImpressas_ = 0;
   std::string impressaCancelada_, copiado_;
@@ -79,9 +93,11 @@ TEST_F(Cancelamento, NfeCancelledByEventMovesToTheCancelledArchiveAndLeavesTheSa
   EXPECT_EQ(situacao(chave), 101);
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', DocOrigem, NumOrigem, DocFiscal, NumFiscal, Justificativa, Data) FROM "
-                  "tarquivofiscalcanc"),
+                  "tarquivofiscalcanc WHERE DocFiscal = 'NF-E'"),
             "NC|" + numero + "|NF-E|000000042|" + std::string(kJustificativa) + "|2026-03-09");
-  EXPECT_EQ(campo("SELECT ArquivoFiscal FROM tarquivofiscalcanc"), emitida->xml);
+  EXPECT_EQ(campo("SELECT ArquivoFiscal FROM tarquivofiscalcanc WHERE DocFiscal = 'NF-E'"), emitida->xml);
+  // Beside it, the proof of the cancellation: the processed event, valid by its schema.
+  confereProvaDoCancelamento(numero, "EVNFE", chave);
   EXPECT_EQ(venda1("DocFiscal", numero), "<NULL>");
   EXPECT_EQ(venda1("NumFiscal", numero), "<NULL>");
   EXPECT_EQ(venda1("COALESCE(Edit, '')", numero), "");
@@ -217,6 +233,11 @@ TEST_F(Cancelamento, ACancellationWhoseRecordFailedIsRecordedByTheNextAttemptWit
     ASSERT_TRUE(cancela(k.modelo, numero)) << s_.lastText();
     EXPECT_EQ(amb_.estado.Contar("NFeRecepcaoEvento4"), eventos + 1);
     EXPECT_EQ(campo("SELECT NumFiscal FROM tarquivofiscalcanc WHERE NumOrigem = :pN", {{"pN", numero}}), "000000042");
+    // The proof comes from the authority's answer to the query: no second event.
+    confereProvaDoCancelamento(numero, k.modelo == 65 ? "EVNFC" : "EVNFE",
+                               vendas::fiscal::ChaveDoXml(
+                                   campo("SELECT ArquivoFiscal FROM tarquivofiscalcanc WHERE NumOrigem = :pN AND DocFiscal = :pT",
+                                         {{"pN", numero}, {"pT", std::string(k.tipo)}})));
     EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "0");
     EXPECT_EQ(venda1("DocFiscal", numero), "<NULL>");
   }
@@ -233,7 +254,8 @@ TEST_F(Cancelamento, NfceOfAMixedSaleLeavesTheOtherNoteWithItsNumber) {
 
   ASSERT_TRUE(cancela(65, numero)) << s_.lastText();
   EXPECT_EQ(situacao(vendas::fiscal::ChaveDoXml(nfce->xml)), 101);
-  EXPECT_EQ(campo("SELECT CONCAT(DocFiscal, ' ', NumFiscal) FROM tarquivofiscalcanc"), "NFC-E 000000071");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(DocFiscal, ' ', NumFiscal) ORDER BY DocFiscal) FROM tarquivofiscalcanc"),
+            "EVNFC 000000071,NFC-E 000000071");
   EXPECT_EQ(campo("SELECT GROUP_CONCAT(DocFiscal) FROM tarquivofiscal"), "NF-E");
   EXPECT_EQ(venda1("DocFiscal", numero), "NF-E");
   EXPECT_EQ(venda1("NumFiscal", numero), "000000042");
