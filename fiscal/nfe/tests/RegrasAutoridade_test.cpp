@@ -30,6 +30,14 @@ void ParaRJ(TNFe& n) {
   n.Det[0].Prod.CFOP = "6102";
 }
 
+// A total of the note raised by `v` with nothing on its items, vNF and the payment
+// following it (so that only the item-sum rule breaks).
+void SoNoTotal(TNFe& n, Decimal TICMSTot::*campo, const char* v) {
+  n.Total.ICMSTot.*campo += D(v);
+  n.Total.ICMSTot.vNF += D(v);
+  n.pag[0].vPag = n.Total.ICMSTot.vNF;
+}
+
 void Difal(TNFe& n, const char* vFCP, const char* vICMS) {
   auto& u = n.Det[0].Imposto.ICMSUFDest;
   u.vBCUFDest = u.vBCFCPUFDest = D("21");
@@ -71,27 +79,9 @@ TEST(RegrasDaAutoridade, CadaNotaQueQuebraUmaRegraERecusadaComOCodigoEOTextoDela
        531},
       {"vICMS", 55, [](TNFe& n, AmbienteNFe&) { n.Total.ICMSTot.vICMS = D("3.79"); }, 532},
       {"vBCST", 55, [](TNFe& n, AmbienteNFe&) { n.Total.ICMSTot.vBCST = D("1"); }, 533},
-      {"vST", 55,
-       [](TNFe& n, AmbienteNFe&) {
-         n.Total.ICMSTot.vST = D("1");
-         n.Total.ICMSTot.vNF = D("22");
-         n.pag[0].vPag = D("22");
-       },
-       534},
-      {"vFrete", 55,
-       [](TNFe& n, AmbienteNFe&) {
-         n.Total.ICMSTot.vFrete = D("1");
-         n.Total.ICMSTot.vNF = D("22");
-         n.pag[0].vPag = D("22");
-       },
-       535},
-      {"vSeg só no total", 55,
-       [](TNFe& n, AmbienteNFe&) {
-         n.Total.ICMSTot.vSeg = D("5");
-         n.Total.ICMSTot.vNF = D("26");
-         n.pag[0].vPag = D("26");
-       },
-       536},
+      {"vST", 55, [](TNFe& n, AmbienteNFe&) { SoNoTotal(n, &TICMSTot::vST, "1"); }, 534},
+      {"vFrete", 55, [](TNFe& n, AmbienteNFe&) { SoNoTotal(n, &TICMSTot::vFrete, "1"); }, 535},
+      {"vSeg só no total", 55, [](TNFe& n, AmbienteNFe&) { SoNoTotal(n, &TICMSTot::vSeg, "5"); }, 536},
       {"vDesc só no item", 55,
        [](TNFe& n, AmbienteNFe&) {
          n.Det[0].Prod.vDesc = D("1");
@@ -99,20 +89,8 @@ TEST(RegrasDaAutoridade, CadaNotaQueQuebraUmaRegraERecusadaComOCodigoEOTextoDela
          n.pag[0].vPag = D("20");
        },
        537},
-      {"vIPI sem grupo IPI", 55,
-       [](TNFe& n, AmbienteNFe&) {
-         n.Total.ICMSTot.vIPI = D("7");
-         n.Total.ICMSTot.vNF = D("28");
-         n.pag[0].vPag = D("28");
-       },
-       538},
-      {"vProd", 55,
-       [](TNFe& n, AmbienteNFe&) {
-         n.Total.ICMSTot.vProd = D("22");
-         n.Total.ICMSTot.vNF = D("22");
-         n.pag[0].vPag = D("22");
-       },
-       564},
+      {"vIPI sem grupo IPI", 55, [](TNFe& n, AmbienteNFe&) { SoNoTotal(n, &TICMSTot::vIPI, "7"); }, 538},
+      {"vProd", 55, [](TNFe& n, AmbienteNFe&) { SoNoTotal(n, &TICMSTot::vProd, "1"); }, 564},
       {"vPIS", 55, [](TNFe& n, AmbienteNFe&) { n.Total.ICMSTot.vPIS = D("0.36"); }, 602},
       {"vCOFINS", 55, [](TNFe& n, AmbienteNFe&) { n.Total.ICMSTot.vCOFINS = D("1.61"); }, 603},
       {"vOutro rateado diferente do total", 55,
@@ -131,8 +109,8 @@ TEST(RegrasDaAutoridade, CadaNotaQueQuebraUmaRegraERecusadaComOCodigoEOTextoDela
        799},
       {"vNF", 55,
        [](TNFe& n, AmbienteNFe&) {
-         n.Total.ICMSTot.vNF = D("22");
-         n.pag[0].vPag = D("22");
+         n.Total.ICMSTot.vNF += D("1");
+         n.pag[0].vPag = n.Total.ICMSTot.vNF;
        },
        610},
       {"18 % a não contribuinte de outro estado", 55, [](TNFe& n, AmbienteNFe&) { ParaRJ(n); }, 693, "[nItem:1]"},

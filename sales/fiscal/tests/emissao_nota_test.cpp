@@ -54,6 +54,16 @@ class EmissaoNota : public BaseFiscal {
     s_.queueAnswer(ui::Answer::Yes);  // the confirmation; the e-mail question keeps its default No
     return EmiteNotaVenda(c(), amb_.nfe, pedido(modelo, numero));
   }
+  // The authority authorises the next note, but neither its answer nor the queries after
+  // it arrive.
+  void autorizaSemResposta() {
+    amb_.estado.ProcessarAntesDeFalhar = true;
+    amb_.estado.FalharProximas("NFeAutorizacao4", fiscal_teste::Falha::Http500, 1);
+    amb_.estado.Decisao = [this](const std::string&, int) {
+      amb_.estado.FalharProximas("NFeConsultaProtocolo4", fiscal_teste::Falha::Http500, 20);
+      return 100;
+    };
+  }
   std::string schemaProc(int modelo) const {
     (void)modelo;
     return std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/procNFe_v4.00.xsd";
@@ -132,13 +142,7 @@ TEST_F(EmissaoNota, ARefusedNoteRecordsNothingAndKeepsItsNumberForTheSale) {
 
 TEST_F(EmissaoNota, ANoteAuthorisedButNotRecordedIsRecordedByTheNextAttemptWithoutASecondSend) {
   const auto numero = vendaPaga();
-  // The authority authorises, but neither its answer nor the queries after it arrive.
-  amb_.estado.ProcessarAntesDeFalhar = true;
-  amb_.estado.FalharProximas("NFeAutorizacao4", fiscal_teste::Falha::Http500, 1);
-  amb_.estado.Decisao = [this](const std::string&, int) {
-    amb_.estado.FalharProximas("NFeConsultaProtocolo4", fiscal_teste::Falha::Http500, 20);
-    return 100;
-  };
+  autorizaSemResposta();
   EXPECT_EQ(emite(55, numero), Resultado::Parada);
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
   ASSERT_EQ(amb_.estado.Autorizacoes().size(), 1u);
@@ -496,12 +500,7 @@ TEST_F(EmissaoNota, ADeniedNoteIsStoredAndItsNumberNeverSentAgain) {
 // neither altered nor deleted: the retry rebuilds the very document the authority holds.
 TEST_F(EmissaoNota, ASaleHoldingAReservedNumberCanBeNeitherAlteredNorDeleted) {
   const auto numero = vendaPaga();
-  amb_.estado.ProcessarAntesDeFalhar = true;
-  amb_.estado.FalharProximas("NFeAutorizacao4", fiscal_teste::Falha::Http500, 1);
-  amb_.estado.Decisao = [this](const std::string&, int) {
-    amb_.estado.FalharProximas("NFeConsultaProtocolo4", fiscal_teste::Falha::Http500, 20);
-    return 100;
-  };
+  autorizaSemResposta();
   EXPECT_EQ(emite(55, numero), Resultado::Parada);
   const std::string texto =
       "Esta venda possui o numero 42 de NF-e reservado e não pode ser %s. Conclua a emissão da nota ou inutilize o "
