@@ -18,13 +18,13 @@ namespace {
 // occur only the last one counts. Anything else (an exponent too), or a value beyond the
 // model's range, is refused.
 // The decimal places a field of the layout allows: unit prices and the sugar-cane
-// quantities ten, per-unit rates and amounts four, the fuel pump readings three, every
-// other amount two; quantities and rates up to four.
+// quantities ten, per-unit rates and amounts and the ISSQN rate (vAliq) four, the fuel
+// pump readings three, every other amount two; quantities and rates up to four.
 int casasDoCampo(std::string_view tag) {
   if (tag == "vUnCom" || tag == "vUnTrib" || tag == "qtde" || tag == "qTotMes" || tag == "qTotAnt" ||
       tag == "qTotGer")
     return 10;
-  if (tag == "vAliqProd" || tag == "vUnid") return 4;
+  if (tag == "vAliqProd" || tag == "vUnid" || tag == "vAliq") return 4;
   if (tag == "vEncIni" || tag == "vEncFin") return 3;
   if (!tag.empty() && tag[0] == 'v') return 2;
   return 4;
