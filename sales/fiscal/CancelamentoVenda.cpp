@@ -70,11 +70,11 @@ std::uint64_t arquivaCancelado(db::Connection& c, const std::string& documento, 
 // The proof of a note's cancellation: its processed event (the signed event with the
 // authority's registration), from the event just registered or, for a note the authority
 // already held as cancelled, from the query's answer. Empty when neither has it.
-std::string procEventoCancelamento(TRUDaNFe& nfe, bool registradoAgora) {
-  if (registradoAgora && !nfe.EventoNFe.Evento.empty()) {
-    const std::string proc = ProcEventoDoItem(nfe.EventoNFe.Evento[0]);
-    if (!proc.empty()) return proc;
-  }
+std::string procEventoCancelamento(TRUDaNFe& nfe) {
+  for (const auto& e : nfe.EventoNFe.Evento)
+    if (e.InfEvento.tpEvento == teCancelamento)
+      if (const std::string proc = ProcEventoDoItem(e); !proc.empty()) return proc;
+  // From the answer as received: the element's bytes with the namespace it had in place.
   const std::string& resposta = nfe.WebServices().Consulta.RetWS;
   if (resposta.empty()) return {};
   try {
@@ -84,10 +84,12 @@ std::string procEventoCancelamento(TRUDaNFe& nfe, bool registradoAgora) {
       const _xmlNode* n = pilha.back();
       pilha.pop_back();
       if (NomeLocal(n) == "procEventoNFe") {
-        // Its bytes as received, with the namespace it had in place.
-        std::string xml = doc.BytesDe(n);
-        if (xml.empty()) xml = XmlDe(n);
-        if (xml.find("<tpEvento>110111</tpEvento>") != std::string::npos) return xml;
+        std::string tipo;
+        for (const _xmlNode* e = n->children; e && tipo.empty(); e = e->next)
+          for (const _xmlNode* i = e->type == XML_ELEMENT_NODE ? e->children : nullptr; i; i = i->next)
+            for (const _xmlNode* t = i->type == XML_ELEMENT_NODE ? i->children : nullptr; t; t = t->next)
+              if (t->type == XML_ELEMENT_NODE && NomeLocal(t) == "tpEvento") tipo = TextoDe(t);
+        if (tipo == "110111") return doc.BytesDe(n);
         continue;
       }
       for (const _xmlNode* f = n->children; f; f = f->next)
@@ -97,9 +99,6 @@ std::string procEventoCancelamento(TRUDaNFe& nfe, bool registradoAgora) {
   }
   return {};
 }
-
-// The archive kind of a cancellation's processed event beside the cancelled note.
-const char* tipoEventoCancelamento(bool nfce) { return nfce ? "EVNFC" : "EVNFE"; }
 
 void removeArquivo(db::Connection& c, const std::string& documento, const std::string& numero, const std::string& tipo,
                    const std::string& numFiscal) {
@@ -281,9 +280,15 @@ bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento
   const std::string numFiscal = lib::CompletaZeros9(std::to_string(nota.NFe().Ide.nNF));
   try {
     db::Transaction t(c);
-    arquivaCancelado(c, p.documento, p.numero, tipo, numFiscal, nota.XMLOriginal(), *justificativa, p.hoje);
-    if (const std::string proc = procEventoCancelamento(nfe, !jaCancelada); !proc.empty())
-      arquivaCancelado(c, p.documento, p.numero, tipoEventoCancelamento(nfce), numFiscal, proc, *justificativa, p.hoje);
+    const auto controle =
+        arquivaCancelado(c, p.documento, p.numero, tipo, numFiscal, nota.XMLOriginal(), *justificativa, p.hoje);
+    // A sale's cancellation keeps its proof beside the cancelled note, under "CAN" and that
+    // row's number (an origin of its own keeps it in its own record).
+    if (const std::string proc = procEventoCancelamento(nfe); !p.outraOrigem && !proc.empty())
+      c.execute("insert into tarquivofiscal ( DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal, Data) values ( "
+                ":pDocOrigem, :pNumOrigem, :pDocFiscal, :pNumFiscal, :pArquivoFiscal, :pData)",
+                {{"pDocOrigem", std::string("CAN")}, {"pNumOrigem", lib::CompletaZeros6(std::to_string(controle))},
+                 {"pDocFiscal", tipo}, {"pNumFiscal", numFiscal}, {"pArquivoFiscal", proc}, {"pData", p.hoje}});
     if (p.outraOrigem) {
       removeArquivo(c, p.documento, p.numero, tipo, numFiscal);
       p.outraOrigem->desmarca(c);

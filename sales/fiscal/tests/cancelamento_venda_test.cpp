@@ -63,11 +63,14 @@ class Cancelamento : public BaseFiscal {
     amb_.nfe.Consultar(chave);
     return amb_.nfe.WebServices().Consulta.cStat;
   }
-  // The cancellation's processed event archived for the sale: the event of the note's key
-  // with the authority's registration.
+  // The cancellation's processed event kept beside the sale's cancelled note (under "CAN"
+  // and that row's number): the event of the note's key with the authority's registration.
   void confereProvaDoCancelamento(const std::string& numero, const char* tipo, const std::string& chave) {
-    const std::string proc = campo("SELECT ArquivoFiscal FROM tarquivofiscalcanc WHERE NumOrigem = :pN AND DocFiscal = :pT",
-                                   {{"pN", numero}, {"pT", std::string(tipo)}});
+    const std::string proc = campo(
+        "SELECT a.ArquivoFiscal FROM tarquivofiscal a JOIN tarquivofiscalcanc k ON a.DocOrigem = 'CAN' AND a.NumOrigem "
+        "= LPAD(k.Controle, 6, '0') AND a.DocFiscal = k.DocFiscal AND a.NumFiscal = k.NumFiscal WHERE k.NumOrigem = :pN "
+        "AND k.DocFiscal = :pT",
+        {{"pN", numero}, {"pT", std::string(tipo)}});
     EXPECT_NE(proc.find("<procEventoNFe"), std::string::npos) << proc;
     EXPECT_NE(proc.find("<tpEvento>110111</tpEvento>"), std::string::npos) << proc;
     EXPECT_NE(proc.find("<chNFe>" + chave + "</chNFe>"), std::string::npos) << proc;
@@ -91,13 +94,13 @@ TEST_F(Cancelamento, NfeCancelledByEventMovesToTheCancelledArchiveAndLeavesTheSa
   ASSERT_TRUE(cancela(55, numero)) << s_.lastText();
   EXPECT_EQ(amb_.estado.Contar("NFeRecepcaoEvento4"), 1);
   EXPECT_EQ(situacao(chave), 101);
-  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE DocOrigem <> 'CAN'"), "0");
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', DocOrigem, NumOrigem, DocFiscal, NumFiscal, Justificativa, Data) FROM "
-                  "tarquivofiscalcanc WHERE DocFiscal = 'NF-E'"),
+                  "tarquivofiscalcanc"),
             "NC|" + numero + "|NF-E|000000042|" + std::string(kJustificativa) + "|2026-03-09");
-  EXPECT_EQ(campo("SELECT ArquivoFiscal FROM tarquivofiscalcanc WHERE DocFiscal = 'NF-E'"), emitida->xml);
+  EXPECT_EQ(campo("SELECT ArquivoFiscal FROM tarquivofiscalcanc"), emitida->xml);
   // Beside it, the proof of the cancellation: the processed event, valid by its schema.
-  confereProvaDoCancelamento(numero, "EVNFE", chave);
+  confereProvaDoCancelamento(numero, "NF-E", chave);
   EXPECT_EQ(venda1("DocFiscal", numero), "<NULL>");
   EXPECT_EQ(venda1("NumFiscal", numero), "<NULL>");
   EXPECT_EQ(venda1("COALESCE(Edit, '')", numero), "");
@@ -234,7 +237,7 @@ TEST_F(Cancelamento, ACancellationWhoseRecordFailedIsRecordedByTheNextAttemptWit
     EXPECT_EQ(amb_.estado.Contar("NFeRecepcaoEvento4"), eventos + 1);
     EXPECT_EQ(campo("SELECT NumFiscal FROM tarquivofiscalcanc WHERE NumOrigem = :pN", {{"pN", numero}}), "000000042");
     // The proof comes from the authority's answer to the query: no second event.
-    confereProvaDoCancelamento(numero, k.modelo == 65 ? "EVNFC" : "EVNFE",
+    confereProvaDoCancelamento(numero, k.tipo,
                                vendas::fiscal::ChaveDoXml(
                                    campo("SELECT ArquivoFiscal FROM tarquivofiscalcanc WHERE NumOrigem = :pN AND DocFiscal = :pT",
                                          {{"pN", numero}, {"pT", std::string(k.tipo)}})));
@@ -254,9 +257,8 @@ TEST_F(Cancelamento, NfceOfAMixedSaleLeavesTheOtherNoteWithItsNumber) {
 
   ASSERT_TRUE(cancela(65, numero)) << s_.lastText();
   EXPECT_EQ(situacao(vendas::fiscal::ChaveDoXml(nfce->xml)), 101);
-  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(DocFiscal, ' ', NumFiscal) ORDER BY DocFiscal) FROM tarquivofiscalcanc"),
-            "EVNFC 000000071,NFC-E 000000071");
-  EXPECT_EQ(campo("SELECT GROUP_CONCAT(DocFiscal) FROM tarquivofiscal"), "NF-E");
+  EXPECT_EQ(campo("SELECT CONCAT(DocFiscal, ' ', NumFiscal) FROM tarquivofiscalcanc"), "NFC-E 000000071");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(DocFiscal) FROM tarquivofiscal WHERE DocOrigem <> 'CAN'"), "NF-E");
   EXPECT_EQ(venda1("DocFiscal", numero), "NF-E");
   EXPECT_EQ(venda1("NumFiscal", numero), "000000042");
   EXPECT_EQ(canceladasImpressas_, 1);
