@@ -67,7 +67,12 @@ void AmbienteNFe::Configurar(fiscal::TRUDaNFe& nfe, const std::filesystem::path&
   c.Geral().ValidarDigest = true;
 }
 
-fiscal::NotaFiscal& AmbienteNFe::NovaNota(int nNF, int modelo) { return NovaNota(nfe, nNF, modelo); }
+fiscal::NotaFiscal& AmbienteNFe::NovaNota(int nNF, int modelo) {
+  // The authorities receive it at its emission moment.
+  const auto emissao = MomentoDoTexto("2025-03-10T10:20:30-03:00");
+  Relogio([emissao] { return emissao; });
+  return NovaNota(nfe, nNF, modelo);
+}
 
 fiscal::NotaFiscal& AmbienteNFe::NovaNota(fiscal::TRUDaNFe& nfe, int nNF, int modelo) {
   fiscal::NotaFiscal& n = nfe.NotasFiscais.Add();

@@ -33,7 +33,8 @@ struct AmbienteNFe {
   AmbienteNFe();
   // Sets the four authorities' clock.
   void Relogio(const std::function<std::chrono::system_clock::time_point()>& r);
-  // A note of the test issuer, number `nNF`, ready to sign (model 55 or 65).
+  // A note of the test issuer, number `nNF`, ready to sign (model 55 or 65), of the
+  // fixture's moment (NotaBase): the authorities' clocks are set to it.
   fiscal::NotaFiscal& NovaNota(int nNF, int modelo = 55);
   static fiscal::NotaFiscal& NovaNota(fiscal::TRUDaNFe& nfe, int nNF, int modelo = 55);
   // Another component of the same installation, its files under `base`.
