@@ -7,6 +7,15 @@
 
 namespace fiscal_teste {
 
+std::string Falhou(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
 CertificadosTeste& Certs() {
   static CertificadosTeste c;
   return c;

@@ -4,6 +4,7 @@
 // and the national environment at four loopback authorities; the company certificate;
 // the published schemas; a clock of its own for the waits between receipt queries.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 namespace fiscal_teste {
 
 CertificadosTeste& Certs();
+
+// The message of the exception `f` throws, or "" when it throws none.
+std::string Falhou(const std::function<void()>& f);
 
 struct AmbienteNFe {
   Instalacao inst;

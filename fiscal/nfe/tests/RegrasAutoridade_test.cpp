@@ -12,14 +12,7 @@ using rtl::Decimal;
 
 Decimal D(const char* s) { return *Decimal::parsePlain(s); }
 
-std::string Falhou(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
+using fiscal_teste::Falhou;
 
 // A sale to a private buyer in Rio de Janeiro (the base note's issuer is in São Paulo).
 void ParaRJ(TNFe& n) {
