@@ -118,6 +118,15 @@ std::optional<std::string> recusaFiscal(db::Connection& c, const std::string& do
                    {{"pD", documento}, {"pN", numero}});
   if (!r.empty() && !AlteraExcluiFiscal(r[0]["DocFiscal"].asString(), r[0]["NumFiscal"].asString()))
     return TextoDocumentoFiscal(acao);
+  // A number reserved for the sale's NF-e or NFC-e: the authority may hold the note as it
+  // was sent, and a changed sale could never record it.
+  auto reserva = c.query("Select Modelo, Numero From tnotareservada Where DocOrigem = :pD And NumOrigem = :pN And "
+                         "Modelo In ('55', '65') Order By Modelo Limit 1",
+                         {{"pD", documento}, {"pN", numero}});
+  if (!reserva.empty())
+    return "Esta venda possui o numero " + reserva[0]["Numero"].asString() + " de " +
+           (reserva[0]["Modelo"].asString() == "65" ? "NFC-e" : "NF-e") + " reservado e não pode ser " + acao +
+           ". Conclua a emissão da nota ou inutilize o numero reservado.";
   return std::nullopt;
 }
 

@@ -345,7 +345,7 @@ void MontaNotaCompl(db::Connection& c, const std::string& numero, const DadosNFe
     pr.CFOP = i.cfop;
     pr.uCom = pr.uTrib = col("Unidade");
     pr.qCom = pr.qTrib = i.quantidade;
-    pr.vUnCom = pr.vUnTrib = i.valor.toDouble();
+    pr.vUnCom = pr.vUnTrib = i.valor;
     pr.vProd = i.subtotal();
     pr.vDesc = i.desconto;
     pr.vFrete = x.frete;

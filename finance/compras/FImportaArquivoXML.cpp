@@ -117,7 +117,7 @@ void TF_ImportaArquivoXML::AtualizaListView() {
       const auto& p = nfe_.Det[i].Prod;
       const int linha = ListView1->rowCount();
       ListView1->insertRow(linha);
-      const auto custo = compras::CustoUnitarioNFe(p);
+      const auto custo = p.vUnCom;
       const std::string barras = compras::CodigoBarrasExibido(p.cEAN);
       const std::vector<std::string> textos{lib::CompletaZeros(std::to_string(p.nItem), 3),
                                             p.cProd,

@@ -95,8 +95,6 @@ std::string CodigoBarrasExibido(const std::string& cEAN) {
   return "";
 }
 
-Decimal CustoUnitarioNFe(const fiscal::TProd& p) { return Decimal::fromDouble(p.vUnCom).round(4); }
-
 std::vector<ItemNFe> ItensDaNFe(db::Connection& c, const fiscal::TNFe& nfe) {
   std::vector<ItemNFe> r;
   for (std::size_t i = 0; i < nfe.Det.Count(); ++i) {
@@ -104,7 +102,7 @@ std::vector<ItemNFe> ItensDaNFe(db::Connection& c, const fiscal::TNFe& nfe) {
     ItemNFe it;
     it.indice = static_cast<int>(i);
     it.qtd = p.qCom;
-    it.custo = CustoUnitarioNFe(p);
+    it.custo = p.vUnCom;
     it.desconto = p.vDesc;
     it.total = p.vProd - p.vDesc;
     const std::string cb = CodigoBarrasExibido(p.cEAN);

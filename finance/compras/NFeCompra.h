@@ -60,9 +60,6 @@ std::vector<Parcela> ParcelasDaNFe(const fiscal::TNFe& nfe);
 // GTIN" as it is, a longer code's last 13 characters, anything else blank.
 std::string CodigoBarrasExibido(const std::string& cEAN);
 
-// The unit cost a purchase takes from an item's vUnCom: to the four places a cost keeps.
-Decimal CustoUnitarioNFe(const fiscal::TProd& p);
-
 // An item of the note as the purchase or order records it.
 struct ItemNFe {
   int indice = 0;  // position in the note, from 0

@@ -58,7 +58,7 @@ std::string CSTPisCofinsDoRegime(const std::string& regime) { return regime.rfin
 ValoresProdutoNFe ValoresDoItem(const fiscal::TDetCollectionItem& item) {
   ValoresProdutoNFe v;
   v.produto = item.Prod.xProd;
-  v.custo = (CustoUnitarioNFe(item.Prod) - item.Prod.vDesc).round(2);
+  v.custo = (item.Prod.vUnCom - item.Prod.vDesc).round(2);
   v.venda = v.custo;
   return v;
 }

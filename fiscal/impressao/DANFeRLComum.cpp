@@ -163,15 +163,15 @@ TextosItem TextosDoItem(const TRUDaNFeDANFeRL& d, const TNFe& nfe, std::size_t i
   if (d.ImprimeValor == iuTributavel) {
     t.unidade = p.uTrib;
     t.quantidade = d.FormatarQuantidade(p.qTrib.toDouble(), true);
-    t.valorUnitario = d.FormatarValorUnitario(p.vUnTrib);
+    t.valorUnitario = d.FormatarValorUnitario(p.vUnTrib.toDouble());
   } else if (d.ImprimeValor == iuComercialETributavel && p.uCom != p.uTrib) {
     t.unidade = d.ManterUnidades(p.uCom, p.uTrib);
     t.quantidade = d.ManterQuantidades(p.qCom, p.qTrib);
-    t.valorUnitario = d.ManterValoresUnitarios(p.vUnCom, p.vUnTrib);
+    t.valorUnitario = d.ManterValoresUnitarios(p.vUnCom.toDouble(), p.vUnTrib.toDouble());
   } else {
     t.unidade = p.uCom;
     t.quantidade = d.FormatarQuantidade(p.qCom.toDouble(), true);
-    t.valorUnitario = d.FormatarValorUnitario(p.vUnCom);
+    t.valorUnitario = d.FormatarValorUnitario(p.vUnCom.toDouble());
   }
   const TImposto& im = it.Imposto;
   if (im.ISSQN.cListServ.empty())

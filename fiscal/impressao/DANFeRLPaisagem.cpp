@@ -512,7 +512,7 @@ class Paisagem : danfe::FormularioDANFe {
     const TProd& p = it.Prod;
     const TImposto& im = it.Imposto;
     const danfe::TextosItem ti = danfe::TextosDoItem(d_, n_, i);
-    const rtl::Decimal desc = d_.ManterVDesc(p.vDesc, p.vUnCom, p.qCom);
+    const rtl::Decimal desc = d_.ManterVDesc(p.vDesc, p.vUnCom.toDouble(), p.qCom);
     const bool liquido = d_.ImprimeTotalLiquido && !d_.ImprimeDescPorPercentual;
     const std::string total = liquido ? Moeda(desc) : Moeda(p.vProd);
     const std::string colDesc = liquido ? Moeda(p.vProd - desc) : Moeda(desc);

@@ -150,7 +150,7 @@ report::Document MontarDANFeSimplificado(const TRUDaNFeDANFeRL& d, const TNFe& n
                                                                     ? CSOSNIcmsToStr(icms.CSOSN)
                                                                     : CSTIcmsToStr(icms.CST));
     const std::string v[6] = {p.CFOP, cst, dp->FormatarQuantidade(p.qCom.toDouble()), p.uCom,
-                              dp->FormatarValorUnitario(p.vUnCom), Moeda(p.vProd)};
+                              dp->FormatarValorUnitario(p.vUnCom.toDouble()), Moeda(p.vProd)};
     for (int i = 0; i < 6; ++i) l2[static_cast<std::size_t>(i)]->text = Q(v[i]);
     return true;
   };

@@ -184,7 +184,7 @@ class Recibo {
       const TProd& p = it.Prod;
       const std::string codigo = d->ManterCodigo(p.cEAN, p.cProd);
       const std::string qtd = d->FormatarQuantidade(p.qCom.toDouble(), false);
-      const std::string vu = d->FormatarValorUnitario(p.vUnCom);
+      const std::string vu = d->FormatarValorUnitario(p.vUnCom.toDouble());
       const std::string num = zeros(p.nItem > 0 ? p.nItem : k, 3);
       if (d->ImprimeEmUmaLinha()) {
         const std::string modelo = num + " " + codigo + " [DesProd] " + qtd + " " + rtl::Trim(p.uCom) + " X " + vu + " " + Moeda(p.vProd);

@@ -1085,13 +1085,13 @@ std::string GerarNFeIni(const TNFe& n) {
     w.Chave("CFOP", p.CFOP);
     w.Chave("uCom", p.uCom);
     w.Chave("qCom", p.qCom);
-    w.Chave("vUnCom", Real(p.vUnCom));
+    w.Chave("vUnCom", p.vUnCom);
     w.Chave("vProd", p.vProd);
     w.Chave("cEANTrib", p.cEANTrib);
     w.Chave("cBarraTrib", p.cBarraTrib);
     w.Chave("uTrib", p.uTrib);
     w.Chave("qTrib", p.qTrib);
-    w.Chave("vUnTrib", Real(p.vUnTrib));
+    w.Chave("vUnTrib", p.vUnTrib);
     w.Chave("vFrete", p.vFrete);
     w.Chave("vSeg", p.vSeg);
     w.Chave("vDesc", p.vDesc);
@@ -1363,7 +1363,7 @@ void LerNFeIni(const std::string& texto, TNFe& n) {
     p.CFOP = l.Texto(sp, {"CFOP"});
     p.uCom = l.Texto(sp, {"uCom", "Unidade"});
     p.qCom = l.Decimal(sp, {"qCom", "Quantidade"});
-    p.vUnCom = l.Real(sp, {"vUnCom", "ValorUnitario"});
+    p.vUnCom = l.Decimal(sp, {"vUnCom", "ValorUnitario"});
     p.vProd = l.Decimal(sp, {"vProd", "ValorTotal"});
     const std::string eanTrib = l.Texto(sp, {"cEANTrib"});
     if (!eanTrib.empty()) p.cEANTrib = eanTrib;
@@ -1373,7 +1373,7 @@ void LerNFeIni(const std::string& texto, TNFe& n) {
     l.Valor(sp, {"qTrib"}, &achou);
     p.qTrib = achou ? l.Decimal(sp, {"qTrib"}) : p.qCom;
     l.Valor(sp, {"vUnTrib"}, &achou);
-    p.vUnTrib = achou ? l.Real(sp, {"vUnTrib"}) : p.vUnCom;
+    p.vUnTrib = achou ? l.Decimal(sp, {"vUnTrib"}) : p.vUnCom;
     p.vFrete = l.Decimal(sp, {"vFrete"});
     p.vSeg = l.Decimal(sp, {"vSeg"});
     p.vDesc = l.Decimal(sp, {"vDesc", "ValorDesconto"});

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <libxml/tree.h>
+
 #include <QBuffer>
 #include <QFileDevice>
 
@@ -19,6 +21,7 @@
 #include "fiscal/nfe/fscNFeW.h"
 #include "fiscal/nfe/fscProcNFe.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "fiscal/xml/DocumentoXml.h"
 
 namespace fiscal {
 namespace {
@@ -153,11 +156,44 @@ void NotaFiscal::Validar() {
   throw ERUDaNFeException(Conf().Geral().ExibirErroSchema ? erroValidacaoCompleto_ : erroValidacao_);
 }
 
+namespace {
+
+// The signature covers the note the reader reads: the document has one infNFe, and the
+// signature's reference names it. Empty when so, else what is wrong.
+std::string ReferenciaDaAssinatura(const std::string& nfe) {
+  TDocumentoXml doc(nfe);
+  std::vector<const _xmlNode*> infs, referencias, pilha{doc.Raiz()};
+  while (!pilha.empty()) {
+    const _xmlNode* n = pilha.back();
+    pilha.pop_back();
+    if (NomeLocal(n) == "infNFe") infs.push_back(n);
+    if (NomeLocal(n) == "Reference") referencias.push_back(n);
+    for (const _xmlNode* f = n->children; f; f = f->next)
+      if (f->type == XML_ELEMENT_NODE) pilha.push_back(f);
+  }
+  if (infs.size() != 1) return "O documento tem " + std::to_string(infs.size()) + " elementos infNFe";
+  std::string id, uri;
+  AtributoDe(infs[0], "Id", id);
+  if (referencias.size() != 1 || !AtributoDe(referencias[0], "URI", uri))
+    return "A assinatura não tem uma referência única";
+  if (uri != "#" + id) return "A assinatura refere " + uri + ", não o infNFe lido (" + id + ")";
+  return {};
+}
+
+}  // namespace
+
 bool NotaFiscal::VerificarAssinatura() {
   const std::string& xml = xmlAssinado_.empty() ? xmlOriginal_ : xmlAssinado_;
   const std::string nfe = ExtrairGrupoComNamespace(xml, "NFe", kNamespaceNFe);
   std::string detalhe = "NFe não encontrada no XML";
-  const bool ok = !nfe.empty() && owner_.SSL().VerificarAssinatura(nfe, detalhe, "infNFe");
+  if (!nfe.empty()) {
+    try {
+      detalhe = ReferenciaDaAssinatura(nfe);
+    } catch (const std::exception& e) {
+      detalhe = e.what();
+    }
+  }
+  const bool ok = !nfe.empty() && detalhe.empty() && owner_.SSL().VerificarAssinatura(nfe, detalhe, "infNFe");
   if (!ok)
     erroValidacao_ = "Falha na validação da assinatura da nota: " + std::to_string(nfe_.Ide.nNF) + "\r\n" + detalhe;
   return ok;

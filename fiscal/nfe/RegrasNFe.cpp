@@ -370,9 +370,9 @@ bool CFOPDaNFCe(const std::string& cfop) {
 constexpr int kGLP = 210203001;
 
 // |a × b − c| above 0.01, the product taken exactly.
-bool DifereDoProduto(double unitario, rtl::Decimal quantidade, rtl::Decimal valor) {
-  const double d = unitario * quantidade.toDouble() - valor.toDouble();
-  return (d < 0 ? -d : d) > 0.01 + 1e-9;
+bool DifereDoProduto(rtl::Decimal unitario, rtl::Decimal quantidade, rtl::Decimal valor) {
+  const rtl::Decimal d = unitario.times(quantidade, 4) - valor;
+  return (d.isNegative() ? -d : d) > *rtl::Decimal::parsePlain("0.01");
 }
 
 bool PassaDeUmCentavo(rtl::Decimal a, rtl::Decimal b) {

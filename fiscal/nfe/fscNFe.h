@@ -385,13 +385,15 @@ struct TProd {
   std::string CFOP;
   std::string uCom;
   rtl::Decimal qCom;
-  double vUnCom = 0;
+  // Unit prices: the layout allows ten decimals; the money type keeps four, rounded once
+  // half away from zero where a document carries more.
+  rtl::Decimal vUnCom;
   rtl::Decimal vProd;
   std::string cEANTrib;
   std::string cBarraTrib;
   std::string uTrib;
   rtl::Decimal qTrib;
-  double vUnTrib = 0;
+  rtl::Decimal vUnTrib;
   rtl::Decimal vFrete, vSeg, vDesc, vOutro;
   TfscIndicadorTotal IndTot = itSomaTotalNFe;
   TDICollection DI;

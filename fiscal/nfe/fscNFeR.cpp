@@ -17,24 +17,31 @@ namespace {
 // A decimal of the text: "." or "," separate the decimals, and when several separators
 // occur only the last one counts. Anything else (an exponent too), or a value beyond the
 // model's range, is refused.
-std::optional<rtl::Decimal> lerDecimalTexto(std::string_view t) {
-  // As the layout writes it ("-12.3400"): read as it stands.
-  if (!t.empty() && t.find_first_not_of("-0123456789.") == std::string_view::npos && t.find('.') == t.rfind('.') &&
-      t.back() != '.')
-    return rtl::Decimal::parsePlain(t);
-  const std::size_t ultimo = t.find_last_of(".,");
-  std::string limpo;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const char c = t[i];
-    if (c == '.' || c == ',') {
-      if (i == ultimo) limpo += '.';
-    } else {
-      limpo += c;
-    }
-  }
-  if (!limpo.empty() && (limpo[0] == '+' || limpo.back() == '.')) return std::nullopt;
-  if (limpo.find_first_of("eE") != std::string::npos) return std::nullopt;
-  return rtl::Decimal::parsePlain(limpo);
+// The decimal places a field of the layout allows: unit prices and the sugar-cane
+// quantities ten, per-unit rates and amounts and the ISSQN rate (vAliq) four, the fuel
+// pump readings three, every other amount two; quantities and rates up to four.
+int casasDoCampo(std::string_view tag) {
+  if (tag == "vUnCom" || tag == "vUnTrib" || tag == "qtde" || tag == "qTotMes" || tag == "qTotAnt" ||
+      tag == "qTotGer")
+    return 10;
+  if (tag == "vAliqProd" || tag == "vUnid" || tag == "vAliq") return 4;
+  if (tag == "vEncIni" || tag == "vEncFin") return 3;
+  if (!tag.empty() && tag[0] == 'v') return 2;
+  return 4;
+}
+
+// The schema's form of a decimal field, digits with at most `casas` decimals after a
+// point ("12.34", "5"); anything else (a comma, thousands, a sign, an exponent, more
+// places than the field allows) does not read.
+std::optional<rtl::Decimal> lerDecimalTexto(std::string_view t, int casas) {
+  const std::size_t ponto = t.find('.');
+  const std::string_view inteiros = t.substr(0, ponto);
+  const std::string_view fracao = ponto == std::string_view::npos ? std::string_view() : t.substr(ponto + 1);
+  auto digitos = [](std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos; };
+  if (!digitos(inteiros)) return std::nullopt;
+  if (ponto != std::string_view::npos && (!digitos(fracao) || fracao.size() > static_cast<std::size_t>(casas)))
+    return std::nullopt;
+  return rtl::Decimal::parsePlain(t);
 }
 
 template <class E, class F>
@@ -51,10 +58,11 @@ int TNFeR::inteiro(std::string_view tag) {
   return static_cast<int>(LerInteiroCampo(Leitor.rCampo(tcInt, tag)));
 }
 rtl::Decimal TNFeR::decimal(std::string_view tag) {
+  // An absent field is zero; a present one is a number of its form, never an empty text.
   const auto* no = Leitor.rElemento(tag);
-  const std::string t = no ? TextoAparadoDe(no) : std::string();
-  if (t.empty()) return rtl::Decimal();
-  const auto v = lerDecimalTexto(t);
+  if (!no) return rtl::Decimal();
+  const std::string t = TextoAparadoDe(no);
+  const auto v = lerDecimalTexto(t, casasDoCampo(tag));
   if (!v) throw EConvertError("Valor inválido em " + CaminhoDe(no) + ": \"" + t + "\" não é um número decimal");
   return *v;
 }
@@ -414,13 +422,13 @@ void TNFeR::LerProd(TDetCollectionItem& item) {
   p.CFOP = texto("CFOP");
   p.uCom = texto("uCom");
   p.qCom = decimal("qCom");
-  p.vUnCom = real("vUnCom");
+  p.vUnCom = decimal("vUnCom");
   p.vProd = decimal("vProd");
   p.cEANTrib = texto("cEANTrib");
   p.cBarraTrib = texto("cBarraTrib");
   p.uTrib = texto("uTrib");
   p.qTrib = decimal("qTrib");
-  p.vUnTrib = real("vUnTrib");
+  p.vUnTrib = decimal("vUnTrib");
   p.vFrete = decimal("vFrete");
   p.vSeg = decimal("vSeg");
   p.vDesc = decimal("vDesc");

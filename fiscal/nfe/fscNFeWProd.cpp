@@ -72,7 +72,7 @@ void TNFeW::GerarGrupoProd(std::size_t i) {
   campo(tcEsp, "I08", "CFOP", 4, 4, 1, SomenteNumeros(p.CFOP), "CFOP");
   campo(tcStr, "I09", "uCom", 1, 6, 1, p.uCom, "Unidade Comercial");
   dec(tcDe4, "I10", "qCom", 0, 15, 1, p.qCom, "Quantidade Comercial");
-  campo(v >= 2.00 ? tcDe10 : tcDe4, "I10a", "vUnCom", 0, 21, 1, p.vUnCom,
+  dec(v >= 2.00 ? tcDe10 : tcDe4, "I10a", "vUnCom", 0, 21, 1, p.vUnCom,
         "Valor Unitário de Comercialização");
   dec(tcDe2, "I11", "vProd", 0, 15, 1, p.vProd, "Valor Total Bruto dos Produtos ou Serviços");
   campo(tcStr, "I12", "cEANTrib", 0, 14, 1, p.cEANTrib, "Código de Barra do Item Tributação");
@@ -82,7 +82,7 @@ void TNFeW::GerarGrupoProd(std::size_t i) {
           "Código de Barras próprio ou de terceiros (Tributação)");
   campo(tcStr, "I13", "uTrib", 1, 6, 1, p.uTrib, "Unidade Tributável");
   dec(tcDe4, "I14", "qTrib", 0, 15, 1, p.qTrib, "Quantidade Tributável");
-  campo(v >= 2.00 ? tcDe10 : tcDe4, "I14a", "vUnTrib", 0, 21, 1, p.vUnTrib,
+  dec(v >= 2.00 ? tcDe10 : tcDe4, "I14a", "vUnTrib", 0, 21, 1, p.vUnTrib,
         "Valor unitário de Tributação");
   dec(tcDe2, "I15", "vFrete", 0, 15, 0, p.vFrete, "Valor Total do Frete");
   dec(tcDe2, "I16", "vSeg", 0, 15, 0, p.vSeg, "Valor Total do Seguro");

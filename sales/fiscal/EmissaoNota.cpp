@@ -120,16 +120,31 @@ NumeroReservado ReservaNumero(db::Connection& c, int modelo, const std::string& 
       "SELECT Numero, CodigoNumerico, DataEmissao FROM tnotareservada WHERE Modelo = :pM AND DocOrigem = :pD AND "
       "NumOrigem = :pN",
       {{"pM", mod}, {"pD", documento}, {"pN", numero}});
+  auto novoCodigo = [&](int numeroNota) {
+    int codigo;
+    do codigo = codigoNumerico ? codigoNumerico() : codigoAleatorio();
+    while (codigo == numeroNota);  // the code may not repeat the note's number
+    return codigo;
+  };
+  const rtl::DateTime momento{agora.date, {agora.time.hour, agora.time.minute, agora.time.second, 0}};
   if (!r.empty()) {
+    NumeroReservado n{static_cast<int>(r[0]["Numero"].asInt()), static_cast<int>(r[0]["CodigoNumerico"].asInt(0)),
+                      r[0]["DataEmissao"].isNull() ? rtl::DateTime{} : rtl::parseIsoDateTime(r[0]["DataEmissao"].asString())};
+    if (r[0]["DataEmissao"].isNull()) {
+      // Renewed after a definite refusal: a new document under the same number.
+      n.codigo = novoCodigo(n.numero);
+      n.emissao = momento;
+      c.execute("UPDATE tnotareservada SET CodigoNumerico = :pC, DataEmissao = :pData WHERE Modelo = :pM AND "
+                "DocOrigem = :pD AND NumOrigem = :pN",
+                {{"pC", n.codigo}, {"pData", rtl::toIsoText(n.emissao)}, {"pM", mod}, {"pD", documento}, {"pN", numero}});
+    }
     t.commit();
-    return {static_cast<int>(r[0]["Numero"].asInt()), static_cast<int>(r[0]["CodigoNumerico"].asInt()),
-            rtl::parseIsoDateTime(r[0]["DataEmissao"].asString())};
+    return n;
   }
   auto maior = c.query("SELECT MAX(Numero) AS M FROM tnotareservada WHERE Modelo = :pM", {{"pM", mod}});
   const std::int64_t ultimo = std::max<std::int64_t>(contador[0]["Numero"].asInt(0), maior[0]["M"].asInt(0));
-  NumeroReservado n{static_cast<int>(ultimo + 1), 0, rtl::DateTime{agora.date, {agora.time.hour, agora.time.minute, agora.time.second, 0}}};
-  do n.codigo = codigoNumerico ? codigoNumerico() : codigoAleatorio();
-  while (n.codigo == n.numero);  // the code may not repeat the note's number
+  NumeroReservado n{static_cast<int>(ultimo + 1), 0, momento};
+  n.codigo = novoCodigo(n.numero);
   c.execute("INSERT INTO tnotareservada (Modelo, DocOrigem, NumOrigem, Numero, CodigoNumerico, DataEmissao) "
             "VALUES (:pM, :pD, :pN, :pNum, :pC, :pData)",
             {{"pM", mod}, {"pD", documento}, {"pN", numero}, {"pNum", n.numero}, {"pC", n.codigo},
@@ -146,6 +161,26 @@ void RegistraNotaVenda(db::Connection& c, int modelo, const std::string& documen
   MarcaEArquivaDocumento(c, documento, numero, tipo(modelo), numFiscal, xml, rtl::toIsoText(data), vNF, natureza);
   EncerraReservaNota(c, modelo, documento, numero, nNF);
   t.commit();
+}
+
+const char* TipoDenegada(int modelo) { return modelo == 65 ? "NFC-D" : "NFE-D"; }
+
+void RegistraNotaDenegada(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
+                          int nNF, const std::string& xml, const rtl::Date& data, const std::string& vNF,
+                          const std::string& motivo) {
+  db::Transaction t(c);
+  c.execute("INSERT INTO tarquivofiscal (DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal, Data, Total, "
+            "Protocolo) VALUES (:pD, :pN, :pT, :pNF, :pX, :pData, :pV, :pP)",
+            {{"pD", documento}, {"pN", numero}, {"pT", std::string(TipoDenegada(modelo))},
+             {"pNF", lib::CompletaZeros9(std::to_string(nNF))}, {"pX", xml}, {"pData", rtl::toIsoText(data)},
+             {"pV", vNF}, {"pP", motivo.substr(0, 255)}});
+  EncerraReservaNota(c, modelo, documento, numero, nNF);
+  t.commit();
+}
+
+void RenovaReservaNota(db::Connection& c, int modelo, const std::string& documento, const std::string& numero) {
+  c.execute("UPDATE tnotareservada SET DataEmissao = NULL WHERE Modelo = :pM AND DocOrigem = :pD AND NumOrigem = :pN",
+            {{"pM", std::to_string(modelo)}, {"pD", documento}, {"pN", numero}});
 }
 
 void EncerraReservaNota(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
@@ -171,6 +206,17 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
   nfe.Configuracoes().Geral().VersaoDF = ve400;
   if (nfce) nfe.Configuracoes().Geral().VersaoQRCode = veqr200;
 
+  // A sale whose note was denied keeps it: its number is never sent again.
+  auto denegada = [&]() {
+    auto d = c.query("SELECT NumFiscal, Protocolo FROM tarquivofiscal WHERE DocOrigem = :pD AND NumOrigem = :pN AND "
+                     "DocFiscal = :pT ORDER BY Controle DESC LIMIT 1",
+                     {{"pD", p.documento}, {"pN", p.numero}, {"pT", std::string(TipoDenegada(p.modelo))}});
+    if (d.empty()) return false;
+    aviso("A " + nome + " " + d[0]["NumFiscal"].asString() + " desta venda foi denegada pela SEFAZ: " +
+              d[0]["Protocolo"].asString(),
+          ui::Icon::Error);
+    return true;
+  };
   // A sale that has the note reprints it: nothing when it has none, else the outcome.
   auto reimpressao = [&]() -> std::optional<Resultado> {
     auto venda = c.query("SELECT DocFiscal, NumFiscal FROM tvenda WHERE Documento = :pD AND Numero = :pN",
@@ -185,6 +231,7 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
     return Resultado::Reimpressa;
   };
   if (const auto r = reimpressao()) return *r;
+  if (denegada()) return Resultado::Parada;
 
   ::fiscal::TRUDaIBPTax ibpt;
   if (!AbreTabelaIBPT(c, p.pastaInstalacao, p.baixaIBPT, ibpt)) return Resultado::Parada;
@@ -237,7 +284,18 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
   d.servicosJuntos = juntos;
   d.tpEmis = altera ? forma : nfe.Configuracoes().Geral().FormaEmissao;
   d.tpAmb = amb;
-  d.agora = p.agora;
+  // The note's moment and offset are the company's state's (the component's state table),
+  // whatever the machine's zone, unless the installation set a zone of its own.
+  // (for this issue only: the component may issue other documents after it).
+  auto& fuso = nfe.Configuracoes().WebServices().TimeZoneConf;
+  struct ModoDoFuso {
+    TTimeZoneConf& conf;
+    TTimeZoneModoDeteccao antes;
+    ~ModoDoFuso() { conf.setModoDeteccao(antes); }
+  } restaura{fuso, fuso.ModoDeteccao()};
+  if (fuso.ModoDeteccao() == tzSistema) fuso.setModoDeteccao(tzPCN);
+  const rtl::DateTime agora = p.agora ? *p.agora : nfe.Relogio ? nfe.Relogio() : DataHoraAtualFusoConfigurado(nfe);
+  d.agora = agora;
   d.naturezaOperacao = nat.empty() ? std::string() : nat[0]["NaturezaOperacao"].asString();
   d.verProc = p.verProc;
   d.tipoSistema = lib::RetornaConfiguracao(c, "ModoOperacaoPadraoVorlenTipoSistema");
@@ -257,7 +315,7 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
     return Resultado::Parada;
   }
   // The number, code and moment drawn for the sale (a retry's own).
-  const auto reservado = ReservaNumero(c, p.modelo, p.documento, p.numero, p.codigoNumerico, p.agora);
+  const auto reservado = ReservaNumero(c, p.modelo, p.documento, p.numero, p.codigoNumerico, agora);
   TIde& ide = nota->NFe().Ide;
   ide.nNF = reservado.numero;
   ide.cNF = reservado.codigo;
@@ -297,6 +355,25 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
     return Resultado::Parada;
   }
   const TNFe& n = nota->NFe();
+  // A denial (in the query's answer or the send's) is the number's outcome: stored,
+  // never sent again.
+  auto registraDenegacao = [&](int cStat, const std::string& motivo) {
+    const std::string razao = std::to_string(cStat) + " - " + motivo;
+    try {
+      RegistraNotaDenegada(c, p.modelo, p.documento, p.numero, n.Ide.nNF,
+                           nota->XMLOriginal().empty() ? nota->XMLAssinado() : nota->XMLOriginal(), n.Ide.dEmi.date,
+                           n.Total.ICMSTot.vNF.plain(2), razao);
+    } catch (const std::exception& e) {
+      ui::showError(std::string("armazenar a ") + nome + " denegada", e.what());
+      return Resultado::Parada;
+    }
+    aviso("A " + nome + " " + lib::CompletaZeros9(std::to_string(n.Ide.nNF)) + " desta venda foi denegada pela SEFAZ: " +
+              razao,
+          ui::Icon::Error);
+    return Resultado::Parada;
+  };
+  auto denegacao = [](int cStat) { return cStat == 110 || cStat == 301 || cStat == 302 || cStat == 303 || cStat == 205; };
+  if (denegacao(nota->cStat())) return registraDenegacao(nota->cStat(), nota->Msg());
   const bool mesmoDestinatario = lib::RemoveMascara(n.Dest.CNPJCPF) == lib::RemoveMascara(p.cpfCnpjLista);
   const bool jaAutorizada =
       nota->Confirmada() && mesmoDestinatario && (nfce || n.Cobr.Fat.nFat == p.numero);
@@ -315,7 +392,14 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
     }
     // Only an authorising answer makes the note the sale's.
     if (falha.empty() && !nota->Confirmada()) falha = std::to_string(nota->cStat()) + " - " + nota->Msg();
+    if (denegacao(nota->cStat())) return registraDenegacao(nota->cStat(), nota->Msg());
     if (!falha.empty()) {
+      // A definite refusal (the note answered and not accepted; not a duplicate, whose
+      // number stands elsewhere): the retry is a new document under the same number.
+      // Without an answer the outcome is unknown and the reserved document stands.
+      const int recusa = nota->cStat();
+      if (recusa > 0 && recusa != 204 && recusa != 539 && !nota->Processada())
+        RenovaReservaNota(c, p.modelo, p.documento, p.numero);
       const std::string motivo = retorno.xMotivo.empty() ? nota->Msg() : retorno.xMotivo;
       const int cStat = retorno.cStat ? retorno.cStat : nota->cStat();
       ui::showMessage("Ação: Tentativa de emissão de " + nome + " Venda.\r\rErro Excessão: " + falha +

@@ -11,6 +11,7 @@
 //   if (vendas::fiscal::EmiteNotaVenda(c, nfe, p) == vendas::fiscal::Resultado::Emitida) ...
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "fiscal/codes/fscConversao.h"
@@ -38,7 +39,9 @@ struct PedidoNota {
   bool servicosComoItens = false;
   // Where the tax-burden table lies ("TabelaIBPTax" + UF + version + ".csv").
   std::filesystem::path pastaInstalacao;
-  rtl::DateTime agora = rtl::DateTime::now();
+  // The emission moment of a new note; unset: the component's clock (`Relogio`) or the
+  // present time in its configured zone (the company's state by default).
+  std::optional<rtl::DateTime> agora;
   std::string verProc = "1.0.0.0";
   // Fetches the missing tax-burden table (true when fetched); unset: the file must exist.
   std::function<bool()> baixaIBPT;
@@ -74,7 +77,8 @@ bool AbreTabelaIBPT(db::Connection& c, const std::filesystem::path& pasta, const
 // 65, or 58 for its manifest): the
 // sale's reservation when it has one, else the next number after the counter and every
 // number already drawn, under the counter's row lock. A retry of the same sale gets the
-// same, so it rebuilds the very document an authority may already hold.
+// same, so it rebuilds the very document an authority may already hold; a reservation
+// renewed after a definite refusal keeps its number and gets a new code and moment.
 struct NumeroReservado {
   int numero = 0, codigo = 0;
   rtl::DateTime emissao;  // the note's emission moment, kept for a retry
@@ -88,6 +92,21 @@ NumeroReservado ReservaNumero(db::Connection& c, int modelo, const std::string& 
 void RegistraNotaVenda(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
                        int nNF, const std::string& natureza, const std::string& xml, const rtl::Date& data,
                        const std::string& vNF);
+
+// The archive kind of a denied note of `modelo` ("NFE-D", "NFC-D"): the document exists
+// and keeps its number, but the sale has no valid note.
+const char* TipoDenegada(int modelo);
+
+// Records a denied note for the sale: the archive row of the denied kind with the
+// document the authority processed and the reason, the counter and the end of its
+// reservation (the number is never sent again), in one transaction. Throws on failure.
+void RegistraNotaDenegada(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
+                          int nNF, const std::string& xml, const rtl::Date& data, const std::string& vNF,
+                          const std::string& motivo);
+
+// After a definite refusal the reservation keeps its number but not its moment and code:
+// the next attempt is a new document under the same number.
+void RenovaReservaNota(db::Connection& c, int modelo, const std::string& documento, const std::string& numero);
 
 // Inside the caller's transaction: the counter of `modelo` moved up to `nNF` and the
 // number reserved for the origin document (`documento`, `numero`) released; every

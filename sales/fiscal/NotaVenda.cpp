@@ -13,6 +13,7 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 #include "sales/fiscal/ArquivoFiscal.h"
+#include "sales/fiscal/ImpostosItemNota.h"
 
 namespace vendas::fiscal {
 
@@ -410,7 +411,8 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
       "SELECT i.NumMaterial, i.Produto, i.Quantidade, i.Custo, i.Total, i.VlrDesconto, i.NumItem, p.Controle AS "
       "p_Controle, p.TipoItemSped AS p_TipoItemSped, p.ST AS p_ST, p.Peso AS p_Peso, p.CFOP AS p_CFOP, p.CFOP1 AS "
       "p_CFOP1, p.NCM AS p_NCM, p.CST AS p_CST, p.CEST AS p_CEST, p.Origem AS p_Origem, p.Unidade AS p_Unidade, "
-      "p.CodigoBarras AS p_CodigoBarras, p.MVA AS p_MVA, p.ICMS AS p_ICMS, p.CSTpiscofins AS p_CSTpiscofins";
+      "p.CodigoBarras AS p_CodigoBarras, p.MVA AS p_MVA, p.ICMS AS p_ICMS, p.CSTpiscofins AS p_CSTpiscofins, "
+      "p.CSTipi AS p_CSTipi, p.IPI AS p_IPI";
   if (!nfce)
     sqlItens +=
         ", (SELECT CONCAT(COALESCE(f.Pedido, ''), CHAR(9), COALESCE(f.ItemPedido, '')) FROM tvendanfeped f WHERE "
@@ -423,19 +425,19 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
   auto itens = c.query(sqlItens, {{"pD", documento}, {"pN", numero}});
 
   const int nItens = static_cast<int>(itens.size());
-  const Decimal frete = dec(v["Frete"]), outros = dec(v["Outros"]);
-  const auto fretes = Rateio(frete, nItens), outrosItem = Rateio(outros, nItens);
+  // Freight, insurance and other charges of the header spread over the items written.
+  const Decimal frete = dec(v["Frete"]), outros = dec(v["Outros"]), seguro = dec(v["Seguro"]);
+  const auto fretes = Rateio(frete, nItens), outrosItem = Rateio(outros, nItens), seguros = Rateio(seguro, nItens);
   std::optional<Estado> estCli;
   bool estCliLido = false;
   auto estadoCliente = [&]() -> std::optional<Estado> {
     if (!estCliLido) estCli = estado(c, ufCliente), estCliLido = true;
     return estCli;
   };
-  Decimal peso, bruto, vBC, vICMS, vBCST, vST, vPIS, vCOFINS, descGoods, descServ, vServ, vISS, fed, est, mun;
-  int contador = 0;
+  Decimal peso, bruto, vBC, vICMS, vBCST, vST, vPIS, vCOFINS, vPISServ, vCOFINSServ, vIPI, vSeg, vOutro, vFrete,
+      vFCPUFDest, vICMSUFDest, descGoods, descServ, vServ, vISS, fed, est, mun;
   for (int i = 0; i < nItens; ++i) {
     const db::Row& it = itens[i];
-    ++contador;
     const std::string nomeItem = it["Produto"].asString();
     const Decimal total = dec(it["Total"]), desconto = dec(it["VlrDesconto"]), qtd = dec(it["Quantidade"]);
     const std::string sep = nfce ? "\r\r" : kCR;
@@ -444,10 +446,8 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
                               "Solução: corrija no Cadastro de Produtos e depois tente novamente.",
                           kInfo);
     };
-    if (it["p_Controle"].isNull()) {
-      if (nfce) continue;  // the row and its number are skipped
-      parada("Produto: ", "Erro: campo Tipo Item Sped invalido, incompleto ou faltante.", sep);
-    }
+    // Every line of the sale is an item: one whose product is gone stops the issue.
+    if (it["p_Controle"].isNull()) parada("Produto: ", "Erro: campo Tipo Item Sped invalido, incompleto ou faltante.", sep);
     const db::Row& p = it;
     auto col = [&](const char* nome) { return apara(p[std::string("p_") + nome].asString()); };
     const bool servico = col("TipoItemSped").substr(0, 2) == "09";
@@ -504,7 +504,7 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
     // i. Product.
     TDetCollectionItem& det = n.Det.New();
     TProd& pr = det.Prod;
-    pr.nItem = nfce ? contador : i + 1;
+    pr.nItem = i + 1;
     pr.cProd = it["NumMaterial"].asString();
     const std::string barras = col("CodigoBarras");
     // A bar code that is not a valid GTIN is written as having none.
@@ -515,12 +515,16 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
     pr.CFOP = cfop;
     pr.uCom = pr.uTrib = col("Unidade");
     pr.qCom = pr.qTrib = qtd;
-    pr.vUnCom = pr.vUnTrib = dec(it["Custo"]).toDouble();
+    pr.vUnCom = pr.vUnTrib = dec(it["Custo"]);
     pr.vProd = total + desconto;
     pr.cEANTrib = pr.cEAN;
     if (frete.isPositive()) pr.vFrete = fretes[i];
+    pr.vSeg = seguros[i];
     pr.vDesc = desconto;
     pr.vOutro = outrosItem[i];
+    vFrete += pr.vFrete;
+    vSeg += pr.vSeg;
+    vOutro += pr.vOutro;
     (servico ? descServ : descGoods) += desconto;
     if (!nfce && !it["ped_Pedido"].isNull()) {
       const std::string ped = it["ped_Pedido"].asString();
@@ -537,7 +541,8 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
       pr.comb.cProdANP = static_cast<int>(rtl::StrToInt64Def(anp, 0));
     }
 
-    // k. ICMS.
+    // k. ICMS, substitution and, l., the interstate difference of a final consumer, each
+    // item's groups holding only what its CST or CSOSN carries.
     TICMS& icms = det.Imposto.ICMS;
     aplicaCST(icms, crt, cst);
     bool okOrig = false;
@@ -547,40 +552,53 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
     }
     icms.modBC = dbiMargemValorAgregado;
     icms.modBCST = dbisMargemValorAgregado;
-    const bool casoST = st && (cfop == "5403" || cfop == "6403") && !referencia;
-    if (casoST) {
-      const auto e = estadoCliente();
-      if (!e)
-        throw ParadaEmissao(std::string("Produto: ") + nomeItem + kCR + "Erro: Cadastro do determinado Estado não localizado." +
-                                kCR + "Solução: corrija no Cadastro de Estados e depois tente novamente.",
+    if (!servico) {
+      OperacaoICMS op;
+      op.crt = crt;
+      op.interestadual = ide.idDest == doInterestadual;
+      op.ufOrigem = ufEmpresa;
+      op.ufDestino = ufCliente;
+      op.origem = origem[0] - '0';
+      op.aliquotaProduto = dec(p["p_ICMS"]);
+      op.substituicao = st && (cfop == "5403" || cfop == "6403") && !referencia;
+      op.mva = dec(p["p_MVA"]);
+      op.semPropria = referencia;
+      op.difal = !nfce && crt == crtRegimeNormal && ide.idDest == doInterestadual &&
+                 ide.indFinal == cfConsumidorFinal && n.Dest.indIEDest == inNaoContribuinte;
+      if (op.substituicao || op.difal) {
+        if (const auto e = estadoCliente()) {
+          op.internaDestino = e->icms;
+          op.fcpDestino = e->fcp;
+        }
+      }
+      try {
+        CalculaICMSItem(op, total, det.Imposto);
+      } catch (const std::runtime_error& e) {
+        throw ParadaEmissao(std::string("Produto: ") + nomeItem + kCR + e.what() + kCR +
+                                "Solução: corrija no Cadastro de Estados e depois tente novamente.",
                             kInfo);
-      const Decimal mva = dec(p["p_MVA"]);
-      icms.pMVAST = mva;
-      icms.vBCST = (total + pct(total, mva, 4)).round(2);
-      icms.pICMSST = e->icms;
-      icms.vICMSST = (icms.vBCST.percent(e->icms, 4) - total.percent(e->icms1, 4)).round(2);
-      vBCST += icms.vBCST;
-      vST += icms.vICMSST;
-    } else if (crt == crtRegimeNormal && !st && !referencia) {
-      icms.modBC = dbiValorOperacao;
-      icms.vBC = total;
-      icms.pICMS = dec(p["p_ICMS"]);
-      icms.vICMS = pct(total, icms.pICMS);
+      }
       vBC += icms.vBC;
       vICMS += icms.vICMS;
+      vBCST += icms.vBCST;
+      vST += icms.vICMSST;
+      vFCPUFDest += det.Imposto.ICMSUFDest.vFCPUFDest;
+      vICMSUFDest += det.Imposto.ICMSUFDest.vICMSUFDest;
     }
-    // l. Interstate difference of a final consumer.
-    if (!nfce && crt == crtRegimeNormal && ide.idDest == doInterestadual && ide.indFinal == cfConsumidorFinal &&
-        n.Dest.indIEDest == inNaoContribuinte) {
-      if (const auto e = estadoCliente()) {
-        auto& u = det.Imposto.ICMSUFDest;
-        u.vBCUFDest = icms.vBC;
-        u.pFCPUFDest = e->fcp;
-        u.pICMSUFDest = e->icms;
-        u.pICMSInter = e->icms1;
-        u.pICMSInterPart = cem();
-        u.vFCPUFDest = pct(u.vBCUFDest, u.pFCPUFDest);
-        u.vICMSUFDest = (u.vBCUFDest.percent(u.pICMSUFDest, 4) - icms.vBC.percent(u.pICMSInter, 4)).round(2);
+    // IPI of an NF-e item, from the product's settings.
+    if (!nfce && !servico && !col("CSTipi").empty()) {
+      bool okIpi = false;
+      const auto cstIpi = StrToCstIpi(okIpi, col("CSTipi"));
+      if (okIpi) {
+        auto& ipi = det.Imposto.IPI;
+        ipi.CST = cstIpi;
+        ipi.cEnq = "999";
+        if (cstIpi == ipi00 || cstIpi == ipi49 || cstIpi == ipi50 || cstIpi == ipi99) {
+          ipi.vBC = total;
+          ipi.pIPI = dec(p["p_IPI"]);
+          ipi.vIPI = pct(total, ipi.pIPI);
+        }
+        vIPI += ipi.vIPI;
       }
     }
     // m. PIS and COFINS (the NFC-e keeps the model's).
@@ -598,8 +616,8 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
         det.Imposto.PIS.pPIS = d.aliquotaPIS;
         det.Imposto.COFINS.pCOFINS = d.aliquotaCOFINS;
       }
-      vPIS += det.Imposto.PIS.vPIS;
-      vCOFINS += det.Imposto.COFINS.vCOFINS;
+      (servico ? vPISServ : vPIS) += det.Imposto.PIS.vPIS;
+      (servico ? vCOFINSServ : vCOFINS) += det.Imposto.COFINS.vCOFINS;
     }
     // n. ISSQN.
     if (servico) {
@@ -629,17 +647,21 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
   t.vST = vST;
   t.vPIS = vPIS;
   t.vCOFINS = vCOFINS;
+  t.vFCPUFDest = vFCPUFDest;
+  t.vICMSUFDest = vICMSUFDest;
   t.vProd = bruto - vServ - descServ;
-  t.vFrete = frete;
-  t.vSeg = dec(v["Seguro"]);
+  t.vFrete = vFrete;
+  t.vSeg = vSeg;
   t.vDesc = descGoods + descServ;
-  t.vIPI = dec(v["IPI"]);
-  t.vOutro = outros;
+  t.vIPI = vIPI;
+  t.vOutro = vOutro;
   // What the customer pays: goods and services, freight, insurance, substitution and IPI.
   t.vNF = bruto + t.vFrete + t.vSeg - t.vDesc + t.vOutro + t.vST + t.vIPI;
   n.Total.ISSQNtot.vServ = vServ + descServ;
   n.Total.ISSQNtot.vBC = vServ;
   n.Total.ISSQNtot.vISS = vISS;
+  n.Total.ISSQNtot.vPIS = vPISServ;
+  n.Total.ISSQNtot.vCOFINS = vCOFINSServ;
 
   // Transport.
   const std::string tipoFrete = v["TipoFrete"].asString();
@@ -651,9 +673,11 @@ void MontaNotaVenda(db::Connection& c, const std::string& documento, const std::
       auto& vol = n.Transp.Vol.New();
       if (v["QuantidadeVolume"].asInt(0) > 0) vol.qVol = static_cast<int>(v["QuantidadeVolume"].asInt(0));
       if (!v["TipoVolume"].asString().empty()) vol.esp = v["TipoVolume"].asString();
+      // The weights are optional: an empty answer is no weight.
       auto pesoDe = [&](const char* texto) {
         const auto r = pergunta(texto, texto, peso.plain(3));
         const std::string s = apara(r.value_or(peso.plain(3)));
+        if (s.empty()) return Decimal();
         auto val = Decimal::parsePlain(s);
         if (!val) val = Decimal::parseDisplay(s);
         if (!val) throw ParadaEmissao("'" + s + "' não é um valor numérico válido.");

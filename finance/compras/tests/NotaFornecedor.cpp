@@ -23,13 +23,24 @@ NotaAutorizada Autoriza(fiscal_teste::AmbienteNFe& a, const Nota& n) {
     if (!i.xProd.empty()) d.Prod.xProd = i.xProd;
     d.Prod.qCom = *rtl::Decimal::parsePlain(i.qtd);
     d.Prod.qTrib = d.Prod.qCom;
-    d.Prod.vUnCom = d.Prod.vUnTrib = i.custo;
+    d.Prod.vUnCom = d.Prod.vUnTrib = rtl::Decimal::fromDouble(i.custo);
     d.Prod.vProd = d.Prod.qCom.times(rtl::Decimal::fromDouble(i.custo), 2);
     d.Prod.vDesc = *rtl::Decimal::parsePlain(i.desconto);
     d.Prod.CFOP = i.cfop;
     d.Prod.uCom = i.uCom;
   }
-  f.Total.ICMSTot.vNF = *rtl::Decimal::parsePlain(n.vNF);
+  // The note's vNF as the test gives it, the items adding up to it as the authority checks:
+  // what the goods do not make up is the last item's other charges (or discount).
+  fiscal::teste::SomaTotais(f);
+  const rtl::Decimal falta = *rtl::Decimal::parsePlain(n.vNF) - f.Total.ICMSTot.vNF;
+  if (f.Det.Count() > 0) {
+    auto& ultimo = f.Det[f.Det.Count() - 1].Prod;
+    if (falta.isNegative())
+      ultimo.vDesc += -falta;
+    else
+      ultimo.vOutro += falta;
+  }
+  fiscal::teste::SomaTotais(f);
   f.pag[0].vPag = f.Total.ICMSTot.vNF;
   f.InfAdic.infCpl = n.infCpl;
   int d = 0;

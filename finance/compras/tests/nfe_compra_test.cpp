@@ -595,6 +595,9 @@ TEST_F(NFeCompraTeste, AnOrderFromAFileConvertsWithTheStoredNotesDuplicatesThatA
   setConfig("CompraImportaXMLParcelasContaPagarAuto", "SIM");
   setConfig("DefiniTipoPgtCompraImportaXMLParcelas", "5");
   setConfig("PedidoMostrarMsgAvisoConfirmacao", "SIM");
+  // Two lines of one product and one without a bar code, adding up to their vNF.
+  Nota parte = duasLinhas();
+  parte.vNF = "57.50";
   const struct {
     const char* caso;
     Nota nota;
@@ -602,8 +605,8 @@ TEST_F(NFeCompraTeste, AnOrderFromAFileConvertsWithTheStoredNotesDuplicatesThatA
     const char* parcelas;
   } casos[] = {
       {"every item located", inteira(1235), "NF-E|000001235|100.00", "01|60.00|2025-04-10,02|40.00|2025-05-10"},
-      // 52,50 of the note's 100,00: the plan of type 5, two from the conversion's day.
-      {"one item left out", duasLinhas(), "NF-E|000001234|52.50", "01|26.25|2026-03-31,02|26.25|2026-04-30"},
+      // 52,50 of the note's 57,50: the plan of type 5, two from the conversion's day.
+      {"one item left out", parte, "NF-E|000001234|52.50", "01|26.25|2026-03-31,02|26.25|2026-04-30"},
   };
   for (const auto& k : casos) {
     const NotaAutorizada n = Autoriza(a, k.nota);

@@ -2,9 +2,19 @@
 
 #include <algorithm>
 
+#include "fiscal/nfe/tests/RegrasAutoridade.h"
 #include "platform/testing/time_factor.h"
 
 namespace fiscal_teste {
+
+std::string Falhou(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
 
 CertificadosTeste& Certs() {
   static CertificadosTeste c;
@@ -34,11 +44,19 @@ AmbienteNFe::AmbienteNFe() {
                           "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/consulta\n";
   testing_support::writeFile(inst.programa / "RUDaNFeServicos.ini", ini);
   Configurar(nfe, inst.dir.path());
+  // The tests' notes are of São Paulo time, with its offset, as the sale's issue sets it.
+  nfe.Configuracoes().WebServices().TimeZoneConf.setModoDeteccao(fiscal::tzPCN);
+  const auto emissao = MomentoDoTexto("2025-03-10T10:20:30-03:00");
+  Relogio([emissao] { return emissao; });
   nfe.Aguardar = [this](unsigned ms) { esperas.push_back(ms); };
   nfe.OnGerarLog = [this](const std::string& l, bool& tratado) {
     log.push_back(l);
     tratado = false;
   };
+}
+
+void AmbienteNFe::Relogio(const std::function<std::chrono::system_clock::time_point()>& r) {
+  for (AutoridadeTeste* a : {&estado, &svcan, &svcrs, &an}) a->Relogio = r;
 }
 
 void AmbienteNFe::Configurar(fiscal::TRUDaNFe& nfe, const std::filesystem::path& base) {
@@ -58,7 +76,12 @@ void AmbienteNFe::Configurar(fiscal::TRUDaNFe& nfe, const std::filesystem::path&
   c.Geral().ValidarDigest = true;
 }
 
-fiscal::NotaFiscal& AmbienteNFe::NovaNota(int nNF, int modelo) { return NovaNota(nfe, nNF, modelo); }
+fiscal::NotaFiscal& AmbienteNFe::NovaNota(int nNF, int modelo) {
+  // The authorities receive it at its emission moment.
+  const auto emissao = MomentoDoTexto("2025-03-10T10:20:30-03:00");
+  Relogio([emissao] { return emissao; });
+  return NovaNota(nfe, nNF, modelo);
+}
 
 fiscal::NotaFiscal& AmbienteNFe::NovaNota(fiscal::TRUDaNFe& nfe, int nNF, int modelo) {
   fiscal::NotaFiscal& n = nfe.NotasFiscais.Add();

@@ -4,6 +4,7 @@
 // and the national environment at four loopback authorities; the company certificate;
 // the published schemas; a clock of its own for the waits between receipt queries.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace fiscal_teste {
 
 CertificadosTeste& Certs();
 
+// The message of the exception `f` throws, or "" when it throws none.
+std::string Falhou(const std::function<void()>& f);
+
 struct AmbienteNFe {
   Instalacao inst;
   AutoridadeTeste estado{Certs(), "SP-TESTE"};
@@ -28,8 +32,13 @@ struct AmbienteNFe {
   std::vector<unsigned> esperas;  // the waits asked for, in milliseconds
   std::filesystem::path docs = inst.dir / "docs";
 
+  // The authorities receive the tests' notes at their emission moment (NotaBase), unless a
+  // test sets their clocks otherwise.
   AmbienteNFe();
-  // A note of the test issuer, number `nNF`, ready to sign (model 55 or 65).
+  // Sets the four authorities' clock.
+  void Relogio(const std::function<std::chrono::system_clock::time_point()>& r);
+  // A note of the test issuer, number `nNF`, ready to sign (model 55 or 65), of the
+  // fixture's moment (NotaBase): the authorities' clocks are set to it.
   fiscal::NotaFiscal& NovaNota(int nNF, int modelo = 55);
   static fiscal::NotaFiscal& NovaNota(fiscal::TRUDaNFe& nfe, int nNF, int modelo = 55);
   // Another component of the same installation, its files under `base`.

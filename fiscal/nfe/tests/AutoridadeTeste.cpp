@@ -1,5 +1,7 @@
 #include "fiscal/nfe/tests/AutoridadeTeste.h"
 
+#include "fiscal/nfe/tests/RegrasAutoridade.h"
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -215,7 +217,18 @@ void AutoridadeTeste::Validar(const std::string& xml, const std::string& schema,
   if (!s->Validar(xml, e)) erros_.push_back(papel + " " + schema + ": " + e);
 }
 
-std::string AutoridadeTeste::Agora() const { return "2025-03-10T10:20:30-03:00"; }
+std::string AutoridadeTeste::Agora() const {
+  // Brasília time, as the authorities answer.
+  const auto t = std::chrono::floor<std::chrono::seconds>(Relogio() - std::chrono::hours{3});
+  const auto dia = std::chrono::floor<std::chrono::days>(t);
+  const std::chrono::year_month_day d{dia};
+  const std::chrono::hh_mm_ss h{t - dia};
+  char b[32];
+  std::snprintf(b, sizeof b, "%04d-%02u-%02uT%02ld:%02ld:%02ld-03:00", static_cast<int>(d.year()),
+                static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()), static_cast<long>(h.hours().count()),
+                static_cast<long>(h.minutes().count()), static_cast<long>(h.seconds().count()));
+  return b;
+}
 
 std::string AutoridadeTeste::NovoProtocolo() { return std::to_string(++protocolo_); }
 
@@ -248,6 +261,7 @@ void AutoridadeTeste::Atender(const std::string& servico, const httplib::Request
     ConferirCabecalho(servico, p);
     pedidos_.push_back(p);
     if (falha == Falha::Nenhuma || ProcessarAntesDeFalhar) resposta = Responder(servico, dados);
+    pedidos_.back().resposta = resposta;
   }
   switch (falha) {
     case Falha::Atraso:
@@ -350,18 +364,19 @@ std::string AutoridadeTeste::Status() {
          "</cUF><dhRecbto>" + Agora() + "</dhRecbto><tMed>" + std::to_string(TMed) + "</tMed></retConsStatServ>";
 }
 
-std::string AutoridadeTeste::Protocolo(const std::string& chave, const Nota& n) {
+std::string AutoridadeTeste::Protocolo(const std::string& chave, const Nota& n, std::string motivo) {
   std::string p = "<protNFe versao=\"" + versao_ + "\"><infProt><tpAmb>2</tpAmb><verAplic>" + nome_ + "</verAplic><chNFe>" +
                   chave + "</chNFe><dhRecbto>" + Agora() + "</dhRecbto>";
   if (!n.nProt.empty()) p += "<nProt>" + n.nProt + "</nProt>";
   if (!n.digVal.empty()) p += "<digVal>" + n.digVal + "</digVal>";
-  std::string motivo = TextoCStat(n.cStat);
+  if (motivo.empty()) motivo = TextoCStat(n.cStat);
   if (n.cStat == 204) motivo = "Rejeição: Duplicidade de NF-e [nRec:" + std::to_string(recibo_) + "]";
   return p + "<cStat>" + std::to_string(n.cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo></infProt></protNFe>";
 }
 
 namespace {
 bool Processado(int c) { return c == 100 || c == 110 || c == 150 || c == 301 || c == 302 || c == 303; }
+bool Denegada(int c) { return c == 110 || c == 301 || c == 302 || c == 303; }
 }  // namespace
 
 // Decides one note of a batch; returns its protocol.
@@ -373,8 +388,9 @@ std::string AutoridadeTeste::ProcessarNota(const std::string& nfe) {
   const std::string numero = chave.size() == 44 ? chave.substr(0, 2) + chave.substr(6, 28) : chave;
   Nota& n = notas_[chave];
   if (Processado(n.cStat)) {
+    // A denied note stays denied; an authorised one is a duplicate.
     Nota dup;
-    dup.cStat = 204;
+    dup.cStat = Denegada(n.cStat) ? 205 : 204;
     return Protocolo(chave, dup);
   }
   const auto outro = numeros_.find(numero);
@@ -384,7 +400,18 @@ std::string AutoridadeTeste::ProcessarNota(const std::string& nfe) {
     return Protocolo(chave, dup);
   }
   const int nNF = std::atoi(Campo(nfe, "nNF").c_str());
-  n.cStat = Decisao ? Decisao(chave, nNF) : 100;
+  std::string detalhe;
+  const int regra = PrimeiraRegraQuebrada(nfe, {Relogio(), EmitentesIrregulares, DestinatariosIrregulares}, detalhe);
+  if (regra != 0 && !Processado(regra)) {
+    notas_.erase(chave);
+    Nota rej;
+    rej.cStat = regra;
+    std::string motivo = TextoCStat(regra);
+    const auto i = motivo.find("[nItem:");
+    if (i != std::string::npos) motivo = motivo.substr(0, i) + "[nItem:" + detalhe + "]";
+    return Protocolo(chave, rej, motivo);
+  }
+  n.cStat = regra != 0 ? regra : Decisao ? Decisao(chave, nNF) : 100;
   n.digVal = Campo(nfe, "DigestValue");
   n.xml = nfe;
   if (Processado(n.cStat)) {

@@ -9,6 +9,7 @@
 // 3.10 schemas); a 3.10 request without the header, or a 4.00 request with one, is an
 // error it records.
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,6 +36,7 @@ struct PedidoRecebido {
   // The SOAP header's nfeCabecMsg (sent only before layout 4.00): its namespace and fields.
   bool comCabecalho = false;
   std::string nsCabecalho, cUF, versaoDados;
+  std::string resposta;  // the SOAP answer the authority built (even when it then failed)
 };
 
 class AutoridadeTeste {
@@ -45,8 +47,15 @@ class AutoridadeTeste {
   std::string Url(const std::string& servico) const { return servidor_.Url("/ws/" + servico + ".asmx"); }
   const std::string& Nome() const { return nome_; }
 
-  // What the authority decides for a note (by key and number): 100 by default.
+  // What the authority decides for a note (by key and number) that passes its rules
+  // (RegrasAutoridade.h): 100 by default.
   std::function<int(const std::string& chave, int nNF)> Decisao;
+  // The authority's clock (the system's by default): the receipt moment of its answers and
+  // the moment the emission rules (704, 228) measure against.
+  std::function<std::chrono::system_clock::time_point()> Relogio = [] { return std::chrono::system_clock::now(); };
+  // CNPJ or CPF digits of issuers (301) and recipients (302) in irregular standing: their
+  // notes are denied.
+  std::set<std::string> EmitentesIrregulares, DestinatariosIrregulares;
   // Queries of a receipt answered 105 before the batch is processed.
   int ConsultasEmProcessamento = 0;
   int TMed = 1;
@@ -101,7 +110,7 @@ class AutoridadeTeste {
   std::string Evento(const std::string& dados);
   std::string Distribuicao(const std::string& dados);
   std::string Status();
-  std::string Protocolo(const std::string& chave, const Nota& n);
+  std::string Protocolo(const std::string& chave, const Nota& n, std::string motivo = {});
   std::string ProcessarNota(const std::string& nfe);
   void Validar(const std::string& xml, const std::string& schema, const std::string& papel);
   std::string Agora() const;

@@ -75,6 +75,45 @@ TEST(Arquivos, StreamENFeDFeTrazemANotaAssinadaComSeuProtocolo) {
   EXPECT_TRUE(lida.VerificarAssinatura()) << lida.ErroValidacao();
 }
 
+// The signature is checked on the note the reader reads: a forged infNFe (another Id)
+// before or after the signed one, or a reference to another element, is refused.
+TEST(Arquivos, AssinaturaSoValeParaOUnicoInfNFeQueElaRefere) {
+  AmbienteNFe a;
+  NotaFiscal& n = a.NovaNota(1801);
+  n.Assinar();
+  const std::string assinado = n.XMLAssinado();
+  const auto ini = assinado.find("<infNFe"), fim = assinado.find("</infNFe>") + 9;
+  ASSERT_NE(ini, std::string::npos);
+  std::string forjado = assinado.substr(ini, fim - ini);
+  const std::string id = n.NumID();
+  forjado.replace(forjado.find(id), id.size(), std::string(id).replace(30, 4, "9999"));
+  const struct {
+    const char* nome;
+    std::string xml;
+    bool valida;
+  } casos[] = {
+      {"como assinada", assinado, true},
+      {"infNFe forjado antes", assinado.substr(0, ini) + forjado + assinado.substr(ini), false},
+      {"infNFe forjado depois", assinado.substr(0, fim) + forjado + assinado.substr(fim), false},
+      {"referência a outro Id",
+       [&] {
+         std::string x = assinado;
+         const auto u = x.find("URI=\"#NFe");
+         x.replace(u + 9, id.size(), std::string(id).replace(30, 4, "9999"));
+         return x;
+       }(),
+       false},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    TRUDaNFe outro;
+    fiscal_teste::AmbienteNFe::Configurar(outro, a.inst.dir.path() / "outro");
+    NotaFiscal& lida = outro.NotasFiscais.Add();
+    lida.setXMLOriginal(k.xml);
+    EXPECT_EQ(lida.VerificarAssinatura(), k.valida) << lida.ErroValidacao();
+  }
+}
+
 TEST(Arquivos, TXTDaNotaEDaColecao) {
   AmbienteNFe a;
   a.NovaNota(1701);

@@ -62,11 +62,11 @@ inline TDetCollectionItem& ItemSimples(TNFe& n, int nItem) {
   p.CFOP = "5102";
   p.uCom = "UN";
   p.qCom = rtl::Decimal::fromInt(2);
-  p.vUnCom = 10.5;
+  p.vUnCom = *rtl::Decimal::parsePlain("10.5");
   p.vProd = rtl::Decimal::fromInt(21);
   p.uTrib = "UN";
   p.qTrib = rtl::Decimal::fromInt(2);
-  p.vUnTrib = 10.5;
+  p.vUnTrib = *rtl::Decimal::parsePlain("10.5");
   TICMS& icms = d.Imposto.ICMS;
   icms.CST = cst00;
   icms.modBC = dbiValorOperacao;
@@ -82,6 +82,29 @@ inline TDetCollectionItem& ItemSimples(TNFe& n, int nItem) {
   d.Imposto.COFINS.pCOFINS = *rtl::Decimal::parsePlain("7.6");
   d.Imposto.COFINS.vCOFINS = *rtl::Decimal::parsePlain("1.6");
   return d;
+}
+
+// The ICMSTot of a note whose items a test changed, as the authority sums them: each total
+// the sum of its items' field, vNF what they make up.
+inline void SomaTotais(TNFe& n) {
+  TICMSTot& t = n.Total.ICMSTot;
+  t = TICMSTot();
+  for (std::size_t i = 0; i < n.Det.Count(); ++i) {
+    const TDetCollectionItem& d = n.Det[i];
+    t.vBC += d.Imposto.ICMS.vBC;
+    t.vICMS += d.Imposto.ICMS.vICMS;
+    t.vBCST += d.Imposto.ICMS.vBCST;
+    t.vST += d.Imposto.ICMS.vICMSST;
+    t.vProd += d.Prod.vProd;
+    t.vFrete += d.Prod.vFrete;
+    t.vSeg += d.Prod.vSeg;
+    t.vDesc += d.Prod.vDesc;
+    t.vOutro += d.Prod.vOutro;
+    t.vIPI += d.Imposto.IPI.vIPI;
+    t.vPIS += d.Imposto.PIS.vPIS;
+    t.vCOFINS += d.Imposto.COFINS.vCOFINS;
+  }
+  t.vNF = t.vProd - t.vDesc + t.vST + t.vFrete + t.vSeg + t.vOutro + t.vIPI;
 }
 
 inline TNFe NotaBase(int modelo = 55) {

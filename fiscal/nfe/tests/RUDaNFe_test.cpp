@@ -471,8 +471,8 @@ TEST(Regras, CadaRegraPorModeloItensTotaisEPagamentos) {
          p.vDup = d("20");
        }},
       // Items, every model
-      {55, "629-", 1, [](TNFe& n) { n.Det[0].Prod.vUnCom = 10.49; }},
-      {55, "629-", 0, [](TNFe& n) { n.Det[0].Prod.vUnCom = 10.505; }},
+      {55, "629-", 1, [](TNFe& n) { n.Det[0].Prod.vUnCom = *rtl::Decimal::parsePlain("10.49"); }},
+      {55, "629-", 0, [](TNFe& n) { n.Det[0].Prod.vUnCom = *rtl::Decimal::parsePlain("10.505"); }},
       {55, "528-", 1, [d](TNFe& n) { n.Det[0].Imposto.ICMS.vICMS = d("3.80"); }},
       {55, "532-", 1, [d](TNFe& n) { n.Det[0].Imposto.ICMS.vICMS = d("3.80"); }},
       {55, "611-", 1, [](TNFe& n) { n.Det[0].Prod.cEAN = "7891234567891"; }},
@@ -537,7 +537,7 @@ TEST(Ini, IdaEVoltaDaNotaNaMesmaXml) {
     n.NFe() = fiscal::teste::NotaBase(modelo);
     n.NFe().signature = {};
     n.NFe().infNFe.ID.clear();
-    n.NFe().Det[0].Prod.vUnCom = 10.123456;
+    n.NFe().Det[0].Prod.vUnCom = *rtl::Decimal::parsePlain("10.1234");
     n.NFe().Det[0].Prod.qCom = *rtl::Decimal::parsePlain("2.0005");
     n.NFe().InfAdic.infCpl = "PEÇAS ORIGINAIS\nLINHA 2\r\n[Emitente]\nCNPJCPF=99999999000191\\fim";
     const std::string xml = n.GerarXML();
@@ -550,7 +550,7 @@ TEST(Ini, IdaEVoltaDaNotaNaMesmaXml) {
     lida.NFe() = TNFe();
     lida.LerArqIni(ini);
     std::setlocale(LC_NUMERIC, salvo.c_str());
-    EXPECT_NE(ini.find("vUnCom=10.123456\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("vUnCom=10.1234\r\n"), std::string::npos);
     EXPECT_NE(ini.find("qCom=2.0005\r\n"), std::string::npos);
     EXPECT_NE(ini.find("infCpl=PEÇAS ORIGINAIS\\nLINHA 2\\r\\n[Emitente]\\nCNPJCPF=99999999000191\\\\fim\r\n"),
               std::string::npos)

@@ -121,8 +121,8 @@ TEST(NFeCampos, CadaValorNoSeuElementoAoEscreverEAoLer) {
     const auto v = static_cast<std::int64_t>(k + 1);
     campos[k].second.em(a) = rtl::Decimal::fromRaw(v * 10000 + v * 100);
   }
-  a.Det[0].Prod.vUnCom = 10.1234567891;
-  a.Det[0].Prod.vUnTrib = 20.9876543211;
+  a.Det[0].Prod.vUnCom = *rtl::Decimal::parsePlain("10.1234");
+  a.Det[0].Prod.vUnTrib = *rtl::Decimal::parsePlain("20.9876");
 
   const std::string xml = Escrever(a);
   const TDocumentoXml doc(xml);
@@ -130,16 +130,24 @@ TEST(NFeCampos, CadaValorNoSeuElementoAoEscreverEAoLer) {
     TNFe copia = a;
     EXPECT_EQ(TextoNoCaminho(doc, caminho), c.em(copia).plain(c.casas)) << caminho;
   }
-  EXPECT_EQ(TextoNoCaminho(doc, det + "prod/vUnCom"), "10.1234567891");
-  EXPECT_EQ(TextoNoCaminho(doc, det + "prod/vUnTrib"), "20.9876543211");
+  EXPECT_EQ(TextoNoCaminho(doc, det + "prod/vUnCom"), "10.1234000000");
+  EXPECT_EQ(TextoNoCaminho(doc, det + "prod/vUnTrib"), "20.9876000000");
 
   TNFe b = Ler(xml);
   for (const auto& [caminho, c] : campos) {
     TNFe copia = a;
     EXPECT_EQ(c.em(b), c.em(copia)) << caminho;
   }
-  EXPECT_DOUBLE_EQ(b.Det[0].Prod.vUnCom, 10.1234567891);
-  EXPECT_DOUBLE_EQ(b.Det[0].Prod.vUnTrib, 20.9876543211);
+  EXPECT_EQ(b.Det[0].Prod.vUnCom, *rtl::Decimal::parsePlain("10.1234"));
+  EXPECT_EQ(b.Det[0].Prod.vUnTrib, *rtl::Decimal::parsePlain("20.9876"));
+
+  // A supplier's price of ten decimals is kept to the money type's four, rounded once.
+  std::string dez = xml;
+  dez.replace(dez.find("10.1234000000"), 13, "10.1234567891");
+  dez.replace(dez.find("20.9876000000"), 13, "20.9876543211");
+  TNFe c = Ler(dez);
+  EXPECT_EQ(c.Det[0].Prod.vUnCom, *rtl::Decimal::parsePlain("10.1235"));
+  EXPECT_EQ(c.Det[0].Prod.vUnTrib, *rtl::Decimal::parsePlain("20.9877"));
 }
 
 }  // namespace

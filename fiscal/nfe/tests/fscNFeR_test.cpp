@@ -362,7 +362,7 @@ TEST(NFeR, LeNotaDoLeiaute200) {
   ASSERT_EQ(m.Det.Count(), 1u);
   const TDetCollectionItem& d = m.Det[0];
   EXPECT_EQ(d.Prod.qCom, rtl::Decimal::fromInt(4));
-  EXPECT_EQ(d.Prod.vUnCom, 250.5);
+  EXPECT_EQ(d.Prod.vUnCom, *rtl::Decimal::parsePlain("250.5"));
   EXPECT_EQ(d.Prod.vProd, rtl::Decimal::fromInt(1002));
   EXPECT_EQ(d.Prod.IndTot, itSomaTotalNFe);
   EXPECT_EQ(d.Imposto.ICMS.CSOSN, csosn101);
@@ -478,6 +478,15 @@ TEST(NFeR, ValorInconversivelEErroComOCaminho) {
       {"<qCom>2.0000</qCom>", "<qCom>2e0</qCom>", "/NFe/infNFe/det/prod/qCom"},  // no exponent in a field
       {"<vNF>21.00</vNF>", "<vNF>123456789012345678901234567890.00</vNF>", "/NFe/infNFe/total/ICMSTot/vNF"},
       {"<vUnCom>10.5000000000</vUnCom>", "<vUnCom>1e400</vUnCom>", "/NFe/infNFe/det/prod/vUnCom"},
+      // A decimal field is the schema's form: digits, a point and the places it allows.
+      {"<vNF>21.00</vNF>", "<vNF></vNF>", "/NFe/infNFe/total/ICMSTot/vNF"},
+      {"<vNF>21.00</vNF>", "<vNF>1,500</vNF>", "/NFe/infNFe/total/ICMSTot/vNF"},
+      {"<vNF>21.00</vNF>", "<vNF>1.500,00</vNF>", "/NFe/infNFe/total/ICMSTot/vNF"},
+      {"<vNF>21.00</vNF>", "<vNF>21.005</vNF>", "/NFe/infNFe/total/ICMSTot/vNF"},
+      {"<vNF>21.00</vNF>", "<vNF>-21.00</vNF>", "/NFe/infNFe/total/ICMSTot/vNF"},
+      {"<vNF>21.00</vNF>", "<vNF>21.</vNF>", "/NFe/infNFe/total/ICMSTot/vNF"},
+      {"<qCom>2.0000</qCom>", "<qCom>2.00001</qCom>", "/NFe/infNFe/det/prod/qCom"},
+      {"<vUnCom>10.5000000000</vUnCom>", "<vUnCom>10.50000000001</vUnCom>", "/NFe/infNFe/det/prod/vUnCom"},
       {"<dhEmi>2025-03-10T10:20:30-03:00</dhEmi>", "<dhEmi>2025-03-10T10:20:30-3</dhEmi>", "/NFe/infNFe/ide/dhEmi"},
       {"<det nItem=\"1\">", "<det nItem=\"1a\">", "/NFe/infNFe/det/@nItem"},
   };

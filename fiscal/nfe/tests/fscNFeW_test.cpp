@@ -389,7 +389,7 @@ TEST(NFeW, VersoesAntigasEscrevemSeusCampos) {
 
   n.infNFe.setVersao(2.00);
   n.Det[0].Prod.cEAN.clear();
-  n.Det[0].Prod.vUnCom = 1.5;
+  n.Det[0].Prod.vUnCom = *rtl::Decimal::parsePlain("1.5");
   xml = Escrever(n);
   EXPECT_TRUE(Contem(xml, "<dEmi>2025-03-10</dEmi>"));
   EXPECT_TRUE(Contem(xml, "<cEAN/>"));
@@ -437,7 +437,7 @@ TEST(NFeW, LocaleBrasileiroNaoMudaOsNumeros) {
   EXPECT_NE(xml.find("<qCom>2.0000</qCom><vUnCom>10.5000000000</vUnCom><vProd>21.00</vProd>"),
             std::string::npos);
   EXPECT_NE(xml.find("<vICMS>3.78</vICMS>"), std::string::npos);
-  EXPECT_EQ(lida.Det[0].Prod.vUnCom, 10.5);
+  EXPECT_EQ(lida.Det[0].Prod.vUnCom, *rtl::Decimal::parsePlain("10.5"));
   EXPECT_EQ(lida.Det[0].Prod.vProd, rtl::Decimal::fromInt(21));
 }
 

@@ -7,6 +7,11 @@
 
 void BaseFiscal::SetUp() {
   fiscal::teste::FusoFixo();
+  // The sale's notes are of this moment: the authorities keep the system's clock.
+  amb_.Relogio([] { return std::chrono::system_clock::now(); });
+  // The component as the installation configures it; the issue of a sale's note takes
+  // its state's offset itself.
+  amb_.nfe.Configuracoes().WebServices().TimeZoneConf.setModoDeteccao(fiscal::tzSistema);
   pasta_ = amb_.inst.dir / "vorlen";
   std::filesystem::create_directories(pasta_);
   std::ofstream(pasta_ / "TabelaIBPTaxSP26.1.A.csv", std::ios::binary)
@@ -84,7 +89,6 @@ vendas::fiscal::PedidoNota BaseFiscal::pedido(int modelo, const std::string& num
   p.cpfCnpjLista = campo("SELECT c.CpfCnpj FROM tvenda v JOIN tcli c ON c.Controle = v.Cliente WHERE v.Numero = :pN",
                          {{"pN", numero}});
   p.pastaInstalacao = pasta_;
-  p.agora = rtl::DateTime::now();
   p.imprime = [this](fiscal::TRUDaNFe&) { ++impressoes_; };
   return p;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "BaseFiscal.h"
+#include "fiscal/util/ValidadorSchema.h"
 #include "fiscal/nfe/NFeWebServices.h"
 #include "fiscal/sat/tests/SATTeste.h"
 #include "lib/text_helpers.h"
@@ -62,6 +63,22 @@ class Cancelamento : public BaseFiscal {
     amb_.nfe.Consultar(chave);
     return amb_.nfe.WebServices().Consulta.cStat;
   }
+  // The cancellation's processed event kept beside the sale's cancelled note (under "CAN"
+  // and that row's number): the event of the note's key with the authority's registration.
+  void confereProvaDoCancelamento(const std::string& numero, const char* tipo, const std::string& chave) {
+    const std::string proc = campo(
+        "SELECT a.ArquivoFiscal FROM tarquivofiscal a JOIN tarquivofiscalcanc k ON a.DocOrigem = 'CAN' AND a.NumOrigem "
+        "= LPAD(k.Controle, 6, '0') AND a.DocFiscal = k.DocFiscal AND a.NumFiscal = k.NumFiscal WHERE k.NumOrigem = :pN "
+        "AND k.DocFiscal = :pT",
+        {{"pN", numero}, {"pT", std::string(tipo)}});
+    EXPECT_NE(proc.find("<procEventoNFe"), std::string::npos) << proc;
+    EXPECT_NE(proc.find("<tpEvento>110111</tpEvento>"), std::string::npos) << proc;
+    EXPECT_NE(proc.find("<chNFe>" + chave + "</chNFe>"), std::string::npos) << proc;
+    EXPECT_NE(proc.find("<cStat>135</cStat>"), std::string::npos) << proc;
+    fiscal::TSchemaXML schema(std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/procEventoNFe_v1.00.xsd");
+    std::string erros;
+    EXPECT_TRUE(schema.Validar(proc, erros)) << erros;
+  }
   std::int64_t produto_ = 0;
   int canceladasImpressas_ = 0;
   std::string impressaCancelada_, copiado_;
@@ -77,11 +94,13 @@ TEST_F(Cancelamento, NfeCancelledByEventMovesToTheCancelledArchiveAndLeavesTheSa
   ASSERT_TRUE(cancela(55, numero)) << s_.lastText();
   EXPECT_EQ(amb_.estado.Contar("NFeRecepcaoEvento4"), 1);
   EXPECT_EQ(situacao(chave), 101);
-  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE DocOrigem <> 'CAN'"), "0");
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', DocOrigem, NumOrigem, DocFiscal, NumFiscal, Justificativa, Data) FROM "
                   "tarquivofiscalcanc"),
             "NC|" + numero + "|NF-E|000000042|" + std::string(kJustificativa) + "|2026-03-09");
   EXPECT_EQ(campo("SELECT ArquivoFiscal FROM tarquivofiscalcanc"), emitida->xml);
+  // Beside it, the proof of the cancellation: the processed event, valid by its schema.
+  confereProvaDoCancelamento(numero, "NF-E", chave);
   EXPECT_EQ(venda1("DocFiscal", numero), "<NULL>");
   EXPECT_EQ(venda1("NumFiscal", numero), "<NULL>");
   EXPECT_EQ(venda1("COALESCE(Edit, '')", numero), "");
@@ -217,6 +236,11 @@ TEST_F(Cancelamento, ACancellationWhoseRecordFailedIsRecordedByTheNextAttemptWit
     ASSERT_TRUE(cancela(k.modelo, numero)) << s_.lastText();
     EXPECT_EQ(amb_.estado.Contar("NFeRecepcaoEvento4"), eventos + 1);
     EXPECT_EQ(campo("SELECT NumFiscal FROM tarquivofiscalcanc WHERE NumOrigem = :pN", {{"pN", numero}}), "000000042");
+    // The proof comes from the authority's answer to the query: no second event.
+    confereProvaDoCancelamento(numero, k.tipo,
+                               vendas::fiscal::ChaveDoXml(
+                                   campo("SELECT ArquivoFiscal FROM tarquivofiscalcanc WHERE NumOrigem = :pN AND DocFiscal = :pT",
+                                         {{"pN", numero}, {"pT", std::string(k.tipo)}})));
     EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "0");
     EXPECT_EQ(venda1("DocFiscal", numero), "<NULL>");
   }
@@ -234,7 +258,7 @@ TEST_F(Cancelamento, NfceOfAMixedSaleLeavesTheOtherNoteWithItsNumber) {
   ASSERT_TRUE(cancela(65, numero)) << s_.lastText();
   EXPECT_EQ(situacao(vendas::fiscal::ChaveDoXml(nfce->xml)), 101);
   EXPECT_EQ(campo("SELECT CONCAT(DocFiscal, ' ', NumFiscal) FROM tarquivofiscalcanc"), "NFC-E 000000071");
-  EXPECT_EQ(campo("SELECT GROUP_CONCAT(DocFiscal) FROM tarquivofiscal"), "NF-E");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(DocFiscal) FROM tarquivofiscal WHERE DocOrigem <> 'CAN'"), "NF-E");
   EXPECT_EQ(venda1("DocFiscal", numero), "NF-E");
   EXPECT_EQ(venda1("NumFiscal", numero), "000000042");
   EXPECT_EQ(canceladasImpressas_, 1);

@@ -16,6 +16,8 @@
 #include "lib/Bloqueio.h"
 #include "lib/text_helpers.h"
 #include "platform/testing/template.h"
+#include "fiscal/nfe/tests/RegrasAutoridade.h"
+#include "sales/ExcluiVenda.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 
 namespace {
@@ -51,6 +53,16 @@ class EmissaoNota : public BaseFiscal {
   Resultado emite(int modelo, const std::string& numero) {
     s_.queueAnswer(ui::Answer::Yes);  // the confirmation; the e-mail question keeps its default No
     return EmiteNotaVenda(c(), amb_.nfe, pedido(modelo, numero));
+  }
+  // The authority authorises the next note, but neither its answer nor the queries after
+  // it arrive.
+  void autorizaSemResposta() {
+    amb_.estado.ProcessarAntesDeFalhar = true;
+    amb_.estado.FalharProximas("NFeAutorizacao4", fiscal_teste::Falha::Http500, 1);
+    amb_.estado.Decisao = [this](const std::string&, int) {
+      amb_.estado.FalharProximas("NFeConsultaProtocolo4", fiscal_teste::Falha::Http500, 20);
+      return 100;
+    };
   }
   std::string schemaProc(int modelo) const {
     (void)modelo;
@@ -130,13 +142,7 @@ TEST_F(EmissaoNota, ARefusedNoteRecordsNothingAndKeepsItsNumberForTheSale) {
 
 TEST_F(EmissaoNota, ANoteAuthorisedButNotRecordedIsRecordedByTheNextAttemptWithoutASecondSend) {
   const auto numero = vendaPaga();
-  // The authority authorises, but neither its answer nor the queries after it arrive.
-  amb_.estado.ProcessarAntesDeFalhar = true;
-  amb_.estado.FalharProximas("NFeAutorizacao4", fiscal_teste::Falha::Http500, 1);
-  amb_.estado.Decisao = [this](const std::string&, int) {
-    amb_.estado.FalharProximas("NFeConsultaProtocolo4", fiscal_teste::Falha::Http500, 20);
-    return 100;
-  };
+  autorizaSemResposta();
   EXPECT_EQ(emite(55, numero), Resultado::Parada);
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal"), "0");
   ASSERT_EQ(amb_.estado.Autorizacoes().size(), 1u);
@@ -409,6 +415,130 @@ TEST_F(EmissaoNota, NfceOfGoodsAndServicesCarriesTheServicesAsIssqnItemsAndEvery
   s_.clear();
   EXPECT_EQ(EmiteNotaVenda(c(), amb_.nfe, q), Resultado::Parada);
   EXPECT_EQ(s_.lastText(), "Não existe nenhum produto lançado nesta venda.");
+}
+
+// A refusal is a definite outcome: the retry, minutes or days later, is a new document
+// under the same number, with its own moment and numeric code; a note sent without an
+// answer keeps both (the authority may hold it).
+TEST_F(EmissaoNota, ARetryAfterARefusalTakesANewMomentAndCodeUnderTheSameNumber) {
+  struct Caso {
+    int modelo;
+    std::chrono::minutes depois;
+  } casos[] = {{65, std::chrono::minutes{10}}, {55, std::chrono::minutes{2 * 24 * 60}}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.modelo);
+    const auto numero = vendaPaga();
+    // Shop time (São Paulo) and the authority's clock at the same instant.
+    auto em = [&](std::chrono::minutes m) {
+      const auto utc = fiscal_teste::MomentoDoTexto("2026-12-18T10:00:00-03:00") + m;
+      amb_.Relogio([utc] { return utc + std::chrono::seconds{20}; });
+      auto p = pedido(k.modelo, numero);
+      const auto total = std::chrono::duration_cast<std::chrono::minutes>(m).count();
+      p.agora = rtl::DateTime{rtl::Date{2026, 12, 18}.addDays(static_cast<int>(total / 1440)),
+                              rtl::Time{static_cast<int>(10 + (total % 1440) / 60), static_cast<int>(total % 60), 0, 0}};
+      return p;
+    };
+    amb_.estado.Decisao = [](const std::string&, int) { return 225; };  // a schema fault the authority finds
+    s_.queueAnswer(ui::Answer::Yes);
+    if (k.modelo == 65) s_.queueInput(std::string());
+    EXPECT_EQ(EmiteNotaVenda(c(), amb_.nfe, em(std::chrono::minutes{0})), Resultado::Parada);
+    std::string primeira;
+    for (const auto& pedido : amb_.estado.Pedidos())
+      if (pedido.servico == "NFeAutorizacao4") primeira = pedido.dados;
+    amb_.estado.Decisao = nullptr;
+    s_.queueAnswer(ui::Answer::Yes);
+    if (k.modelo == 65) s_.queueInput(std::string());
+    ASSERT_EQ(EmiteNotaVenda(c(), amb_.nfe, em(k.depois)), Resultado::Emitida) << s_.lastText();
+    const auto a = vendas::fiscal::ArquivoFiscalVenda(c(), "NC", numero, k.modelo == 65 ? "NFC-E" : "NF-E");
+    ASSERT_TRUE(a);
+    auto campoXml = [](const std::string& x, const std::string& t) {
+      const auto i = x.find("<" + t + ">");
+      return x.substr(i + t.size() + 2, x.find("</" + t + ">", i) - i - t.size() - 2);
+    };
+    EXPECT_EQ(campoXml(a->xml, "nNF"), campoXml(primeira, "nNF"));
+    EXPECT_NE(campoXml(a->xml, "cNF"), campoXml(primeira, "cNF"));
+    EXPECT_NE(campoXml(a->xml, "dhEmi"), campoXml(primeira, "dhEmi"));
+    for (const auto& e : amb_.estado.Erros()) ADD_FAILURE() << e;
+  }
+}
+
+// A denial is the number's outcome: the processed note with the denial is stored, the
+// number's reservation ends and it is never sent again; the sale says why.
+TEST_F(EmissaoNota, ADeniedNoteIsStoredAndItsNumberNeverSentAgain) {
+  for (const int modelo : {55, 65}) {
+    SCOPED_TRACE(modelo);
+    const auto numero = vendaPaga();
+    amb_.estado.DestinatariosIrregulares = {"11144477735"};
+    s_.clear();
+    s_.queueAnswer(ui::Answer::Yes);
+    if (modelo == 65) s_.queueInput(std::string());
+    EXPECT_EQ(EmiteNotaVenda(c(), amb_.nfe, pedido(modelo, numero)), Resultado::Parada);
+    EXPECT_TRUE(s_.shownContaining("desta venda foi denegada pela SEFAZ: 302 - Uso Denegado")) << s_.lastText();
+    const char* kind = modelo == 65 ? "NFC-D" : "NFE-D";
+    const auto arq = vendas::fiscal::ArquivoFiscalVenda(c(), "NC", numero, kind);
+    ASSERT_TRUE(arq);
+    EXPECT_NE(arq->xml.find("<nfeProc"), std::string::npos);
+    EXPECT_NE(arq->xml.find("<cStat>302</cStat>"), std::string::npos);
+    fiscal::TSchemaXML schema(schemaProc(modelo));
+    std::string erros;
+    EXPECT_TRUE(schema.Validar(arq->xml, erros)) << erros;
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tnotareservada WHERE NumOrigem = :pN", {{"pN", numero}}), "0");
+    EXPECT_EQ(campo(std::string("SELECT Numero FROM ") + (modelo == 65 ? "tnfce" : "tnfe") + " WHERE Controle = 1"),
+              arq->numFiscal.substr(arq->numFiscal.find_first_not_of('0')));
+    EXPECT_EQ(campo("SELECT DocFiscal FROM tvenda WHERE Numero = :pN", {{"pN", numero}}), "<NULL>");
+    // The next click sends nothing and says why.
+    amb_.estado.DestinatariosIrregulares.clear();
+    const int envios = amb_.estado.Contar("NFeAutorizacao4");
+    s_.clear();
+    EXPECT_EQ(EmiteNotaVenda(c(), amb_.nfe, pedido(modelo, numero)), Resultado::Parada);
+    EXPECT_TRUE(s_.shownContaining("foi denegada pela SEFAZ: 302")) << s_.lastText();
+    EXPECT_EQ(amb_.estado.Contar("NFeAutorizacao4"), envios);
+  }
+}
+
+// While the sale holds the number of a note sent without an answer, the sale can be
+// neither altered nor deleted: the retry rebuilds the very document the authority holds.
+TEST_F(EmissaoNota, ASaleHoldingAReservedNumberCanBeNeitherAlteredNorDeleted) {
+  const auto numero = vendaPaga();
+  autorizaSemResposta();
+  EXPECT_EQ(emite(55, numero), Resultado::Parada);
+  const std::string texto =
+      "Esta venda possui o numero 42 de NF-e reservado e não pode ser %s. Conclua a emissão da nota ou inutilize o "
+      "numero reservado.";
+  auto com = [&](const char* acao) {
+    std::string t = texto;
+    return t.replace(t.find("%s"), 2, acao);
+  };
+  EXPECT_EQ(vendas::RecusaAlteracaoVenda(c(), "NC", numero, 1, 1, true).value_or(""), com("alterada"));
+  EXPECT_EQ(vendas::RecusaExclusaoVenda(c(), "NC", numero, 1, 1, true).value_or(""), com("excluida"));
+
+  // The retry records the authorised note; then the sale is refused for its document.
+  amb_.estado.Decisao = nullptr;
+  amb_.estado.ProcessarAntesDeFalhar = false;
+  amb_.estado.FalharProximas("NFeConsultaProtocolo4", fiscal_teste::Falha::Nenhuma, 0);
+  ASSERT_EQ(emite(55, numero), Resultado::Emitida) << s_.lastText();
+  EXPECT_EQ(vendas::RecusaAlteracaoVenda(c(), "NC", numero, 1, 1, true).value_or(""),
+            "Esta venda possui documento fiscal emitido e não pode ser alterada.");
+}
+
+// The note's moment is the company's state's, with its offset, whatever the machine's
+// zone: an Acre shop writes -05:00 and the present moment there.
+TEST_F(EmissaoNota, TheNotesMomentAndOffsetAreThoseOfTheCompanysState) {
+  c().execute("UPDATE tempresa SET Estado = 'AC', Cidade = 'RIO BRANCO', CodigoMunicipio = '1200401'");
+  std::filesystem::copy_file(pasta_ / "TabelaIBPTaxSP26.1.A.csv", pasta_ / "TabelaIBPTaxAC26.1.A.csv");
+  amb_.nfe.Configuracoes().WebServices().setUF("AC");  // as the installation sets it from the company
+  const auto numero = vendaPaga();
+  // The loopback authorities serve São Paulo only: the note is signed, then the query fails.
+  EXPECT_EQ(emite(55, numero), Resultado::Parada);
+  ASSERT_EQ(amb_.nfe.NotasFiscais.Count(), 1u);
+  const std::string xml = amb_.nfe.NotasFiscais[0].XMLAssinado();
+  const auto i = xml.find("<dhEmi>");
+  ASSERT_NE(i, std::string::npos) << xml;
+  const std::string dhEmi = xml.substr(i + 7, 25);
+  EXPECT_EQ(dhEmi.substr(19), "-05:00") << dhEmi;
+  const auto instante = fiscal_teste::MomentoDoTexto(dhEmi);
+  const auto agora = std::chrono::system_clock::now();
+  EXPECT_LT(std::chrono::abs(std::chrono::duration_cast<std::chrono::minutes>(agora - instante)).count(), 2) << dhEmi;
 }
 
 }  // namespace

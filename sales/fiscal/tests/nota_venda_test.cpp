@@ -80,22 +80,31 @@ TEST_F(NotaVenda, OwnIcmsAndPisCofinsByTheirCstAndTheRatesSettings) {
 }
 
 TEST_F(NotaVenda, SubstitutionItemAndTheTotalThatIncludesFreightInsuranceStAndIpi) {
-  const auto p = produtoFiscal("AMORTECEDOR", "87083090", "00 - MERCADORIA", ", MVA", ", 40");
+  const auto p = produtoFiscal("AMORTECEDOR", "87083090", "00 - MERCADORIA", ", MVA, CSTipi, IPI", ", 40, '50', 2");
   c().execute("UPDATE tproduto SET ST = 'SIM' WHERE Controle = :pP", {{"pP", p}});
   const auto numero = venda(clienteFiscal(), {{p, "100.00"}}, ", Frete, Seguro, IPI, Outros", ", 10, 5, 2, 1");
   const auto n = monta(numero, dados());
   const auto& icms = n.Det[0].Imposto.ICMS;
   EXPECT_EQ(n.Det[0].Prod.CFOP, "5403");
   EXPECT_EQ(icms.CST, fiscal::cst10);
+  // The own ICMS is declared and deducted at the internal rate: 18 % of 140,00 - 18,00.
+  EXPECT_EQ(icms.vBC, D("100.00"));
+  EXPECT_EQ(icms.vICMS, D("18.00"));
   EXPECT_EQ(icms.vBCST, D("140.00"));
-  EXPECT_EQ(icms.vICMSST, D("13.20"));
+  EXPECT_EQ(icms.vICMSST, D("7.20"));
   EXPECT_EQ(icms.pMVAST, D("40"));
   EXPECT_TRUE(icms.pRedBCST.isZero());  // the base is not reduced
-  EXPECT_TRUE(icms.vICMS.isZero());
+  // Insurance on the item as freight is; IPI in the item's group from the product.
+  EXPECT_EQ(n.Det[0].Prod.vSeg, D("5.00"));
+  EXPECT_EQ(n.Det[0].Imposto.IPI.CST, fiscal::ipi50);
+  EXPECT_EQ(n.Det[0].Imposto.IPI.vIPI, D("2.00"));
   const auto& t = n.Total.ICMSTot;
-  EXPECT_EQ(t.vST, D("13.20"));
-  // 100 + 10 freight + 5 insurance + 1 others + 13.20 ST + 2 IPI
-  EXPECT_EQ(t.vNF, D("131.20"));
+  EXPECT_EQ(t.vST, D("7.20"));
+  EXPECT_EQ(t.vICMS, D("18.00"));
+  EXPECT_EQ(t.vSeg, D("5.00"));
+  EXPECT_EQ(t.vIPI, D("2.00"));
+  // 100 + 10 freight + 5 insurance + 1 others + 7.20 ST + 2 IPI
+  EXPECT_EQ(t.vNF, D("125.20"));
 }
 
 TEST_F(NotaVenda, FreightAndOthersSplitAtTwoDecimalsWithTheRemainderOnTheLast) {
@@ -242,6 +251,36 @@ TEST_F(NotaVenda, InterstateFinalConsumerGetsTheOtherStateCfopAndTheDifference) 
   EXPECT_EQ(u.vBCUFDest, D("100.00"));
   EXPECT_EQ(u.vFCPUFDest, D("2.00"));
   EXPECT_EQ(u.vICMSUFDest, D("8.00"));  // 20 % − 12 %
+}
+
+// The weights of the volume are optional: an empty answer is no weight; a text that is
+// not a number stops the issue.
+TEST_F(NotaVenda, WeightPromptsTakeAnEmptyAnswerAsNoWeight) {
+  const auto p = produtoFiscal("DISCO DE FREIO");
+  struct Caso {
+    const char *liquido, *bruto, *pesoL, *pesoB, *parada;
+  } casos[] = {
+      {"", "", "0", "0", ""},
+      {"12,5", "", "12.5", "0", ""},
+      {"", "13.250", "0", "13.25", ""},
+      {"doze", "", "0", "0", "'doze' não é um valor numérico válido."},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::string(k.liquido) + "/" + k.bruto);
+    const auto numero = venda(clienteFiscal(), {{p, "100.00"}});
+    c().execute("UPDATE tvenda SET TipoFrete = '0' WHERE Numero = :pN", {{"pN", numero}});
+    s_.clear();
+    s_.queueInput(std::string(k.liquido));
+    s_.queueInput(std::string(k.bruto));
+    if (*k.parada) {
+      EXPECT_EQ(parada(numero, dados()), k.parada);
+      continue;
+    }
+    const auto n = monta(numero, dados());
+    ASSERT_EQ(n.Transp.Vol.Count(), 1u);
+    EXPECT_EQ(n.Transp.Vol[0].pesoL, D(k.pesoL));
+    EXPECT_EQ(n.Transp.Vol[0].pesoB, D(k.pesoB));
+  }
 }
 
 }  // namespace
