@@ -8,6 +8,7 @@
 #include "lib/validators.h"
 #include "platform/net/http.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace lib {
 namespace {
@@ -189,14 +190,18 @@ bool EnviaSMS(db::Connection& c, const AmbienteSMS& a, const std::string& lista,
   l.obsPadrao = obsPadrao;
   l.umaVezPorDia = umaVezPorDia;
   l.agora = a.agora();
+  // The gateway and the central copy off the calling thread: the screen that sends keeps
+  // repainting; the log rows stay on the caller's connection and thread.
   return EnviaCelulares(c, cli["Controle"].asInt(), s(cli, "Celular"), s(cli, "Celular2"), l,
                         [&](const std::string& n) {
-                          const RespostaSMS resp = EnviaMensagemGateway(a.gateway, n, texto);
-                          try {
-                            CopiaCentralSMS(a, resp, cnpj, "C");
-                          } catch (const std::exception&) {
-                            // The message went out; only its copy is missing.
-                          }
+                          ui::EmSegundoPlano([&] {
+                            const RespostaSMS resp = EnviaMensagemGateway(a.gateway, n, texto);
+                            try {
+                              CopiaCentralSMS(a, resp, cnpj, "C");
+                            } catch (const std::exception&) {
+                              // The message went out; only its copy is missing.
+                            }
+                          });
                         });
 }
 

@@ -34,6 +34,27 @@ AmbienteBoleto::AmbienteBoleto(db::Connection& conexao)
 }
 AmbienteBoleto::~AmbienteBoleto() { boleto->SetRUDaBoletoFC(nullptr); }
 
+namespace {
+// The run's wait screen seen by one step: what the step says goes on it; it stays open.
+class EsperaDaCorrida : public ui::WaitScreen {
+ public:
+  explicit EsperaDaCorrida(ui::WaitScreen& w) : w_(w) {}
+  void setMessage(const std::string& t) override { w_.setMessage(t); }
+  void setDetail(const std::string& t) override { w_.setDetail(t); }
+  void setProgress(int valor, int maximo) override { w_.setProgress(valor, maximo); }
+
+ private:
+  ui::WaitScreen& w_;
+};
+}  // namespace
+
+std::unique_ptr<ui::WaitScreen> AbreEspera(AmbienteBoleto& a, const std::string& mensagem) {
+  if (!a.espera) return ui::openWait(mensagem);
+  auto w = std::make_unique<EsperaDaCorrida>(*a.espera);
+  w->setMessage(mensagem);
+  return w;
+}
+
 void LeEmpresa(AmbienteBoleto& a) {
   const auto r = a.c.query("SELECT Empresa, Telefone FROM tempresa ORDER BY Controle LIMIT 1");
   if (r.empty()) return;
@@ -98,7 +119,7 @@ bool enviaOnline(AmbienteBoleto& a, TOperacao operacao, const char* espera, std:
   TRUDaBoleto& b = *a.boleto;
   bool ok = false;
   {
-    auto aguarde = ui::openWait(espera);
+    auto aguarde = AbreEspera(a, espera);
     b.Configuracoes().WebService.Operacao = operacao;
     if (!b.CriarBoletoWS) a.associaOnline(b);
     try {

@@ -17,6 +17,9 @@
 namespace db {
 class Connection;
 }
+namespace ui {
+class WaitScreen;
+}
 namespace boleto {
 class TRUDaBoleto;
 class TRUDaBoletoFCClass;
@@ -41,7 +44,13 @@ struct AmbienteBoleto {
   std::function<void(boleto::TRUDaBoleto&)> imprime;
   // Gives the component its online registration driver (the bank web services by default).
   std::function<void(boleto::TRUDaBoleto&)> associaOnline;
+  // The wait screen of a run that issues and delivers many slips (the contracts' billing),
+  // kept open by it: the slip steps put their texts on it. Null: each step opens its own.
+  ui::WaitScreen* espera = nullptr;
 };
+// The wait screen of a slip step showing `mensagem`: the run's (`a.espera`), left open when
+// the step ends, or one of the step's own.
+std::unique_ptr<ui::WaitScreen> AbreEspera(AmbienteBoleto& a, const std::string& mensagem);
 // The company's name and phone, read from `tempresa`.
 void LeEmpresa(AmbienteBoleto& a);
 

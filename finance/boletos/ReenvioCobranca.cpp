@@ -17,6 +17,7 @@
 #include "platform/os/paths.h"
 #include "platform/ui/classe_erro.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace boletos {
 
@@ -41,7 +42,7 @@ namespace {
 // The delivery; `resumo` closes it with the box saying what went out.
 Reenvio entrega(AmbienteBoleto& a, const AmbienteReenvio& r, std::int64_t receber, bool resumo) {
   Reenvio out;
-  auto espera = ui::openWait("Selecionando dados da cobrança aguarde...");
+  auto espera = AbreEspera(a, "Selecionando dados da cobrança aguarde...");
   try {
     const DadosTitulo d = LeDadosTitulo(a.c, receber);
     if (d.nossoNumero.empty()) {
@@ -96,7 +97,7 @@ Reenvio entrega(AmbienteBoleto& a, const AmbienteReenvio& r, std::int64_t recebe
                r.videos + sep + "Qualquer duvida estamos a disposição." + sep + "Atenciosamente equipe Vorlen." +
                sep + r.telefone1 + sep + r.telefone2;
       m.attachments.push_back({fs::path(out.arquivo).filename().string(), lerArquivo(out.arquivo), "application/pdf"});
-      net::sendMail(conta.smtp, m, r.opcoesMail);
+      ui::EmSegundoPlano([&] { net::sendMail(conta.smtp, m, r.opcoesMail); });
       out.email = true;
     } catch (const std::exception& e) {
       out.erroEmail = e.what();
@@ -132,9 +133,9 @@ Reenvio entrega(AmbienteBoleto& a, const AmbienteReenvio& r, std::int64_t recebe
       }
       if (!out.sms) erro(suporte("enviar SMS", out.erroSMS));
     }
+    if (!resumo) return out;
     // Success only for what went out; a failure was reported above and is named again.
     espera->setMessage("Cobrança reenviado com sucesso...");
-    if (!resumo) return out;
     if (out.email && (out.sms || r.mecanismoSMS != "1"))
       ui::showMessage("Cobrança reenviada com sucesso.");
     else

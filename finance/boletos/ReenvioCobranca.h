@@ -3,7 +3,8 @@
 // "Boleto/Boleto <company> <nosso número>.pdf" in the work folder, mailed to the customer
 // with the digitable line and the PIX code in the text, and the digitable line sent by SMS.
 // Changes no table; the SMS routine logs what it sent. Failures are reported, each for
-// itself: a mail that fails does not stop the SMS.
+// itself: a mail that fails does not stop the SMS. The mail and the SMS go out off the
+// screens' thread behind the wait screen, the run's own when `AmbienteBoleto::espera` is set.
 #include <cstdint>
 #include <string>
 

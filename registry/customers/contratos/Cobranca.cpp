@@ -1,6 +1,7 @@
 #include "registry/customers/contratos/Cobranca.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "boleto/RUDaBoleto.h"
 #include "boleto/RUDaBoletoFCClass.h"
@@ -140,6 +141,23 @@ Lancamento lanca(AmbienteCobranca& a, const ContratoListado& k, int sms, const r
   return l;
 }
 
+// Puts the run's wait screen on the slip operations for the run's life.
+class EsperaDosBoletos {
+ public:
+  EsperaDosBoletos(boletos::AmbienteBoleto* b, ui::WaitScreen* espera) : b_(b) {
+    if (b_) anterior_ = std::exchange(b_->espera, espera);
+  }
+  ~EsperaDosBoletos() {
+    if (b_) b_->espera = anterior_;
+  }
+  EsperaDosBoletos(const EsperaDosBoletos&) = delete;
+  EsperaDosBoletos& operator=(const EsperaDosBoletos&) = delete;
+
+ private:
+  boletos::AmbienteBoleto* b_;
+  ui::WaitScreen* anterior_ = nullptr;
+};
+
 // The slip of a numbered receivable through the slip issue (registration, its record and,
 // in place of the preview, the PDF "Boleto/Boleto <company> <nosso número>.pdf"). True
 // when the PDF was written: a slip whose online registration failed is neither written
@@ -191,9 +209,17 @@ ResultadoCobranca GeraCobranca(AmbienteCobranca& a, const std::vector<ContratoLi
   ResultadoCobranca res;
   res.listados = static_cast<int>(lista.size());
   const rtl::Date hoje = a.hoje();
+  // The slip steps say what they do on the run's wait screen instead of opening their own.
+  const EsperaDosBoletos esperaDosBoletos(a.boleto, a.espera);
+  const auto etapa = [&a](const char* texto) {
+    if (a.espera) a.espera->setMessage(texto);
+  };
   for (std::size_t i = 0; i < lista.size(); ++i) {
     const ContratoListado& k = lista[i];
-    if (a.progresso) a.progresso(static_cast<int>(i) + 1, k.nome);
+    if (a.espera) {
+      a.espera->setProgress(static_cast<int>(i) + 1, static_cast<int>(lista.size()));
+      a.espera->setDetail(k.nome);
+    }
     if (termoVencido(k, hoje)) {
       aviso("Contrato mensal com duração definida vencida.");
       continue;
@@ -217,6 +243,7 @@ ResultadoCobranca GeraCobranca(AmbienteCobranca& a, const std::vector<ContratoLi
     }
     const rtl::Decimal valorSMS = a.precoSMS.times(rtl::Decimal::fromInt(sms), 2);
     Lancamento l;
+    etapa("Realizando lancamento no contas a receber aguarde...");
     try {
       l = lanca(a, k, sms, valorSMS, hoje);
     } catch (const vendas::RecusaPagamento& e) {
@@ -253,6 +280,7 @@ ResultadoCobranca GeraCobranca(AmbienteCobranca& a, const std::vector<ContratoLi
       }
     }
     if (!l.numerado) continue;
+    etapa("Gerando boletos aguarde...");
     try {
       if (!emiteBoleto(*a.boleto, l.receber)) continue;
       ++res.boletos;

@@ -15,6 +15,9 @@
 namespace boletos {
 struct AmbienteBoleto;
 }
+namespace ui {
+class WaitScreen;
+}
 
 namespace contratos {
 
@@ -41,8 +44,10 @@ struct AmbienteCobranca {
   // The delivery of a bill whose slip was issued (e-mail and SMS).
   std::function<void(std::int64_t receber)> entrega;
   std::function<rtl::Date()> hoje = [] { return rtl::Date::today(); };
-  // Progress: the contract being billed.
-  std::function<void(int indice, const std::string& nome)> progresso;
+  // The run's one wait screen, opened by the caller: the bar over the list, the contract
+  // being billed on its second line and each step's text, the slip's registration and the
+  // bill's delivery included. Null: none is shown.
+  ui::WaitScreen* espera = nullptr;
 };
 
 struct ResultadoCobranca {

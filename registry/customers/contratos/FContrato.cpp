@@ -798,10 +798,7 @@ void TF_Contrato::BotaoCobrancaClick() {
     reenvio.mecanismoSMS.clear();
   }
   a.entrega = [&boleto, reenvio](std::int64_t r) { boletos::EntregaCobranca(*boleto, reenvio, r); };
-  a.progresso = [&](int i, const std::string& nome) {
-    espera->setProgress(i, static_cast<int>(lista.size()));
-    espera->setDetail(nome);
-  };
+  a.espera = espera.get();
   const auto r = contratos::GeraCobranca(a, lista);
   espera.reset();
   if (!r.interrompido) ui::showMessage(contratos::ResumoCobranca(r));

@@ -1,15 +1,28 @@
 // The billing run: one receivable per contract and due date, the post-paid SMS billed and
 // the central counter lowered by the count billed, the slip's nosso número drawn with the
-// receivable, its registration, record and PDF, and two workstations billing one list.
+// receivable, its registration, record and PDF, two workstations billing one list, and a
+// run's one wait screen while the bank, the mail server and the SMS gateway are called off
+// the screen's thread.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
 
 #include "BaseContrato.h"
+#include "boleto/RUDaBoleto.h"
 #include "finance/boletos/EmissaoBoleto.h"
+#include "finance/boletos/ReenvioCobranca.h"
+#include "platform/net/tests/smtp_test_server.h"
 #include "registry/customers/contratos/Cobranca.h"
 
 namespace {
@@ -243,6 +256,210 @@ TEST_F(Cobranca, TwoWorkstationsBillingOneListWriteOneReceivableEachAndNoNumberT
             std::to_string(kContratos));
   EXPECT_EQ(campo("SELECT COUNT(DISTINCT Numero) FROM tcontasr"), std::to_string(kContratos));
   EXPECT_EQ(campo("SELECT NossoNumeroAtual FROM tconveniobancario"), "0000006");
+}
+
+// The outside parties' calls as they saw them: the thread each call came on and whether
+// the screen's timer ticked while the call was held for it. The first call of a party on a
+// thread is held until the timer ticks, at most five seconds: a call made on the screen's
+// thread keeps the timer from ticking and is let go without.
+class Chamadas {
+ public:
+  explicit Chamadas(const std::atomic<int>& tiques) : tiques_(tiques) {}
+  void chamada(const std::string& quem) {
+    const auto eu = std::this_thread::get_id();
+    {
+      std::lock_guard<std::mutex> g(m_);
+      if (!vistas_.insert({quem, eu}).second) return;
+    }
+    const int antes = tiques_;
+    for (int i = 0; i < 500 && tiques_ == antes; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::lock_guard<std::mutex> g(m_);
+    feitas_.push_back({quem, eu, tiques_ != antes});
+  }
+  struct Feita {
+    std::string quem;
+    std::thread::id thread;
+    bool telaAndou;
+  };
+  std::vector<Feita> feitas() {
+    std::lock_guard<std::mutex> g(m_);
+    return feitas_;
+  }
+
+ private:
+  const std::atomic<int>& tiques_;
+  std::mutex m_;
+  std::set<std::pair<std::string, std::thread::id>> vistas_;
+  std::vector<Feita> feitas_;
+};
+
+// The bank's web service as a driver: registers every title it is sent, with its PIX code.
+class BancoDaCorrida : public boleto::TBoletoWSDriver {
+ public:
+  BancoDaCorrida(boleto::TRUDaBoleto& b, Chamadas& chamadas, std::atomic<int>& pedidos)
+      : b_(b), chamadas_(chamadas), pedidos_(pedidos) {}
+  bool Enviar() override {
+    chamadas_.chamada("banco");
+    for (int i = 0; i < b_.ListadeBoletos().Count(); ++i) {
+      ++pedidos_;
+      auto& t = b_.ListadeBoletos()[i];
+      t.RetornoWeb().HTTPResultCode = 201;
+      t.RetornoWeb().DadosRet.IDBoleto.NossoNum = t.NossoNumero();
+      t.QrCode().emv = "00020101021226PIX" + t.NossoNumero();
+    }
+    return true;
+  }
+  int CodRetorno() const override { return 0; }
+  std::string Msg() const override { return {}; }
+
+ private:
+  boleto::TRUDaBoleto& b_;
+  Chamadas& chamadas_;
+  std::atomic<int>& pedidos_;
+};
+
+// The SMS gateway on loopback: takes a message with the account's token and answers it.
+class GatewayDaCorrida {
+ public:
+  GatewayDaCorrida() {
+    s_.Post("/sms", [this](const httplib::Request& q, httplib::Response& r) {
+      if (q.get_header_value("X-API-Token") != "token-sms") {
+        r.status = 401;
+        return;
+      }
+      const auto j = nlohmann::json::parse(q.body);
+      std::lock_guard<std::mutex> g(m_);
+      para_.push_back(j["to"]);
+      const nlohmann::json a = {{"id", "m" + std::to_string(para_.size())}, {"from", ""}, {"to", j["to"]},
+                                {"direction", "OUT"}, {"contents", j["contents"]}};
+      r.set_content(a.dump(), "application/json");
+    });
+    porta_ = s_.bind_to_any_port("127.0.0.1");
+    t_ = std::thread([this] { s_.listen_after_bind(); });
+    while (!s_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ~GatewayDaCorrida() {
+    s_.stop();
+    t_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(porta_) + "/sms"; }
+  std::vector<std::string> para() {
+    std::lock_guard<std::mutex> g(m_);
+    return para_;
+  }
+
+ private:
+  httplib::Server s_;
+  int porta_ = 0;
+  std::thread t_;
+  std::mutex m_;
+  std::vector<std::string> para_;
+};
+
+// The workstation's screen: processes its events as the Qt service does and notes the most
+// wait screens open at once.
+class TelaDaCorrida : public ui::ScriptedService {
+ public:
+  std::unique_ptr<ui::WaitScreen> openWait(const std::string& mensagem) override {
+    maisAbertas = std::max(maisAbertas, openWaitScreens() + 1);
+    return ui::ScriptedService::openWait(mensagem);
+  }
+  void processEvents() override { QCoreApplication::processEvents(); }
+  int maisAbertas = 0;
+};
+
+TEST_F(Cobranca, ARunShowsOneWaitScreenWithEachContractsStepsWhileTheBankMailAndSmsGoOffTheScreensThread) {
+  const auto cb = convenio("0000001", "0000001", "0009999", "OnLine");
+  const auto boleto = tipo("BOLETO ONLINE", "CONTAS", "0", 30, 30, 0, "NAO", cb);
+  const auto ze = cliente("OFICINA DO ZE", "80020100");
+  c().execute("UPDATE tcli SET CpfCnpj = '52998224725', Endereco = 'Rua XV', Numero = '1', Bairro = 'Centro', "
+              "Cidade = 'Curitiba', Estado = 'PR', Pessoa = 'F', Email = 'ze@exemplo.com.br' WHERE Controle = :pC",
+              {{"pC", ze}});
+  c().execute("UPDATE tcli SET Celular = CASE Controle WHEN :pA THEN '41999998888' ELSE '41988887777' END",
+              {{"pA", cli_}});
+  contrato("150,00", "2026-04-05", boleto, "00000110032025");
+  const auto k2 = contrato("90,00", "2026-04-05", boleto, "00000210032025", "Mensal", "Indeterminada", nullptr,
+                           "2025-03-09");
+  c().execute("UPDATE tcontrato SET Cliente = :pZ WHERE Controle = :pK", {{"pZ", ze}, {"pK", k2}});
+
+  std::atomic<int> tiques{0}, pedidosBanco{0};
+  Chamadas chamadas(tiques);
+  testing_support::SmtpTestServer smtp("padrao@vorlen.com.br", "senha-smtp");
+  GatewayDaCorrida gateway;
+  boletos::AmbienteReenvio entrega;
+  entrega.contaPadrao.smtp = {"127.0.0.1", smtp.port(), net::SmtpSecurity::None, "padrao@vorlen.com.br", "senha-smtp"};
+  entrega.contaPadrao.MailUsuario = "padrao@vorlen.com.br";
+  entrega.opcoesMail.progress = [&](std::int64_t, std::int64_t) {
+    chamadas.chamada("email");
+    return true;
+  };
+  entrega.mecanismoSMS = "1";
+  entrega.sms.gateway = {gateway.url(), "token-sms", {}};
+  entrega.sms.gateway.opcoes.progress = [&](std::int64_t, std::int64_t) {
+    chamadas.chamada("sms");
+    return true;
+  };
+  auto b = ambiente();
+  b->associaOnline = [&](boleto::TRUDaBoleto& x) {
+    x.CriarBoletoWS = [&](boleto::TRUDaBoleto& y) {
+      return std::make_unique<BancoDaCorrida>(y, chamadas, pedidosBanco);
+    };
+  };
+
+  TelaDaCorrida tela;
+  contratos::ResultadoCobranca r;
+  {
+    ui::ScopedService naTela(tela);
+    QTimer relogio;
+    QObject::connect(&relogio, &QTimer::timeout, [&] { ++tiques; });
+    relogio.start(1);
+    // The run as the screen runs it, under its one wait screen.
+    auto espera = ui::openWait("Consultando dados locais aguarde...");
+    AmbienteCobranca a{c()};
+    a.central = &central_.conn();
+    a.boleto = b.get();
+    a.hoje = [] { return rtl::Date{2026, 3, 2}; };
+    a.entrega = [&](std::int64_t k) { boletos::EntregaCobranca(*b, entrega, k); };
+    a.espera = espera.get();
+    r = contratos::GeraCobranca(a, contratos::ContratosDaLista(contratos::ConsultaContratos(c(), {}, {2026, 3, 2})));
+  }
+
+  EXPECT_EQ(tela.maisAbertas, 1);
+  EXPECT_EQ(tela.openWaitScreens(), 0);
+  EXPECT_TRUE(tela.boxes().empty()) << tela.lastText();
+  std::vector<std::string> passos{"Consultando dados locais aguarde..."};
+  for (int i = 0; i < 2; ++i)
+    for (const char* p : {"Realizando lancamento no contas a receber aguarde...", "Gerando boletos aguarde...",
+                          "Registrando boleto online junto ao banco aguarde...",
+                          "Selecionando dados da cobrança aguarde...", "Gerando boleto aguarde...",
+                          "Enviando mensagem aguarde...", "Enviando SMS aguarde..."})
+      passos.push_back(p);
+  EXPECT_EQ(tela.waitMessages(), passos);
+  EXPECT_EQ(tela.waitDetails(), (std::vector<std::string>{"CLIENTE PAGADOR   []", "OFICINA DO ZE   []"}));
+  EXPECT_EQ(tela.waitProgress(), (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
+
+  // Each party was called, never on the screen's thread, and the screen kept ticking meanwhile.
+  std::map<std::string, int> porParte;
+  for (const auto& f : chamadas.feitas()) {
+    ++porParte[f.quem];
+    EXPECT_NE(f.thread, std::this_thread::get_id()) << f.quem;
+    EXPECT_TRUE(f.telaAndou) << f.quem;
+  }
+  EXPECT_EQ(porParte.size(), 3u);
+  EXPECT_EQ(pedidosBanco, 2);
+  EXPECT_EQ(smtp.mails().size(), 2u);
+  EXPECT_EQ(gateway.para(), (std::vector<std::string>{"5541999998888", "5541988887777"}));
+
+  // What the run saves is what it saved with a screen of its own per step.
+  EXPECT_EQ(r.receber, 2);
+  EXPECT_EQ(r.boletos, 2);
+  EXPECT_EQ(r.somaBoletos, dec("240,00"));
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT_WS('|', Total, NossoNumero, IFNULL(RegistroIncerto, '-')) ORDER BY "
+                  "NossoNumero) FROM tcontasr"),
+            "150.00|0000001|-,90.00|0000002|-");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(Registro, '|', Pix) ORDER BY Pix) FROM tboleto"),
+            "OnLine|00020101021226PIX00000000001,OnLine|00020101021226PIX00000000002");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(Status) FROM tmalasmsenviado"), "Enviado,Enviado");
 }
 
 }  // namespace

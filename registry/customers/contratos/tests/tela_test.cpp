@@ -1,7 +1,7 @@
 // The contract screen driven through its widgets: an insert that draws the number and
 // builds the registration code, the delete refused while a receivable names the contract,
-// the lock of another workstation, the rate adjustment's prompts and the billing run
-// refused while the internet is out of reach.
+// the lock of another workstation, the rate adjustment's prompts, the billing run refused
+// while the internet is out of reach and its steps on the one wait screen of the click.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -175,6 +175,32 @@ TEST_F(TelaContrato, BillingWritesNothingWhileTheInternetOrTheCentralServerIsOut
   EXPECT_EQ(sondados.size(), 3u);
   EXPECT_EQ(sondados[0], "internet.invalid:80");
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasr"), "0");
+}
+
+TEST_F(TelaContrato, BillingShowsItsStepsAndEachContractOnTheOneWaitScreenOpenedAtTheClick) {
+  contrato("100,00", "2026-04-05", dinheiro_, "00000110032025");
+  const auto ze = cliente("OFICINA DO ZE", "80020100");
+  const auto k2 = contrato("80,00", "2026-04-05", dinheiro_, "00000210032025", "Mensal", "Indeterminada", nullptr,
+                           "2025-03-09");
+  c().execute("UPDATE tcontrato SET Cliente = :pZ WHERE Controle = :pK", {{"pZ", ze}, {"pK", k2}});
+  t_->BotaoConsultar->click();
+  t_->alcanca = [](const std::string&, int) { return true; };
+  int esperasNoResumo = -1;
+  s_.onBox = [&](const ui::Box& b) {
+    if (b.text.rfind("Cobranças geradas com sucesso.", 0) == 0) esperasNoResumo = s_.openWaitScreens();
+  };
+  s_.clear();
+  s_.queueAnswer(ui::Answer::Yes);
+  t_->BotaoCobranca->click();
+  s_.onBox = nullptr;
+  const char* lanca = "Realizando lancamento no contas a receber aguarde...";
+  EXPECT_EQ(s_.waitMessages(), (std::vector<std::string>{"Verificando conexão com o servidor nuvem aguarde...",
+                                                         "Consultando dados locais aguarde...", lanca, lanca}));
+  EXPECT_EQ(s_.waitDetails(), (std::vector<std::string>{"CLIENTE PAGADOR   []", "OFICINA DO ZE   []"}));
+  EXPECT_EQ(s_.waitProgress(), (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
+  EXPECT_EQ(esperasNoResumo, 0);
+  EXPECT_TRUE(s_.shownContaining("Quantidade de cobranças geradas com sucesso: 2."));
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(Total ORDER BY Total) FROM tcontasr"), "80.00,100.00");
 }
 
 TEST_F(TelaContrato, TheBackupTabListsTheShownContractsFilesFromTheServer) {
