@@ -436,6 +436,7 @@ TEST_F(Tela, DocumentAndPostalCodeFillANewCustomerThroughTheLookupService) {
                                                  "municipio SAO PAULO/SP"}));
   t->EditCep->setText("11010-000");
   t->EditCepExit();
+  QTRY_VERIFY_WITH_TIMEOUT(!t->consultandoEndereco(), 5000);
   EXPECT_EQ(t->EditEndereco->text(), "RUA XV DE NOVEMBRO");  // "até 200" is a number range
   EXPECT_EQ(t->EditCidade->text(), "SANTOS");
   t->EditCep->setText("1101");
@@ -448,6 +449,7 @@ TEST_F(Tela, DocumentAndPostalCodeFillANewCustomerThroughTheLookupService) {
   t->EditEstado->setText("SP");
   t->EditEndereco->setText("PRAÇA DA SÉ");
   t->EditEnderecoExit();
+  QTRY_VERIFY_WITH_TIMEOUT(!t->consultandoEndereco(), 5000);
   EXPECT_EQ(f.pedidos.back(), "rua SP/SAO PAULO/PRACA DA SE");
   EXPECT_EQ(t->EditCep->text(), "01001-000");
   EXPECT_EQ(t->EditEndereco->text(), "PRAÇA DA SE lado ímpar");
