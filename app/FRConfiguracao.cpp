@@ -57,9 +57,11 @@ void colunasEDetalhe(report::Report& r, const acesso::Listagem& l, std::vector<r
 
 EmpresaRelatorio LeEmpresaRelatorio(db::Connection& conn) {
   EmpresaRelatorio e;
-  for (const char* c : {"Empresa", "Rua", "Numero", "Bairro", "Cidade", "Estado", "Telefone"})
+  for (const char* c : {"Empresa", "Rua", "Bairro", "Cidade", "Estado", "Telefone"})
     if (!schema::hasColumn("tempresa", c)) return e;
-  auto r = conn.query("SELECT Empresa, Rua, Numero, Bairro, Cidade, Estado, Telefone FROM tempresa WHERE Controle = 1");
+  const bool numero = schema::hasColumn("tempresa", "Numero");
+  auto r = conn.query(std::string("SELECT Empresa, Rua, ") + (numero ? "Numero" : "NULL AS Numero") +
+                      ", Bairro, Cidade, Estado, Telefone FROM tempresa WHERE Controle = 1");
   if (r.empty()) return e;
   e.nome = r[0]["Empresa"].asString();
   e.rua = r[0]["Rua"].asString();

@@ -66,6 +66,11 @@ TF_DetalhaVencimento::TF_DetalhaVencimento(QWidget* parent) : QDialog(parent) {
       static_cast<QPushButton*>(focusWidget())->click();
       return true;
     }
+    // The value is the last field: Enter there confirms, as the Confirma button does.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focusWidget() == EditValor) {
+      BitBtn1Click();
+      return true;
+    }
     return acesso::TeclasPadrao(this, e);
   });
 }
@@ -104,8 +109,9 @@ void TF_DetalhaVencimento::BitBtn2Click() {
 }
 
 bool TF_DetalhaVencimento::Detalha(QWidget* opener, const std::string& tipo, int parcela, int quantidade,
-                                   rtl::Date& data, rtl::Decimal& valor) {
+                                   rtl::Date& data, rtl::Decimal& valor, const char* titulo) {
   TF_DetalhaVencimento d(opener);
+  if (titulo) d.setWindowTitle(titulo);
   d.LabelTipo->setText(str(tipo));
   d.LabelParcela->setText(str("Parcela " + lib::CompletaZeros2(std::to_string(parcela)) + " de " +
                               lib::CompletaZeros2(std::to_string(quantidade))));
