@@ -20,6 +20,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
 #include "screens/ConsultaSemBloqueio.h"
+#include "screens/TelaComum.h"
 
 namespace equipe {
 
@@ -200,6 +201,8 @@ void TelaPessoa::preencheGradePessoa(const db::Result& r) {
         const std::string s = it->text().toStdString();
         it->setText(str(col <= 6 ? lib::MascaraTelefone(s) : lib::MascaraCelular(s)));
       }
+  // The masks lengthen the phones: the columns are measured again on the masked texts.
+  acesso::AjustaColunas(DBGrid1, 1);
 }
 
 void TelaPessoa::ligaSaidasPessoa() {
@@ -323,7 +326,8 @@ void TelaPessoa::EditCepExit() {
   }
   auto* s = lib::ServicoConsultaCadastro();
   if (!inserindo() || !s) return;
-  consultaEndereco([s, cep] { return s->BuscaPorCep(cep); }, "Consultando o CEP " + lib::MascaraCEP(cep) + "...");
+  consultaEndereco([s, cep] { return s->BuscaPorCep(cep); }, "Consultando o CEP " + lib::MascaraCEP(cep) + "...",
+                   true);
 }
 
 void TelaPessoa::EditEnderecoExit() {
@@ -339,7 +343,7 @@ void TelaPessoa::EditEnderecoExit() {
        rua = lib::RemoveAcentos(txt(EditEndereco)), bairro = lib::RemoveAcentos(txt(EditBairro))] {
         return s->BuscaPorLogradouro(uf, cidade, rua, bairro);
       },
-      "Consultando o CEP do endereço...");
+      "Consultando o CEP do endereço...", false);
 }
 
 std::vector<QString> TelaPessoa::camposEndereco() const {
@@ -354,7 +358,8 @@ void TelaPessoa::avisaConsulta(const std::string& texto) {
   LabelConsulta->setVisible(!texto.empty());
 }
 
-void TelaPessoa::consultaEndereco(std::function<std::vector<lib::EnderecoCep>()> busca, const std::string& aviso) {
+void TelaPessoa::consultaEndereco(std::function<std::vector<lib::EnderecoCep>()> busca, const std::string& aviso,
+                                  bool focaNumero) {
   const int numero = ++consultaAtual_;
   consultando_ = true;
   avisaConsulta(aviso);
@@ -363,7 +368,7 @@ void TelaPessoa::consultaEndereco(std::function<std::vector<lib::EnderecoCep>()>
   QPointer<QWidget> foco = QApplication::focusWidget();
   ConsultaSemBloqueio<std::vector<lib::EnderecoCep>>(
       this, std::move(busca),
-      [this, numero, antes = camposEndereco(), foco](std::optional<std::vector<lib::EnderecoCep>> achados,
+      [this, numero, antes = camposEndereco(), foco, focaNumero](std::optional<std::vector<lib::EnderecoCep>> achados,
                                                    const std::string& falha) {
         if (numero != consultaAtual_) return;  // a newer lookup overtook this one
         consultando_ = false;
@@ -379,7 +384,7 @@ void TelaPessoa::consultaEndereco(std::function<std::vector<lib::EnderecoCep>()>
         }
         avisaConsulta("");
         preencheEndereco(achados->front(), antes);
-        if (intacto && !EditEndereco->text().isEmpty()) EditNumero->setFocus();
+        if (focaNumero && intacto && !EditEndereco->text().isEmpty()) EditNumero->setFocus();
       });
 }
 

@@ -94,7 +94,10 @@ class TelaPessoa : public CadastroPadrao, public CamposPessoa {
  private:
   std::vector<QString> camposEndereco() const;
   void avisaConsulta(const std::string& texto);
-  void consultaEndereco(std::function<std::vector<lib::EnderecoCep>()> busca, const std::string& aviso);
+  // `focaNumero`: a filled address sends the focus on to the number (the postal code's
+  // lookup), unless the user moved on meanwhile.
+  void consultaEndereco(std::function<std::vector<lib::EnderecoCep>()> busca, const std::string& aviso,
+                        bool focaNumero);
   int consultaAtual_ = 0;
   bool consultando_ = false;
 

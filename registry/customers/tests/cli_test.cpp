@@ -567,6 +567,20 @@ class Consulta : public BaseCliente {
   std::string tag_, limite_;
 };
 
+// The registration date is shown as the shop reads dates, not as the server keeps them.
+TEST_F(Consulta, TheRegistrationDateIsShownDayMonthYear) {
+  cliente("ANA", ", DataCadastro", ", '2026-03-09'");
+  auto* d = abre("");
+  const QAbstractItemModel* m = d->DBGrid1->model();
+  ASSERT_EQ(m->rowCount(), 1);
+  int coluna = -1;
+  for (int c = 0; c < m->columnCount(); ++c)
+    if (m->headerData(c, Qt::Horizontal).toString() == "Data Cadastro") coluna = c;
+  ASSERT_GE(coluna, 0);
+  EXPECT_EQ(m->index(0, coluna).data().toString(), "09/03/2026");
+  d->close();
+}
+
 TEST_F(Consulta, SearchModesPlateInactiveAndPersonKind) {
   const auto ana = cliente("ANA", ", Pessoa", ", 'F'");
   const auto velho = cliente("ANTIGO", ", Ativo, Pessoa", ", 'N', 'F'");

@@ -58,6 +58,25 @@ class Telas : public BaseEquipe {
   }
 };
 
+// The person list's columns hold their headers and their texts as shown, the phones and
+// mobiles after their masks (which lengthen them) included.
+TEST_F(Telas, ThePersonListsColumnsHoldTheirMaskedPhonesAndHeaders) {
+  pessoa("tvend", "JOAO DA SILVA", ", Telefone, Telefone2, Celular, Celular2",
+         ", '1933334444', '1933335555', '19987654321', '19912345678'");
+  auto* t = abre<TF_Vend>();
+  auto* g = t->DBGrid1;
+  ASSERT_EQ(g->rowCount(), 1);
+  EXPECT_EQ(g->item(0, 7)->text(), "(19)9.8765-4321");
+  const QFontMetrics fm(g->font());
+  for (int c = 1; c < g->columnCount(); ++c) {
+    if (g->isColumnHidden(c)) continue;
+    SCOPED_TRACE(g->horizontalHeaderItem(c)->text().toStdString());
+    EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c));
+    EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(g->item(0, c)->text()));
+  }
+  t->close();
+}
+
 TEST_F(Telas, SalespersonInsertChecksSaveAndList) {
   pessoa("tvend", "JOAO DA SILVA", ", CpfCnpj", ", '52998224725'");
   auto* t = abre<TF_Vend>();
