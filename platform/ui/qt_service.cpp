@@ -7,6 +7,7 @@
 #include <QProgressBar>
 
 #include "platform/ui/FSplash.h"
+#include "platform/ui/largura_titulo.h"
 
 namespace ui {
 namespace {
@@ -84,13 +85,14 @@ Answer QtService::ask(const Box& box) {
 }
 
 std::optional<std::string> QtService::input(const InputRequest& r) {
-  bool ok = false;
-  QString text = QInputDialog::getText(nullptr, QString::fromStdString(r.title),
-                                       QString::fromStdString(r.label),
-                                       r.password ? QLineEdit::Password : QLineEdit::Normal,
-                                       QString::fromStdString(r.preset), &ok);
-  if (!ok) return std::nullopt;
-  return text.toStdString();
+  QInputDialog d;
+  d.setWindowTitle(QString::fromStdString(r.title));
+  d.setLabelText(QString::fromStdString(r.label));
+  d.setTextEchoMode(r.password ? QLineEdit::Password : QLineEdit::Normal);
+  d.setTextValue(QString::fromStdString(r.preset));
+  LarguraParaTitulo(&d);
+  if (d.exec() != QDialog::Accepted) return std::nullopt;
+  return d.textValue().toStdString();
 }
 
 std::unique_ptr<WaitScreen> QtService::openWait(const std::string& message) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
+#include <QtTest/QTest>
 #include <QLabel>
 #include <QProgressBar>
 #include <QThread>
@@ -8,6 +13,7 @@
 
 #include "platform/ui/FSplash.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/qt_service.h"
 #include "platform/ui/screens.h"
 
 TEST(Messages, StandardErrorBoxIsBuiltInOnePlace) {
@@ -66,4 +72,29 @@ TEST(Splash, TimerStopsWhenBarIsFullAndMissingGifIsHarmless) {
   for (int i = 0; i < 50 && s.Timer1->isActive(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20), QThread::msleep(2);
   EXPECT_FALSE(s.Timer1->isActive());
   EXPECT_EQ(s.ProgressBar1->value(), 3);
+}
+
+// The program's own input box: as wide as its title plus a title bar's icon and buttons
+// (about 100 px), and it gives back what was typed.
+TEST(Messages, TheInputBoxIsWideEnoughForItsTitle) {
+  ui::QtService qt;
+  ui::ScopedService in(qt);
+  const QString titulo = "Informe a quantidade que o cliente deixou";
+  int largura = 0, precisa = 0;
+  QTimer procura;
+  QObject::connect(&procura, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    procura.stop();
+    largura = d->width();
+    precisa = QFontMetrics(QApplication::font()).horizontalAdvance(titulo) + 100;
+    auto* e = d->findChild<QLineEdit*>();
+    e->selectAll();
+    QTest::keyClicks(e, "3");
+    d->accept();
+  });
+  procura.start(10);
+  const auto r = ui::inputBox(titulo.toStdString(), "Quantidade", "5");
+  EXPECT_EQ(r, std::optional<std::string>("3"));
+  EXPECT_GE(largura, precisa);
 }

@@ -392,6 +392,9 @@ TEST_F(Telas, MechanicScreenOpensTheWorkSequenceAndSalespersonPicker) {
   ConsultaVendedor() = "frente";
   v = new TF_ConVendedor(c());
   EXPECT_TRUE(v->BitBtn1->isVisibleTo(v));
+  // Wide enough for its title beside a title bar's icon and buttons (about 100 px).
+  v->show();
+  EXPECT_GE(v->width(), QFontMetrics(QApplication::font()).horizontalAdvance(v->windowTitle()) + 100);
   v->BitBtn2->click();
   EXPECT_TRUE(ConsultaVendedor().empty());
 }
