@@ -25,6 +25,7 @@
 #include "screens/Listagem.h"
 #include "platform/ui/screens.h"
 #include "registry/staff/FConMecanico.h"
+#include "registry/staff/FComp.h"
 #include "registry/staff/FConVendedor.h"
 #include "registry/staff/FFunc.h"
 #include "registry/staff/FMec.h"
@@ -75,6 +76,22 @@ TEST_F(Telas, ThePersonListsColumnsHoldTheirMaskedPhonesAndHeaders) {
     EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(g->item(0, c)->text()));
   }
   t->close();
+}
+
+// The buyer and employee screens never list documents: their lower list carries no
+// header made up of a column number.
+TEST_F(Telas, AnUnfilledLowerListShowsNoColumnNumberAsItsHeader) {
+  auto* comprador = abre<TF_Comp>();
+  auto* funcionario = abre<TF_Func>();
+  for (equipe::CadastroPessoa* t : {static_cast<equipe::CadastroPessoa*>(comprador),
+                                    static_cast<equipe::CadastroPessoa*>(funcionario)}) {
+    SCOPED_TRACE(t->objectName().toStdString());
+    t->BotaoInserir->click();
+    ASSERT_EQ(t->Estado(), "Inserindo");
+    for (int j = 0; j < t->ListViewItems->columnCount(); ++j)
+      EXPECT_EQ(t->ListViewItems->headerItem()->text(j), "") << j;
+    t->close();
+  }
 }
 
 TEST_F(Telas, SalespersonInsertChecksSaveAndList) {
