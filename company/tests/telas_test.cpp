@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
@@ -43,6 +44,7 @@
 #include "platform/net/tests/smtp_test_server.h"
 #include "platform/devices/tests/ModemFalso.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/qt_service.h"
 
 namespace {
 
@@ -184,17 +186,31 @@ TEST_F(Telas, CompanyIsAlteredUnderItsLockAndSavedOrRefused) {
   EXPECT_EQ(s_.boxes().back().box.caption, "Informação do Sistema");
 }
 
-// Altering by keys: F3 and Yes leave a field of the form focused, the birth date can be
-// emptied and saved empty, and the company number typed in digits is masked on leaving it.
+// Altering by keys: F3 and Enter on the program's own notice leave a field of the form
+// focused, the birth date can be emptied and saved empty, and the company number typed in
+// digits is masked on leaving it.
 TEST_F(Telas, TheCompanyFormIsWorkedByKeysAfterF3) {
   TF_DadosEmpresa t(c());
   t.resize(1366, 768);
   t.show();
   t.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
-  s_.queueAnswer(ui::Answer::Yes);  // the alteration notice
-  QTest::keyClick(&t, Qt::Key_F3);
+  {
+    // The alteration notice as the program shows it, answered by Enter.
+    ui::QtService qt;
+    ui::ScopedService real(qt);
+    QTimer caixa;
+    QObject::connect(&caixa, &QTimer::timeout, [&] {
+      if (QWidget* m = QApplication::activeModalWidget()) {
+        caixa.stop();
+        QTest::keyClick(m, Qt::Key_Return);
+      }
+    });
+    caixa.start(10);
+    QTest::keyClick(&t, Qt::Key_F3);
+  }
   ASSERT_EQ(t.Estado(), "Alterando");
+  QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 1000);
   QWidget* foco = QApplication::focusWidget();
   ASSERT_NE(foco, nullptr) << "nothing focused after F3";
   EXPECT_TRUE(t.PaginaEdits->isAncestorOf(foco)) << foco->objectName().toStdString();

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QThread>
+#include <QVBoxLayout>
 #include <QTimer>
 
 #include "platform/ui/FSplash.h"
@@ -97,4 +98,41 @@ TEST(Messages, TheInputBoxIsWideEnoughForItsTitle) {
   const auto r = ui::inputBox(titulo.toStdString(), "Quantidade", "5");
   EXPECT_EQ(r, std::optional<std::string>("3"));
   EXPECT_GE(largura, precisa);
+}
+
+// A box closes back onto the window it was asked over: that window is active again with
+// the field the screen gave the focus meanwhile, so the keys typed next go to it.
+TEST(Messages, AfterABoxTheWindowAndItsFieldHaveTheKeysAgain) {
+  ui::QtService qt;
+  ui::ScopedService in(qt);
+  QWidget tela;
+  auto* lay = new QVBoxLayout(&tela);
+  auto* primeiro = new QLineEdit(&tela);
+  auto* segundo = new QLineEdit(&tela);
+  lay->addWidget(primeiro);
+  lay->addWidget(segundo);
+  tela.show();
+  tela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+  primeiro->setFocus();
+  for (const bool pergunta : {true, false}) {
+    SCOPED_TRACE(pergunta ? "question" : "input");
+    QTimer procura;
+    QObject::connect(&procura, &QTimer::timeout, [&] {
+      QWidget* caixa = QApplication::activeModalWidget();
+      if (!caixa) return;
+      procura.stop();
+      QTest::keyClick(caixa, Qt::Key_Return);
+    });
+    procura.start(10);
+    if (pergunta)
+      EXPECT_TRUE(ui::confirm("Confirma a alteração do registro?"));
+    else
+      EXPECT_EQ(ui::inputBox("Informe", "Quantidade", "1"), std::optional<std::string>("1"));
+    segundo->setFocus();
+    QTest::qWaitFor([&] { return QApplication::focusWidget() == segundo; }, 1000);
+    EXPECT_EQ(QApplication::activeWindow(), &tela);
+    EXPECT_EQ(QApplication::focusWidget(), segundo);
+    primeiro->setFocus();
+  }
 }
