@@ -436,7 +436,7 @@ TEST_F(Tela, DocumentAndPostalCodeFillANewCustomerThroughTheLookupService) {
                                                  "municipio SAO PAULO/SP"}));
   t->EditCep->setText("11010-000");
   t->EditCepExit();
-  QTRY_VERIFY_WITH_TIMEOUT(!t->consultandoEndereco(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t->consultandoEndereco(); }, 5000));
   EXPECT_EQ(t->EditEndereco->text(), "RUA XV DE NOVEMBRO");  // "até 200" is a number range
   EXPECT_EQ(t->EditCidade->text(), "SANTOS");
   t->EditCep->setText("1101");
@@ -449,18 +449,20 @@ TEST_F(Tela, DocumentAndPostalCodeFillANewCustomerThroughTheLookupService) {
   t->EditEstado->setText("SP");
   t->EditEndereco->setText("PRAÇA DA SÉ");
   t->EditEnderecoExit();
-  QTRY_VERIFY_WITH_TIMEOUT(!t->consultandoEndereco(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t->consultandoEndereco(); }, 5000));
   EXPECT_EQ(f.pedidos.back(), "rua SP/SAO PAULO/PRACA DA SE");
   EXPECT_EQ(t->EditCep->text(), "01001-000");
   EXPECT_EQ(t->EditEndereco->text(), "PRAÇA DA SE lado ímpar");
 
   // A wrong document is refused at the exit and looks nothing up; while altering only
-  // duplicates are checked.
+  // duplicates are checked. (The focus it takes leaves the postal code the street lookup
+  // filled, which looks that code up as leaving it always does.)
   f.pedidos.clear();
   t->EditCpfCnpj->setText("11222333000182");
   t->EditCpfCnpjExit();
   EXPECT_EQ(s_.lastText(), "CNPJ inválido, tente novamente.");
-  EXPECT_TRUE(f.pedidos.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t->consultandoEndereco(); }, 5000));
+  for (const auto& p : f.pedidos) EXPECT_EQ(p.rfind("cep ", 0), 0u) << p;
 
   // A company reported "BAIXADA" and the answer No abandons the insertion.
   f.situacao = "BAIXADA";
@@ -469,6 +471,7 @@ TEST_F(Tela, DocumentAndPostalCodeFillANewCustomerThroughTheLookupService) {
   EXPECT_EQ(s_.lastText(), "CNPJ consta como baixado na receita federal, deseja consinuar mesmo assim?");
   EXPECT_EQ(t->Estado(), "Navegando");
   EXPECT_TRUE(c().query("SELECT 1 FROM tcli").empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t->consultandoEndereco(); }, 5000));  // the fake outlives its use
   t->close();
   lib::DefineServicoConsultaCadastro(nullptr);
 }

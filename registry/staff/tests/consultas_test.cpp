@@ -83,7 +83,7 @@ class Consultas : public BaseEquipe {
   // Leaves the field as the user does and waits for the register's answer to arrive.
   static void sai(TF_Comp* t, QLineEdit* e) {
     emit e->editingFinished();
-    QTRY_VERIFY_WITH_TIMEOUT(!t->consultandoEndereco(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t->consultandoEndereco(); }, 5000));
   }
   Servico servico;
   lib::ConsultaCadastro* anterior_ = nullptr;
@@ -252,7 +252,7 @@ TEST_F(Consultas, APostalLookupNeverHoldsTheUserNorOverwritesWhatIsTypedMeanwhil
   t->EditBairro->setFocus();
   QTest::keyClicks(t->EditBairro, "JARDINS");
   servico.liberado = true;
-  QTRY_VERIFY_WITH_TIMEOUT(!t->consultandoEndereco(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t->consultandoEndereco(); }, 5000));
   EXPECT_EQ(t->EditEndereco->text(), "Avenida Paulista");
   EXPECT_EQ(t->EditCidade->text(), "São Paulo");
   EXPECT_EQ(t->EditCodMunicipio->text(), "3550308");
@@ -281,7 +281,7 @@ TEST_F(Consultas, APostalLookupNeverHoldsTheUserNorOverwritesWhatIsTypedMeanwhil
     s_.clear();
     t->EditNumero->setFocus();
     QTest::keyClicks(t->EditNumero, "77");
-    QTRY_VERIFY_WITH_TIMEOUT(!t->consultandoEndereco(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t->consultandoEndereco(); }, 5000));
     EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
     EXPECT_TRUE(t->LabelConsulta->isVisible());
     EXPECT_EQ(t->LabelConsulta->text().toStdString(), std::string("Não foi possível consultar o CEP: ") + k.falha);
