@@ -57,6 +57,21 @@ class TelaCompra : public BaseDocumento {
     t->show();
     return t;
   }
+  // A purchase being inserted with two instalments of a payment type that asks each due
+  // date, and one item of 3 x 10,00 recorded.
+  TF_Compra* compraEmDuasParcelas() {
+    c().execute("UPDATE ttipopagamento SET PedeDetalha = 'SIM' WHERE Controle = 5");
+    auto* t = abre();
+    t->BotaoInserir->click();
+    cabecalho(t, 5);
+    t->EditParcela->setValue(2);
+    s_.queueInput({});
+    s_.queueInput({});
+    s_.queueInput({});
+    digita(t, pneu_, "3", "10,00");
+    t->BotaoGravarItemClick();
+    return t;
+  }
   static void escolhe(QComboBox* c, qlonglong k) { c->setCurrentIndex(c->findData(QVariant::fromValue(k))); }
   // Types an item as the fields are left in order.
   static void digita(TF_Compra* t, std::int64_t codigo, const char* qtd, const char* custo) {
@@ -241,16 +256,7 @@ TEST_F(TelaCompra, AlterDeleteAndPaymentFromTheList) {
 // Answers the due-date dialogs as they open, in turn: true confirms (with `valor` when
 // given), false cancels.
 TEST_F(TelaCompra, ADueDateDialogCancelledOrInstalmentsShortOfTheTotalSaveNothing) {
-  c().execute("UPDATE ttipopagamento SET PedeDetalha = 'SIM' WHERE Controle = 5");
-  auto* t = abre();
-  t->BotaoInserir->click();
-  cabecalho(t, 5);
-  t->EditParcela->setValue(2);
-  s_.queueInput({});
-  s_.queueInput({});
-  s_.queueInput({});
-  digita(t, pneu_, "3", "10,00");
-  t->BotaoGravarItemClick();
+  auto* t = compraEmDuasParcelas();
   respondeVencimentos({{true, nullptr}, {false, nullptr}});
   t->BotaoSalvar->click();
   EXPECT_EQ(s_.lastText(), "Vencimento cancelado, a compra não foi gravada.");
@@ -272,16 +278,7 @@ TEST_F(TelaCompra, ADueDateDialogCancelledOrInstalmentsShortOfTheTotalSaveNothin
 // A purchase's instalments are payables: the due-date dialog carries their caption, and the
 // keys alone answer it (Enter from the date to the value, Enter on the value confirms).
 TEST_F(TelaCompra, ThePayablesDueDateDialogIsAnsweredByEnter) {
-  c().execute("UPDATE ttipopagamento SET PedeDetalha = 'SIM' WHERE Controle = 5");
-  auto* t = abre();
-  t->BotaoInserir->click();
-  cabecalho(t, 5);
-  t->EditParcela->setValue(2);
-  s_.queueInput({});
-  s_.queueInput({});
-  s_.queueInput({});
-  digita(t, pneu_, "3", "10,00");
-  t->BotaoGravarItemClick();
+  auto* t = compraEmDuasParcelas();
   std::vector<QString> titulos;
   auto* timer = new QTimer(t);
   QObject::connect(timer, &QTimer::timeout, timer, [&titulos] {
