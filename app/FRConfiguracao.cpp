@@ -59,10 +59,13 @@ EmpresaRelatorio LeEmpresaRelatorio(db::Connection& conn) {
   EmpresaRelatorio e;
   for (const char* c : {"Empresa", "Rua", "Bairro", "Cidade", "Estado", "Telefone"})
     if (!schema::hasColumn("tempresa", c)) return e;
-  auto r = conn.query("SELECT Empresa, Rua, Bairro, Cidade, Estado, Telefone FROM tempresa WHERE Controle = 1");
+  const bool numero = schema::hasColumn("tempresa", "Numero");
+  auto r = conn.query(std::string("SELECT Empresa, Rua, ") + (numero ? "Numero" : "NULL AS Numero") +
+                      ", Bairro, Cidade, Estado, Telefone FROM tempresa WHERE Controle = 1");
   if (r.empty()) return e;
   e.nome = r[0]["Empresa"].asString();
   e.rua = r[0]["Rua"].asString();
+  e.numero = r[0]["Numero"].asString();
   e.bairro = r[0]["Bairro"].asString();
   e.cidade = r[0]["Cidade"].asString();
   e.estado = r[0]["Estado"].asString();
@@ -78,7 +81,8 @@ report::Document TF_RConfiguracao(const acesso::Listagem& l, const EmpresaRelato
   auto& titulo = r.band(report::BandKind::Title, l.descricao.empty() ? 26 : 31);
   titulo.addLabel({0, 0, 277, 7}, r.title, 12, true, Qt::AlignHCenter | Qt::AlignVCenter);
   titulo.addLabel({0, 8, 220, 5}, q(empresa.nome), 9, true);
-  titulo.addLabel({0, 13, 220, 5}, q(junta(empresa.rua, empresa.bairro)), 8);
+  const std::string rua = empresa.numero.empty() ? empresa.rua : empresa.rua + ", " + empresa.numero;
+  titulo.addLabel({0, 13, 220, 5}, q(junta(rua, empresa.bairro)), 8);
   titulo.addLabel({0, 18, 220, 5},
                   q(junta(empresa.cidade, empresa.estado) + " Tel: " + empresa.telefone), 8);
   titulo.addLabel({220, 8, 57, 5}, q("Imp: " + rtl::FormatDateTime("dd/mm/yyyy hh:nn:ss", impresso)), 8, false,

@@ -14,7 +14,7 @@ class Connection;
 
 // The company lines of the report heading.
 struct EmpresaRelatorio {
-  std::string nome, rua, bairro, cidade, estado, telefone;
+  std::string nome, rua, numero, bairro, cidade, estado, telefone;
 };
 
 // The company row (Controle 1) of `tempresa`; empty lines while this build declares no

@@ -59,9 +59,16 @@ std::vector<lib::EnderecoCep> ConsultaCadastroWeb::pede(const std::string& camin
   try {
     ui::EmSegundoPlano([&] { r = net::httpRequest(q, Opcoes); });
   } catch (const net::TransferError& e) {
-    if (e.kind() == net::TransferError::Kind::Timeout)
-      throw std::runtime_error("O serviço de CEP não respondeu no tempo limite.");
-    throw std::runtime_error(e.what());
+    // The transfer's own text names the address and the library's code: the user is told
+    // what happened in words of the shop.
+    switch (e.kind()) {
+      case net::TransferError::Kind::Timeout: throw std::runtime_error("O serviço de CEP não respondeu no tempo limite.");
+      case net::TransferError::Kind::Connect:
+        throw std::runtime_error("Não foi possível conectar ao serviço de CEP: verifique a conexão com a internet.");
+      case net::TransferError::Kind::Tls:
+        throw std::runtime_error("A conexão segura com o serviço de CEP foi recusada (certificado não confiável).");
+      default: throw std::runtime_error("O serviço de CEP não pôde ser consultado agora.");
+    }
   }
   if (r.status == 400 || r.status == 404) return {};
   if (!r.ok()) throw std::runtime_error("O serviço de CEP respondeu com erro " + std::to_string(r.status) + ".");

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "screens/CadastroPadrao.h"
+#include "screens/TelaComum.h"
 #include "jobs/ConsultaProdutoFilial.h"
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
@@ -35,8 +36,8 @@ TF_ConProdutoFilialBase::TF_ConProdutoFilialBase(db::Connection& conn, bool comp
   if (completo) cab << "Custo" << "Lucro" << "Venda";
   else cab << "Valor";
   ListView1->setHeaderLabels(cab);
-  const int larguras[] = {227, 57, 380, 40, 25, 70, 70, 70};
-  for (int i = 0; i < cab.size(); ++i) ListView1->setColumnWidth(i, larguras[i]);
+  // The designed widths, never narrower than the headers.
+  acesso::LargurasColunas(ListView1, {227, 57, 380, 40, 25, 70, 70, 70});
   ProgressBar1 = new QProgressBar(this);
   ProgressBar1->setObjectName("ProgressBar1");
   ProgressBar1->hide();

@@ -28,7 +28,7 @@ std::string rua(const lib::EnderecoCep& e) {
 void falha(const char* como, const char* oque, const std::string& erro) {
   ui::showMessage(std::string("Ação: Tentativa de consultar pelo ") + como + ".\n\nErro: Ésta consulta publica pelo " +
                       oque + " esta fora do ar nesse momento.\n\nErro de exceção: " + erro +
-                      "\n\nSolução: Faça o cadastro maualmente e ou tente novamente mais tarde.",
+                      "\n\nSolução: Faça o cadastro manualmente e ou tente novamente mais tarde.",
                   ui::Icon::Error);
 }
 

@@ -33,7 +33,7 @@ QLineEdit* resposta(QWidget* pai, QGridLayout* l, int linha, const char* nome, c
 void foraDoAr(const std::string& erro) {
   ui::showMessage("Ação: Tentativa de consulta publica na receita federal.\n\nErro: Ésta consulta publica da receita "
                   "federal esta fora do ar nesse momento.\n\nErro de exceção: " +
-                      erro + "\n\nSolução: Faça o cadastro maualmente e ou tente novamente mais tarde.",
+                      erro + "\n\nSolução: Faça o cadastro manualmente e ou tente novamente mais tarde.",
                   ui::Icon::Error);
 }
 

@@ -816,7 +816,13 @@ void TF_DadosEmpresa::saidaCampo(QLineEdit* e) {
     } else if (e == EditCidade || e == EditEstado) {
       if (digitos(EditCodMunicipio->text()).size() != 7) consultaMunicipio();
     } else {
-      recusa(empresa::ValidaCampoEmpresa(conn_, lidoDaTela().empresa, e->objectName().toStdString()));
+      const bool recusado =
+          recusa(empresa::ValidaCampoEmpresa(conn_, lidoDaTela().empresa, e->objectName().toStdString()));
+      // A CPF or CNPJ typed in digits is shown with its punctuation once accepted.
+      if (e == EditCpfCnpj && !recusado) {
+        const QString m = mascaraDocumento(digitos(e->text()));
+        if (!m.isEmpty()) e->setText(m);
+      }
     }
   } catch (const std::exception& x) {
     ui::showError("consultar", x.what());

@@ -27,7 +27,7 @@ std::optional<EmpresaReceita> ConsultaCNPJReceita(const std::string& cnpj) {
     ui::showMessage("Ação: Tentativa de consulta publica na receita federal.\n\nErro: Ésta consulta publica da receita "
                     "federal esta fora do ar nesse momento.\n\nErro de exceção: " +
                         std::string(e.what()) +
-                        "\n\nSolução: Faça o cadastro maualmente e ou tente novamente mais tarde.",
+                        "\n\nSolução: Faça o cadastro manualmente e ou tente novamente mais tarde.",
                     ui::Icon::Error);
     return std::nullopt;
   }

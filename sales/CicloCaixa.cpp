@@ -292,15 +292,17 @@ std::optional<acesso::Listagem> RelatorioFechamento(db::Connection& c, std::int6
   l.relatorio = "TF_RCaixaFechamento";
   l.titulo = "Relatorio de Fechamento do Caixa - Ciclo do caixa numero: " + std::to_string(ciclo);
   l.colunas = {"Controle", "Conta", "Crédito", "Débito"};
+  // One row per account: the record count under the summary counts the accounts; the
+  // totals, the cash-money box and the cycle's stamps are the summary's lines.
   for (const auto& k : t.contas)
     l.linhas.push_back({std::to_string(k.conta), k.nome, k.credito.display(2), k.debito.display(2)});
-  l.linhas.push_back({"", "Totais =====>", t.credito.display(2), t.debito.display(2)});
-  l.linhas.push_back({"", "Diferença =====>", t.diferenca().display(2), ""});
-  l.linhas.push_back({"", "Dinheiro em especie =====>", rs(t.creditoDinheiro), rs(t.debitoDinheiro)});
-  l.linhas.push_back({"", "Diferença em especie =====>", rs(t.saldoDinheiro()), ""});
-  l.linhas.push_back({"", "Abertura: " + quando("DataAbertura", "HoraAbertura", "NomeAbertura"), "", ""});
-  l.linhas.push_back({"", "Fechamento: " + quando("DataFechamento", "HoraFechamento", "NomeFechamento"), "", ""});
-  l.linhas.push_back({"", "Obs: " + r[0]["Obs"].asString(), "", ""});
+  l.totais = {"Totais =====> " + rs(t.credito) + "  " + rs(t.debito),
+              "Diferença =====> " + rs(t.diferenca()),
+              "Totais de dinheiro em especie: Totais =====> " + rs(t.creditoDinheiro) + "  " + rs(t.debitoDinheiro) +
+                  "  Diferença =====> " + rs(t.saldoDinheiro()),
+              "Abertura: " + quando("DataAbertura", "HoraAbertura", "NomeAbertura"),
+              "Fechamento: " + quando("DataFechamento", "HoraFechamento", "NomeFechamento"),
+              "Observação: " + r[0]["Obs"].asString()};
   return l;
 }
 

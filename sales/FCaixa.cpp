@@ -319,8 +319,9 @@ void TF_Caixa::Inserir() {
   if (!abreInsercao()) return;
   ComboBoxDocumento->setEnabled(false);
   EditNumero->setEnabled(false);
+  // The account is chosen by keys or opened by the user (Alt+Down); a list that opened by
+  // itself would take the keys meant for the fields after it.
   DBLookupComboBoxConta->setFocus();
-  DBLookupComboBoxConta->showPopup();
 }
 
 void TF_Caixa::Alterar() {
@@ -377,7 +378,6 @@ void TF_Caixa::Salvar() {
   if (conta < 1) {
     erro("A Conta tem que ser preenchida.");
     DBLookupComboBoxConta->setFocus();
-    DBLookupComboBoxConta->showPopup();
     return;
   }
   if (EditValor->text().size() < 2) {

@@ -130,6 +130,11 @@ TF_DetalhaVencimento::TF_DetalhaVencimento(QWidget* parent) : QDialog(parent) {
       static_cast<QPushButton*>(focusWidget())->click();
       return true;
     }
+    // The value is the last field: Enter there confirms, as the Confirma button does.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && focusWidget() == EditValor) {
+      BitBtn1Click();
+      return true;
+    }
     return acesso::TeclasPadrao(this, e);
   });
 }
@@ -186,8 +191,9 @@ void TF_DetalhaVencimento::mostra(const std::string& tipo, int parcela, int quan
 }
 
 bool TF_DetalhaVencimento::Detalha(QWidget* opener, const std::string& tipo, int parcela, int quantidade,
-                                   rtl::Date& data, rtl::Decimal& valor) {
+                                   rtl::Date& data, rtl::Decimal& valor, const char* titulo) {
   TF_DetalhaVencimento d(opener);
+  if (titulo) d.setWindowTitle(titulo);
   d.mostra(tipo, parcela, quantidade, data, valor);
   d.exec();
   if (d.cnv == "S") return false;

@@ -1,7 +1,9 @@
 #pragma once
-// TF_DetalhaVencimento, "Detalha Vencimento Receber": one instalment with its due date and
-// value, confirmed (possibly changed) or cancelled. The answer stays on the dialog for the
-// screen that opened it: `cnv` "N" confirmed or "S" cancelled, `dtv` and `vlv`.
+// TF_DetalhaVencimento, "Detalha Vencimento Receber" (for a payable "Detalha Vencimento
+// Pagar"): one instalment with its due date and value, confirmed (possibly changed) or
+// cancelled; Enter goes from the date to the value and confirms from the value. The
+// answer stays on the dialog for the screen that opened it: `cnv` "N" confirmed or "S"
+// cancelled, `dtv` and `vlv`.
 //
 // The instalments of a sale's payment line go through it in turn (DetalhaParcelas): the
 // ones still to come are split again from what the others leave, so that the instalments
@@ -39,6 +41,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// The caption of the dialog opened for the instalments of a payable (purchases, purchase
+// orders, unified payables).
+inline constexpr const char* kTituloVencimentoPagar = "Detalha Vencimento Pagar";
+
 class TF_DetalhaVencimento : public QDialog {
   Q_OBJECT
  public:
@@ -59,9 +65,10 @@ class TF_DetalhaVencimento : public QDialog {
   std::function<std::optional<rtl::Decimal>(rtl::Decimal)> confere;
   std::function<bool()> cancela;
 
-  // Shows the instalment and waits for the answer; true when it was confirmed.
+  // Shows the instalment and waits for the answer; true when it was confirmed. `titulo`
+  // empty: the receivables' caption.
   static bool Detalha(QWidget* opener, const std::string& tipo, int parcela, int quantidade, rtl::Date& data,
-                      rtl::Decimal& valor);
+                      rtl::Decimal& valor, const char* titulo = nullptr);
   // Shows each instalment of one payment line in turn (the rules of ConfirmaParcela and
   // CancelaParcela); a refused value keeps the dialog open with the reason, and a last
   // instalment that does not make the line's amount is offered the difference.

@@ -158,8 +158,10 @@ void TF_TEF::AdicionarLinhaLog(const std::string& texto) {
 }
 
 void TF_TEF::TratarExcecao(const std::exception& e) {
+  // The operator reads what failed in words; the error's type in the code says nothing to
+  // a shop.
   AdicionarLinhaLog("");
-  AdicionarLinhaLog(std::string("***************") + typeid(e).name() + "***************");
+  AdicionarLinhaLog("*************** Falha na operação TEF ***************");
   AdicionarLinhaLog(e.what());
   AdicionarLinhaLog("");
 }
@@ -302,6 +304,11 @@ void TF_TEF::IniciarOperacao() {
   // The main window's menu gives its presets as properties.
   if (Operacao.empty()) Operacao = property("Operacao").toString().toStdString();
   if (PwOper.empty()) PwOper = property("PwOper").toString().toStdString();
+  struct EmOperacao {
+    bool& f;
+    explicit EmOperacao(bool& x) : f(x) { f = true; }
+    ~EmOperacao() { f = false; }
+  } emOperacao(emOperacao_);
   try {
     IrParaOperacaoTEF();
     IniciarVenda();
@@ -341,6 +348,7 @@ void TF_TEF::IniciarOperacao() {
   } catch (const std::exception& e) {
     TratarExcecao(e);
   }
+  if (fecharAoTerminar_ && isVisible()) done(QDialog::Rejected);
 }
 
 void TF_TEF::EfetuarPagamento(const std::string& codigo, rtl::Decimal valor) {
@@ -470,6 +478,16 @@ void TF_TEF::btOperacaoClick() {
       cancelar_ = true;
       if (venda_->Status == TStatusVenda::stsAguardandoTEF || venda_->Status == TStatusVenda::stsOperacaoTEF)
         SetStatusVenda(TStatusVenda::stsEmPagamento);
+      if (console_) break;
+      // The operator leaves the screen: a wait under way is told to stop and the screen
+      // closes when the framework returns; otherwise (not started yet, or a start that
+      // failed and left the screen open) it closes now.
+      if (emOperacao_) {
+        fecharAoTerminar_ = true;
+      } else {
+        timer_->stop();
+        if (isVisible()) done(QDialog::Rejected);
+      }
       break;
     case TTipoBotaoOperacao::bopNaoExibir: break;
   }

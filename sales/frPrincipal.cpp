@@ -135,7 +135,8 @@ std::vector<std::string> ProcuraPortas(const std::filesystem::path& dev, const s
 
 TFormPrincipal::TFormPrincipal(db::Connection& conn, QWidget* parent) : TF_TEF(conn, parent, true) {
   setObjectName("TFormPrincipal");
-  setWindowTitle(QString::fromUtf8("RUDaTEFD - Demo não fiscal"));
+  // The caption of the main window's menu item that opens it.
+  setWindowTitle(QString::fromUtf8("Configuração TEF"));
   resize(1028, 500);
   amostras_ = LeAmostrasConsole(NomeArquivoConfiguracao());
   paginas_ = new QStackedWidget;

@@ -317,7 +317,7 @@ TEST_F(AcoesUtilitarias, CompanyLookupOfTheSeededMechanismAsksTheRegister) {
       {std::nullopt, false, {}, ""},  // cancelled
       {"11222333000181", true, {"11222333000181"},
        "Ação: Tentativa de consulta publica na receita federal.\n\nErro: Ésta consulta publica da receita federal "
-       "esta fora do ar nesse momento.\n\nErro de exceção: tempo esgotado\n\nSolução: Faça o cadastro maualmente e "
+       "esta fora do ar nesse momento.\n\nErro de exceção: tempo esgotado\n\nSolução: Faça o cadastro manualmente e "
        "ou tente novamente mais tarde."},
   };
   for (const auto& k : casos) {

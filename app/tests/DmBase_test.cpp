@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <chrono>
 #include <thread>
 
 #include "access/FLogin.h"
@@ -62,6 +63,8 @@ class DataModule : public AppFixture {
     });
     const int p = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
+    // A stop before the server listens is lost and the join in TearDown would never end.
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ::setenv("VORLEN_PAGINA_IP", ("http://127.0.0.1:" + std::to_string(p) + "/ip").c_str(), 1);
     UsuarioLogado = PapelLogado = 0;
     std::filesystem::create_directories(dir / "tmp");

@@ -527,3 +527,23 @@ TEST(ListagemRegistros, PrintsUnderTheListTitleWithEveryRow) {
   EXPECT_TRUE(texto.contains("Quantidade de Registros: 2"));
   EXPECT_TRUE(texto.contains("Imp: 15/12/2026 09:30:00"));
 }
+
+// The company's address line: the street with its number, then the district; a street
+// without a number stands alone.
+TEST(ListagemRegistros, TheCompanyLineCarriesTheStreetNumber) {
+  acesso::Listagem l;
+  l.titulo = "Listagem de Usuarios";
+  l.colunas = {"Controle", "Nome"};
+  struct Caso {
+    const char *numero, *linha;
+  } casos[] = {{"120", "RUA DAS FLORES, 120 - CENTRO"}, {"", "RUA DAS FLORES - CENTRO"}};
+  for (const auto& k : casos) {
+    EmpresaRelatorio e;
+    e.nome = "AUTO PEÇAS";
+    e.rua = "RUA DAS FLORES";
+    e.numero = k.numero;
+    e.bairro = "CENTRO";
+    const QString texto = report::toText(TF_RConfiguracao(l, e, {{2026, 12, 15}, {9, 30, 0, 0}}));
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(k.linha))) << k.linha << "\n" << texto.toStdString();
+  }
+}

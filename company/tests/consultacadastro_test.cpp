@@ -63,6 +63,20 @@ TEST(ConsultaCadastroWeb, PostalCodesByCodeAndByStreetFromTheLoopbackService) {
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "O serviço de CEP não respondeu no tempo limite.");
   }
+  // A service that cannot be reached is told in words, not by the transfer's own text (the
+  // request line and the library's code).
+  {
+    std::ofstream(d / "fora.ini") << "[ENDERECOS]\nCEP=https://127.0.0.1:1/ws\n";
+    empresa::ConsultaCadastroWeb fora;
+    fora.IniCep = d / "fora.ini";
+    fora.Opcoes = srv.opcoes(600);
+    try {
+      fora.BuscaPorCep("01310-100");
+      ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "Não foi possível conectar ao serviço de CEP: verifique a conexão com a internet.");
+    }
+  }
 
   const auto m = s.BuscaMunicipio("Sao Paulo", "SP");
   ASSERT_FALSE(m.empty());

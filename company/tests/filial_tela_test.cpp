@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -69,6 +70,10 @@ TEST_F(TelaFilial, TheBranchScreensAreRegisteredByClassName) {
   EXPECT_EQ(t->ListView1->topLevelItemCount(), 0);
   EXPECT_FALSE(t->ProgressBar1->isVisible());
   EXPECT_EQ(t->ListView1->headerItem()->text(7), "Venda");
+  // Every header shows whole.
+  const auto* h = t->ListView1->header();
+  for (int j = 0; j < t->ListView1->columnCount(); ++j)
+    EXPECT_GE(h->sectionSize(j), h->sectionSizeHint(j)) << t->ListView1->headerItem()->text(j).toStdString();
 }
 
 TEST_F(TelaFilial, SaveSealsThePasswordAndTheListNeverShowsIt) {

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
@@ -33,6 +34,7 @@
 #include "company/FConsultaCEP.h"
 #include "company/FConsultaCNPJ.h"
 #include "company/FDadosEmpresa.h"
+#include "platform/ui/datas.h"
 #include "company/FEstado.h"
 #include "company/tests/BaseEmpresa.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
@@ -42,6 +44,7 @@
 #include "platform/net/tests/smtp_test_server.h"
 #include "platform/devices/tests/ModemFalso.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/qt_service.h"
 
 namespace {
 
@@ -181,6 +184,60 @@ TEST_F(Telas, CompanyIsAlteredUnderItsLockAndSavedOrRefused) {
   t.reject();
   EXPECT_EQ(s_.lastText(), "Cadastre seu logotipo em Dados de sua Empresa.");
   EXPECT_EQ(s_.boxes().back().box.caption, "Informação do Sistema");
+}
+
+// Altering by keys: F3 and Enter on the program's own notice leave a field of the form
+// focused, the birth date can be emptied and saved empty, and the company number typed in
+// digits is masked on leaving it.
+TEST_F(Telas, TheCompanyFormIsWorkedByKeysAfterF3) {
+  TF_DadosEmpresa t(c());
+  t.resize(1366, 768);
+  t.show();
+  t.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+  {
+    // The alteration notice as the program shows it, answered by Enter.
+    ui::QtService qt;
+    ui::ScopedService real(qt);
+    QTimer caixa;
+    QObject::connect(&caixa, &QTimer::timeout, [&] {
+      if (QWidget* m = QApplication::activeModalWidget()) {
+        caixa.stop();
+        QTest::keyClick(m, Qt::Key_Return);
+      }
+    });
+    caixa.start(10);
+    QTest::keyClick(&t, Qt::Key_F3);
+  }
+  ASSERT_EQ(t.Estado(), "Alterando");
+  QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }, 1000);
+  QWidget* foco = QApplication::focusWidget();
+  ASSERT_NE(foco, nullptr) << "nothing focused after F3";
+  EXPECT_TRUE(t.PaginaEdits->isAncestorOf(foco)) << foco->objectName().toStdString();
+
+  t.EditCpfCnpj->setFocus();
+  t.EditCpfCnpj->clear();
+  QTest::keyClicks(t.EditCpfCnpj, "11222333000181");
+  t.EditNome->setFocus();
+  EXPECT_EQ(t.EditCpfCnpj->text(), "11.222.333/0001-81");
+
+  t.EditDataNasc->setFocus();
+  QTest::keyClick(t.EditDataNasc, Qt::Key_Delete);
+  QTest::keyClicks(t.EditDataNasc, "03052001");
+  EXPECT_EQ(t.EditDataNasc->date(), QDate(2001, 5, 3));
+  QTest::keyClick(t.EditDataNasc, Qt::Key_Delete);
+  EXPECT_EQ(t.EditDataNasc->text().trimmed(), "");
+  s_.clear();
+  t.BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro alterado com sucesso.");
+
+  TF_DadosEmpresa reaberta(c());
+  reaberta.show();
+  s_.queueAnswer(ui::Answer::Yes);
+  reaberta.BotaoAlterar->click();
+  ASSERT_EQ(reaberta.Estado(), "Alterando");
+  EXPECT_EQ(reaberta.EditDataNasc->text().trimmed(), "");
+  EXPECT_EQ(reaberta.EditDataNasc->date(), ui::DataVazia());
 }
 
 // At the shop's 1366 x 768 the company form scrolls down, never sideways: every group

@@ -1165,7 +1165,14 @@ void TF_Compra::Salvar() {
       return;
     }
     if (chave(DbTipoPagamento) < 1) return falha("O Tipo de Pagamento tem que ser preenchido.", DbTipoPagamento);
-    if (chave(DbComprador) < 1) return falha("O Comprador tem que ser preenchido.", DbComprador);
+    if (chave(DbComprador) < 1) {
+      // An empty list cannot be filled in here: the message says where a buyer is registered.
+      if (DbComprador->count() == 0)
+        return falha("O Comprador tem que ser preenchido.\r\rNenhum comprador está cadastrado: cadastre um pelo menu "
+                     "Cadastros > Cadastro de Comprador desta tela.",
+                     DbComprador);
+      return falha("O Comprador tem que ser preenchido.", DbComprador);
+    }
     if (Itens.empty()) return falha("Pelo menos um produto tem que ser preenchido.", EditCodigo);
     if (ins && configuracao("VerificaRegistroIdentico") == "SIM" &&
         lib::ConsultaRegistroIgual(conn_, "Compras", LabelTotalNota->text().toStdString(),
@@ -1220,7 +1227,8 @@ void TF_Compra::Salvar() {
       for (std::size_t i = 0; i < k.parcelas.size(); ++i) {
         auto& p = k.parcelas[i];
         if (!TF_DetalhaVencimento::Detalha(this, tipo[0]["Nome"].asString(), static_cast<int>(i + 1),
-                                           static_cast<int>(k.parcelas.size()), p.vencimento, p.valor)) {
+                                           static_cast<int>(k.parcelas.size()), p.vencimento, p.valor,
+                                           kTituloVencimentoPagar)) {
           aviso("Vencimento cancelado, a compra não foi gravada.");
           return;
         }

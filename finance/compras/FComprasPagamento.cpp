@@ -127,7 +127,8 @@ void TF_ComprasPagamento::BotaoSalvarClick() {
       compras::Decimal soma;
       for (std::size_t i = 0; i < parcelas.size(); ++i) {
         if (!TF_DetalhaVencimento::Detalha(this, t[0]["Nome"].asString(), static_cast<int>(i + 1),
-                                           static_cast<int>(parcelas.size()), parcelas[i].vencimento, parcelas[i].valor)) {
+                                           static_cast<int>(parcelas.size()), parcelas[i].vencimento, parcelas[i].valor,
+                                           kTituloVencimentoPagar)) {
           ui::showMessage("Vencimento cancelado, o pagamento não foi alterado.", ui::Icon::Exclamation);
           return;
         }

@@ -191,7 +191,7 @@ std::optional<std::vector<compras::Parcela>> TF_Ped::parcelasDaConversao(const L
   for (std::size_t i = 0; i < parcelas.size(); ++i) {
     auto& p = parcelas[i];
     if (!TF_DetalhaVencimento::Detalha(this, plano->nomeTipo, static_cast<int>(i + 1),
-                                       static_cast<int>(parcelas.size()), p.vencimento, p.valor)) {
+                                       static_cast<int>(parcelas.size()), p.vencimento, p.valor, kTituloVencimentoPagar)) {
       aviso("Vencimento cancelado, a compra não foi gerada.");
       return std::nullopt;
     }

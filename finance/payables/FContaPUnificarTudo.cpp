@@ -187,7 +187,7 @@ void TF_ContaPUnificarTudo::BotaoUnificarClick() {
       rtl::Decimal soma;
       for (int i = 0; i < n; ++i) {
         if (!TF_DetalhaVencimento::Detalha(this, t[0]["Nome"].asString(), i + 1, n, u.parcelas[i].vencimento,
-                                           u.parcelas[i].valor)) {
+                                           u.parcelas[i].valor, kTituloVencimentoPagar)) {
           ui::showMessage("Unificação cancelada, nenhuma conta a pagar foi gravada.", ui::Icon::Exclamation);
           return;
         }

@@ -376,9 +376,7 @@ void TF_DFeExportar::enviaEmail(const NomesDFe& n) {
   } catch (const std::exception& ex) {
     espera.reset();
     setWindowTitle("Erro ao enviar e-mail.");
-    ui::showMessage(std::string("Ação: Tentativa de enviar e-mail.\r\rClasse do erro: ") + typeid(ex).name() +
-                        "\r\r" + ex.what() + "\r\r" + ui::kSupportSolution,
-                    ui::Icon::Error);
+    ui::showError("enviar e-mail", ex.what());
     return;
   }
   ProgressBar1->setValue(ProgressBar1->maximum());
@@ -422,10 +420,7 @@ void TF_DFeExportar::enviaNuvem(const NomesDFe& n) {
     for (const auto& p : passos) w->setMessage(p);
   } catch (const std::exception& ex) {
     espera.reset();
-    ui::showMessage(std::string("Ação: Tentativa de envio do arquivo de documentos fiscais para a nuvem.\r\rClasse do "
-                                "erro: ") +
-                        typeid(ex).name() + "\r\r" + ex.what() + "\r\r" + ui::kSupportSolution,
-                    ui::Icon::Error);
+    ui::showError("envio do arquivo de documentos fiscais para a nuvem", ex.what());
     return;
   }
   espera.reset();

@@ -3,6 +3,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 namespace ui {
 namespace {
@@ -16,7 +17,15 @@ class DigitaEmDataVazia : public QObject {
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() != QEvent::KeyPress) return false;
     auto* campo = static_cast<QDateEdit*>(o);
-    const QString t = static_cast<QKeyEvent*>(e)->text();
+    auto* tecla = static_cast<QKeyEvent*>(e);
+    // Delete, or Backspace over the whole text, empties the field: the date is taken away,
+    // not one digit of a section.
+    const bool tudo = campo->currentSectionIndex() >= 0 && campo->findChild<QLineEdit*>()->selectedText() == campo->text();
+    if (tecla->key() == Qt::Key_Delete || (tecla->key() == Qt::Key_Backspace && tudo)) {
+      campo->setDate(DataVazia());
+      return true;
+    }
+    const QString t = tecla->text();
     if (t.size() == 1 && t[0].isDigit() && campo->date() == DataVazia()) {
       campo->setDate(QDate::currentDate());
       campo->setSelectedSection(QDateTimeEdit::DaySection);

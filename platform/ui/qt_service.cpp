@@ -4,9 +4,11 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 
 #include "platform/ui/FSplash.h"
+#include "platform/ui/largura_titulo.h"
 #include "platform/ui/segundo_plano.h"
 
 namespace ui {
@@ -62,6 +64,20 @@ QMessageBox::Icon qtIcon(Icon i) {
   return QMessageBox::NoIcon;
 }
 
+// The box has no parent window, so nothing gives the keys back to the window it was asked
+// over once it closes (without a window manager nothing does at all): this gives them back,
+// with the field that window focuses.
+class DevolveJanela {
+ public:
+  DevolveJanela() : janela_(QApplication::activeWindow()) {}
+  ~DevolveJanela() {
+    if (janela_ && janela_->isVisible()) janela_->activateWindow();
+  }
+
+ private:
+  QPointer<QWidget> janela_;
+};
+
 }  // namespace
 
 Answer QtService::ask(const Box& box) {
@@ -81,6 +97,7 @@ Answer QtService::ask(const Box& box) {
       ->setText(box.buttons == Buttons::Ok || box.buttons == Buttons::OkCancel ? "OK" : "Sim");
   if (auto* no = mb.button(QMessageBox::No)) no->setText("Não");
   if (auto* cancel = mb.button(QMessageBox::Cancel)) cancel->setText("Cancelar");
+  DevolveJanela devolve;
   switch (mb.exec()) {
     case QMessageBox::Ok: return Answer::Ok;
     case QMessageBox::Yes: return Answer::Yes;
@@ -90,13 +107,15 @@ Answer QtService::ask(const Box& box) {
 }
 
 std::optional<std::string> QtService::input(const InputRequest& r) {
-  bool ok = false;
-  QString text = QInputDialog::getText(nullptr, QString::fromStdString(r.title),
-                                       QString::fromStdString(r.label),
-                                       r.password ? QLineEdit::Password : QLineEdit::Normal,
-                                       QString::fromStdString(r.preset), &ok);
-  if (!ok) return std::nullopt;
-  return text.toStdString();
+  QInputDialog d;
+  d.setWindowTitle(QString::fromStdString(r.title));
+  d.setLabelText(QString::fromStdString(r.label));
+  d.setTextEchoMode(r.password ? QLineEdit::Password : QLineEdit::Normal);
+  d.setTextValue(QString::fromStdString(r.preset));
+  LarguraParaTitulo(&d);
+  DevolveJanela devolve;
+  if (d.exec() != QDialog::Accepted) return std::nullopt;
+  return d.textValue().toStdString();
 }
 
 std::unique_ptr<WaitScreen> QtService::openWait(const std::string& message) {

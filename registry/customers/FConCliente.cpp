@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "access/Permissao.h"
+#include "screens/CadastroPadrao.h"
 #include "screens/TelaComum.h"
 #include "screens/TelaConsulta.h"
 #include "lib/ConsultaCampo.h"
@@ -135,7 +136,7 @@ void TF_ConCliente::AtualizaConsulta() {
                             "Telefone2", "Celular", "Celular2", "DataCadastro", "Endereco"};
     std::vector<LinhasConsulta::Linha> linhas(r.size());
     for (std::size_t i = 0; i < r.size(); ++i)
-      for (const char* campo : campos) linhas[i].textos << str(r[i][campo].asString());
+      for (const char* campo : campos) linhas[i].textos << TextoDaGrade(r[i][campo].asString());
     mostraLinhas({"Controle", "Nome - Razão Social", "Apelido - Nome Fantasia", "CPF - CNPJ", "RG - Insc. Estadual",
                   "Telefone", "Telefone 2", "Celular", "Celular 2", "Data Cadastro", "Endereco"},
                  std::move(linhas), 1, {10});

@@ -1,18 +1,11 @@
 #include "registry/products/ConsultaNCM.h"
 
-#include "platform/db/db.h"
-#include "platform/db/schema.h"
+#include "lib/TabelaIBPTax.h"
 #include "platform/os/paths.h"
 #include "platform/ui/messages.h"
 
 namespace produtos {
 namespace {
-
-std::string primeiro(db::Connection& c, const char* tabela, const char* coluna) {
-  if (!schema::columnExists(c, tabela, coluna)) return {};
-  const auto r = c.query(std::string("SELECT ") + coluna + " AS v FROM " + tabela + " ORDER BY Controle LIMIT 1");
-  return r.empty() ? std::string() : r[0]["v"].asString();
-}
 
 // A rate with "." and its four places, trailing zeros dropped down to two.
 std::string taxa(rtl::Decimal v) {
@@ -30,23 +23,18 @@ const char* kSolucaoCodigo =
 
 }  // namespace
 
-std::filesystem::path ArquivoIBPTax(db::Connection& c) {
-  return os::workFolder() /
-         ("TabelaIBPTax" + primeiro(c, "tempresa", "Estado") + primeiro(c, "tconf", "IBPTax") + ".csv");
-}
+std::filesystem::path ArquivoIBPTax(db::Connection& c) { return lib::ArquivoTabelaIBPTax(c, os::workFolder()); }
 
 std::string TextoMemoNCM(const fiscal::TRUDaIBPTaxRegistro& i) {
   return i.Descricao + "\nFed. Nac. " + taxa(i.FederalNacional) + "\nFed. Imp. " + taxa(i.FederalImportado) +
          "\nEstadual " + taxa(i.Estadual) + "\nMunicipal " + taxa(i.Municipal);
 }
 
-std::optional<fiscal::TRUDaIBPTaxRegistro> ConsultaNCM(const std::filesystem::path& arquivo,
-                                                       const std::string& codigo) {
+ResultadoNCM ProcuraNCM(const std::filesystem::path& arquivo, const std::string& codigo) {
+  ResultadoNCM r;
   if (!std::filesystem::exists(arquivo)) {
-    ui::showMessage(ui::errorText("localizar o arquivo do IBPT", "não foi encontrado " + arquivo.string(),
-                                  kSolucaoArquivo),
-                    ui::Icon::Error);
-    return std::nullopt;
+    r.erro = ui::errorText("localizar o arquivo do IBPT", "não foi encontrado " + arquivo.string(), kSolucaoArquivo);
+    return r;
   }
   fiscal::TRUDaIBPTax t;
   try {
@@ -54,27 +42,31 @@ std::optional<fiscal::TRUDaIBPTaxRegistro> ConsultaNCM(const std::filesystem::pa
   } catch (const std::exception&) {
     std::error_code ec;
     std::filesystem::remove(arquivo, ec);
-    ui::showMessage(ui::errorText("abrir o arquivo do IBPT", "não foi encontrado " + arquivo.string(),
-                                  kSolucaoArquivo),
-                    ui::Icon::Error);
-    return std::nullopt;
+    r.erro = ui::errorText("abrir o arquivo do IBPT", "não foi encontrado " + arquivo.string(), kSolucaoArquivo);
+    return r;
   }
   if (codigo.size() <= 3) {
-    ui::showMessage("Ação: Tentativa cadastrar o codigo NCM para produtos ou NBS para serviços.\n\nErro: o codigo "
-                    "NCM para produtos ou NBS para serviços devem conter entre 4 e 9 digitos.\n\nSolução: consulte "
-                    "seu escritorio de contabilidade, pois eles lhe informaram corretamente qual codigo NCM ou NBS "
-                    "corresponde a este item em questão.",
-                    ui::Icon::Error);
-    return std::nullopt;
+    r.erro = "Ação: Tentativa cadastrar o codigo NCM para produtos ou NBS para serviços.\n\nErro: o codigo "
+             "NCM para produtos ou NBS para serviços devem conter entre 4 e 9 digitos.\n\nSolução: consulte "
+             "seu escritorio de contabilidade, pois eles lhe informaram corretamente qual codigo NCM ou NBS "
+             "corresponde a este item em questão.";
+    return r;
   }
   const auto* i = t.Procurar(codigo);
   if (!i) {
-    ui::showMessage(ui::errorText("localização do codigo NCM", "não foi possivel localizar o codigo digitado " + codigo,
-                                  kSolucaoCodigo),
-                    ui::Icon::Error);
-    return std::nullopt;
+    r.erro = ui::errorText("localização do codigo NCM", "não foi possivel localizar o codigo digitado " + codigo,
+                           kSolucaoCodigo);
+    return r;
   }
-  return *i;
+  r.registro = *i;
+  return r;
+}
+
+std::optional<fiscal::TRUDaIBPTaxRegistro> ConsultaNCM(const std::filesystem::path& arquivo,
+                                                       const std::string& codigo) {
+  auto r = ProcuraNCM(arquivo, codigo);
+  if (!r.registro) ui::showMessage(r.erro, ui::Icon::Error);
+  return r.registro;
 }
 
 }  // namespace produtos

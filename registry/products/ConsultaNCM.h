@@ -17,9 +17,18 @@ namespace produtos {
 // and the installed table version (tconf.IBPTax), ".csv".
 std::filesystem::path ArquivoIBPTax(db::Connection& c);
 
-// The row of the code, or nothing after showing the box that says why (file missing or
-// unreadable, a code of fewer than four digits, a code not in the table). A file that
-// cannot be read is deleted, so that the next lookup takes a fresh copy.
+// The row of the code, or the text of why there is none: the standard error text of a
+// file missing or unreadable, a code of fewer than four digits, a code not in the table. A
+// file that cannot be read is deleted, so that the next lookup takes a fresh copy. Shows
+// nothing: it may run off the screen's thread.
+struct ResultadoNCM {
+  std::optional<fiscal::TRUDaIBPTaxRegistro> registro;
+  std::string erro;
+};
+ResultadoNCM ProcuraNCM(const std::filesystem::path& arquivo, const std::string& codigo);
+
+// ProcuraNCM with its failure shown in a box, for the mass update: the row of the code,
+// or nothing after the box that says why.
 std::optional<fiscal::TRUDaIBPTaxRegistro> ConsultaNCM(const std::filesystem::path& arquivo,
                                                        const std::string& codigo);
 

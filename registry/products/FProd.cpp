@@ -46,6 +46,7 @@
 #include <QPixmap>
 #include "registry/products/ConsultaGTIN.h"
 #include "registry/products/ConsultaNCM.h"
+#include "screens/ConsultaSemBloqueio.h"
 #include "registry/products/FConsultaGTIN.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/validators.h"
@@ -709,14 +710,30 @@ void TF_Prod::ligaGTIN() {
     w->exec();
   });
   connect(EditCodBarras, &QLineEdit::editingFinished, this, &TF_Prod::codigoBarrasSaiu);
+  // The tax table is read off the screen's thread while the user goes on to the next
+  // fields; what it says (the rates, or why there are none) is written in the memo beside
+  // the code, never in a box over the fields being typed. An answer for a code changed
+  // meanwhile is dropped.
   connect(EditNCM, &QLineEdit::editingFinished, this, [this] {
     if (EditNCM->text().isEmpty() || (Estado() != "Inserindo" && Estado() != "Alterando")) return;
+    std::filesystem::path arquivo;
     try {
-      if (const auto i = produtos::ConsultaNCM(produtos::ArquivoIBPTax(conn_), txt(EditNCM)))
-        MemoNCM->setPlainText(str(produtos::TextoMemoNCM(*i)));
+      arquivo = produtos::ArquivoIBPTax(conn_);
     } catch (const std::exception& e) {
-      ui::showError("consultar o codigo NCM", e.what());
+      MemoNCM->setPlainText(str(ui::errorText("consultar o codigo NCM", e.what())));
+      return;
     }
+    const QString codigo = EditNCM->text();
+    ++consultaNCM_;
+    ConsultaSemBloqueio<produtos::ResultadoNCM>(
+        this, [arquivo, c = codigo.trimmed().toStdString()] { return produtos::ProcuraNCM(arquivo, c); },
+        [this, codigo, n = consultaNCM_](std::optional<produtos::ResultadoNCM> r, const std::string& falha) {
+          if (n != consultaNCM_ || EditNCM->text() != codigo) return;
+          consultaNCM_ = 0;
+          if (Estado() != "Inserindo" && Estado() != "Alterando") return;
+          if (!r) MemoNCM->setPlainText(str(ui::errorText("consultar o codigo NCM", falha)));
+          else MemoNCM->setPlainText(str(r->registro ? produtos::TextoMemoNCM(*r->registro) : r->erro));
+        });
   });
 }
 

@@ -58,6 +58,8 @@ class TF_Prod : public CadastroPadrao, public PaginaProduto {
 
   // The selected product's similar manufacturer codes in the window caption.
   void ConsultaSimilares();
+  // The NCM code's lookup in the tax table, started by leaving its field, has not answered.
+  bool consultandoNCM() const { return consultaNCM_ != 0; }
 
   QAction *Atualizardadosemmassa1, *Atualizarcodigossimilares1, *CodigodeBarras1, *CadastrodeGrupo1,
       *CadastrodeMarca1, *CadastrodeMedida1;
@@ -103,6 +105,7 @@ class TF_Prod : public CadastroPadrao, public PaginaProduto {
   bool selecaoParada(bool amarelo);
   void codigoBarrasSaiu();
   bool consultandoGTIN_ = false;  // a GTIN lookup of the bar-code field is under way
+  int consultaNCM_ = 0;           // the NCM lookup under way (0: none)
   struct TeclaProduto {
     const char* texto;  // the "Outros" entry
     QKeySequence tecla;

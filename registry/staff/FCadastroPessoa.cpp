@@ -170,6 +170,9 @@ void CadastroPessoa::montaEdicao() {
   ListViewItems->setObjectName("ListViewItems");
   ListViewItems->setRootIsDecorated(false);
   ListViewItems->setSortingEnabled(false);
+  // A screen that lists no documents gives the list no columns: its one column is blank,
+  // not numbered.
+  ListViewItems->setHeaderLabels({QString()});
   qobject_cast<QHBoxLayout*>(PaginaEdits->layout())->setDirection(QBoxLayout::TopToBottom);
   PaginaEdits->layout()->addWidget(ListViewItems);
 

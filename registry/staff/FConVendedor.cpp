@@ -10,6 +10,7 @@
 
 #include "screens/TelaComum.h"
 #include "platform/db/db.h"
+#include "platform/ui/largura_titulo.h"
 #include "platform/ui/messages.h"
 
 std::string& ConsultaVendedor() {
@@ -59,6 +60,7 @@ TF_ConVendedor::TF_ConVendedor(db::Connection& conn, QWidget* parent) : QDialog(
     }
     return acesso::TeclasPadrao(this, e);
   });
+  ui::LarguraParaTitulo(this);
 }
 
 TF_ConVendedor::~TF_ConVendedor() { ConsultaVendedor().clear(); }

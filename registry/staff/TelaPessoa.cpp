@@ -1,5 +1,6 @@
 #include "registry/staff/TelaPessoa.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -7,15 +8,19 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include "lib/text_helpers.h"
 #include "lib/validators.h"
 #include "platform/rtl/text.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/screens.h"
+#include "screens/ConsultaSemBloqueio.h"
+#include "screens/TelaComum.h"
 
 namespace equipe {
 
@@ -114,7 +119,14 @@ void AbreConsultaCep(QWidget* tela, const QString& cep, const QString& endereco,
 }
 
 TelaPessoa::TelaPessoa(db::Connection& conn, const QString& titulo, const QStringList& campos, QWidget* parent)
-    : CadastroPadrao(conn, titulo, campos, parent) {}
+    : CadastroPadrao(conn, titulo, campos, parent) {
+  // The postal lookups' line, above the screen's status.
+  LabelConsulta = new QLabel(this);
+  LabelConsulta->setObjectName("LabelConsulta");
+  LabelConsulta->setWordWrap(true);
+  LabelConsulta->hide();
+  if (auto* l = qobject_cast<QVBoxLayout*>(layout())) l->insertWidget(l->indexOf(PanelStatus), LabelConsulta);
+}
 
 bool TelaPessoa::editando() const { return Estado() == "Inserindo" || Estado() == "Alterando"; }
 bool TelaPessoa::inserindo() const { return Estado() == "Inserindo"; }
@@ -189,6 +201,8 @@ void TelaPessoa::preencheGradePessoa(const db::Result& r) {
         const std::string s = it->text().toStdString();
         it->setText(str(col <= 6 ? lib::MascaraTelefone(s) : lib::MascaraCelular(s)));
       }
+  // The masks lengthen the phones: the columns are measured again on the masked texts.
+  acesso::AjustaColunas(DBGrid1, 1);
 }
 
 void TelaPessoa::ligaSaidasPessoa() {
@@ -242,13 +256,11 @@ void TelaPessoa::mascaraDocumento() {
   if (d.size() == 14) EditCpfCnpj->setText(str(lib::MascaraCNPJ(d)));
 }
 
-void TelaPessoa::preencheEndereco(const lib::EnderecoCep& e) {
-  EditCep->setText(str(lib::MascaraCEP(e.cep)));
-  EditEndereco->setText(str(Rua(e)));
-  EditBairro->setText(str(e.bairro));
-  EditCidade->setText(str(e.municipio));
-  EditEstado->setText(str(e.uf));
-  EditCodMunicipio->setText(str(e.codigoIBGE));
+void TelaPessoa::preencheEndereco(const lib::EnderecoCep& e, const std::vector<QString>& antes) {
+  const std::vector<QLineEdit*> campos{EditCep, EditEndereco, EditBairro, EditCidade, EditEstado, EditCodMunicipio};
+  const std::vector<std::string> valores{lib::MascaraCEP(e.cep), Rua(e), e.bairro, e.municipio, e.uf, e.codigoIBGE};
+  for (std::size_t i = 0; i < campos.size(); ++i)
+    if (antes.empty() || campos[i]->text() == antes[i]) campos[i]->setText(str(valores[i]));
 }
 
 void TelaPessoa::preencheEmpresa(const lib::EmpresaReceita& e) {
@@ -314,34 +326,69 @@ void TelaPessoa::EditCepExit() {
   }
   auto* s = lib::ServicoConsultaCadastro();
   if (!inserindo() || !s) return;
-  std::vector<lib::EnderecoCep> achados;
-  try {
-    achados = s->BuscaPorCep(cep);
-  } catch (const std::exception& e) {
-    erro(e.what());
-    return;
-  }
-  if (achados.size() > 1) return abreConsultaCep(achados);
-  if (achados.empty()) return;
-  preencheEndereco(achados.front());
-  if (!EditEndereco->text().isEmpty()) EditNumero->setFocus();
+  consultaEndereco([s, cep] { return s->BuscaPorCep(cep); }, "Consultando o CEP " + lib::MascaraCEP(cep) + "...",
+                   true);
 }
 
 void TelaPessoa::EditEnderecoExit() {
   if (!inserindo() || letras(EditEndereco) <= 2 || lib::RemoveMascara(txt(EditCep)).size() == 8) return;
   auto* s = lib::ServicoConsultaCadastro();
-  if (!s || letras(EditCidade) < 3 || letras(EditEstado) != 2) return abreConsultaCep({});
-  std::vector<lib::EnderecoCep> achados;
-  try {
-    achados = s->BuscaPorLogradouro(txt(EditEstado), lib::RemoveAcentos(txt(EditCidade)),
-                                    lib::RemoveAcentos(txt(EditEndereco)), lib::RemoveAcentos(txt(EditBairro)));
-  } catch (const std::exception& e) {
-    erro(e.what());
+  if (!s || letras(EditCidade) < 3 || letras(EditEstado) != 2) {
+    // The lookup screen would open over the fields being typed: the line says how to search.
+    avisaConsulta("Para localizar o CEP pelo endereço informe a cidade e o estado, ou use o botão de consulta do CEP.");
     return;
   }
-  if (achados.size() > 1) return abreConsultaCep(achados);
-  if (!achados.empty()) preencheEndereco(achados.front());
+  consultaEndereco(
+      [s, uf = txt(EditEstado), cidade = lib::RemoveAcentos(txt(EditCidade)),
+       rua = lib::RemoveAcentos(txt(EditEndereco)), bairro = lib::RemoveAcentos(txt(EditBairro))] {
+        return s->BuscaPorLogradouro(uf, cidade, rua, bairro);
+      },
+      "Consultando o CEP do endereço...", false);
 }
+
+std::vector<QString> TelaPessoa::camposEndereco() const {
+  std::vector<QString> v;
+  for (const QLineEdit* e : {EditCep, EditEndereco, EditBairro, EditCidade, EditEstado, EditCodMunicipio})
+    v.push_back(e->text());
+  return v;
+}
+
+void TelaPessoa::avisaConsulta(const std::string& texto) {
+  LabelConsulta->setText(str(texto));
+  LabelConsulta->setVisible(!texto.empty());
+}
+
+void TelaPessoa::consultaEndereco(std::function<std::vector<lib::EnderecoCep>()> busca, const std::string& aviso,
+                                  bool focaNumero) {
+  const int numero = ++consultaAtual_;
+  consultando_ = true;
+  avisaConsulta(aviso);
+  // What the fields and the focus were when the lookup began: the answer fills only the
+  // fields still as they were, so nothing typed meanwhile is overwritten.
+  QPointer<QWidget> foco = QApplication::focusWidget();
+  ConsultaSemBloqueio<std::vector<lib::EnderecoCep>>(
+      this, std::move(busca),
+      [this, numero, antes = camposEndereco(), foco, focaNumero](std::optional<std::vector<lib::EnderecoCep>> achados,
+                                                   const std::string& falha) {
+        if (numero != consultaAtual_) return;  // a newer lookup overtook this one
+        consultando_ = false;
+        if (!editando()) return avisaConsulta("");
+        if (!achados) return avisaConsulta("Não foi possível consultar o CEP: " + falha);
+        if (achados->empty()) return avisaConsulta("Nenhum endereço encontrado para o CEP informado.");
+        const bool intacto = camposEndereco() == antes && QApplication::focusWidget() == foco;
+        if (achados->size() > 1) {
+          if (!intacto)
+            return avisaConsulta("Foram encontrados vários endereços: use o botão de consulta do CEP para escolher.");
+          avisaConsulta("");
+          return abreConsultaCep(*achados);
+        }
+        avisaConsulta("");
+        preencheEndereco(achados->front(), antes);
+        if (focaNumero && intacto && !EditEndereco->text().isEmpty()) EditNumero->setFocus();
+      });
+}
+
+bool TelaPessoa::consultandoEndereco() const { return consultando_; }
 
 void TelaPessoa::municipioSaiu() {
   if (txt(EditCidade).empty() || txt(EditEstado).empty()) return;

@@ -6,6 +6,7 @@
 // municipality code, city and state, postal code, street) and the registers' answers
 // written into the fields (an address, a company by its CNPJ). A registry adds its list
 // modes, its own fields and lower panels, its checks and its save.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 class QComboBox;
 class QHBoxLayout;
+class QLabel;
 
 namespace equipe {
 
@@ -38,13 +40,20 @@ class TelaPessoa : public CadastroPadrao, public CamposPessoa {
   // second the birthdays between the two days and months of PanelAniversario).
   QComboBox *RGTipoPessoa, *RGGeneroCons, *ComboBoxMala, *ComboBoxDiaI, *ComboBoxMesI, *ComboBoxDiaF, *ComboBoxMesF;
   QWidget* PanelAniversario;
+  // The line that tells how a postal lookup went (hidden while there is nothing to say).
+  QLabel* LabelConsulta;
 
   // The field exits, while inserting or altering.
   // A postal code of other than 8 digits is refused; while inserting the register fills
-  // the address (several addresses open the postal-code lookup with them).
+  // the address (several addresses open the postal-code lookup with them). The register is
+  // asked off the screen's thread while the user goes on typing; its failure is a line of
+  // LabelConsulta, and its answer fills only the fields left as they were meanwhile.
   void EditCepExit();
-  // While inserting without a postal code: the street, city and state searched by street.
+  // While inserting without a postal code: the street, city and state searched by street
+  // in the same way; without the city and state the line says how to search.
   void EditEnderecoExit();
+  // A postal lookup started by a field exit has not answered yet.
+  bool consultandoEndereco() const;
   // A missing municipality code looked up from the city and state.
   void municipioSaiu();
 
@@ -73,13 +82,26 @@ class TelaPessoa : public CadastroPadrao, public CamposPessoa {
   // The company of `cnpj` asked of the register: its fields, the state registration when
   // empty, the municipality code; a company reported closed and not confirmed cancels.
   void consultaEmpresa(lib::ConsultaCadastro& s, const std::string& cnpj);
-  void preencheEndereco(const lib::EnderecoCep& e);
+  // The address's fields; with `antes` (the fields' texts when the lookup began) only
+  // those still holding that text.
+  void preencheEndereco(const lib::EnderecoCep& e, const std::vector<QString>& antes = {});
   void preencheEmpresa(const lib::EmpresaReceita& e);
   // The postal-code lookup screen with the typed address and, when given, these addresses.
   void abreConsultaCep(const std::vector<lib::EnderecoCep>& achados);
   // A refusal of a check: its message, then the focus on the field named (emptied when asked).
   void recusaCampo(const std::string& mensagem, const std::string& campo, bool limpa);
 
+ private:
+  std::vector<QString> camposEndereco() const;
+  void avisaConsulta(const std::string& texto);
+  // `focaNumero`: a filled address sends the focus on to the number (the postal code's
+  // lookup), unless the user moved on meanwhile.
+  void consultaEndereco(std::function<std::vector<lib::EnderecoCep>()> busca, const std::string& aviso,
+                        bool focaNumero);
+  int consultaAtual_ = 0;
+  bool consultando_ = false;
+
+ protected:
   void Inserir() override;
 };
 

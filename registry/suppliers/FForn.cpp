@@ -37,6 +37,8 @@ TF_Forn::TF_Forn(db::Connection& conn, QWidget* parent)
     if (!f.isEmpty()) InserirpeloXMLdaNFe(f);
   });
   ListViewItems->setHeaderLabels(fornecedores::ColunasDocumentos());
+  // Before any document is listed each column is as wide as its header.
+  for (int j = 0; j < ListViewItems->columnCount(); ++j) ListViewItems->resizeColumnToContents(j);
   fornecedores::LigaOrdenacao(ListViewItems);
 }
 

@@ -27,6 +27,7 @@
 #include "sales/fiscal/NFSeTela.h"
 #include "sales/fiscal/InutilizacaoReserva.h"
 #include "sales/fiscal/NotaVenda.h"
+#include "sales/fiscal/PreparoNota.h"
 #include "lib/CertificadoFiscal.h"
 #include "lib/ConfiguraSSLFiscal.h"
 #include "lib/FStatus.h"
@@ -398,6 +399,8 @@ bool EmiteDocumentoFiscal(db::Connection& c, const std::string& tipo, const Vend
     return false;
   }
   if (!VerificaPermissao(c, nfce ? "Botao Emitir NFC-e" : "Botao Emitir NF-e", tela)) return false;
+  // What the installation lacks is said at once, in one box, before any step of the issue.
+  if (!ProntoParaEmitir(c, nfce ? 65 : 55, os::workFolder())) return false;
   ::fiscal::TRUDaNFe nfe;
   ConfiguraComponenteNFe(c, nfe);
   ::fiscal::TRUDaNFeDANFeRL danfe;

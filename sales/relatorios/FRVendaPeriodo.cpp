@@ -265,7 +265,7 @@ void TF_RVendaPeriodo::showEvent(QShowEvent* e) {
   if (mostrada_) return;
   mostrada_ = true;
   const auto d = hoje();
-  EditDataInicial->setDate(qdata({d.year, d.month, 1}));
+  EditDataInicial->setDate(qdata(def_.periodoDoDia ? d : rtl::Date{d.year, d.month, 1}));
   EditDataFinal->setDate(qdata(d));
   restringeAoUsuario();
   if (CbCliente) CbCliente->setFocus();

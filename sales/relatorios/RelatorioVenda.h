@@ -128,6 +128,7 @@ struct DefRelatorio {
   std::string campoAssunto;    // the subject value is this field of the first row (else the picker's text)
   bool paisagem = false, modal = false, niveis = true, soData = false;
   bool excecaoGrupos = false;  // prints "Exceto Grupos " and the setting
+  bool periodoDoDia = false;   // the filter window opens on today (else the month up to today)
   std::function<Consulta(db::Connection&, const Filtro&)> consulta;
   std::function<Consulta(db::Connection&, const Filtro&)> totais;  // the one row of `DosTotais`
   std::vector<Coluna> colunas;

@@ -43,6 +43,8 @@ void RelatoriosDia(std::vector<DefRelatorio>& v) {
   using T = ColunaPlanilha::Tipo;
   {
     auto d = base("DiaTodos", "Vendas do Dia Todas", "Relatorio de Vendas do Dia Todas", "Todas Vendas do Dia");
+    // The day's sales are today's unless the user widens the period.
+    d.periodoDoDia = true;
     d.consulta = [](db::Connection&, const Filtro& f) {
       return ComPeriodo(
           "SELECT tvenda.Cliente, tvenda.Documento, tvenda.Numero, tvenda.Data, tvenda.CustoReal, tvenda.Total, "

@@ -5,6 +5,7 @@
 // or of a payment line kept as they are; the reopening of the previous cycle in one
 // transaction; the closing's reprint by the cycle's own entries; the screen worked as a
 // cashier would, its print and export, and its unlock guarded by the right to alter.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -331,17 +332,16 @@ TEST_F(LivroCaixa, TheReprintTotalsTheCyclesOwnEntriesAndRefusesAnOpenCycle) {
   const auto l = vendas::RelatorioFechamento(c(), 4);
   ASSERT_TRUE(l);
   EXPECT_EQ(l->titulo, "Relatorio de Fechamento do Caixa - Ciclo do caixa numero: 4");
-  const std::vector<std::vector<std::string>> esperado{
-      {"3", "DESPESAS", "0,00", "40,00"},
-      {"1", "DINHEIRO", "700,00", "0,00"},
-      {"", "Totais =====>", "700,00", "40,00"},
-      {"", "Diferença =====>", "660,00", ""},
-      {"", "Dinheiro em especie =====>", "R$ 700,00", "R$ 40,00"},
-      {"", "Diferença em especie =====>", "R$ 660,00", ""},
-      {"", "Abertura: 27/02/2026 08:00:00 ANA", "", ""},
-      {"", "Fechamento: 27/02/2026 18:00:00 BIA", "", ""},
-      {"", "Obs: DEPOSITO 9", "", ""}};
+  // The rows are the accounts alone, so the report's record count is theirs; the sums, the
+  // cash-money box and the stamps are summary lines.
+  const std::vector<std::vector<std::string>> esperado{{"3", "DESPESAS", "0,00", "40,00"},
+                                                       {"1", "DINHEIRO", "700,00", "0,00"}};
   EXPECT_EQ(l->linhas, esperado);
+  EXPECT_EQ(l->totais, (std::vector<std::string>{
+                           "Totais =====> R$ 700,00  R$ 40,00", "Diferença =====> R$ 660,00",
+                           "Totais de dinheiro em especie: Totais =====> R$ 700,00  R$ 40,00  Diferença =====> R$ 660,00",
+                           "Abertura: 27/02/2026 08:00:00 ANA", "Fechamento: 27/02/2026 18:00:00 BIA",
+                           "Observação: DEPOSITO 9"}));
   EXPECT_FALSE(vendas::RelatorioFechamento(c(), 77));
   // From the screen: a closed cycle's entry reprints, an open one's is refused.
   std::vector<acesso::Listagem> impressos;
@@ -366,6 +366,39 @@ TEST_F(LivroCaixa, TheReprintTotalsTheCyclesOwnEntriesAndRefusesAnOpenCycle) {
   t->close();
 }
 
+TEST_F(LivroCaixa, NoListOpensOverTheFieldsAndTheTypedAmountStaysThroughARefusal) {
+  auto* t = tela();
+  t->show();
+  t->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t));
+  QTest::keyClick(t, Qt::Key_F2);
+  ASSERT_EQ(t->Estado(), "Inserindo");
+  auto* conta = t->DBLookupComboBoxConta;
+  EXPECT_TRUE(conta->hasFocus());
+  EXPECT_FALSE(conta->view()->isVisible()) << "the account list opened by itself";
+  t->EditValor->setFocus();
+  t->EditValor->selectAll();
+  QTest::keyClicks(t->EditValor, "100,00");
+  const std::string antes = campo("SELECT COUNT(*) FROM tcaixa");
+  s_.clear();
+  QTest::keyClick(t, Qt::Key_F12);
+  EXPECT_EQ(s_.lastText(), "A Conta tem que ser preenchida.");
+  EXPECT_FALSE(conta->view()->isVisible()) << "the refusal opened the account list";
+  EXPECT_TRUE(conta->hasFocus());
+  EXPECT_EQ(t->EditValor->text(), "100,00");
+  EXPECT_EQ(t->Estado(), "Inserindo");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcaixa"), antes);
+  // The account chosen by its first letters, as typed into the closed list.
+  QTest::keyClicks(conta, "DIN");
+  EXPECT_EQ(conta->currentText(), "DINHEIRO");
+  EXPECT_EQ(t->EditValor->text(), "100,00");
+  s_.clear();
+  QTest::keyClick(t, Qt::Key_F12);
+  EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Conta, Credito) FROM tcaixa ORDER BY Controle DESC LIMIT 1"), "1|100.00");
+  t->close();
+}
+
 TEST_F(LivroCaixa, ACashierEntersAnEntryByKeyboardAndPrintsAndExportsTheList) {
   lanca("2026-03-09", 5, 3, nullptr, "12.00", "CAFE");
   setConfig("CaixaPeriodoPadraoDiaCorrente", "SIM");
@@ -379,7 +412,6 @@ TEST_F(LivroCaixa, ACashierEntersAnEntryByKeyboardAndPrintsAndExportsTheList) {
   ASSERT_EQ(t->DBGrid1->rowCount(), 1);
   QTest::keyClick(t, Qt::Key_F2);
   ASSERT_EQ(t->Estado(), "Inserindo");
-  t->DBLookupComboBoxConta->hidePopup();
   t->DBLookupComboBoxConta->setCurrentIndex(t->DBLookupComboBoxConta->findText("DINHEIRO"));
   t->EditValor->setFocus();
   t->EditValor->clear();

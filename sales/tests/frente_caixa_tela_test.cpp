@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "frente_caixa_base.h"
+#include "screens/AbreTela.h"
 #include "platform/report/document.h"
 #include "registry/staff/FConVendedor.h"
 #include "sales/FProdCorDurVal.h"
@@ -537,3 +538,22 @@ TEST_F(FrenteCaixaTela, ODigitadoAposOItemVaiParaOCodigoComADurabilidadeAberta) 
 }
 
 }  // namespace
+
+// Placed lower on the screen than its free area allows (below a window manager's panel
+// and with its title bar), the counter is brought back so its function keys show whole.
+TEST_F(FrenteCaixaTela, TheFunctionKeysStayOnTheScreenWhenTheWindowIsPlacedLower) {
+  auto t = abre();
+  acesso::PreparaTela(t.get());
+  const QRect livre = t->screen()->availableGeometry();
+  t->move(livre.left(), livre.top() + 60);
+  QTest::qWaitFor([&] { return t->frameGeometry().bottom() <= livre.bottom(); }, 2000);
+  QApplication::processEvents();
+  int teclas = 0;
+  for (auto* b : t->findChildren<QPushButton*>()) {
+    if (!b->objectName().startsWith("SpeedButton") || !b->isVisible()) continue;
+    ++teclas;
+    const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+    EXPECT_LE(r.bottom(), livre.bottom()) << b->text().toStdString();
+  }
+  EXPECT_GT(teclas, 0);
+}

@@ -354,15 +354,15 @@ TEST_F(FrenteCaixa, TeclasDosModosEDoPainel) {
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tvenda"), "0");
 
   // The panel's fiscal keys start the document's issue, which stops here at what this
-  // installation lacks (the SAT device, the tax-burden table, a service in the sale for the
-  // NFS-e). Each ends the sale all the same.
+  // installation lacks (the SAT device, the settings of the NFC-e and NF-e, a service in the
+  // sale for the NFS-e). Each ends the sale all the same.
   struct Caso {
     Qt::Key tecla;
     const char* texto;
   } casos[] = {{Qt::Key_1, "O aparelho SAT desta estação não está configurado"},
-               {Qt::Key_3, "Ação: Tentativa de localizar o arquivo do IBPT."},
+               {Qt::Key_3, "Antes de emitir a NFC-e é preciso configurar:"},
                {Qt::Key_7, "Não existe nenhum serviço lançado nesta venda."},
-               {Qt::Key_9, "Ação: Tentativa de localizar o arquivo do IBPT."}};
+               {Qt::Key_9, "Antes de emitir a NF-e é preciso configurar:"}};
   for (const auto& k : casos) {
     tecla(t.get(), Qt::Key_F8);
     item(t.get(), QString::number(filtro_));

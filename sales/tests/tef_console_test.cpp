@@ -37,6 +37,7 @@ struct Console {
 
 TEST(TEFConsole, SettingsAreWrittenAndReadLocaleFree) {
   Console c("[TEF]\nTrocoMaximo=50,75\nGP=17\nSuportaSaque=0\n[Console]\nRazaoSocial=LOJA TESTE\nImpressoraRede=10.0.0.9\n");
+  EXPECT_EQ(c.f->windowTitle(), "Configuração TEF");  // the menu item's caption, not a component's name
   EXPECT_EQ(c.f->cbGP()->currentIndex(), 17);
   EXPECT_EQ(c.f->Amostras().ImpressoraRede, "10.0.0.9");
   c.f->cbPorta()->setCurrentText("TCP:10.0.0.9:9100");

@@ -2,6 +2,8 @@
 // approval leaves, and the TEF screen driving the card framework against a file-exchange
 // payment manager played by a thread, with the receipt printer writing to a file.
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
 
 #include <filesystem>
 
@@ -358,6 +360,36 @@ TEST_F(TEFTela, RefusedReversalLeavesExtornoFalse) {
   EXPECT_FALSE(t->Extorno());
   EXPECT_EQ(quantos("CNC"), 1);
   EXPECT_EQ(t->StatusVenda(), TStatusVenda::stsFinalizada);
+}
+
+// A workstation without its TEF settings: the administration's failures are logged in
+// words, not by the errors' types in the code, and the operator's Esc (or the button)
+// cancels and closes the screen, which has no other way out without a window manager.
+TEST_F(TEFTela, AFailedAdministrationIsLoggedInWordsAndEscapeClosesTheScreen) {
+  auto t = std::make_unique<TF_TEF>(c());
+  t->Operacao = "ADM";
+  t->show();
+  t->IniciarOperacao();
+  const std::string log = t->Log();
+  EXPECT_NE(log.find("*************** Falha na operação TEF ***************\nPorta não definida"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("não foi inicializado"), std::string::npos) << log;
+  for (const char* tipo : {"runtime_error", "St13", "ERUDaTEFD", "N3tef"})
+    EXPECT_EQ(log.find(tipo), std::string::npos) << tipo << "\n" << log;
+  ASSERT_TRUE(t->isVisible()) << "a failed start leaves the screen open";
+  QTest::keyClick(t.get(), Qt::Key_Escape);
+  EXPECT_FALSE(t->isVisible());
+  EXPECT_EQ(t->result(), QDialog::Rejected);
+  EXPECT_NE(t->Log().find("Operação Cancelada Pelo Operador"), std::string::npos);
+
+  // Before the operation starts the button closes it too, and nothing starts afterwards.
+  auto u = std::make_unique<TF_TEF>(c());
+  u->Operacao = "ADM";
+  u->show();
+  u->findChild<QPushButton*>("btOperacao")->click();
+  EXPECT_FALSE(u->isVisible());
+  QTest::qWait(1300);
+  EXPECT_EQ(u->Log().find("- IrParaOperacaoTEF"), std::string::npos) << u->Log();
 }
 
 // The registration on today's columns: one transaction, so a payment line that is not

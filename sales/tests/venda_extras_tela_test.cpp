@@ -527,12 +527,12 @@ TEST_F(TelaVendaExtras, EstadoFiscalELegendaDosPagamentos) {
   EXPECT_EQ(ligados(t->NFEletronica), "010101");
   EXPECT_EQ(t->windowTitle(), "Lancamento de Vendas");
   // The reference screen is not in this build: it says so. The NF-e button starts the issue,
-  // which stops here at the tax-burden table this installation lacks; the NFS-e button at
-  // the sale's lack of services.
+  // which stops first at what this installation lacks for it; the NFS-e button at the
+  // sale's lack of services.
   t->findChild<QAction*>("ReferenciarNFe1")->trigger();
   EXPECT_EQ(s_.lastText(), "A referência de NF-e não está disponível nesta versão.");
   t->BotaoNFe->click();
-  EXPECT_EQ(s_.lastText().rfind("Ação: Tentativa de localizar o arquivo do IBPT.", 0), 0u) << s_.lastText();
+  EXPECT_EQ(s_.lastText().rfind("Antes de emitir a NF-e é preciso configurar:", 0), 0u) << s_.lastText();
   t->BotaoNFSe->click();
   EXPECT_EQ(s_.lastText(), "Não existe nenhum serviço lançado nesta venda.");
 }

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include "access/tests/BaseAcesso.h"
@@ -455,6 +456,54 @@ TEST_F(Template, ARegistryScreenOpensOverTheWholeScreenAndOtherWindowsKeepTheirS
   editor.show();
   QApplication::processEvents();
   EXPECT_EQ(editor.frameGeometry(), editor.screen()->availableGeometry());
+}
+
+// A window of its own size that reaches past the screen's free area (the point of sale
+// designed for 1024 x 768 under a task bar) is brought into it, made smaller when it has
+// to be, so its bottom bar of buttons shows; a window that fits stays as it is.
+TEST_F(Template, AWindowReachingPastTheScreenIsBroughtIntoItsFreeArea) {
+  const QRect livre = QApplication::primaryScreen()->availableGeometry();
+  enum class Fica { NaAreaToda, NoCantoDeBaixo, Onde };
+  struct Caso {
+    const char* nome;
+    QPoint onde;
+    QSize tamanho;
+    Fica fica;
+  } casos[] = {
+      {"taller and wider", livre.topLeft(), livre.size() + QSize(224, 168), Fica::NaAreaToda},
+      {"past the bottom right", livre.bottomRight() - QPoint(100, 100), {300, 200}, Fica::NoCantoDeBaixo},
+      {"fits", livre.topLeft() + QPoint(10, 10), {300, 200}, Fica::Onde},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    QDialog janela;
+    janela.setMinimumSize(100, 100);
+    auto* lay = new QVBoxLayout(&janela);
+    lay->addStretch();
+    auto* barra = new QPushButton("F1 - Consulta Cliente", &janela);
+    lay->addWidget(barra);
+    janela.resize(k.tamanho);
+    janela.move(k.onde);
+    acesso::PreparaTela(&janela);
+    janela.show();
+    QTest::qWaitFor([&] { return livre.contains(janela.frameGeometry()); }, 2000);
+    QApplication::processEvents();
+    const QRect moldura = janela.frameGeometry();
+    EXPECT_TRUE(livre.contains(moldura));
+    switch (k.fica) {
+      case Fica::NaAreaToda: EXPECT_EQ(moldura, livre); break;
+      case Fica::NoCantoDeBaixo:
+        EXPECT_EQ(janela.size(), k.tamanho);
+        EXPECT_EQ(moldura.bottomRight(), livre.bottomRight());
+        break;
+      case Fica::Onde:
+        EXPECT_EQ(janela.size(), k.tamanho);
+        EXPECT_EQ(moldura.topLeft(), k.onde);
+        break;
+    }
+    const QRect botao(barra->mapToGlobal(QPoint(0, 0)), barra->size());
+    EXPECT_TRUE(livre.contains(botao)) << botao.y() << "+" << botao.height();
+  }
 }
 
 TEST_F(Template, AlterDeleteViewAndInsertOfTheTemplate) {

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include "access/Logado.h"
@@ -56,6 +57,21 @@ class TelaCompra : public BaseDocumento {
     t->hoje = [] { return rtl::Date{2026, 3, 1}; };
     t->agora = [] { return rtl::DateTime{{2026, 3, 1}, {9, 0, 0, 0}}; };
     t->show();
+    return t;
+  }
+  // A purchase being inserted with two instalments of a payment type that asks each due
+  // date, and one item of 3 x 10,00 recorded.
+  TF_Compra* compraEmDuasParcelas() {
+    c().execute("UPDATE ttipopagamento SET PedeDetalha = 'SIM' WHERE Controle = 5");
+    auto* t = abre();
+    t->BotaoInserir->click();
+    cabecalho(t, 5);
+    t->EditParcela->setValue(2);
+    s_.queueInput({});
+    s_.queueInput({});
+    s_.queueInput({});
+    digita(t, pneu_, "3", "10,00");
+    t->BotaoGravarItemClick();
     return t;
   }
   static void escolhe(QComboBox* c, qlonglong k) { c->setCurrentIndex(c->findData(QVariant::fromValue(k))); }
@@ -279,16 +295,7 @@ TEST_F(TelaCompra, AlteringWithTheItemTypedAgainLeavesCostAndPriceAndDeletingRes
 // Answers the due-date dialogs as they open, in turn: true confirms (with `valor` when
 // given), false cancels.
 TEST_F(TelaCompra, ADueDateDialogCancelledOrInstalmentsShortOfTheTotalSaveNothing) {
-  c().execute("UPDATE ttipopagamento SET PedeDetalha = 'SIM' WHERE Controle = 5");
-  auto* t = abre();
-  t->BotaoInserir->click();
-  cabecalho(t, 5);
-  t->EditParcela->setValue(2);
-  s_.queueInput({});
-  s_.queueInput({});
-  s_.queueInput({});
-  digita(t, pneu_, "3", "10,00");
-  t->BotaoGravarItemClick();
+  auto* t = compraEmDuasParcelas();
   respondeVencimentos({{true, nullptr}, {false, nullptr}});
   t->BotaoSalvar->click();
   EXPECT_EQ(s_.lastText(), "Vencimento cancelado, a compra não foi gravada.");
@@ -345,6 +352,67 @@ TEST_F(TelaCompra, TheCreditsMenuOpensTheSupplierCreditsScreen) {
   a->trigger();
   EXPECT_EQ(aberta, "TF_CreditoR");
   t->close();
+}
+
+// A purchase's instalments are payables: the due-date dialog carries their caption, and the
+// keys alone answer it (Enter from the date to the value, Enter on the value confirms).
+TEST_F(TelaCompra, ThePayablesDueDateDialogIsAnsweredByEnter) {
+  auto* t = compraEmDuasParcelas();
+  std::vector<QString> titulos;
+  auto* timer = new QTimer(t);
+  QObject::connect(timer, &QTimer::timeout, timer, [&titulos] {
+    auto* d = qobject_cast<TF_DetalhaVencimento*>(QApplication::activeModalWidget());
+    if (!d || !d->isVisible()) return;
+    // Still open after its Enter keys: cancelled, so the save stops instead of waiting.
+    if (d->property("respondido").toBool()) return d->BitBtn2Click();
+    d->setProperty("respondido", true);
+    titulos.push_back(d->windowTitle());
+    d->activateWindow();
+    d->EditData->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  });
+  timer->start(10);
+  t->BotaoSalvar->click();
+  timer->stop();
+  EXPECT_EQ(titulos, (std::vector<QString>{"Detalha Vencimento Pagar", "Detalha Vencimento Pagar"}));
+  EXPECT_EQ(t->Estado(), "Navegando") << s_.lastText();
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(Valor ORDER BY Controle) FROM tcontasp"), "15.00,15.00");
+  t->close();
+}
+
+// No buyer is registered: the refusal says where one is registered; with buyers listed the
+// refusal is the plain one.
+TEST_F(TelaCompra, WithoutABuyerTheRefusalSaysWhereOneIsRegistered) {
+  struct Caso {
+    bool cadastrado;
+    const char* texto;
+  } casos[] = {{false, "O Comprador tem que ser preenchido.\r\rNenhum comprador está cadastrado: cadastre um pelo "
+                       "menu Cadastros > Cadastro de Comprador desta tela."},
+               {true, "O Comprador tem que ser preenchido."}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.cadastrado);
+    if (!k.cadastrado) c().execute("UPDATE tcomp SET Ativo = 'N'");
+    else c().execute("UPDATE tcomp SET Ativo = NULL");
+    auto* t = abre();
+    t->BotaoInserir->click();
+    escolhe(t->DbFornecedor, 3);
+    t->DbFornecedorExit();
+    escolhe(t->DbTipoPagamento, 6);
+    t->DbTipoPagamentoExit();
+    EXPECT_EQ(t->DbComprador->count(), k.cadastrado ? 1 : 0);
+    s_.queueInput({});
+    s_.queueInput({});
+    s_.queueInput({});
+    digita(t, pneu_, "3", "10,00");
+    t->BotaoGravarItemClick();
+    s_.clear();
+    t->BotaoSalvar->click();
+    EXPECT_TRUE(s_.shownContaining(k.texto)) << s_.lastText();
+    EXPECT_EQ(t->Estado(), "Inserindo");
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tcompras"), "0");
+    t->close();
+  }
 }
 
 TEST_F(TelaCompra, ThePurchaseMenuOpensTheScreen) {

@@ -340,4 +340,27 @@ TEST_F(TelaDFe, NothingChosenIsRefusedAndTheArchiveIsMailedOffTheScreen) {
   EXPECT_FALSE(fs::exists(n.pasta));
 }
 
+// A mail the server refuses (a wrong password) is the standard error box in words, without
+// the error's type in the code.
+TEST_F(TelaDFe, AMailTheServerRefusesIsToldInTheStandardBox) {
+  testing_support::SmtpTestServer smtp{"loja@example.com", "senha"};
+  ContextoDFe ctx;
+  ctx.contaPadrao.smtp = net::SmtpAccount{"127.0.0.1", smtp.port(), net::SmtpSecurity::None, "loja@example.com", "errada"};
+  ctx.contaPadrao.MailUsuario = "loja@example.com";
+  TF_DFeExportar t(c(), [&] { return ctx; });
+  t.instalacao = pasta_.path();
+  t.hoje = [] { return rtl::Date{2026, 4, 15}; };
+  t.show();
+  t.RGTipoBackup1->click();
+  t.EditEmail1->setText("contador@example.com");
+  s_.clear();
+  t.BotaoSalvar->click();
+  const std::string texto = s_.lastText();
+  EXPECT_EQ(texto.rfind("Ação: Tentativa de enviar e-mail.\n\nErro: ", 0), 0u) << texto;
+  EXPECT_NE(texto.find("Solução: Entre em contato com o suporte"), std::string::npos) << texto;
+  for (const char* tipo : {"Classe do erro", "TransferError", "N3net"})
+    EXPECT_EQ(texto.find(tipo), std::string::npos) << tipo << "\n" << texto;
+  EXPECT_TRUE(smtp.mails().empty());
+}
+
 }  // namespace

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QInputDialog>
+#include <QLayout>
+#include <QLineEdit>
+#include <QtTest/QTest>
 #include <QLabel>
 #include <QProgressBar>
 #include <QThread>
+#include <QVBoxLayout>
 #include <QTimer>
 
 #include "platform/ui/FSplash.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/qt_service.h"
 #include "platform/ui/screens.h"
 
 TEST(Messages, StandardErrorBoxIsBuiltInOnePlace) {
@@ -66,4 +73,66 @@ TEST(Splash, TimerStopsWhenBarIsFullAndMissingGifIsHarmless) {
   for (int i = 0; i < 50 && s.Timer1->isActive(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20), QThread::msleep(2);
   EXPECT_FALSE(s.Timer1->isActive());
   EXPECT_EQ(s.ProgressBar1->value(), 3);
+}
+
+// The program's own input box: as wide as its title plus a title bar's icon and buttons
+// (about 100 px), and it gives back what was typed.
+TEST(Messages, TheInputBoxIsWideEnoughForItsTitle) {
+  ui::QtService qt;
+  ui::ScopedService in(qt);
+  const QString titulo = "Informe a quantidade que o cliente deixou";
+  int largura = 0, precisa = 0;
+  QTimer procura;
+  QObject::connect(&procura, &QTimer::timeout, [&] {
+    auto* d = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (!d) return;
+    procura.stop();
+    largura = d->width();
+    precisa = QFontMetrics(QApplication::font()).horizontalAdvance(titulo) + 100;
+    auto* e = d->findChild<QLineEdit*>();
+    e->selectAll();
+    QTest::keyClicks(e, "3");
+    d->accept();
+  });
+  procura.start(10);
+  const auto r = ui::inputBox(titulo.toStdString(), "Quantidade", "5");
+  EXPECT_EQ(r, std::optional<std::string>("3"));
+  EXPECT_GE(largura, precisa);
+}
+
+// A box closes back onto the window it was asked over: that window is active again with
+// the field the screen gave the focus meanwhile, so the keys typed next go to it.
+TEST(Messages, AfterABoxTheWindowAndItsFieldHaveTheKeysAgain) {
+  ui::QtService qt;
+  ui::ScopedService in(qt);
+  QWidget tela;
+  auto* lay = new QVBoxLayout(&tela);
+  auto* primeiro = new QLineEdit(&tela);
+  auto* segundo = new QLineEdit(&tela);
+  lay->addWidget(primeiro);
+  lay->addWidget(segundo);
+  tela.show();
+  tela.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+  primeiro->setFocus();
+  for (const bool pergunta : {true, false}) {
+    SCOPED_TRACE(pergunta ? "question" : "input");
+    QTimer procura;
+    QObject::connect(&procura, &QTimer::timeout, [&] {
+      QWidget* caixa = QApplication::activeModalWidget();
+      if (!caixa) return;
+      procura.stop();
+      QTest::keyClick(caixa, Qt::Key_Return);
+    });
+    procura.start(10);
+    if (pergunta)
+      EXPECT_TRUE(ui::confirm("Confirma a alteração do registro?"));
+    else
+      EXPECT_EQ(ui::inputBox("Informe", "Quantidade", "1"), std::optional<std::string>("1"));
+    segundo->setFocus();
+    QTest::qWaitFor([&] { return QApplication::focusWidget() == segundo; }, 1000);
+    EXPECT_EQ(QApplication::activeWindow(), &tela);
+    EXPECT_EQ(QApplication::focusWidget(), segundo);
+    primeiro->setFocus();
+  }
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -56,5 +57,31 @@ TEST(DateFields, ADateTypedIntoAnEmptyFieldIsTakenAsTyped) {
     QTest::keyClicks(&campo, digitado);
     const QDate esperada(std::string(digitado).size() == 8 ? 2027 : QDate::currentDate().year(), 1, 10);
     EXPECT_EQ(campo.date(), esperada);
+  }
+}
+
+// A date is taken away by Delete, or by Backspace over the whole date; Backspace inside one
+// section edits that section only.
+TEST(DateFields, DeleteOrBackspaceOverTheWholeDateEmptiesTheField) {
+  struct Caso {
+    const char* nome;
+    Qt::Key tecla;
+    bool tudo;
+    bool vazio;
+  } casos[] = {{"Delete", Qt::Key_Delete, false, true},
+               {"Backspace over all", Qt::Key_Backspace, true, true},
+               {"Backspace in the day", Qt::Key_Backspace, false, false}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    QDateEdit campo;
+    ui::PermiteDataVazia(&campo);
+    campo.setDate(QDate(1980, 3, 15));
+    campo.show();
+    campo.setFocus();
+    campo.setSelectedSection(QDateTimeEdit::DaySection);
+    if (k.tudo) campo.findChild<QLineEdit*>()->selectAll();
+    QTest::keyClick(&campo, k.tecla);
+    EXPECT_EQ(campo.date() == ui::DataVazia(), k.vazio) << campo.date().toString().toStdString();
+    if (k.vazio) EXPECT_EQ(campo.text().trimmed(), "");
   }
 }

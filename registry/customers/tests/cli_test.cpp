@@ -436,6 +436,7 @@ TEST_F(Tela, DocumentAndPostalCodeFillANewCustomerThroughTheLookupService) {
                                                  "municipio SAO PAULO/SP"}));
   t->EditCep->setText("11010-000");
   t->EditCepExit();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t->consultandoEndereco(); }, 5000));
   EXPECT_EQ(t->EditEndereco->text(), "RUA XV DE NOVEMBRO");  // "até 200" is a number range
   EXPECT_EQ(t->EditCidade->text(), "SANTOS");
   t->EditCep->setText("1101");
@@ -448,17 +449,20 @@ TEST_F(Tela, DocumentAndPostalCodeFillANewCustomerThroughTheLookupService) {
   t->EditEstado->setText("SP");
   t->EditEndereco->setText("PRAÇA DA SÉ");
   t->EditEnderecoExit();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t->consultandoEndereco(); }, 5000));
   EXPECT_EQ(f.pedidos.back(), "rua SP/SAO PAULO/PRACA DA SE");
   EXPECT_EQ(t->EditCep->text(), "01001-000");
   EXPECT_EQ(t->EditEndereco->text(), "PRAÇA DA SE lado ímpar");
 
   // A wrong document is refused at the exit and looks nothing up; while altering only
-  // duplicates are checked.
+  // duplicates are checked. (The focus it takes leaves the postal code the street lookup
+  // filled, which looks that code up as leaving it always does.)
   f.pedidos.clear();
   t->EditCpfCnpj->setText("11222333000182");
   t->EditCpfCnpjExit();
   EXPECT_EQ(s_.lastText(), "CNPJ inválido, tente novamente.");
-  EXPECT_TRUE(f.pedidos.empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t->consultandoEndereco(); }, 5000));
+  for (const auto& p : f.pedidos) EXPECT_EQ(p.rfind("cep ", 0), 0u) << p;
 
   // A company reported "BAIXADA" and the answer No abandons the insertion.
   f.situacao = "BAIXADA";
@@ -467,6 +471,7 @@ TEST_F(Tela, DocumentAndPostalCodeFillANewCustomerThroughTheLookupService) {
   EXPECT_EQ(s_.lastText(), "CNPJ consta como baixado na receita federal, deseja consinuar mesmo assim?");
   EXPECT_EQ(t->Estado(), "Navegando");
   EXPECT_TRUE(c().query("SELECT 1 FROM tcli").empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t->consultandoEndereco(); }, 5000));  // the fake outlives its use
   t->close();
   lib::DefineServicoConsultaCadastro(nullptr);
 }
@@ -564,6 +569,20 @@ class Consulta : public BaseCliente {
   }
   std::string tag_, limite_;
 };
+
+// The registration date is shown as the shop reads dates, not as the server keeps them.
+TEST_F(Consulta, TheRegistrationDateIsShownDayMonthYear) {
+  cliente("ANA", ", DataCadastro", ", '2026-03-09'");
+  auto* d = abre("");
+  const QAbstractItemModel* m = d->DBGrid1->model();
+  ASSERT_EQ(m->rowCount(), 1);
+  int coluna = -1;
+  for (int c = 0; c < m->columnCount(); ++c)
+    if (m->headerData(c, Qt::Horizontal).toString() == "Data Cadastro") coluna = c;
+  ASSERT_GE(coluna, 0);
+  EXPECT_EQ(m->index(0, coluna).data().toString(), "09/03/2026");
+  d->close();
+}
 
 TEST_F(Consulta, SearchModesPlateInactiveAndPersonKind) {
   const auto ana = cliente("ANA", ", Pessoa", ", 'F'");

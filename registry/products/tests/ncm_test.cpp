@@ -1,6 +1,11 @@
 // The NCM/NBS lookup in the approximate-tax table (a small table in the IBPT's layout,
 // tests/data/TabelaIBPTax_exemplo.csv, written for these tests): the memo of a found
 // code, the refusals, and the mass update's NCM action.
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -9,6 +14,7 @@
 #include "platform/os/paths.h"
 #include "registry/products/AtualizaMassa.h"
 #include "registry/products/ConsultaNCM.h"
+#include "registry/products/FProd.h"
 
 namespace {
 
@@ -67,6 +73,42 @@ TEST(MemoNCM, RatesAreWrittenWithAPointAndAtLeastTwoDecimals) {
               "Filtros\nFed. Nac. " + escrito + "\nFed. Imp. 0.00\nEstadual 0.00\nMunicipal " + escrito)
         << lido;
   }
+}
+
+// Leaving the code on the product screen: what the table says is written in the memo
+// beside it while the user types the next fields, never in a box that would take their keys.
+TEST_F(NCM, LeavingTheCodeOnTheScreenAnswersBesideItWithoutABox) {
+  auto* t = new TF_Prod(c());
+  t->show();
+  t->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t));
+  t->BotaoInserir->click();
+  ASSERT_EQ(t->Estado(), "Inserindo");
+  // The code typed and left for the next field, whose text is typed at once.
+  const auto digita = [&](const char* ncm, const char* cfop) {
+    t->EditNCM->setFocus();
+    t->EditNCM->clear();
+    QTest::keyClicks(t->EditNCM, ncm);
+    t->EditCFOPde->setFocus();  // leaving the code
+    t->EditCFOPde->clear();
+    QTest::keyClicks(t->EditCFOPde, cfop);
+  };
+  const auto memo = [&] { return t->MemoNCM->toPlainText().toStdString(); };
+  s_.clear();
+  digita("27101932", "5102");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t->consultandoNCM(); }, 5000));
+  EXPECT_EQ(t->EditCFOPde->text(), "5102");
+  EXPECT_NE(memo().find("Ação: Tentativa de localizar o arquivo do IBPT."), std::string::npos) << memo();
+  copiaTabela();
+  digita("27101932", "5405");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t->consultandoNCM(); }, 5000));
+  EXPECT_EQ(t->EditCFOPde->text(), "5405");
+  EXPECT_EQ(memo(), "Óleos lubrificantes\nFed. Nac. 13.45\nFed. Imp. 15.20\nEstadual 18.00\nMunicipal 0.00");
+  digita("99999999", "5102");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t->consultandoNCM(); }, 5000));
+  EXPECT_NE(memo().find("Erro: não foi possivel localizar o codigo digitado 99999999"), std::string::npos) << memo();
+  EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+  t->close();
 }
 
 TEST_F(NCM, TheMassUpdateWritesOnlyCodesOfTheTable) {

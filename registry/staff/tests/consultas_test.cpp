@@ -12,6 +12,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QHeaderView>
+#include <QLabel>
+
+#include <atomic>
+#include <thread>
 
 #include "BaseEquipe.h"
 #include "lib/ConsultaCadastro.h"
@@ -23,17 +27,25 @@ namespace {
 
 struct Servico : lib::ConsultaCadastro {
   std::vector<lib::EnderecoCep> enderecos;
+  // The postal register answers only once released, and then with this failure when set.
+  std::atomic<bool> liberado{true};
+  std::string falha;
   std::vector<lib::MunicipioIBGE> municipios;
   std::optional<lib::EmpresaReceita> empresa;
   std::string ie = "123456789";
   std::vector<std::string> pedidos;
   std::vector<lib::EnderecoCep> BuscaPorCep(const std::string& cep) override {
     pedidos.push_back("cep " + cep);
-    return enderecos;
+    return responde();
   }
   std::vector<lib::EnderecoCep> BuscaPorLogradouro(const std::string& uf, const std::string& cidade,
                                                    const std::string& rua, const std::string&) override {
     pedidos.push_back("rua " + uf + "/" + cidade + "/" + rua);
+    return responde();
+  }
+  std::vector<lib::EnderecoCep> responde() {
+    while (!liberado) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!falha.empty()) throw std::runtime_error(falha);
     return enderecos;
   }
   std::vector<lib::MunicipioIBGE> BuscaMunicipio(const std::string& nome, const std::string& uf) override {
@@ -67,6 +79,11 @@ class Consultas : public BaseEquipe {
     t->show();
     t->BotaoInserir->click();
     return t;
+  }
+  // Leaves the field as the user does and waits for the register's answer to arrive.
+  static void sai(TF_Comp* t, QLineEdit* e) {
+    emit e->editingFinished();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t->consultandoEndereco(); }, 5000));
   }
   Servico servico;
   lib::ConsultaCadastro* anterior_ = nullptr;
@@ -152,7 +169,7 @@ TEST_F(Consultas, PostalCodeAndFieldExits) {
   EXPECT_EQ(s_.lastText(), "Cep inválido, tente novamente.");
   EXPECT_TRUE(t->EditCep->text().isEmpty());
   t->EditCep->setText("01310-100");
-  emit t->EditCep->editingFinished();
+  sai(t, t->EditCep);
   EXPECT_EQ(t->EditEndereco->text(), "Avenida Paulista");  // a number range is not a complement
   EXPECT_EQ(t->EditCodMunicipio->text(), "3550308");
   // Other complements follow the street; "Até" in any case is a range too.
@@ -160,7 +177,7 @@ TEST_F(Consultas, PostalCodeAndFieldExits) {
                                   std::pair{"Até 200", "Avenida Paulista"}}) {
     servico.enderecos[0].complemento = complemento;
     t->EditCep->setText("01310-100");
-    emit t->EditCep->editingFinished();
+    sai(t, t->EditCep);
     EXPECT_EQ(t->EditEndereco->text(), rua);
   }
   t->EditEmail->setText("Errado@");
@@ -168,8 +185,10 @@ TEST_F(Consultas, PostalCodeAndFieldExits) {
   EXPECT_EQ(s_.lastText(), "E-mail inválido, tente novamente.");
   EXPECT_EQ(t->EditEmail->text(), "Errado@");
   t->EditCodMunicipio->setText("123");
+  s_.clear();
   emit t->EditCodMunicipio->editingFinished();
-  EXPECT_EQ(s_.lastText(), "Codigo do municipio inválido, tente novamente.");
+  // (The active window's focus then leaves the refused e-mail, which is refused again.)
+  EXPECT_TRUE(s_.shownContaining("Codigo do municipio inválido, tente novamente."));
   EXPECT_TRUE(t->EditCodMunicipio->text().isEmpty());
   // Live masks of the phones.
   QTest::keyClicks(t->EditCelular, "11987654321");
@@ -185,7 +204,7 @@ TEST_F(Consultas, StreetLookupFillsOneAddressAndListsSeveral) {
   t->EditCidade->setText("SÃO PAULO");
   t->EditEstado->setText("SP");
   t->EditEndereco->setText("PAULISTA");
-  emit t->EditEndereco->editingFinished();
+  sai(t, t->EditEndereco);
   EXPECT_EQ(servico.pedidos.back(), "rua SP/SAO PAULO/PAULISTA");
   EXPECT_EQ(t->EditCep->text(), "01310-100");
   EXPECT_EQ(t->EditEndereco->text(), "Avenida Paulista");
@@ -209,10 +228,75 @@ TEST_F(Consultas, StreetLookupFillsOneAddressAndListsSeveral) {
   servico.enderecos.push_back({"01311000", "Avenida", "Paulista", "lado par", "Bela Vista", "São Paulo", "SP", "3550308"});
   t->EditCep->clear();
   t->EditEndereco->setText("PAULISTA");
-  emit t->EditEndereco->editingFinished();
+  sai(t, t->EditEndereco);
   EXPECT_EQ(linhas, 2);
   EXPECT_EQ(rua, "PAULISTA");
   ui::registerScreen("TF_ConsultaCEP", [](QWidget*) { return static_cast<QWidget*>(nullptr); });
+  t->close();
+}
+
+// The user goes on typing while the register is asked: nothing typed meanwhile is
+// overwritten or sent elsewhere, and a failure is a line on the screen, never a box.
+TEST_F(Consultas, APostalLookupNeverHoldsTheUserNorOverwritesWhatIsTypedMeanwhile) {
+  servico.enderecos = {{"01310100", "Avenida", "Paulista", "", "Bela Vista", "São Paulo", "SP", "3550308"}};
+  auto* t = novo();
+  t->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t));
+  servico.liberado = false;
+  t->EditCep->setFocus();
+  QTest::keyClicks(t->EditCep, "01310100");
+  ASSERT_EQ(t->EditCep->text(), "01310-100");
+  t->EditNumero->setFocus();  // leaving the postal code starts the lookup
+  ASSERT_TRUE(t->consultandoEndereco());
+  QTest::keyClicks(t->EditNumero, "120");
+  t->EditBairro->setFocus();
+  QTest::keyClicks(t->EditBairro, "JARDINS");
+  servico.liberado = true;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !t->consultandoEndereco(); }, 5000));
+  EXPECT_EQ(t->EditEndereco->text(), "Avenida Paulista");
+  EXPECT_EQ(t->EditCidade->text(), "São Paulo");
+  EXPECT_EQ(t->EditCodMunicipio->text(), "3550308");
+  EXPECT_EQ(t->EditNumero->text(), "120");
+  EXPECT_EQ(t->EditBairro->text(), "JARDINS") << "the district typed meanwhile was overwritten";
+  EXPECT_TRUE(t->EditBairro->hasFocus()) << "the answer moved the focus away from the field being typed";
+
+  // Each failure of the register is a line beside the fields, and the typing goes on.
+  struct Caso {
+    const char* campo;
+    const char* falha;
+  } casos[] = {{"EditCep", "Não foi possível conectar ao serviço de CEP: verifique a conexão com a internet."},
+               {"EditEndereco", "O serviço de CEP não respondeu no tempo limite."}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.campo);
+    t->close();
+    t = novo();
+    t->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t));
+    servico.falha = k.falha;
+    t->EditCidade->setText("SAO PAULO");
+    t->EditEstado->setText("SP");
+    auto* campo = t->findChild<QLineEdit*>(k.campo);
+    campo->setFocus();
+    QTest::keyClicks(campo, std::string(k.campo) == "EditCep" ? "01310100" : "PAULISTA");
+    s_.clear();
+    t->EditNumero->setFocus();
+    QTest::keyClicks(t->EditNumero, "77");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !t->consultandoEndereco(); }, 5000));
+    EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+    EXPECT_TRUE(t->LabelConsulta->isVisible());
+    EXPECT_EQ(t->LabelConsulta->text().toStdString(), std::string("Não foi possível consultar o CEP: ") + k.falha);
+    EXPECT_EQ(t->EditNumero->text(), "77");
+  }
+  // A street without its city and state says how to search, in the line.
+  servico.falha.clear();
+  t->close();
+  t = novo();
+  s_.clear();
+  t->EditEndereco->setText("PAULISTA");
+  emit t->EditEndereco->editingFinished();
+  EXPECT_TRUE(s_.boxes().empty()) << s_.lastText();
+  EXPECT_EQ(t->LabelConsulta->text(),
+            "Para localizar o CEP pelo endereço informe a cidade e o estado, ou use o botão de consulta do CEP.");
   t->close();
 }
 

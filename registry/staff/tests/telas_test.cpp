@@ -25,6 +25,7 @@
 #include "screens/Listagem.h"
 #include "platform/ui/screens.h"
 #include "registry/staff/FConMecanico.h"
+#include "registry/staff/FComp.h"
 #include "registry/staff/FConVendedor.h"
 #include "registry/staff/FFunc.h"
 #include "registry/staff/FMec.h"
@@ -57,6 +58,41 @@ class Telas : public BaseEquipe {
     return n;
   }
 };
+
+// The person list's columns hold their headers and their texts as shown, the phones and
+// mobiles after their masks (which lengthen them) included.
+TEST_F(Telas, ThePersonListsColumnsHoldTheirMaskedPhonesAndHeaders) {
+  pessoa("tvend", "JOAO DA SILVA", ", Telefone, Telefone2, Celular, Celular2",
+         ", '1933334444', '1933335555', '19987654321', '19912345678'");
+  auto* t = abre<TF_Vend>();
+  auto* g = t->DBGrid1;
+  ASSERT_EQ(g->rowCount(), 1);
+  EXPECT_EQ(g->item(0, 7)->text(), "(19)9.8765-4321");
+  const QFontMetrics fm(g->font());
+  for (int c = 1; c < g->columnCount(); ++c) {
+    if (g->isColumnHidden(c)) continue;
+    SCOPED_TRACE(g->horizontalHeaderItem(c)->text().toStdString());
+    EXPECT_GE(g->columnWidth(c), g->horizontalHeader()->sectionSizeHint(c));
+    EXPECT_GE(g->columnWidth(c), fm.horizontalAdvance(g->item(0, c)->text()));
+  }
+  t->close();
+}
+
+// The buyer and employee screens never list documents: their lower list carries no
+// header made up of a column number.
+TEST_F(Telas, AnUnfilledLowerListShowsNoColumnNumberAsItsHeader) {
+  auto* comprador = abre<TF_Comp>();
+  auto* funcionario = abre<TF_Func>();
+  for (equipe::CadastroPessoa* t : {static_cast<equipe::CadastroPessoa*>(comprador),
+                                    static_cast<equipe::CadastroPessoa*>(funcionario)}) {
+    SCOPED_TRACE(t->objectName().toStdString());
+    t->BotaoInserir->click();
+    ASSERT_EQ(t->Estado(), "Inserindo");
+    for (int j = 0; j < t->ListViewItems->columnCount(); ++j)
+      EXPECT_EQ(t->ListViewItems->headerItem()->text(j), "") << j;
+    t->close();
+  }
+}
 
 TEST_F(Telas, SalespersonInsertChecksSaveAndList) {
   pessoa("tvend", "JOAO DA SILVA", ", CpfCnpj", ", '52998224725'");
@@ -373,6 +409,9 @@ TEST_F(Telas, MechanicScreenOpensTheWorkSequenceAndSalespersonPicker) {
   ConsultaVendedor() = "frente";
   v = new TF_ConVendedor(c());
   EXPECT_TRUE(v->BitBtn1->isVisibleTo(v));
+  // Wide enough for its title beside a title bar's icon and buttons (about 100 px).
+  v->show();
+  EXPECT_GE(v->width(), QFontMetrics(QApplication::font()).horizontalAdvance(v->windowTitle()) + 100);
   v->BitBtn2->click();
   EXPECT_TRUE(ConsultaVendedor().empty());
 }

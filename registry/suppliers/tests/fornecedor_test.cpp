@@ -370,6 +370,19 @@ TEST_F(DocumentosDoFornecedor, EditPageListsOnlyThisSuppliersPurchasesAndNotesNe
   delete t;
 }
 
+// A new supplier's empty history still shows every header whole.
+TEST_F(DocumentosDoFornecedor, AnEmptyHistoryShowsItsHeadersWhole) {
+  auto* t = abre();
+  t->BotaoInserir->click();
+  ASSERT_EQ(t->Estado(), "Inserindo");
+  const auto* l = t->ListViewItems;
+  ASSERT_EQ(l->topLevelItemCount(), 0);
+  for (int j = 0; j < l->columnCount(); ++j)
+    EXPECT_GT(l->columnWidth(j), l->header()->fontMetrics().horizontalAdvance(l->headerItem()->text(j)))
+        << l->headerItem()->text(j).toStdString();
+  delete t;
+}
+
 TEST_F(DocumentosDoFornecedor, OnlyTheFiftyNewestPurchasesAreListed) {
   for (int i = 0; i < 51; ++i) {
     char numero[7];

@@ -353,6 +353,7 @@ TEST_F(Relatorios, EveryReportsRowsAndTotalsMatchIndependentSums) {
   for (const auto& caso : casos) {
     SCOPED_TRACE(std::string(caso.classe) + " nivel " + std::to_string(caso.nivel));
     auto* t = abre(caso.classe);
+    t->EditDataInicial->setDate(QDate(2024, 3, 1));  // the month's sales (the daily report opens on today)
     if (t->DBLookupComboBox1) escolhe(t->DBLookupComboBox1, caso.assunto);
     t->RGMargemItem[caso.nivel]->click();
     t->BotaoVisualizar->click();
@@ -368,6 +369,22 @@ TEST_F(Relatorios, EveryReportsRowsAndTotalsMatchIndependentSums) {
     for (const auto& a : caso.ausentes) EXPECT_FALSE(contem(s, a)) << a << "\n" << s;
     t->close();
     impressos_.clear();
+  }
+}
+
+// The period a filter window opens on: the daily sales report today, the others the month
+// up to today.
+TEST_F(Relatorios, TheDailyReportOpensOnTodayAndTheOthersOnTheMonth) {
+  struct Caso {
+    const char* classe;
+    QDate inicio;
+  } casos[] = {{"TF_RVendaDiaTodosPeriodo", QDate(2024, 3, 15)}, {"TF_RVendaProdTodosPeriodo", QDate(2024, 3, 1)}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.classe);
+    auto* t = abre(k.classe);
+    EXPECT_EQ(t->EditDataInicial->date(), k.inicio);
+    EXPECT_EQ(t->EditDataFinal->date(), QDate(2024, 3, 15));
+    t->close();
   }
 }
 
@@ -508,6 +525,7 @@ TEST_F(Relatorios, TheDailyListsVehicleFiguresComeFromTheSameSales) {
   venda("VEN", "000082", "2024-03-06", "11:00:00", joao_, 1, "XYZ9K88", {{pastilha_, 1, 0, "1", "40.00", "90.00", "4.50"}});
   venda("VEN", "000083", "2024-03-06", "12:00:00", joao_, 1, "QQQ1A11", {{oleo_, 2, 0, "1", "0.00", "0.00", "0.00"}});
   auto* t = abre("TF_RVendaDiaTodosPeriodo");
+  t->EditDataInicial->setDate(QDate(2024, 3, 1));
   t->BotaoVisualizar->click();
   auto s = texto();
   // Two vehicles (one plate twice, a zero sale not a vehicle); 445,00 / 2 and 185,00 / 2.
@@ -531,6 +549,7 @@ TEST_F(Relatorios, TheDailyListsVehicleFiguresComeFromTheSameSales) {
 
   setConfig("RelatorioVendaDiaMostrarHorario", "SIM");
   t = abre("TF_RVendaDiaTodosPeriodo");
+  t->EditDataInicial->setDate(QDate(2024, 3, 1));
   t->BotaoVisualizar->click();
   EXPECT_TRUE(contem(texto(), "11:00"));
   t->close();
