@@ -121,9 +121,8 @@ class TF_TEF : public QDialog {
   std::string indicePagto_;
   bool impressoraAtiva_ = false;
   bool pago_ = false, extorno_ = false;
-  // The payment screen (not the console): the operator's cancel also closes it, at once
+  // On the payment screen (not the console) the operator's cancel also closes it, at once
   // when no operation is under way, else as soon as the framework hands the operation back.
-  bool console_ = false;
   bool emOperacao_ = false, fecharAoTerminar_ = false;
 
   QPlainTextEdit* mLog_;
