@@ -270,7 +270,7 @@ ResumoRetorno QuitaRetornoComEspera(const db::ConnectParams& conexao, Retorno& r
     espera->setProgress(static_cast<int>(a.vistas), static_cast<int>(a.listadas));
   };
   mostra();
-  const auto s = ui::EmSegundoPlano(
+  auto s = ui::EmSegundoPlano(
       [&] {
         db::Connection c;
         c.connect(conexao);
