@@ -22,6 +22,16 @@
 #include "platform/ui/screens.h"
 #include "registry/products/AcoesProduto.h"
 
+namespace {
+// "Erro na filial: " and the names of the branches that failed, as the wait screen and the
+// caption list them.
+std::string erroNaFilial(const std::vector<std::string>& nomes) {
+  std::string t = "Erro na filial: ";
+  for (std::size_t i = 0; i < nomes.size(); ++i) t += (i ? " | " : "") + nomes[i];
+  return t;
+}
+}  // namespace
+
 TF_ConProdutoFilialTodos::TF_ConProdutoFilialTodos(db::Connection& conn, QWidget* parent)
     : QDialog(parent), conn_(conn) {
   setObjectName("F_ConProdutoFilialTodos");
@@ -78,11 +88,7 @@ void TF_ConProdutoFilialTodos::titulo(const std::string& data, const std::string
   if (data.empty()) return;
   std::string t = std::string("Consulta de Produtos - Todas as Filiais") + separador + "- Consultado em " + data +
                   " as " + hora;
-  if (!falharam.empty()) {
-    std::string nomes;
-    for (const auto& n : falharam) nomes += (nomes.empty() ? "" : " | ") + n;
-    t += " [Erro na filial: " + nomes + "]";
-  }
+  if (!falharam.empty()) t += " [" + erroNaFilial(falharam) + "]";
   setWindowTitle(QString::fromStdString(t));
 }
 
@@ -199,11 +205,23 @@ void TF_ConProdutoFilialTodos::BotaoConsultarClick() {
       QMetaObject::invokeMethod(&laco, [tela, feitas, total] { tela->setProgress(feitas, total); },
                                 Qt::QueuedConnection);
     };
+    // The branches failed so far, named on the wait screen as each fails.
+    std::vector<std::string> falharam;
+    const auto falhou = [&laco, tela, &falharam](const std::string& nome) {
+      QMetaObject::invokeMethod(
+          &laco,
+          [tela, &falharam, nome] {
+            falharam.push_back(nome);
+            tela->setDetail(erroNaFilial(falharam));
+          },
+          Qt::QueuedConnection);
+    };
     std::thread t([&] {
       try {
         db::Connection c;
         c.connect(ctx.local);
-        res = jobs::ReconstroiProdutoFilialTodos(c, ctx, etapa, [] { return rtl::DateTime::now(); }, progresso);
+        res = jobs::ReconstroiProdutoFilialTodos(c, ctx, etapa, [] { return rtl::DateTime::now(); }, progresso,
+                                                falhou);
       } catch (const std::exception& e) {
         res.recusa = ui::errorText("consultar Produtos de todas as filiais", e.what());
       }

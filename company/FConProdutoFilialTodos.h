@@ -2,11 +2,12 @@
 // TF_ConProdutoFilialTodos ("Consulta de Produtos - Todas as Filiais"): the snapshot of
 // every active product's stock in every active branch, searched locally; "Consultar [F9]"
 // rebuilds it off the user-interface thread behind the wait screen, which shows its steps
-// and the branches answered. F2 opens the live per-branch lookup of the selected product,
-// F5 the tyre size finder (its size searched), F9 the quotation register for the
-// selected product's size.
+// and the branches answered, and names each branch that fails ("Erro na filial: ") as it
+// fails. F2 opens the live per-branch lookup of the selected product, F5 the tyre size
+// finder (its size searched), F9 the quotation register for the selected product's size.
 #include <QDialog>
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QLabel;

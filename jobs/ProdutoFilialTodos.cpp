@@ -59,7 +59,7 @@ bool PareceMedida(const std::string& t) {
 ResultadoTodos ReconstroiProdutoFilialTodos(db::Connection& conn, const ContextoConsultaFilial& ctx,
                                             const std::function<void(const std::string&)>& etapa,
                                             const std::function<rtl::DateTime()>& agora,
-                                            const ProgressoTodos& progresso) {
+                                            const ProgressoTodos& progresso, const FalhaTodos& falhou) {
   ResultadoTodos res;
   const auto diz = [&](const std::string& t) {
     if (etapa) etapa(t);
@@ -172,7 +172,10 @@ ResultadoTodos ReconstroiProdutoFilialTodos(db::Connection& conn, const Contexto
       }
       std::lock_guard g(m);
       estado.push_back({f.controle, ok});
-      if (!ok) res.falharam.push_back(f.nome);
+      if (!ok) {
+        res.falharam.push_back(f.nome);
+        if (falhou) falhou(f.nome);
+      }
       if (progresso) progresso(++feitas, total);
     });
   }

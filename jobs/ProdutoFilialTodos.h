@@ -28,14 +28,17 @@ struct ResultadoTodos {
 
 // Runs on the caller's thread with its own connection `conn` to the main database.
 // `etapa` receives the step texts; `progresso` (feitas, total) the branches answered so
-// far, from the branch workers' threads, once before they start and once per branch.
+// far, from the branch workers' threads, once before they start and once per branch;
+// `falhou` the name of a branch whose column stays empty, from its worker's thread as it
+// fails (before that branch's `progresso`).
 using ProgressoTodos = std::function<void(int feitas, int total)>;
+using FalhaTodos = std::function<void(const std::string& nome)>;
 ResultadoTodos ReconstroiProdutoFilialTodos(db::Connection& conn, const ContextoConsultaFilial& ctx,
                                             const std::function<void(const std::string&)>& etapa = {},
                                             const std::function<rtl::DateTime()>& agora = [] {
                                               return rtl::DateTime::now();
                                             },
-                                            const ProgressoTodos& progresso = {});
+                                            const ProgressoTodos& progresso = {}, const FalhaTodos& falhou = {});
 
 // The search of the snapshot: item 0 Produto or Controle, 1 Produto, 2 Controle,
 // containing `texto` as typed ("%", "_" and "\" match themselves); sorted by Venda when

@@ -4,6 +4,7 @@
 #include <QPalette>
 #include <QTreeWidget>
 
+#include "platform/db/db.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/messages.h"
 
@@ -63,7 +64,7 @@ bool QuitaTudoListado(db::Connection& c, Retorno& r, QTreeWidget* l, const Opcoe
                       bool online) {
   ResumoRetorno s;
   try {
-    s = QuitaRetorno(c, r, caixa, hora, online);
+    s = QuitaRetornoComEspera(c.params(), r, caixa, hora, online);
   } catch (const std::exception& e) {
     PreencheListaDeRetorno(l, r, online);
     ui::showError("quitar contas a receber via arquivo de retorno", e.what());

@@ -10,8 +10,9 @@ namespace receber {
 
 QTreeWidget* ListaDeRetorno(QWidget* parent, bool online);
 void PreencheListaDeRetorno(QTreeWidget* l, const Retorno& r, bool online);
-// "Quitar Tudo" of both screens: settles, repaints the list and shows the warnings, the
-// refusal and the closing box ("Nenhuma quitação foi realizada." when nothing counted).
+// "Quitar Tudo" of both screens: settles under the wait screen on a connection of its own
+// to `c`'s database, repaints the list and shows the warnings, the refusal and the
+// closing box ("Nenhuma quitação foi realizada." when nothing counted).
 // True when something was counted (the receivables list is to be refreshed).
 bool QuitaTudoListado(db::Connection& c, Retorno& r, QTreeWidget* l, const OpcoesCaixa& caixa, const rtl::Time& hora,
                       bool online);

@@ -1,12 +1,15 @@
 #include "finance/receivables/RetornoBoleto.h"
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "boleto/RUDaBoleto.h"
 #include "platform/db/db.h"
 #include "platform/rtl/text.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/segundo_plano.h"
 
 namespace receber {
 
@@ -154,67 +157,131 @@ Retorno ListaRetorno(db::Connection& c, const std::vector<TituloPago>& titulos, 
   return r;
 }
 
+namespace {
+
+enum class Quitacao { Nenhuma, Quitada, CaixaFechado };
+
+// Settles one listed row in its own transaction when it qualifies, adding it to `s`.
+Quitacao quitaLinha(db::Connection& c, LinhaRetorno& l, const OpcoesCaixa& caixa, const rtl::Time& hora,
+                    bool exigeTitulo, ResumoRetorno& s) {
+  if (l.controle == 0 || l.situacao == Situacao::Quitado || l.situacao == Situacao::NaoLocalizado ||
+      l.situacao == Situacao::Divergente)
+    return Quitacao::Nenhuma;
+  const Decimal pago = l.titulo.pago.round(2);
+  if (!pago.isPositive() || !l.titulo.pagamento) return Quitacao::Nenhuma;
+  if (exigeTitulo && (l.situacao == Situacao::Baixado || pago < l.titulo.valorDocumento.round(2)))
+    return Quitacao::Nenhuma;
+  db::Transaction t(c);
+  const auto x = c.query("SELECT Numero, Valor, Juros, ValorJuros, Total, Quitacao, Recorrente FROM tcontasr WHERE "
+                         "Controle = :pC FOR UPDATE",
+                         {{"pC", l.controle}});
+  if (x.empty()) return Quitacao::Nenhuma;
+  if (!x[0]["Quitacao"].isNull()) {
+    // Settled meanwhile by another workstation or run: shown as it is, not again.
+    l.situacao = Situacao::Quitado;
+    l.quitacao = x[0]["Quitacao"].asDate();
+    return Quitacao::Nenhuma;
+  }
+  const Decimal valor = x[0]["Valor"].asDecimal(), total = x[0]["Total"].asDecimal();
+  if (Corta2(total) > Corta2(pago)) {
+    l.situacao = Situacao::Divergente;
+    return Quitacao::Nenhuma;
+  }
+  const Decimal referencia = exigeTitulo ? l.titulo.valorDocumento.round(2) : total.round(2);
+  Decimal juros = x[0]["Juros"].asDecimal(), valorJuros = x[0]["ValorJuros"].asDecimal();
+  if (pago > referencia) {
+    if (!valor.isZero()) juros = pago.times(kCem, 4).dividedBy(valor, 2) - kCem;
+    valorJuros = pago - valor;
+  }
+  c.execute("UPDATE tcontasr SET Juros = :pJuros, ValorJuros = :pValorJuros, Total = :pTotal, Quitacao = :pQuitacao "
+            "WHERE Controle = :pC",
+            {{"pJuros", juros.sql()},
+             {"pValorJuros", valorJuros.sql()},
+             {"pTotal", pago.sql()},
+             {"pQuitacao", *l.titulo.pagamento},
+             {"pC", l.controle}});
+  if (!LancaCaixaContaR(c, x[0]["Numero"].asString(), caixa, hora)) return Quitacao::CaixaFechado;
+  const std::int64_t recorrente = x[0]["Recorrente"].isNull() ? 0 : x[0]["Recorrente"].asInt();
+  Avanco a;
+  if (recorrente > 0) a = AvancaContrato(c, recorrente);
+  t.commit();
+  l.situacao = Situacao::Quitado;
+  l.quitacao = l.titulo.pagamento;
+  if (recorrente <= 0) {
+    ++s.quitadas;
+    s.somaQuitadas += total;
+  } else if (a.mensal) {
+    ++s.contratos;
+    s.somaContratos += a.valor;
+  } else {
+    s.avisos.push_back("Recorrente encontrada com frequencia diferente de Mensal.");
+  }
+  return Quitacao::Quitada;
+}
+
+}  // namespace
+
 ResumoRetorno QuitaRetorno(db::Connection& c, Retorno& r, const OpcoesCaixa& caixa, const rtl::Time& hora,
-                           bool exigeTitulo) {
+                           bool exigeTitulo, const AoQuitarTitulo& aCadaTitulo) {
   ResumoRetorno s;
+  AndamentoRetorno a;
+  a.listadas = r.linhas.size();
   // The same few statements run for every title, each in its own transaction: the
   // connection prepares them once for the whole return.
   for (auto& l : r.linhas) {
-    if (l.controle == 0 || l.situacao == Situacao::Quitado || l.situacao == Situacao::NaoLocalizado ||
-        l.situacao == Situacao::Divergente)
-      continue;
-    const Decimal pago = l.titulo.pago.round(2);
-    if (!pago.isPositive() || !l.titulo.pagamento) continue;
-    if (exigeTitulo && (l.situacao == Situacao::Baixado || pago < l.titulo.valorDocumento.round(2))) continue;
-    db::Transaction t(c);
-    const auto x = c.query("SELECT Numero, Valor, Juros, ValorJuros, Total, Quitacao, Recorrente FROM tcontasr WHERE "
-                           "Controle = :pC FOR UPDATE",
-                           {{"pC", l.controle}});
-    if (x.empty()) continue;
-    if (!x[0]["Quitacao"].isNull()) {
-      // Settled meanwhile by another workstation or run: shown as it is, not again.
-      l.situacao = Situacao::Quitado;
-      l.quitacao = x[0]["Quitacao"].asDate();
-      continue;
-    }
-    const Decimal valor = x[0]["Valor"].asDecimal(), total = x[0]["Total"].asDecimal();
-    if (Corta2(total) > Corta2(pago)) {
-      l.situacao = Situacao::Divergente;
-      continue;
-    }
-    const Decimal referencia = exigeTitulo ? l.titulo.valorDocumento.round(2) : total.round(2);
-    Decimal juros = x[0]["Juros"].asDecimal(), valorJuros = x[0]["ValorJuros"].asDecimal();
-    if (pago > referencia) {
-      if (!valor.isZero()) juros = pago.times(kCem, 4).dividedBy(valor, 2) - kCem;
-      valorJuros = pago - valor;
-    }
-    c.execute("UPDATE tcontasr SET Juros = :pJuros, ValorJuros = :pValorJuros, Total = :pTotal, Quitacao = :pQuitacao "
-              "WHERE Controle = :pC",
-              {{"pJuros", juros.sql()},
-               {"pValorJuros", valorJuros.sql()},
-               {"pTotal", pago.sql()},
-               {"pQuitacao", *l.titulo.pagamento},
-               {"pC", l.controle}});
-    if (!LancaCaixaContaR(c, x[0]["Numero"].asString(), caixa, hora)) {
+    const Quitacao q = quitaLinha(c, l, caixa, hora, exigeTitulo, s);
+    if (q == Quitacao::CaixaFechado) {
       s.recusa = kCaixaFechado;
       return s;
     }
-    const std::int64_t recorrente = x[0]["Recorrente"].isNull() ? 0 : x[0]["Recorrente"].asInt();
-    Avanco a;
-    if (recorrente > 0) a = AvancaContrato(c, recorrente);
-    t.commit();
-    l.situacao = Situacao::Quitado;
-    l.quitacao = l.titulo.pagamento;
-    if (recorrente <= 0) {
-      ++s.quitadas;
-      s.somaQuitadas += total;
-    } else if (a.mensal) {
-      ++s.contratos;
-      s.somaContratos += a.valor;
-    } else {
-      s.avisos.push_back("Recorrente encontrada com frequencia diferente de Mensal.");
+    ++a.vistas;
+    if (q == Quitacao::Quitada) {
+      ++a.quitados;
+      a.pago += l.titulo.pago.round(2);
     }
+    if (aCadaTitulo) aCadaTitulo(a);
   }
+  return s;
+}
+
+std::string TextoAndamento(const AndamentoRetorno& a) {
+  const auto n = [](std::size_t v) { return Decimal::fromInt(static_cast<std::int64_t>(v)).display(0); };
+  return "Títulos quitados: " + n(static_cast<std::size_t>(a.quitados)) + " de " + n(a.listadas) +
+         " - Valor pago: " + a.pago.display(2);
+}
+
+ResumoRetorno QuitaRetornoComEspera(const db::ConnectParams& conexao, Retorno& r, const OpcoesCaixa& caixa,
+                                    const rtl::Time& hora, bool exigeTitulo) {
+  auto espera = ui::openWait("Quitando contas a receber aguarde...");
+  // What the run has done so far, from its thread, shown by this one.
+  std::mutex m;
+  AndamentoRetorno feito;
+  feito.listadas = r.linhas.size();
+  bool novo = true;
+  const auto mostra = [&] {
+    AndamentoRetorno a;
+    {
+      std::lock_guard g(m);
+      if (!novo) return;
+      novo = false;
+      a = feito;
+    }
+    espera->setDetail(TextoAndamento(a));
+    espera->setProgress(static_cast<int>(a.vistas), static_cast<int>(a.listadas));
+  };
+  mostra();
+  auto s = ui::EmSegundoPlano(
+      [&] {
+        db::Connection c;
+        c.connect(conexao);
+        return QuitaRetorno(c, r, caixa, hora, exigeTitulo, [&](const AndamentoRetorno& a) {
+          std::lock_guard g(m);
+          feito = a;
+          novo = true;
+        });
+      },
+      mostra);
+  mostra();
   return s;
 }
 

@@ -8,6 +8,7 @@
 // receivable's key. A receivable settled meanwhile (by another workstation or an
 // earlier run) is not settled again; under-paid ("Divergente") rows stay open.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@
 
 namespace boleto {
 class TRUDaBoleto;
+}
+namespace db {
+struct ConnectParams;
 }
 
 namespace receber {
@@ -79,11 +83,27 @@ struct ResumoRetorno {
   std::vector<std::string> avisos;
   std::string recusa;  // why the run stopped (the cash-desk cycle closed); empty otherwise
 };
+// How far a settlement run has gone: rows looked at of those listed, titles it settled
+// and the amounts paid for them.
+struct AndamentoRetorno {
+  std::size_t vistas = 0, listadas = 0;
+  int quitados = 0;
+  rtl::Decimal pago;
+};
+using AoQuitarTitulo = std::function<void(const AndamentoRetorno&)>;
 // Settles the qualifying rows in list order and marks them "Quitado". `exigeTitulo`
 // (the online query) also leaves rows whose paid amount is below the bank's title value,
-// or without a payment date.
+// or without a payment date. `aCadaTitulo` hears the run's progress after every row.
 ResumoRetorno QuitaRetorno(db::Connection& c, Retorno& r, const OpcoesCaixa& caixa, const rtl::Time& hora,
-                           bool exigeTitulo = false);
+                           bool exigeTitulo = false, const AoQuitarTitulo& aCadaTitulo = {});
+// The wait screen's line of a run: "Títulos quitados: 12 de 300 - Valor pago: 1.260,00".
+std::string TextoAndamento(const AndamentoRetorno& a);
+// QuitaRetorno on a connection of its own to `conexao`, off the screens' thread, under
+// the wait screen "Quitando contas a receber aguarde..." that shows the titles settled
+// so far, the amount paid for them and a bar over the listed rows; the screen keeps
+// repainting and takes no input meanwhile. `r` is not to be touched until it returns.
+ResumoRetorno QuitaRetornoComEspera(const db::ConnectParams& conexao, Retorno& r, const OpcoesCaixa& caixa,
+                                    const rtl::Time& hora, bool exigeTitulo = false);
 // The closing box: its six lines, or empty when nothing was counted.
 std::string TextoResumo(const ResumoRetorno& s, std::size_t listadas);
 

@@ -38,6 +38,8 @@ TEST_F(Todos, RebuildCopiesTheMatrixAndEachBranchsStockAndListsTheFailures) {
   std::mutex m;
   std::vector<std::string> etapas;
   std::vector<std::pair<int, int>> progresso;
+  // The branches' ends and failures in the order they were told.
+  std::vector<std::string> ocorridos;
   auto r = jobs::ReconstroiProdutoFilialTodos(
       empresa->local(), ctx,
       [&](const std::string& e) {
@@ -48,6 +50,11 @@ TEST_F(Todos, RebuildCopiesTheMatrixAndEachBranchsStockAndListsTheFailures) {
       [&](int feitas, int total) {
         std::lock_guard g(m);
         progresso.push_back({feitas, total});
+        ocorridos.push_back(std::to_string(feitas));
+      },
+      [&](const std::string& nome) {
+        std::lock_guard g(m);
+        ocorridos.push_back(nome);
       });
   ASSERT_TRUE(r.feito) << r.recusa;
   EXPECT_EQ(etapas, (std::vector<std::string>{"Criando novas tabelas temp e log aguarde...",
@@ -57,6 +64,12 @@ TEST_F(Todos, RebuildCopiesTheMatrixAndEachBranchsStockAndListsTheFailures) {
   EXPECT_EQ(progresso, (std::vector<std::pair<int, int>>{{0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
   std::sort(r.falharam.begin(), r.falharam.end());
   EXPECT_EQ(r.falharam, (std::vector<std::string>{"LOJA 3", "SEM CNPJ"}));
+  // Each failure is told as its branch ends, not when the last one does: the branch that
+  // cannot be found ends long before the one that never answers.
+  const auto pos = [&](const std::string& x) { return std::find(ocorridos.begin(), ocorridos.end(), x) - ocorridos.begin(); };
+  ASSERT_EQ(ocorridos.size(), 7u) << ::testing::PrintToString(ocorridos);
+  EXPECT_LT(pos("SEM CNPJ"), pos("4")) << ::testing::PrintToString(ocorridos);
+  EXPECT_EQ(pos("LOJA 3"), 5) << ::testing::PrintToString(ocorridos);
   auto linhas = jobs::ConsultaProdutoFilialTodos(empresa->local(), 0, "");
   ASSERT_EQ(linhas.size(), 2u);  // the matrix's active products only
   std::map<std::string, const db::Row*> por;

@@ -82,6 +82,30 @@ TEST_F(TodasFiliaisTela, ConsultarRebuildsTheTableAndNamesTheFailedBranches) {
     EXPECT_NE(std::find(w.begin(), w.end(), passo), w.end()) << passo;
 }
 
+TEST_F(TodasFiliaisTela, TheWaitScreenNamesEachBranchAsItFailsAndTheOthersStillShow) {
+  // Branch 4 refuses the connection, the one without a number cannot be found.
+  empresa->local().execute("UPDATE tfilial SET Porta = :pP WHERE Controle = 4",
+                           {{"pP", std::int64_t{lojas_teste::PortaFechada()}}});
+  empresa->loja(2).conn.execute("INSERT INTO tproduto (Controle, Produto, Qtd) VALUES (1, 'CORREIA', 9)");
+  TF_ConProdutoFilialTodos t(conn);
+  t.show();
+  t.BotaoConsultar->click();
+  // One line per failure, each adding its branch to the ones before it.
+  const auto& d = boxes.waitDetails();
+  ASSERT_EQ(d.size(), 2u) << ::testing::PrintToString(d);
+  const std::string primeira = d[0].substr(std::string("Erro na filial: ").size());
+  EXPECT_TRUE(d[0] == "Erro na filial: LOJA 4" || d[0] == "Erro na filial: SEM CNPJ") << d[0];
+  EXPECT_EQ(d[1], d[0] + " | " + (primeira == "LOJA 4" ? "SEM CNPJ" : "LOJA 4"));
+  // The branches that answered fill their columns; the failed one stays blank.
+  ASSERT_EQ(t.DBGrid1->rowCount(), 2);
+  ASSERT_EQ(t.DBGrid1->horizontalHeaderItem(4)->text(), "LOJA 3");
+  EXPECT_EQ(t.DBGrid1->item(0, 2)->text(), "2.00");
+  EXPECT_EQ(t.DBGrid1->item(0, 4)->text(), "6.00");
+  ASSERT_EQ(t.DBGrid1->horizontalHeaderItem(5)->text(), "LOJA 4");
+  EXPECT_EQ(t.DBGrid1->item(0, 5)->text(), "");
+  EXPECT_TRUE(t.windowTitle().endsWith("[Erro na filial: LOJA 4 | SEM CNPJ]")) << t.windowTitle().toStdString();
+}
+
 TEST_F(TodasFiliaisTela, F5SearchesTheFinderSizeAndF9NeedsTheRowsSize) {
   auto& l = empresa->local();
   l.execute("INSERT INTO cnv_marca (id, nome) VALUES (1, 'FIAT')");

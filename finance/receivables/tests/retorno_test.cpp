@@ -5,10 +5,12 @@
 // interest, paid exactly, under-paid left open ("Divergente"), another agreement's title
 // not found; each settled once with one cash entry, however often or from however many
 // connections the run is repeated. Then the online query's matching and settle rules.
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -337,6 +339,66 @@ TEST_F(RetornoBancario, ARemittedSlipsReturnSettlesTheirReceivablesToTheCent) {
     EXPECT_EQ(campo("SELECT COUNT(*) FROM tcaixa"), "2");
     tela.close();
   }
+}
+
+TEST_F(RetornoBancario, SettlingALongReturnShowsTheTitlesSettledAndTheirAmountWhileTheWindowRepaints) {
+  // 400 paid titles: one of another agreement (not found), one under-paid (left open),
+  // the others paid 100,50 on receivables of 100,00.
+  constexpr int kTitulos = 400;
+  TRUDaBoleto b;
+  configura(b, kBancos[0]);
+  contaDoConvenio(b);
+  for (int i = 1; i <= kTitulos; ++i) {
+    const std::string nn = boleto::IntZero(i, 10);
+    receber(nn, i == 7 ? 2 : 1);
+    titulo(b, kBancos[0].carteira, std::to_string(i));
+    auto& t = b.ListadeBoletos()[b.ListadeBoletos().Count() - 1];
+    t.ValorRecebido = t.ValorPago = d(i == 9 ? "98,00" : "100,50");
+    t.DataOcorrencia = {2025, 3, 12};
+  }
+  // The screen's events processed as the real wait does, and a timer of the window's
+  // thread that notes, each time it fires, how far the wait screen's bar had gone.
+  struct Servico : ui::ScriptedService {
+    void processEvents() override { QApplication::processEvents(); }
+  } servico;
+  ui::ScopedService comServico{servico};
+  TF_BoletoArquivoRetorno tela(c(), b, caixa_);
+  tela.hora = [this] { return hora_; };
+  tela.show();
+  ASSERT_EQ(tela.retorno().linhas.size(), static_cast<std::size_t>(kTitulos));
+  int disparos = 0, noMeio = 0;
+  QTimer relogio;
+  relogio.setInterval(1);
+  QObject::connect(&relogio, &QTimer::timeout, [&] {
+    ++disparos;
+    const auto& p = servico.waitProgress();
+    if (servico.openWaitScreens() > 0 && !p.empty() && p.back().first > 0 && p.back().first < p.back().second)
+      ++noMeio;
+  });
+  relogio.start();
+  servico.clear();
+  tela.BotaoQuitarTudo->click();
+  relogio.stop();
+  EXPECT_GT(disparos, 0) << "the window's thread processed no events while the titles were settled";
+  EXPECT_GT(noMeio, 0) << "no tick came with part of the file settled";
+  EXPECT_EQ(servico.openWaitScreens(), 0);
+  EXPECT_EQ(servico.waitMessages(), std::vector<std::string>{"Quitando contas a receber aguarde..."});
+  const auto& detalhes = servico.waitDetails();
+  ASSERT_GE(detalhes.size(), 3u);
+  EXPECT_EQ(detalhes.front(), "Títulos quitados: 0 de 400 - Valor pago: 0,00");
+  EXPECT_EQ(detalhes.back(), "Títulos quitados: 398 de 400 - Valor pago: 39.999,00");
+  ASSERT_FALSE(servico.waitProgress().empty());
+  EXPECT_EQ(servico.waitProgress().back(), (std::pair<int, int>{kTitulos, kTitulos}));
+  // Saved as before: each covered title settled with its cash entry, the others open.
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', COUNT(*), SUM(Total)) FROM tcontasr WHERE Quitacao = '2025-03-12'"),
+            "398|39999.00");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', COUNT(*), SUM(Credito)) FROM tcaixa"), "398|39999.00");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tcontasr WHERE Quitacao IS NULL"), "2");
+  EXPECT_EQ(tela.ListView1->topLevelItem(0)->text(0), "Quitado");
+  EXPECT_EQ(tela.ListView1->topLevelItem(8)->text(0), "Divergente");
+  EXPECT_NE(servico.lastText().find("Quantidade de contas a receber quitadas com sucesso: 398."), std::string::npos)
+      << servico.lastText();
+  tela.close();
 }
 
 TEST_F(RetornoBancario, AContractIsAdvancedOnceAndAWrittenOffReceivableIsSettledKeepingItsWriteOff) {
