@@ -1,7 +1,9 @@
 #include "sales/CorrecaoItem.h"
 
+#include <QLineEdit>
 #include <QString>
 
+#include "access/Permissao.h"
 #include "lib/TarefaReplicacao.h"
 #include "platform/ui/messages.h"
 #include "registry/products/Agendamento.h"
@@ -22,12 +24,29 @@ bool CorrigeDadosBasicos(db::Connection& c, std::int64_t produto, const std::str
   if (!lidos) return false;
   const TF_ProdCorDadBasico::DadosBasicos atuais{lidos->produto, lidos->custo,        lidos->lucro,
                                                  lidos->venda,   lidos->durabilidade, lidos->validade};
-  const auto corrigidos = TF_ProdCorDadBasico::Pergunta(c, atuais, false, parent, mostra);
+  // The product registry's rights over each value, as its own screen applies them: a value
+  // the role may not alter there is shown here but not open, and kept as stored.
+  const bool nome = VerificaPermissaoSilenciosa(c, "Funcao Alt. Nome", "TF_Prod");
+  const bool valores = VerificaPermissaoSilenciosa(c, "Funcao Alt. Valores", "TF_Prod");
+  const bool durabilidade = VerificaPermissaoSilenciosa(c, "Funcao Alt. Desc, comis, etc...", "TF_Prod");
+  const auto corrigidos = TF_ProdCorDadBasico::Pergunta(c, atuais, false, parent, [&](TF_ProdCorDadBasico& d) {
+    d.EditProduto->setEnabled(nome);
+    for (auto* e : {d.EditCusto, d.EditLucro, d.EditVenda}) e->setEnabled(valores);
+    d.EditDura->setEnabled(durabilidade);
+    mostra(d);
+  });
   if (!corrigidos) {
     ui::showMessage("Operação cancelada o item não foi atualizado.", ui::Icon::Exclamation);
     return false;
   }
-  const auto& n = *corrigidos;
+  auto n = *corrigidos;
+  if (!nome) n.Produto = atuais.Produto;
+  if (!valores) {
+    n.Custo = atuais.Custo;
+    n.Lucro = atuais.Lucro;
+    n.Venda = atuais.Venda;
+  }
+  if (!durabilidade) n.Durabilidade = atuais.Durabilidade;
   try {
     const auto tarefas =
         GravaDadosBasicos(c, produto, {n.Produto, n.Custo, n.Lucro, n.Venda, n.Durabilidade, n.Validade}, cnpjEmpresa);

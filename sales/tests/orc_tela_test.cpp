@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 
 #include "BaseDocumento.h"
+#include "access/CatalogoFuncoes.h"
 #include "access/Logado.h"
 #include "lib/Bloqueio.h"
 #include "registry/products/FProdCorDadBasico.h"
@@ -218,6 +219,26 @@ TEST_F(TelaOrc, DesbloqueioEF6ConferemODireito) {
   };
   t->EditQtdF6();
   EXPECT_EQ(campo("SELECT Venda FROM tproduto WHERE Controle = :pC", {{"pC", oleo_}}), "46.00");
+  // With the registry's alteration right but not its price lock: the name is corrected, the
+  // values are shown closed and kept, as on the product screen.
+  ASSERT_TRUE(acesso::AtualizaFuncaoSistema(c()));
+  c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) SELECT 2, Controle, IF(Nome = 'Funcao Alt. "
+              "Valores', 'N', 'S') FROM tfuncao WHERE Formulario = 'TF_Prod'");
+  const std::string valores = "SELECT CONCAT(Custo, '|', Lucro, '|', Venda) FROM tproduto WHERE Controle = :pC";
+  const std::string antes = campo(valores, {{"pC", oleo_}});
+  bool precoAberto = true;
+  t->mostraDadosBasicos = [&](TF_ProdCorDadBasico& d) {
+    precoAberto = d.EditVenda->isEnabled() || d.EditCusto->isEnabled() || d.EditLucro->isEnabled();
+    d.EditProduto->setText("OLEO 10W40");
+    d.EditCusto->setText("0,50");
+    d.EditVenda->setText("1,00");
+    d.Confirma();
+  };
+  t->EditQtdF6();
+  EXPECT_FALSE(precoAberto);
+  EXPECT_EQ(campo("SELECT Produto FROM tproduto WHERE Controle = :pC", {{"pC", oleo_}}), "OLEO 10W40");
+  EXPECT_EQ(campo(valores, {{"pC", oleo_}}), antes);
+  EXPECT_EQ(t->itens.back().preco.display(2), "46,00");
   PapelLogado = 1;
   delete t;
 }
