@@ -192,8 +192,10 @@ TEST_F(FrenteCaixa, FigurasDosCamposDoItemEDoCabecalho) {
 TEST_F(FrenteCaixa, NenhumDescontoLevaAVendaAbaixoDeZero) {
   auto t = abre();
   tecla(t.get(), Qt::Key_F8);
+  // Tab leaves the code for the line's own fields (Enter would ring it up at once).
   digita(t.get(), QString::number(filtro_));
-  for (int i = 0; i < 4; ++i) tecla(t.get(), Qt::Key_Return);
+  tecla(t.get(), Qt::Key_Tab);
+  for (int i = 0; i < 3; ++i) tecla(t.get(), Qt::Key_Return);
   ASSERT_EQ(QApplication::focusWidget(), t->EditDescV);
   s_.clear();
   t->EditDescV->selectAll();
