@@ -483,6 +483,7 @@ TEST_F(NFeCompraTeste, DuplicatesOffThePurchaseTotalAreTakenOnlyWhenChosen) {
   Nota parte1 = duasLinhas(), parte2 = duasLinhas();
   parte1.nNF = 1302;
   parte2.nNF = 1303;
+  parte1.vNF = parte2.vNF = "57.50";  // what its lines add up to; the duplicates make 100,00
   const struct {
     const char* caso;
     Nota nota;
@@ -567,6 +568,7 @@ TEST_F(NFeCompraTeste, ImportedLinesKeepTheirCostsAndTheNotesTotals) {
     Nota nota;
     nota.nNF = ++nNF;
     nota.itens = k.itens;
+    nota.vNF = k.total;
     const NotaAutorizada n = Autoriza(a, nota);
     auto* t = tela();
     importa(t, arquivo(n.xml));
