@@ -1,6 +1,7 @@
 // TF_FrenteCaixa: the form, its modes and its keys, the blinking prompts, the clearing
 // and showing of the sale controls, the alteration of a stored sale.
 #include "sales/FFrenteCaixa.h"
+#include "sales/DireitosCampos.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -730,16 +731,8 @@ void TF_FrenteCaixa::abreQrys() {
     carregaVeiculos();
     DBVeiculo->setEnabled(true);
     CbCliente->setEnabled(true);
-    if (Status == "Alterando" && !direitos_.silenciosa("Funcao Alt. Cliente")) {
-      CbCliente->setEnabled(false);
-      DBVeiculo->setEnabled(false);
-    }
-    if (!direitos_.silenciosa("Funcao Alt. Data")) EditData->setEnabled(false);
-    if (!direitos_.silenciosa("Funcao Perm. Desconto Geral")) EditValorDesconto->setEnabled(false);
-    if (!direitos_.silenciosa("Funcao Perm. Desconto no Item")) {
-      EditDescP->setEnabled(false);
-      EditDescV->setEnabled(false);
-    }
+    vendas::AplicaDireitosCampos({CbCliente, DBVeiculo, EditData, EditValorDesconto, EditDescP, EditDescV},
+                                 Status == "Alterando", [this](const std::string& f) { return direitos_.silenciosa(f); });
     carregaVendedores();
     DbVendedor->setEnabled(true);
     if (definicao("DefiniVendedorAuto") == "SIM") {

@@ -2,6 +2,7 @@
 #include "sales/AvisosDocumento.h"
 #include "sales/CupomVenda.h"
 #include "sales/ConsultasDocumento.h"
+#include "sales/DireitosCampos.h"
 #include "sales/LayoutDocumento.h"
 #include "sales/ImpressoraCupom.h"
 
@@ -319,6 +320,15 @@ void TF_Orc::trataBotoes() {
   BotaoNFe->setEnabled(navegando);
   BotaoSalvar->setEnabled(Status == "Inserindo" || Status == "Alterando");
   BotaoCancelar->setEnabled(!navegando);
+  if (Status == "Inserindo" || Status == "Alterando") {
+    const vendas::CamposComDireito campos{CbCliente, DBVeiculo, EditData, EditValorDesconto, EditDescP, EditDescV};
+    for (auto* w : {campos.cliente, campos.veiculo, campos.data, campos.descontoGeral, campos.descontoItemP,
+                    campos.descontoItemV})
+      w->setEnabled(true);
+    vendas::AplicaDireitosCampos(campos, Status == "Alterando", [this](const std::string& f) {
+      return VerificaPermissaoSilenciosa(conn_, f, kTela);
+    });
+  }
   PanelStatus->setText("STATUS:  " + Status);
   mostraBotoes();
   if (navegando) VerificaDocFiscal();

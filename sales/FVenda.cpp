@@ -3,6 +3,7 @@
 #include "sales/fiscal/TelaFiscal.h"
 #include "sales/AvisosDocumento.h"
 #include "sales/ConsultasDocumento.h"
+#include "sales/DireitosCampos.h"
 #include "sales/LayoutDocumento.h"
 
 #include <QAction>
@@ -618,6 +619,14 @@ void TF_Venda::trataBotoes() {
                                                     EditExtra, BotaoGravarItem, CbCliente, DbVendedor, DBVeiculo,
                                                     EditKm, EditData, EditFrete, MemoIC})
     w->setEnabled(editando);
+  if (editando) {
+    EditValorDesconto->setEnabled(true);
+    vendas::AplicaDireitosCampos({CbCliente, DBVeiculo, EditData, EditValorDesconto, EditDescP, EditDescV},
+                                 Status == "Alterando", [this](const std::string& f) {
+                                   return VerificaPermissaoSilenciosa(conn_, f, kTela);
+                                 });
+    aplicaVendedorDoUsuario();
+  }
   Panel4->setText("STATUS:  " + Status);
 }
 
@@ -1115,7 +1124,8 @@ void TF_Venda::EditValorDescontoP() {
 }
 
 bool TF_Venda::eventFilter(QObject* o, QEvent* e) {
-  if (e->type() == QEvent::KeyPress) {
+  // A field made read-only (a right the role lacks) takes none of its keys.
+  if (e->type() == QEvent::KeyPress && o->isWidgetType() && static_cast<QWidget*>(o)->isEnabled()) {
     const int k = static_cast<QKeyEvent*>(e)->key();
     if (o == EditValorDesconto && k == Qt::Key_P) {
       EditValorDescontoP();

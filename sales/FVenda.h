@@ -178,6 +178,11 @@ class TF_Venda : public vendas::EntradaItens {
   void relatorioCotacaoVenda(vendas::CotacaoVenda tipo);
   void relerCadastro(const char* tela);
   void vendedorDaCotacao();
+  // The seller linked to the logged-in user (tvend.Usuario), or 0.
+  std::int64_t vendedorDoUsuario();
+  // With DefiniVendedorAuto "SIM" and a seller of the user's own: a new sale takes that
+  // seller, locked; an altered one keeps its seller, locked without "Funcao Alt. Vendedor".
+  void aplicaVendedorDoUsuario();
   void aplicaCoresDeFoco();
   bool gravaItemExtras(std::size_t linha);
   void iniciaImpressoras();

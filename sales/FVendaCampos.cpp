@@ -223,6 +223,25 @@ void TF_Venda::CbClienteExit() {
   if (lib::RetornaConfiguracao(conn_, "DefiniVendedorObrigCotacao") == "SIM") vendedorDaCotacao();
 }
 
+std::int64_t TF_Venda::vendedorDoUsuario() {
+  const auto r = conn_.query("SELECT Controle FROM tvend WHERE Usuario = :pU ORDER BY Controle LIMIT 1",
+                             {{"pU", std::int64_t{UsuarioLogado}}});
+  return r.empty() ? 0 : r[0]["Controle"].asInt();
+}
+
+void TF_Venda::aplicaVendedorDoUsuario() {
+  if (lib::RetornaConfiguracao(conn_, "DefiniVendedorAuto") != "SIM") return;
+  const std::int64_t proprio = vendedorDoUsuario();
+  if (proprio <= 0) return;
+  if (Status == "Inserindo") {
+    for (std::size_t i = 0; i < vendedores_.size(); ++i)
+      if (vendedores_[i] == proprio) DbVendedor->setCurrentIndex(static_cast<int>(i));
+    DbVendedor->setEnabled(false);
+  } else {
+    DbVendedor->setEnabled(VerificaPermissaoSilenciosa(conn_, "Funcao Alt. Vendedor", "TF_Venda"));
+  }
+}
+
 // The seller of the customer's latest phone quotation goes into the sale; the phones by
 // which it was recognised are recorded for the user's own seller.
 void TF_Venda::vendedorDaCotacao() {
@@ -234,9 +253,7 @@ void TF_Venda::vendedorDaCotacao() {
     return;
   }
   if (!q) return;
-  auto meu = conn_.query("SELECT Controle FROM tvend WHERE Usuario = :pU ORDER BY Controle LIMIT 1",
-                         {{"pU", std::int64_t{UsuarioLogado}}});
-  const std::int64_t proprio = meu.empty() ? 0 : meu[0]["Controle"].asInt();
+  const std::int64_t proprio = vendedorDoUsuario();
   if (proprio > 0 && proprio != q->operador) {
     try {
       vendas::AssociaCotacaoCliente(conn_, *q, cliente, proprio, agora());

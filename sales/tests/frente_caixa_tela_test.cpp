@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "frente_caixa_base.h"
+#include "access/CatalogoFuncoes.h"
 #include "screens/AbreTela.h"
 #include "platform/report/document.h"
 #include "registry/staff/FConVendedor.h"
@@ -281,6 +282,61 @@ TEST_F(FrenteCaixaTela, BotoesDeAlterarEExcluirSoForaDaVenda) {
   EXPECT_EQ(t->Status, "Alterando");
   ASSERT_EQ(t->ListViewItems->topLevelItemCount(), 1);
   EXPECT_EQ(t->ListViewItems->topLevelItem(0)->text(1), "FILTRO");
+}
+
+// The counter's fields under the role's rights, each refused in turn to a role holding the
+// rest: the date and both discounts read-only on a new and an altered sale, the customer and
+// plate only on an altered one; with every right granted all of them are editable.
+TEST_F(FrenteCaixaTela, CamposSobOsDireitosDoPapel) {
+  {
+    auto t = abre();
+    vendaSalva(t.get(), {filtro_});
+  }
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (2, 'CAIXA', 'N')");
+  ASSERT_TRUE(acesso::AtualizaFuncaoSistema(c()));
+  PapelLogado = 2;
+  struct Caso {
+    const char* negada;
+    std::vector<std::string> inserindo, alterando;  // the fields read-only
+  };
+  const std::vector<Caso> casos = {
+      {"Funcao Alt. Data", {"EditData"}, {"EditData"}},
+      {"Funcao Perm. Desconto Geral", {"EditValorDesconto"}, {"EditValorDesconto"}},
+      {"Funcao Perm. Desconto no Item", {"EditDescP", "EditDescV"}, {"EditDescP", "EditDescV"}},
+      {"Funcao Alt. Cliente", {}, {"CbCliente", "DBVeiculo"}},
+      {"", {}, {}},
+  };
+  const auto confere = [](TF_FrenteCaixa* t, const std::vector<std::string>& refusados, const char* quando) {
+    for (const char* nome : {"CbCliente", "DBVeiculo", "EditData", "EditValorDesconto", "EditDescP", "EditDescV"}) {
+      auto* w = t->findChild<QWidget*>(nome);
+      ASSERT_NE(w, nullptr) << nome;
+      const bool refusado = std::find(refusados.begin(), refusados.end(), nome) != refusados.end();
+      EXPECT_EQ(w->isEnabled(), !refusado) << nome << " " << quando;
+    }
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.negada);
+    c().execute("DELETE FROM tpapelfuncao");
+    c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) SELECT 2, Controle, IF(Nome = :pN, 'N', 'S') "
+                "FROM tfuncao WHERE Formulario = 'TF_FrenteCaixa'",
+                {{"pN", std::string(k.negada)}});
+    {
+      auto t = abre();
+      tecla(t.get(), Qt::Key_F8);
+      ASSERT_EQ(t->Status, "Inserindo");
+      confere(t.get(), k.inserindo, "inserindo");
+    }
+    auto t = abre();
+    s_.queueInput(std::string("NC"));
+    s_.queueInput(std::string("1"));
+    s_.queueAnswer(ui::Answer::Yes);
+    QTest::mouseClick(t->BotaoAlterar, Qt::LeftButton);
+    ASSERT_EQ(t->Status, "Alterando") << s_.lastText();
+    confere(t.get(), k.alterando, "alterando");
+    s_.queueAnswer(ui::Answer::Yes);
+    tecla(t.get(), Qt::Key_Escape);  // the alteration given up, its lock freed
+    ASSERT_EQ(t->Status, "Navegando");
+  }
 }
 
 // Without "Botao Pagamento" the save goes on to the document with no payment screen and
