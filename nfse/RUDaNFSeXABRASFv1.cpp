@@ -15,18 +15,6 @@ using fiscal::tcDe2;
 using fiscal::tcDe4;
 using fiscal::tcStr;
 
-namespace {
-
-
-std::string Escapar(const std::string& s) {
-  std::string r;
-  for (char c : s) r += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
-  return r;
-}
-
-
-}  // namespace
-
 // ---- writer --------------------------------------------------------------------------------
 
 void TNFSeW_ABRASFv1::Configuracao() {
@@ -303,7 +291,7 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
   const auto& e = Owner().Configuracoes().Geral().Emitente;
   const std::string versao = ConfigWebServices().VersaoAtrib.empty() ? "" : " versao=\"" + ConfigWebServices().VersaoAtrib + "\"";
   r.ArquivoEnvio = "<" + Nome(doc.DocElemento) + NameSpace(doc) + "><" + Nome("LoteRps") + GerarIdLote(r.NumeroLote) +
-                   versao + "><" + Nome("NumeroLote") + ">" + Escapar(r.NumeroLote) + "</" + Nome("NumeroLote") + "><" + Nome("Cnpj") +
+                   versao + "><" + Nome("NumeroLote") + ">" + EscaparTags(r.NumeroLote) + "</" + Nome("NumeroLote") + "><" + Nome("Cnpj") +
                    ">" + Digitos(e.CNPJ) + "</" + Nome("Cnpj") + ">" + GetInscMunic(e.InscMun, pre) + "<" +
                    Nome("QuantidadeRps") + ">" + std::to_string(n) + "</" + Nome("QuantidadeRps") + "><" + Nome("ListaRps") +
                    ">" + rps + "</" + Nome("ListaRps") + "></" + Nome("LoteRps") + "></" + Nome(doc.DocElemento) + ">";
@@ -322,7 +310,7 @@ void TRUDaNFSeProviderABRASFv1::PrepararConsultaSituacao(TNFSeConsultaSituacaoRe
   if (r.Protocolo.empty()) return Erro(r, "X101", "Número do Protocolo não informado");
   const auto& e = ConfigMsgDados().ConsultarSituacao;
   r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + ">" + Prestador() + "<" + Nome("Protocolo") + ">" +
-                   Escapar(r.Protocolo) + "</" + Nome("Protocolo") + "></" + Nome(e.DocElemento) + ">";
+                   EscaparTags(r.Protocolo) + "</" + Nome("Protocolo") + "></" + Nome(e.DocElemento) + ">";
 }
 
 void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& r) {
@@ -340,7 +328,7 @@ void TRUDaNFSeProviderABRASFv1::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResp
   if (r.Protocolo.empty()) return Erro(r, "X101", "Número do Protocolo não informado");
   const auto& e = ConfigMsgDados().ConsultarLote;
   r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + ">" + Prestador() + "<" + Nome("Protocolo") + ">" +
-                   Escapar(r.Protocolo) + "</" + Nome("Protocolo") + "></" + Nome(e.DocElemento) + ">";
+                   EscaparTags(r.Protocolo) + "</" + Nome("Protocolo") + "></" + Nome(e.DocElemento) + ">";
 }
 
 namespace {
@@ -378,8 +366,8 @@ void TRUDaNFSeProviderABRASFv1::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporR
   if (r.SerieRps.empty()) return Erro(r, "X103", "Série do RPS não informada");
   const auto& e = ConfigMsgDados().ConsultarNFSeRps;
   r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("IdentificacaoRps") + "><" + Nome("Numero") + ">" +
-                   Escapar(r.NumeroRps) + "</" + Nome("Numero") + "><" + Nome("Serie") + ">" + Escapar(r.SerieRps) + "</" +
-                   Nome("Serie") + "><" + Nome("Tipo") + ">" + Escapar(r.TipoRps.empty() ? "1" : r.TipoRps) + "</" +
+                   EscaparTags(r.NumeroRps) + "</" + Nome("Numero") + "><" + Nome("Serie") + ">" + EscaparTags(r.SerieRps) + "</" +
+                   Nome("Serie") + "><" + Nome("Tipo") + ">" + EscaparTags(r.TipoRps.empty() ? "1" : r.TipoRps) + "</" +
                    Nome("Tipo") + "></" + Nome("IdentificacaoRps") + ">" + Prestador() + "</" + Nome(e.DocElemento) + ">";
 }
 
@@ -403,11 +391,11 @@ void TRUDaNFSeProviderABRASFv1::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r)
   const std::string pre = ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":";
   r.ArquivoEnvio = "<" + Nome("CancelarNfseEnvio") + NameSpace(ConfigMsgDados().CancelarNFSe) + "><" + Nome("Pedido") + "><" +
                    Nome("InfPedidoCancelamento") + GerarIdCancelamento(Digitos(e.CNPJ), Digitos(e.InscMun), Digitos(i.NumeroNFSe)) +
-                   "><" + Nome("IdentificacaoNfse") + "><" + Nome("Numero") + ">" + Escapar(i.NumeroNFSe) + "</" + Nome("Numero") +
+                   "><" + Nome("IdentificacaoNfse") + "><" + Nome("Numero") + ">" + EscaparTags(i.NumeroNFSe) + "</" + Nome("Numero") +
                    "><" + Nome("Cnpj") + ">" + Digitos(e.CNPJ) + "</" + Nome("Cnpj") + ">" + GetInscMunic(e.InscMun, pre) + "<" +
                    Nome("CodigoMunicipio") + ">" + std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) + "</" +
                    Nome("CodigoMunicipio") + "></" + Nome("IdentificacaoNfse") + "><" + Nome("CodigoCancelamento") + ">" +
-                   Escapar(i.CodCancelamento) + "</" + Nome("CodigoCancelamento") + "></" + Nome("InfPedidoCancelamento") + "></" +
+                   EscaparTags(i.CodCancelamento) + "</" + Nome("CodigoCancelamento") + "></" + Nome("InfPedidoCancelamento") + "></" +
                    Nome("Pedido") + "></" + Nome("CancelarNfseEnvio") + ">";
 }
 

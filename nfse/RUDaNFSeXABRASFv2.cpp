@@ -17,26 +17,6 @@ using fiscal::tcDe2;
 using fiscal::tcInt;
 using fiscal::tcStr;
 
-namespace {
-
-
-std::string Escapar(const std::string& s) {
-  std::string r;
-  for (char c : s) {
-    switch (c) {
-      case '&': r += "&amp;"; break;
-      case '<': r += "&lt;"; break;
-      case '>': r += "&gt;"; break;
-      case '"': r += "&quot;"; break;
-      default: r += c;
-    }
-  }
-  return r;
-}
-
-
-}  // namespace
-
 // ---- writer --------------------------------------------------------------------------------
 
 void TNFSeW_ABRASFv2::Configuracao() {
@@ -596,7 +576,7 @@ void TRUDaNFSeProviderABRASFv2::PrepararEmitir(TNFSeEmiteResponse& r) {
   const TDocElement& doc = r.ModoEnvio == meLoteSincrono ? ConfigMsgDados().LoteRpsSincrono : ConfigMsgDados().LoteRps;
   const std::string versao = ConfigWebServices().VersaoAtrib.empty() ? "" : " versao=\"" + ConfigWebServices().VersaoAtrib + "\"";
   r.ArquivoEnvio = "<" + Nome(doc.DocElemento) + NameSpace(doc) + "><" + Nome("LoteRps") + GerarIdLote(r.NumeroLote) +
-                   versao + "><" + Nome("NumeroLote") + ">" + Escapar(r.NumeroLote) + "</" + Nome("NumeroLote") + "><" +
+                   versao + "><" + Nome("NumeroLote") + ">" + EscaparTags(r.NumeroLote) + "</" + Nome("NumeroLote") + "><" +
                    Nome("Prestador") + ">" + IdentificacaoPrestador() + "</" + Nome("Prestador") + "><" +
                    Nome("QuantidadeRps") + ">" + std::to_string(n) + "</" + Nome("QuantidadeRps") + "><" +
                    Nome("ListaRps") + ">" + rps + "</" + Nome("ListaRps") + "></" + Nome("LoteRps") + "></" +
@@ -722,7 +702,7 @@ void TRUDaNFSeProviderABRASFv2::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResp
   }
   const auto& e = ConfigMsgDados().ConsultarLote;
   r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("Prestador") + ">" + IdentificacaoPrestador() +
-                   "</" + Nome("Prestador") + "><" + Nome("Protocolo") + ">" + Escapar(r.Protocolo) + "</" +
+                   "</" + Nome("Prestador") + "><" + Nome("Protocolo") + ">" + EscaparTags(r.Protocolo) + "</" +
                    Nome("Protocolo") + "></" + Nome(e.DocElemento) + ">";
 }
 
@@ -749,8 +729,8 @@ void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporR
   }
   const auto& e = ConfigMsgDados().ConsultarNFSeRps;
   r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("IdentificacaoRps") + "><" + Nome("Numero") +
-                   ">" + Escapar(r.NumeroRps) + "</" + Nome("Numero") + "><" + Nome("Serie") + ">" + Escapar(r.SerieRps) +
-                   "</" + Nome("Serie") + "><" + Nome("Tipo") + ">" + Escapar(r.TipoRps.empty() ? "1" : r.TipoRps) +
+                   ">" + EscaparTags(r.NumeroRps) + "</" + Nome("Numero") + "><" + Nome("Serie") + ">" + EscaparTags(r.SerieRps) +
+                   "</" + Nome("Serie") + "><" + Nome("Tipo") + ">" + EscaparTags(r.TipoRps.empty() ? "1" : r.TipoRps) +
                    "</" + Nome("Tipo") + "></" + Nome("IdentificacaoRps") + "><" + Nome("Prestador") + ">" +
                    IdentificacaoPrestador() + "</" + Nome("Prestador") + "></" + Nome(e.DocElemento) + ">";
 }
@@ -807,8 +787,8 @@ void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeporFaixa(TNFSeConsultaNFSeRe
   r.Metodo = tmConsultarNFSePorFaixa;
   r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("Prestador") + ">" + IdentificacaoPrestador() +
                    "</" + Nome("Prestador") + "><" + Nome("Faixa") + "><" + Nome("NumeroNfseInicial") + ">" +
-                   Escapar(i.NumeroIniNFSe) + "</" + Nome("NumeroNfseInicial") + "><" + Nome("NumeroNfseFinal") + ">" +
-                   Escapar(i.NumeroFinNFSe.empty() ? i.NumeroIniNFSe : i.NumeroFinNFSe) + "</" +
+                   EscaparTags(i.NumeroIniNFSe) + "</" + Nome("NumeroNfseInicial") + "><" + Nome("NumeroNfseFinal") + ">" +
+                   EscaparTags(i.NumeroFinNFSe.empty() ? i.NumeroIniNFSe : i.NumeroFinNFSe) + "</" +
                    Nome("NumeroNfseFinal") + "></" + Nome("Faixa") + "><" + Nome("Pagina") + ">" +
                    std::to_string(i.Pagina < 1 ? 1 : i.Pagina) + "</" + Nome("Pagina") + "></" + Nome(e.DocElemento) + ">";
 }
@@ -884,12 +864,12 @@ void TRUDaNFSeProviderABRASFv2::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r)
   r.ArquivoEnvio = "<" + Nome("CancelarNfseEnvio") + NameSpace(c) + "><" + Nome("Pedido") + "><" +
                    Nome("InfPedidoCancelamento") +
                    GerarIdCancelamento(Digitos(e.CNPJ), Digitos(e.InscMun), Digitos(i.NumeroNFSe)) + "><" +
-                   Nome("IdentificacaoNfse") + "><" + Nome("Numero") + ">" + Escapar(i.NumeroNFSe) + "</" +
+                   Nome("IdentificacaoNfse") + "><" + Nome("Numero") + ">" + EscaparTags(i.NumeroNFSe) + "</" +
                    Nome("Numero") + "><" + Nome("CpfCnpj") + ">" + GetCpfCnpj(e.CNPJ, pre) + "</" + Nome("CpfCnpj") +
                    ">" + GetInscMunic(e.InscMun, pre) + "<" + Nome("CodigoMunicipio") + ">" +
                    std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) + "</" + Nome("CodigoMunicipio") +
                    "></" + Nome("IdentificacaoNfse") + "><" + Nome("CodigoCancelamento") + ">" +
-                   Escapar(i.CodCancelamento) + "</" + Nome("CodigoCancelamento") + "></" +
+                   EscaparTags(i.CodCancelamento) + "</" + Nome("CodigoCancelamento") + "></" +
                    Nome("InfPedidoCancelamento") + "></" + Nome("Pedido") + "></" + Nome("CancelarNfseEnvio") + ">";
 }
 

@@ -308,18 +308,7 @@ std::string TRUDaNFSeXWebservice::ConteudoTexto(const std::string& xml) {
   return fiscal::TextoDe(doc.Raiz());
 }
 
-std::string TRUDaNFSeXWebservice::Escapar(const std::string& texto) {
-  std::string r;
-  for (char c : texto) {
-    switch (c) {
-      case '&': r += "&amp;"; break;
-      case '<': r += "&lt;"; break;
-      case '>': r += "&gt;"; break;
-      default: r += c;
-    }
-  }
-  return r;
-}
+std::string TRUDaNFSeXWebservice::Escapar(const std::string& texto) { return EscaparTags(texto); }
 
 std::string TRUDaNFSeXWebservice::GerarPrefixoArquivo() const {
   std::string p;

@@ -80,6 +80,23 @@ TEST(ABRASFv1, LoteAssincronoDoEnvioANota) {
   }
 }
 
+// The lot's notes hold the text of their RPS as the municipality escaped it: read back
+// the same, never as markup.
+TEST(ABRASFv1, TextoEscapadoNaRespostaVoltaIgual) {
+  AmbienteV1 a;
+  const std::string texto = "Kit <Filtro> & oleo \"5W30\"";
+  nfse_teste::PreencherRps(a.c.NotasFiscais().New().NFSe, "33");
+  a.c.NotasFiscais().Items(0).NFSe.Servico.Discriminacao = texto;
+  a.c.Emitir("9", meAutomatico, false);
+  const auto& lote = a.c.WebService().ConsultaLoteRps;
+  ASSERT_EQ(lote.Erros.Count(), 0u) << lote.Erros[0].Codigo << " " << lote.Erros[0].Descricao;
+  EXPECT_TRUE(lote.Sucesso);
+  EXPECT_EQ(lote.Situacao, "4");
+  ASSERT_EQ(a.c.NotasFiscais().Count(), 1u);
+  EXPECT_EQ(a.c.NotasFiscais().Items(0).NFSe.Numero, "501");
+  EXPECT_EQ(a.c.NotasFiscais().Items(0).NFSe.Servico.Discriminacao, texto);
+}
+
 // Answers without what the operation expects end as named errors, never as a success.
 TEST(ABRASFv1, FormasDeRespostaIncompletas) {
   const std::string ns = " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"";

@@ -215,6 +215,57 @@ TEST(ABRASFv2, LoteSincronoComDoisRps) {
   EXPECT_NE(a.c.NotasFiscais().Items(0).NFSe.Numero, a.c.NotasFiscais().Items(1).NFSe.Numero);
 }
 
+// A text that the municipality escaped once, correctly, comes back as the same text in
+// every answer that holds notes: the note is issued, read and listed, never an error.
+TEST(ABRASFv2, TextoEscapadoNaRespostaVoltaIgual) {
+  const std::string texto = "Kit <Filtro> & oleo \"5W30\"";
+  enum Operacao { unitario, sincrono, assincrono, faixa, tomados };
+  for (const auto op : {unitario, sincrono, assincrono, faixa, tomados}) {
+    Ambiente a;
+    const std::string caso = std::to_string(op);
+    if (op == faixa || op == tomados) {
+      // Two notes made from RPS the municipality keeps, the first holding the text.
+      std::string declaracao = "<InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>7</Numero><Serie>A1"
+                               "</Serie><Tipo>1</Tipo></IdentificacaoRps></Rps><Servico><Discriminacao>" +
+                               nfse_teste::Escapar(texto) + "</Discriminacao></Servico></InfDeclaracaoPrestacaoServico>";
+      const std::string lista = MunicipioV2::CompNfseDe("301", declaracao) +
+                                MunicipioV2::CompNfseDe("302", "<InfDeclaracaoPrestacaoServico/>");
+      const std::string ns = " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"";
+      a.municipio.respostaFixa = op == faixa ? "<ConsultarNfseFaixaResposta" + ns + "><ListaNfse>" + lista +
+                                                   "</ListaNfse></ConsultarNfseFaixaResposta>"
+                                             : "<ConsultarNfseServicoTomadoResposta" + ns + "><ListaNfse>" + lista +
+                                                   "</ListaNfse></ConsultarNfseServicoTomadoResposta>";
+      TInfConsultaNFSe i;
+      i.tpConsulta = op == faixa ? tcPorFaixa : tcServicoTomado;
+      if (op == faixa) i.NumeroIniNFSe = i.NumeroFinNFSe = "301";
+      i.DataInicial = {{2024, 3, 1}, {}};
+      i.DataFinal = {{2024, 3, 31}, {}};
+      i.CNPJTomador = "12345678909";
+      i.CNPJPrestador = "11222333000181";
+      i.Pagina = 1;
+      a.c.ConsultarNFSeGenerico(i);
+      const auto& r = a.c.WebService().ConsultaNFSe;
+      ASSERT_EQ(r.Erros.Count(), 0u) << caso << ": " << r.Erros[0].Codigo << " " << r.Erros[0].Descricao;
+      ASSERT_EQ(a.c.NotasFiscais().Count(), 2u) << caso;
+      EXPECT_EQ(a.c.NotasFiscais().Items(0).NFSe.Numero, "301") << caso;
+      EXPECT_EQ(a.c.NotasFiscais().Items(0).NFSe.Servico.Discriminacao, texto) << caso;
+      EXPECT_EQ(a.c.NotasFiscais().Items(1).NFSe.Numero, "302") << caso;
+      continue;
+    }
+    a.NovoRps("61").Servico.Discriminacao = texto;
+    a.c.Emitir("5", op == unitario ? meUnitario : op == sincrono ? meLoteSincrono : meLoteAssincrono, false);
+    const auto& e = a.c.WebService().Emite;
+    ASSERT_EQ(e.Erros.Count(), 0u) << caso << ": " << e.Erros[0].Codigo << " " << e.Erros[0].Descricao;
+    EXPECT_TRUE(e.Sucesso) << caso;
+    EXPECT_EQ(a.municipio.Pedidos()[0].erroSchema, "") << caso;
+    ASSERT_EQ(a.c.NotasFiscais().Count(), 1u) << caso;
+    const auto& n = a.c.NotasFiscais().Items(0).NFSe;
+    EXPECT_FALSE(n.Numero.empty()) << caso;
+    EXPECT_EQ(n.Servico.Discriminacao, texto) << caso;
+    if (op == assincrono) EXPECT_EQ(a.c.WebService().ConsultaLoteRps.Situacao, "4");
+  }
+}
+
 // Errors found before sending stop the operation with their code and send nothing.
 TEST(ABRASFv2, ErrosAntesDoEnvio) {
   struct Caso {
