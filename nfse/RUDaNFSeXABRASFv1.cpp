@@ -274,6 +274,7 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
   for (std::size_t i = 0; i < notas.Count(); ++i) {
     auto& nota = notas.Items(i);
     nota.GerarXML();
+    AlertasDoEscritor(r, nota);
     std::string x = SemDeclaracao(nota.XmlRps);
     if (ConfigAssinar().Rps) {
       try {

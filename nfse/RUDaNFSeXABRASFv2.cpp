@@ -547,13 +547,7 @@ void TRUDaNFSeProviderABRASFv2::PrepararEmitir(TNFSeEmiteResponse& r) {
   for (std::size_t i = 0; i < notas.Count(); ++i) {
     auto& nota = notas.Items(i);
     nota.GerarXML();
-    if (!nota.Alertas().empty()) {
-      for (std::size_t p = 0, q; p < nota.Alertas().size(); p = q + 1) {
-        q = nota.Alertas().find('\n', p);
-        if (q == std::string::npos) q = nota.Alertas().size();
-        if (q > p) Erro(r, "X201", nota.Alertas().substr(p, q - p));
-      }
-    }
+    AlertasDoEscritor(r, nota);
     std::string x = SemDeclaracao(nota.XmlRps);
     const bool assinar = r.ModoEnvio == meUnitario ? ConfigAssinar().RpsGerarNFSe : ConfigAssinar().Rps;
     if (assinar) {
@@ -899,6 +893,7 @@ void TRUDaNFSeProviderABRASFv2::PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse
   if (r.Erros.Count() > 0) return;
   auto& nota = notas.Items(0);
   nota.GerarXML();
+  AlertasDoEscritor(r, nota);
   std::string x = SemDeclaracao(nota.XmlRps);
   std::erase(x, '\r');
   std::erase(x, '\n');

@@ -995,6 +995,7 @@ void TRUDaNFSeProviderPadraoNacional::PrepararEmitir(TNFSeEmiteResponse& r) {
     return Erro(r, "X201", "Série da DPS inválida: \"" + nota.NFSe.IdentificacaoRps.Serie +
                                "\" (de 1 a 5 algarismos, não todos zero).");
   nota.GerarXML();
+  AlertasDoEscritor(r, nota);
   std::string xml = SemQuebras(nota.XmlRps);
   try {
     xml = Owner().SSL().Assinar(xml, "DPS", "infDPS", "", "", "", ConfigAssinar().IncluirURI ? ConfigGeral().Identificador : "ID");

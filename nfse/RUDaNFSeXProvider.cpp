@@ -297,6 +297,16 @@ void TRUDaNFSeXProvider::Erro(TNFSeWebserviceResponse& r, const std::string& cod
   r.Erro(codigo, descricao);
 }
 
+void TRUDaNFSeXProvider::AlertasDoEscritor(TNFSeWebserviceResponse& r, const TNotaFiscal& nota) {
+  const std::string& a = nota.Alertas();
+  for (std::size_t p = 0, q; p < a.size(); p = q + 1) {
+    q = a.find('\n', p);
+    if (q == std::string::npos) q = a.size();
+    const std::string linha = rtl::Trim(a.substr(p, q - p));
+    if (!linha.empty()) r.Alertas.New().Descricao = linha;
+  }
+}
+
 void TRUDaNFSeXProvider::Assinar(TNFSeWebserviceResponse& r, bool assinar, const TDocElement& elemento,
                                  bool prefixoNoInf, const std::string& prefixoInf) {
   if (!assinar) return;

@@ -180,6 +180,10 @@ class TRUDaNFSeXProvider {
   [[noreturn]] void Recusar();
   // The named error and alert items of an answer.
   static void Erro(TNFSeWebserviceResponse& r, const std::string& codigo, const std::string& descricao);
+  // The writer's alerts of a note just written, one alert item each with the writer's
+  // own text (the element's id, tag and what is wrong); they are not errors of the
+  // answer, and the schema validation refuses an RPS the schema does not admit.
+  static void AlertasDoEscritor(TNFSeWebserviceResponse& r, const TNotaFiscal& nota);
 
  private:
   // `metodo` is read after the preparation, which may choose it (the generic NFS-e query).

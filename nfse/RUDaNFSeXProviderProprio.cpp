@@ -87,6 +87,7 @@ void TRUDaNFSeProviderProprio::PrepararEmitir(TNFSeEmiteResponse& r) {
   for (std::size_t i = 0; i < notas.Count(); ++i) {
     auto& nota = notas.Items(i);
     nota.GerarXML();
+    AlertasDoEscritor(r, nota);
     nota.XmlRps = TrocarQuebraDeLinha(ConverterXmlUtf8(nota.XmlRps), "");
     if (PodeAssinarRps(r.ModoEnvio)) {
       try {
@@ -162,6 +163,7 @@ void TRUDaNFSeProviderProprio::PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse&
   const std::string idAttr = ConfigAssinar().IncluirURI ? ConfigGeral().Identificador : "ID";
   auto& nota = notas.Items(0);
   nota.GerarXML();
+  AlertasDoEscritor(r, nota);
   nota.XmlRps = TrocarQuebraDeLinha(ConverterXmlUtf8(nota.XmlRps), "");
   if (ConfigAssinar().RpsSubstituirNFSe) {
     try {

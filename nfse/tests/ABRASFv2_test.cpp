@@ -292,17 +292,37 @@ TEST(ABRASFv2, ErrosAntesDoEnvio) {
   }
 }
 
-TEST(ABRASFv2, RpsForaDoSchemaNaoSai) {
-  Ambiente a;
-  auto& n = a.NovoRps("40");
-  n.Servico.CodigoMunicipio = "15";  // not an IBGE code
-  a.c.Emitir("", meUnitario, false);
-  const auto& e = a.c.WebService().Emite;
-  ASSERT_GE(e.Erros.Count(), 1u);
-  bool validacao = false;
-  for (const auto& x : e.Erros) validacao = validacao || x.Codigo == "X800" || x.Codigo == "X201";
-  EXPECT_TRUE(validacao);
-  EXPECT_TRUE(a.municipio.Pedidos().empty());
+// The writer's alerts stay alerts with the writer's own text: an RPS outside the schema
+// is refused by the validation (X800) and never sent; one the schema admits is sent.
+TEST(ABRASFv2, AlertasDoEscritorComSeuTexto) {
+  struct Caso {
+    const char* nome;
+    std::function<void(TNFSe&)> mudar;
+    bool enviado;
+    const char* alerta;
+  } casos[] = {
+      {"discriminacao vazia", [](TNFSe& n) { n.Servico.Discriminacao.clear(); }, false, "Nenhum valor informado"},
+      // the schema takes any number of up to 7 digits; the layout wants 7
+      {"municipio curto", [](TNFSe& n) { n.Servico.CodigoMunicipio = "15"; }, true,
+       "Tamanho menor que o mínimo permitido [15]"}};
+  for (const auto& c : casos) {
+    Ambiente a;
+    c.mudar(a.NovoRps("40"));
+    a.c.Emitir("", meUnitario, false);
+    const auto& e = a.c.WebService().Emite;
+    for (const auto& x : e.Erros) EXPECT_NE(x.Codigo, "X201") << c.nome << ": " << x.Descricao;
+    bool achado = false;
+    for (const auto& x : e.Alertas) achado = achado || x.Descricao.find(c.alerta) != std::string::npos;
+    EXPECT_TRUE(achado) << c.nome;
+    EXPECT_EQ(a.municipio.Pedidos().size(), c.enviado ? 1u : 0u) << c.nome;
+    if (c.enviado) {
+      EXPECT_EQ(e.Erros.Count(), 0u) << c.nome;
+      EXPECT_TRUE(e.Sucesso) << c.nome;
+    } else {
+      ASSERT_EQ(e.Erros.Count(), 1u) << c.nome;
+      EXPECT_EQ(e.Erros[0].Codigo, "X800") << c.nome;
+    }
+  }
 }
 
 TEST(ABRASFv2, FalhaHttpViraErroDeConexao) {
