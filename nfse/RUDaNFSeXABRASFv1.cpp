@@ -47,15 +47,47 @@ bool TNFSeW_ABRASFv1::GerarXml() {
   Gerador.wCampo(tcStr, "#7", "OptanteSimplesNacional", 1, 1, 1, provider_.SimNaoToStr(NFSe->OptanteSimplesNacional));
   Gerador.wCampo(tcStr, "#8", "IncentivadorCultural", 1, 1, 1, provider_.SimNaoToStr(NFSe->IncentivadorCultural));
   Gerador.wCampo(tcStr, "#9", "Status", 1, 1, 1, StatusRPSToStr(NFSe->StatusRps));
+  GerarRpsSubstituido();
   GerarServico();
   Gerador.wGrupo("Prestador");
   Gerador.wCampo(tcStr, "#36", "Cnpj", 14, 14, 1, Digitos(NFSe->Prestador.IdentificacaoPrestador.CpfCnpj), "CNPJ");
   Gerador.wCampo(tcStr, "#37", "InscricaoMunicipal", 1, 15, 0, NFSe->Prestador.IdentificacaoPrestador.InscricaoMunicipal);
   Gerador.wGrupo("/Prestador");
   GerarTomador();
+  GerarIntermediarioServico();
+  GerarConstrucaoCivil();
   Gerador.wGrupo("/InfRps");
   Gerador.wGrupo("/Rps");
   return true;
+}
+
+void TNFSeW_ABRASFv1::GerarRpsSubstituido() {
+  const auto& s = NFSe->RpsSubstituido;
+  if (s.Numero.empty()) return;
+  Gerador.wGrupo("RpsSubstituido");
+  Gerador.wCampo(tcStr, "#10", "Numero", 1, 15, 1, Digitos(s.Numero), "Número do RPS substituído");
+  Gerador.wCampo(tcStr, "#11", "Serie", 1, 5, 1, s.Serie, "Série do RPS substituído");
+  Gerador.wCampo(tcStr, "#12", "Tipo", 1, 1, 1, provider_.TipoRPSToStr(s.Tipo), "Tipo do RPS substituído");
+  Gerador.wGrupo("/RpsSubstituido");
+}
+
+void TNFSeW_ABRASFv1::GerarIntermediarioServico() {
+  const auto& i = NFSe->Intermediario;
+  if (i.RazaoSocial.empty() && i.Identificacao.CpfCnpj.empty()) return;
+  Gerador.wGrupo("IntermediarioServico");
+  Gerador.wCampo(tcStr, "#48", "RazaoSocial", 1, 115, 1, i.RazaoSocial, "Razão Social do Intermediário");
+  GerarCPFCNPJ(i.Identificacao.CpfCnpj);
+  Gerador.wCampo(tcStr, "#50", "InscricaoMunicipal", 1, 15, 0, i.Identificacao.InscricaoMunicipal);
+  Gerador.wGrupo("/IntermediarioServico");
+}
+
+void TNFSeW_ABRASFv1::GerarConstrucaoCivil() {
+  const auto& c = NFSe->ConstrucaoCivil;
+  if (c.CodigoObra.empty()) return;
+  Gerador.wGrupo(TagConstrucaoCivil);
+  Gerador.wCampo(tcStr, "#51", "CodigoObra", 1, 15, 1, c.CodigoObra, "Código da Obra");
+  Gerador.wCampo(tcStr, "#52", "Art", 1, 15, 1, c.Art, "Código ART");
+  Gerador.wGrupo("/" + TagConstrucaoCivil);
 }
 
 void TNFSeW_ABRASFv1::GerarServico() {
@@ -225,6 +257,25 @@ void TNFSeR_ABRASFv1::LerComuns(const _xmlNode* inf) {
       en.UF = xml::Texto(e, "Uf");
       en.CEP = xml::Texto(e, "Cep");
     }
+  }
+  if (const auto* s = xml::Filho(inf, "RpsSubstituido")) {
+    NFSe->RpsSubstituido.Numero = xml::Texto(s, "Numero");
+    NFSe->RpsSubstituido.Serie = xml::Texto(s, "Serie");
+    NFSe->RpsSubstituido.Tipo = provider_.StrToTipoRPS(ok, xml::Texto(s, "Tipo"));
+  }
+  if (const auto* i = xml::Filho(inf, "IntermediarioServico")) {
+    NFSe->Intermediario.RazaoSocial = xml::Texto(i, "RazaoSocial");
+    const auto* cc = xml::Filho(i, "CpfCnpj");
+    const std::string cnpj = xml::Texto(cc, "Cnpj");
+    NFSe->Intermediario.Identificacao.CpfCnpj = cnpj.empty() ? xml::Texto(cc, "Cpf") : cnpj;
+    NFSe->Intermediario.Identificacao.InscricaoMunicipal = xml::Texto(i, "InscricaoMunicipal");
+  }
+  // Both spellings of the building-work group: the schema's and the layout manual's.
+  const auto* obra = xml::Filho(inf, "ContrucaoCivil");
+  if (!obra) obra = xml::Filho(inf, "ConstrucaoCivil");
+  if (obra) {
+    NFSe->ConstrucaoCivil.CodigoObra = xml::Texto(obra, "CodigoObra");
+    NFSe->ConstrucaoCivil.Art = xml::Texto(obra, "Art");
   }
 }
 

@@ -14,12 +14,18 @@ namespace nfse {
 class TNFSeW_ABRASFv1 : public TNFSeWClass {
  public:
   using TNFSeWClass::TNFSeWClass;
+  // The building-work group: the published 1.00 schema spells it "ContrucaoCivil"; a
+  // service that spells it otherwise sets this in its writer's Configuracao.
+  std::string TagConstrucaoCivil = "ContrucaoCivil";
   void Configuracao() override;
   bool GerarXml() override;
 
  protected:
+  virtual void GerarRpsSubstituido();
   virtual void GerarServico();
   virtual void GerarTomador();
+  virtual void GerarIntermediarioServico();
+  virtual void GerarConstrucaoCivil();
 };
 
 class TNFSeR_ABRASFv1 : public TNFSeRClass {

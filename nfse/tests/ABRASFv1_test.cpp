@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "nfse/RUDaNFSeX.h"
+#include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/tests/MunicipioTeste.h"
 
 namespace nfse {
@@ -48,6 +49,92 @@ TEST(ABRASFv1, RpsValidoELidoDeVolta) {
   EXPECT_EQ(lido.Servico.Valores.Aliquota, D("5"));
   EXPECT_EQ(lido.DataEmissao, nota.NFSe.DataEmissao);
   EXPECT_EQ(lido.Tomador.RazaoSocial, "JOAO DA SILVA");
+}
+
+// The optional groups of the layout: written where the schema puts them, valid in a lot,
+// and read back; none of them without its data.
+TEST(ABRASFv1, GruposOpcionaisEscritosValidosELidosDeVolta) {
+  struct Caso {
+    const char* nome;
+    std::function<void(TNFSe&)> preencher;
+    std::vector<const char*> trechos;
+  } casos[] = {
+      {"nenhum", [](TNFSe&) {}, {}},
+      {"rps substituido",
+       [](TNFSe& n) { n.RpsSubstituido = {"A-12", "B2", trRPS}; },
+       {"<Status>1</Status><RpsSubstituido><Numero>12</Numero><Serie>B2</Serie><Tipo>1</Tipo></RpsSubstituido>"
+        "<Servico>"}},
+      {"intermediario com cnpj",
+       [](TNFSe& n) {
+         n.Intermediario.RazaoSocial = "CORRETORA X";
+         n.Intermediario.Identificacao.CpfCnpj = "11.222.333/0001-81";
+         n.Intermediario.Identificacao.InscricaoMunicipal = "998";
+       },
+       {"</Tomador><IntermediarioServico><RazaoSocial>CORRETORA X</RazaoSocial><CpfCnpj><Cnpj>11222333000181</Cnpj>"
+        "</CpfCnpj><InscricaoMunicipal>998</InscricaoMunicipal></IntermediarioServico></InfRps>"}},
+      {"intermediario com cpf",
+       [](TNFSe& n) {
+         n.Intermediario.RazaoSocial = "MARIA";
+         n.Intermediario.Identificacao.CpfCnpj = "123.456.789-09";
+       },
+       {"<IntermediarioServico><RazaoSocial>MARIA</RazaoSocial><CpfCnpj><Cpf>12345678909</Cpf></CpfCnpj>"
+        "</IntermediarioServico>"}},
+      {"construcao civil",
+       [](TNFSe& n) {
+         n.ConstrucaoCivil.CodigoObra = "OB-7";
+         n.ConstrucaoCivil.Art = "ART55";
+       },
+       {"</Tomador><ContrucaoCivil><CodigoObra>OB-7</CodigoObra><Art>ART55</Art></ContrucaoCivil></InfRps>"}},
+      {"todos",
+       [](TNFSe& n) {
+         n.RpsSubstituido = {"12", "B2", trRPS};
+         n.Intermediario.RazaoSocial = "CORRETORA X";
+         n.Intermediario.Identificacao.CpfCnpj = "11222333000181";
+         n.ConstrucaoCivil.CodigoObra = "OB-7";
+         n.ConstrucaoCivil.Art = "ART55";
+       },
+       {"</IntermediarioServico><ContrucaoCivil>"}}};
+  for (const auto& c : casos) {
+    AmbienteV1 a;
+    auto& nota = a.c.NotasFiscais().New();
+    nfse_teste::PreencherRps(nota.NFSe, "7");
+    c.preencher(nota.NFSe);
+    const std::string xml = nota.GerarXML();
+    EXPECT_TRUE(nota.Alertas().empty()) << c.nome << ": " << nota.Alertas();
+    for (const char* t : c.trechos) EXPECT_NE(xml.find(t), std::string::npos) << c.nome << "\n" << xml;
+    if (c.trechos.empty())
+      for (const char* g : {"RpsSubstituido", "IntermediarioServico", "ContrucaoCivil"})
+        EXPECT_EQ(xml.find(g), std::string::npos) << c.nome << ": " << g;
+    std::string erros;
+    const std::string lote = "<EnviarLoteRpsEnvio xmlns=\"http:/www.abrasf.org.br/nfse.xsd\"><LoteRps versao=\"1.00\">"
+                             "<NumeroLote>1</NumeroLote><Cnpj>" + nfse_teste::Certs().cnpj +
+                             "</Cnpj><InscricaoMunicipal>12345</InscricaoMunicipal><QuantidadeRps>1</QuantidadeRps>"
+                             "<ListaRps>" + xml + "</ListaRps></LoteRps></EnviarLoteRpsEnvio>";
+    EXPECT_TRUE(a.municipio.schema.Validar(lote, erros)) << c.nome << ": " << erros;
+    TNFSe lido;
+    TtpXML tipo;
+    std::string tratado;
+    ASSERT_TRUE(a.c.Provider()->LerXML(xml, lido, tipo, tratado)) << c.nome;
+    EXPECT_EQ(lido.RpsSubstituido.Numero, Digitos(nota.NFSe.RpsSubstituido.Numero)) << c.nome;
+    EXPECT_EQ(lido.RpsSubstituido.Serie, nota.NFSe.RpsSubstituido.Serie) << c.nome;
+    EXPECT_EQ(lido.Intermediario.RazaoSocial, nota.NFSe.Intermediario.RazaoSocial) << c.nome;
+    EXPECT_EQ(lido.Intermediario.Identificacao.CpfCnpj, Digitos(nota.NFSe.Intermediario.Identificacao.CpfCnpj)) << c.nome;
+    EXPECT_EQ(lido.Intermediario.Identificacao.InscricaoMunicipal,
+              nota.NFSe.Intermediario.Identificacao.InscricaoMunicipal) << c.nome;
+    EXPECT_EQ(lido.ConstrucaoCivil.CodigoObra, nota.NFSe.ConstrucaoCivil.CodigoObra) << c.nome;
+    EXPECT_EQ(lido.ConstrucaoCivil.Art, nota.NFSe.ConstrucaoCivil.Art) << c.nome;
+  }
+  // A returned note with the group as the layout manual spells it is read the same.
+  AmbienteV1 a;
+  TNFSe lido;
+  TtpXML tipo;
+  std::string tratado;
+  ASSERT_TRUE(a.c.Provider()->LerXML("<CompNfse><Nfse><InfNfse><Numero>9</Numero><ConstrucaoCivil><CodigoObra>OB-8"
+                                     "</CodigoObra><Art>A1</Art></ConstrucaoCivil></InfNfse></Nfse></CompNfse>",
+                                     lido, tipo, tratado));
+  EXPECT_EQ(tipo, txmlNFSe);
+  EXPECT_EQ(lido.ConstrucaoCivil.CodigoObra, "OB-8");
+  EXPECT_EQ(lido.ConstrucaoCivil.Art, "A1");
 }
 
 // The asynchronous lot: sent, its situation queried until processed, then the lot read
