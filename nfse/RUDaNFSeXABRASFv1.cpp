@@ -301,11 +301,19 @@ std::unique_ptr<TNFSeRClass> TRUDaNFSeProviderABRASFv1::CriarLeitorXml(TNFSe&) {
   return r;
 }
 
-std::string TRUDaNFSeProviderABRASFv1::Prestador() {
+TNFSeParamsResponse TRUDaNFSeProviderABRASFv1::Prefixos(const TDocElement& e) {
+  TNFSeParamsResponse p;
+  PrefixosDaMensagem(e, e.xmlns, p);
+  return p;
+}
+
+std::string TRUDaNFSeProviderABRASFv1::Cnpj(const TNFSeParamsResponse& p) {
   const auto& e = Owner().Configuracoes().Geral().Emitente;
-  return "<" + Nome("Prestador") + "><" + Nome("Cnpj") + ">" + Digitos(e.CNPJ) + "</" + Nome("Cnpj") + ">" +
-         GetInscMunic(e.InscMun, ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":") + "</" +
-         Nome("Prestador") + ">";
+  return "<" + p.Prefixo2 + "Cnpj>" + Digitos(e.CNPJ) + "</" + p.Prefixo2 + "Cnpj>" + GetInscMunic(e.InscMun, p.Prefixo2);
+}
+
+std::string TRUDaNFSeProviderABRASFv1::Prestador(const TNFSeParamsResponse& p) {
+  return "<" + p.Prefixo + "Prestador>" + Cnpj(p) + "</" + p.Prefixo + "Prestador>";
 }
 
 void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
@@ -321,12 +329,22 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
   if (n < r.MinRps)
     return Erro(r, "X004", "Conjunto de RPS transmitidos (mínimo de " + std::to_string(r.MinRps) + " RPS). Quantidade atual: " + std::to_string(n));
   if (r.NumeroLote.empty()) return Erro(r, "X005", "Número do lote não informado");
+  const auto& doc = ConfigMsgDados().LoteRps;
+  const auto p = Prefixos(doc);
+  // The message's prefixes are in scope of every RPS inside it: declared on the RPS
+  // itself before it is signed, its signature holds in the lot as it does alone.
+  std::string prefixados;
+  for (std::size_t a = p.NameSpace.find(" xmlns:"); a != std::string::npos; a = p.NameSpace.find(" xmlns:", a + 1)) {
+    const auto b = p.NameSpace.find('"', p.NameSpace.find('"', a) + 1);
+    prefixados += p.NameSpace.substr(a, b + 1 - a);
+  }
   std::string rps;
   for (std::size_t i = 0; i < notas.Count(); ++i) {
     auto& nota = notas.Items(i);
     nota.GerarXML();
     AlertasDoEscritor(r, nota);
     std::string x = SemDeclaracao(nota.XmlRps);
+    if (!prefixados.empty() && x.rfind("<Rps", 0) == 0) x.insert(4, prefixados);
     if (ConfigAssinar().Rps) {
       try {
         x = Owner().SSL().Assinar(x, "Rps", "InfRps", "", "", "", ConfigGeral().Identificador);
@@ -338,15 +356,13 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
     SalvarXmlRps(nota);
     rps += x;
   }
-  const auto& doc = ConfigMsgDados().LoteRps;
-  const std::string pre = ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":";
-  const auto& e = Owner().Configuracoes().Geral().Emitente;
+  const std::string P = p.Prefixo, T = p.Prefixo2;
   const std::string versao = ConfigWebServices().VersaoAtrib.empty() ? "" : " versao=\"" + ConfigWebServices().VersaoAtrib + "\"";
-  r.ArquivoEnvio = "<" + Nome(doc.DocElemento) + NameSpace(doc) + "><" + Nome("LoteRps") + GerarIdLote(r.NumeroLote) +
-                   versao + "><" + Nome("NumeroLote") + ">" + EscaparTags(r.NumeroLote) + "</" + Nome("NumeroLote") + "><" + Nome("Cnpj") +
-                   ">" + Digitos(e.CNPJ) + "</" + Nome("Cnpj") + ">" + GetInscMunic(e.InscMun, pre) + "<" +
-                   Nome("QuantidadeRps") + ">" + std::to_string(n) + "</" + Nome("QuantidadeRps") + "><" + Nome("ListaRps") +
-                   ">" + rps + "</" + Nome("ListaRps") + "></" + Nome("LoteRps") + "></" + Nome(doc.DocElemento) + ">";
+  const std::string nsLote = ConfigMsgDados().GerarNSLoteRps ? p.NameSpace : "";
+  r.ArquivoEnvio = "<" + P + doc.DocElemento + p.NameSpace + "><" + P + "LoteRps" + nsLote + GerarIdLote(r.NumeroLote) +
+                   versao + "><" + T + "NumeroLote>" + EscaparTags(r.NumeroLote) + "</" + T + "NumeroLote>" + Cnpj(p) + "<" +
+                   T + "QuantidadeRps>" + std::to_string(n) + "</" + T + "QuantidadeRps><" + T + "ListaRps>" + rps + "</" + T +
+                   "ListaRps></" + P + "LoteRps></" + P + doc.DocElemento + ">";
 }
 
 void TRUDaNFSeProviderABRASFv1::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
@@ -361,8 +377,9 @@ void TRUDaNFSeProviderABRASFv1::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
 void TRUDaNFSeProviderABRASFv1::PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse& r) {
   if (r.Protocolo.empty()) return Erro(r, "X101", "Número do Protocolo não informado");
   const auto& e = ConfigMsgDados().ConsultarSituacao;
-  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + ">" + Prestador() + "<" + Nome("Protocolo") + ">" +
-                   EscaparTags(r.Protocolo) + "</" + Nome("Protocolo") + "></" + Nome(e.DocElemento) + ">";
+  const auto p = Prefixos(e);
+  r.ArquivoEnvio = "<" + p.Prefixo + e.DocElemento + p.NameSpace + ">" + Prestador(p) + "<" + p.Prefixo + "Protocolo>" +
+                   EscaparTags(r.Protocolo) + "</" + p.Prefixo + "Protocolo></" + p.Prefixo + e.DocElemento + ">";
 }
 
 void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& r) {
@@ -379,8 +396,9 @@ void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaSituacao(TNFSeConsultaSitua
 void TRUDaNFSeProviderABRASFv1::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) {
   if (r.Protocolo.empty()) return Erro(r, "X101", "Número do Protocolo não informado");
   const auto& e = ConfigMsgDados().ConsultarLote;
-  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + ">" + Prestador() + "<" + Nome("Protocolo") + ">" +
-                   EscaparTags(r.Protocolo) + "</" + Nome("Protocolo") + "></" + Nome(e.DocElemento) + ">";
+  const auto p = Prefixos(e);
+  r.ArquivoEnvio = "<" + p.Prefixo + e.DocElemento + p.NameSpace + ">" + Prestador(p) + "<" + p.Prefixo + "Protocolo>" +
+                   EscaparTags(r.Protocolo) + "</" + p.Prefixo + "Protocolo></" + p.Prefixo + e.DocElemento + ">";
 }
 
 namespace {
@@ -417,10 +435,12 @@ void TRUDaNFSeProviderABRASFv1::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporR
   if (r.NumeroRps.empty()) return Erro(r, "X102", "Número do RPS não informado");
   if (r.SerieRps.empty()) return Erro(r, "X103", "Série do RPS não informada");
   const auto& e = ConfigMsgDados().ConsultarNFSeRps;
-  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("IdentificacaoRps") + "><" + Nome("Numero") + ">" +
-                   EscaparTags(r.NumeroRps) + "</" + Nome("Numero") + "><" + Nome("Serie") + ">" + EscaparTags(r.SerieRps) + "</" +
-                   Nome("Serie") + "><" + Nome("Tipo") + ">" + EscaparTags(r.TipoRps.empty() ? "1" : r.TipoRps) + "</" +
-                   Nome("Tipo") + "></" + Nome("IdentificacaoRps") + ">" + Prestador() + "</" + Nome(e.DocElemento) + ">";
+  const auto p = Prefixos(e);
+  const std::string P = p.Prefixo, T = p.Prefixo2;
+  r.ArquivoEnvio = "<" + P + e.DocElemento + p.NameSpace + "><" + P + "IdentificacaoRps><" + T + "Numero>" +
+                   EscaparTags(r.NumeroRps) + "</" + T + "Numero><" + T + "Serie>" + EscaparTags(r.SerieRps) + "</" + T +
+                   "Serie><" + T + "Tipo>" + EscaparTags(r.TipoRps.empty() ? "1" : r.TipoRps) + "</" + T + "Tipo></" + P +
+                   "IdentificacaoRps>" + Prestador(p) + "</" + P + e.DocElemento + ">";
 }
 
 void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) {
@@ -440,15 +460,17 @@ void TRUDaNFSeProviderABRASFv1::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r)
   if (i.NumeroNFSe.empty()) return Erro(r, "X108", "Número da NFSe não informado");
   if (i.CodCancelamento.empty()) return Erro(r, "X109", "Código de Cancelamento não informado");
   const auto& e = Owner().Configuracoes().Geral().Emitente;
-  const std::string pre = ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":";
-  r.ArquivoEnvio = "<" + Nome("CancelarNfseEnvio") + NameSpace(ConfigMsgDados().CancelarNFSe) + "><" + Nome("Pedido") + "><" +
-                   Nome("InfPedidoCancelamento") + GerarIdCancelamento(Digitos(e.CNPJ), Digitos(e.InscMun), Digitos(i.NumeroNFSe)) +
-                   "><" + Nome("IdentificacaoNfse") + "><" + Nome("Numero") + ">" + EscaparTags(i.NumeroNFSe) + "</" + Nome("Numero") +
-                   "><" + Nome("Cnpj") + ">" + Digitos(e.CNPJ) + "</" + Nome("Cnpj") + ">" + GetInscMunic(e.InscMun, pre) + "<" +
-                   Nome("CodigoMunicipio") + ">" + std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) + "</" +
-                   Nome("CodigoMunicipio") + "></" + Nome("IdentificacaoNfse") + "><" + Nome("CodigoCancelamento") + ">" +
-                   EscaparTags(i.CodCancelamento) + "</" + Nome("CodigoCancelamento") + "></" + Nome("InfPedidoCancelamento") + "></" +
-                   Nome("Pedido") + "></" + Nome("CancelarNfseEnvio") + ">";
+  const auto& doc = ConfigMsgDados().CancelarNFSe;
+  const auto p = Prefixos(doc);
+  const std::string P = p.Prefixo, T = p.Prefixo2;
+  const std::string raiz = "CancelarNfseEnvio";  // the element of CancelarNFSe is the signed Pedido
+  r.ArquivoEnvio = "<" + P + raiz + p.NameSpace + "><" + P + "Pedido><" + T + "InfPedidoCancelamento" +
+                   GerarIdCancelamento(Digitos(e.CNPJ), Digitos(e.InscMun), Digitos(i.NumeroNFSe)) + "><" + T +
+                   "IdentificacaoNfse><" + T + "Numero>" + EscaparTags(i.NumeroNFSe) + "</" + T + "Numero>" + Cnpj(p) + "<" +
+                   T + "CodigoMunicipio>" + std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) + "</" + T +
+                   "CodigoMunicipio></" + T + "IdentificacaoNfse><" + T + "CodigoCancelamento>" +
+                   EscaparTags(i.CodCancelamento) + "</" + T + "CodigoCancelamento></" + T + "InfPedidoCancelamento></" + P +
+                   "Pedido></" + P + raiz + ">";
 }
 
 void TRUDaNFSeProviderABRASFv1::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) {

@@ -58,8 +58,14 @@ class TRUDaNFSeProviderABRASFv1 : public TRUDaNFSeProviderABRASF {
   void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
   void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
 
-  // Cnpj and InscricaoMunicipal of the issuer, as the v1 messages carry them.
-  std::string Prestador();
+  // The declarations and prefixes of a request on this layout (Prefixo on the message's
+  // own elements, PrefixoTS on the elements of the RPS namespace).
+  TNFSeParamsResponse Prefixos(const TDocElement& e);
+  // Cnpj and InscricaoMunicipal of the issuer, and the Prestador group holding them, as
+  // the v1 messages carry them.
+  std::string Cnpj(const TNFSeParamsResponse& p);
+  std::string Prestador(const TNFSeParamsResponse& p);
+
 };
 
 }  // namespace nfse

@@ -177,7 +177,31 @@ std::string TRUDaNFSeXProvider::GetCpfCnpj(const std::string& cpfCnpj, const std
 }
 
 std::string TRUDaNFSeXProvider::GetInscMunic(const std::string& im, const std::string& prefixo) {
-  return im.empty() ? "" : "<" + prefixo + "InscricaoMunicipal>" + im + "</" + prefixo + "InscricaoMunicipal>";
+  return im.empty() ? "" : "<" + prefixo + "InscricaoMunicipal>" + EscaparTags(im) + "</" + prefixo + "InscricaoMunicipal>";
+}
+
+void TRUDaNFSeXProvider::PrefixosDaMensagem(const TDocElement& elemento, const std::string& xmlnsComparado,
+                                            TNFSeParamsResponse& p) {
+  const auto& m = configMsgDados_;
+  p.NameSpace.clear();
+  p.Prefixo.clear();
+  p.Prefixo2.clear();
+  auto declaracao = [](const std::string& prefixo, const std::string& ns) {
+    return (prefixo.empty() ? " xmlns=\"" : " xmlns:" + prefixo + "=\"") + ns + "\"";
+  };
+  if (!elemento.xmlns.empty()) {
+    p.NameSpace = declaracao(m.Prefixo, elemento.xmlns);
+    if (!m.Prefixo.empty()) p.Prefixo = m.Prefixo + ":";
+  }
+  if (m.XmlRps.xmlns.empty()) return;
+  if (m.XmlRps.xmlns != xmlnsComparado && (!m.Prefixo.empty() || !m.PrefixoTS.empty())) {
+    p.NameSpace += declaracao(m.PrefixoTS, m.XmlRps.xmlns);
+    if (!m.PrefixoTS.empty()) p.Prefixo2 = m.PrefixoTS + ":";
+  } else if (!m.PrefixoTS.empty()) {
+    p.Prefixo2 = m.PrefixoTS + ":";
+    // One namespace for both: the second prefix still needs its own declaration.
+    if (m.PrefixoTS != m.Prefixo) p.NameSpace += declaracao(m.PrefixoTS, m.XmlRps.xmlns);
+  }
 }
 
 std::string TRUDaNFSeXProvider::AjustarTagRps(const std::string& xml) {

@@ -77,6 +77,12 @@ class TRUDaNFSeXProvider {
   static std::string GetCpfCnpj(const std::string& cpfCnpj, const std::string& prefixo = "");
   static std::string GetInscMunic(const std::string& inscMunic, const std::string& prefixo = "");
   virtual std::string AjustarTagRps(const std::string& xml);
+  // The namespace declarations of a request whose message element is `elemento`, and
+  // its two prefixes ("ns3:"): Prefixo for the message's own elements, Prefixo2 for the
+  // elements of the RPS namespace. The RPS namespace is declared a second time when it
+  // differs from `xmlnsComparado`, and also whenever PrefixoTS names a prefix of its own,
+  // so every prefix written is declared.
+  void PrefixosDaMensagem(const TDocElement& elemento, const std::string& xmlnsComparado, TNFSeParamsResponse& p);
   virtual std::string GerarIdLote(const std::string& numero);
   virtual std::string GerarIdCancelamento(const std::string& a, const std::string& b, const std::string& c);
   void SetSchema(const std::string& nome);

@@ -39,26 +39,7 @@ std::string TRUDaNFSeProviderProprio::TrocarQuebraDeLinha(const std::string& xml
 }
 
 void TRUDaNFSeProviderProprio::Prefixos(const TDocElement& elemento, TNFSeParamsResponse& p) {
-  const auto& m = ConfigMsgDados();
-  if (!elemento.xmlns.empty()) {
-    if (!m.Prefixo.empty()) {
-      p.NameSpace = " xmlns:" + m.Prefixo + "=\"" + elemento.xmlns + "\"";
-      p.Prefixo = m.Prefixo + ":";
-    } else {
-      p.NameSpace = " xmlns=\"" + elemento.xmlns + "\"";
-    }
-  }
-  if (m.XmlRps.xmlns.empty()) return;
-  if (m.XmlRps.xmlns != m.LoteRps.xmlns && (!m.Prefixo.empty() || !m.PrefixoTS.empty())) {
-    if (!m.PrefixoTS.empty()) {
-      p.NameSpace += " xmlns:" + m.PrefixoTS + "=\"" + m.XmlRps.xmlns + "\"";
-      p.Prefixo2 = m.PrefixoTS + ":";
-    } else {
-      p.NameSpace += " xmlns=\"" + m.XmlRps.xmlns + "\"";
-    }
-  } else if (!m.PrefixoTS.empty()) {
-    p.Prefixo2 = m.PrefixoTS + ":";
-  }
+  PrefixosDaMensagem(elemento, ConfigMsgDados().LoteRps.xmlns, p);
 }
 
 bool TRUDaNFSeProviderProprio::PodeAssinarRps(TmodoEnvio modo) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXTexto.h"
@@ -275,6 +276,67 @@ TEST(ABRASFv1, ConsultasECancelamentoAssinadosQuandoOProvedorPede) {
         EXPECT_EQ(pedidos[0].erroSchema, "") << c.operacao;
       }
     }
+  }
+}
+
+// The message prefix and the RPS-type prefix follow the settings, each declared: every
+// request stays well-formed, valid against the schema and, where signed, verifiable (the
+// RPS signed inside a lot whose root declares the prefixes too). A message prefix alone
+// leaves the RPS-type elements unqualified, for the services whose schemas want them so.
+TEST(ABRASFv1, PrefixosDasMensagensDeclarados) {
+  struct Caso {
+    const char *prefixo, *prefixoTS;
+    std::vector<std::string> trechos;  // in the lot request
+  } casos[] = {
+      {"ns3", "ns4",
+       {"<ns3:EnviarLoteRpsEnvio xmlns:ns3=\"http:/www.abrasf.org.br/nfse.xsd\" "
+        "xmlns:ns4=\"http:/www.abrasf.org.br/nfse.xsd\"><ns3:LoteRps",
+        "<ns4:NumeroLote>9</ns4:NumeroLote><ns4:Cnpj>", "<ns4:InscricaoMunicipal>12345</ns4:InscricaoMunicipal>",
+        "<ns4:QuantidadeRps>1</ns4:QuantidadeRps><ns4:ListaRps>"}},
+      {"", "tc", {"<EnviarLoteRpsEnvio xmlns=\"http:/www.abrasf.org.br/nfse.xsd\" "
+                  "xmlns:tc=\"http:/www.abrasf.org.br/nfse.xsd\"><LoteRps", "<tc:NumeroLote>9</tc:NumeroLote>"}},
+      {"ns2", "ns2", {"<ns2:EnviarLoteRpsEnvio xmlns:ns2=\"http:/www.abrasf.org.br/nfse.xsd\"><ns2:LoteRps",
+                      "<ns2:NumeroLote>9</ns2:NumeroLote>"}}};
+  for (const auto& c : casos) {
+    const std::string caso = std::string(c.prefixo) + "/" + c.prefixoTS;
+    AmbienteV1 a;
+    a.c.Provider()->ConfigMsgDados().Prefixo = c.prefixo;
+    a.c.Provider()->ConfigMsgDados().PrefixoTS = c.prefixoTS;
+    a.c.Provider()->ConfigAssinar().CancelarNFSe = true;
+    nfse_teste::PreencherRps(a.c.NotasFiscais().New().NFSe, "31");
+    a.c.Emitir("9", meAutomatico, false);
+    EXPECT_EQ(a.c.WebService().ConsultaLoteRps.Situacao, "4") << caso;
+    for (const auto& x : a.c.WebService().Emite.Erros) ADD_FAILURE() << caso << " " << x.Codigo << " " << x.Descricao;
+    a.c.ConsultarNFSePorRps("31", "A1", "1");
+    TInfCancelamento inf;
+    inf.NumeroNFSe = "501";
+    inf.CodCancelamento = "1";
+    a.c.Configuracoes().Geral().ConsultaAposCancelar = false;
+    a.c.CancelarNFSe(inf);
+    std::map<std::string, nfse_teste::Pedido> pedido;  // the last request of each operation
+    for (const auto& p : a.municipio.Pedidos()) pedido[p.operacao] = p;
+    ASSERT_EQ(pedido.size(), 5u) << caso;
+    for (const auto& [operacao, p] : pedido) {
+      EXPECT_EQ(p.erroSchema, "") << caso << " " << p.operacao << "\n" << p.dados;
+      if (p.assinado) EXPECT_TRUE(p.assinaturaConfere) << caso << " " << p.operacao;
+      if (*c.prefixoTS && std::string(c.prefixoTS) != c.prefixo)
+        EXPECT_NE(p.dados.find(std::string("xmlns:") + c.prefixoTS + "="), std::string::npos) << caso << " " << p.operacao;
+    }
+    const auto& lote = pedido["RecepcionarLoteRps"];
+    const auto& situacao = pedido["ConsultarSituacaoLoteRps"];
+    const auto& porRps = pedido["ConsultarNfsePorRps"];
+    const auto& cancelamento = pedido["CancelarNfse"];
+    EXPECT_TRUE(lote.assinado) << caso;
+    EXPECT_TRUE(cancelamento.assinado) << caso;
+    for (const auto& t : c.trechos) EXPECT_NE(lote.dados.find(t), std::string::npos) << caso << "\n" << lote.dados;
+    const std::string T = *c.prefixoTS ? std::string(c.prefixoTS) + ":" : "";
+    const std::string P = *c.prefixo ? std::string(c.prefixo) + ":" : "";
+    EXPECT_NE(situacao.dados.find("<" + P + "Prestador><" + T + "Cnpj>"), std::string::npos) << caso << "\n" << situacao.dados;
+    EXPECT_NE(situacao.dados.find("<" + P + "Protocolo>V1PROT</" + P + "Protocolo>"), std::string::npos) << caso;
+    EXPECT_NE(porRps.dados.find("<" + P + "IdentificacaoRps><" + T + "Numero>31</" + T + "Numero>"), std::string::npos)
+        << caso << "\n" << porRps.dados;
+    EXPECT_NE(cancelamento.dados.find("<" + P + "Pedido><" + T + "InfPedidoCancelamento"), std::string::npos)
+        << caso << "\n" << cancelamento.dados;
   }
 }
 
