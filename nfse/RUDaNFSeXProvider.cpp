@@ -207,7 +207,12 @@ void TRUDaNFSeXProvider::PrefixosDaMensagem(const TDocElement& elemento, const s
 std::string TRUDaNFSeXProvider::AjustarTagRps(const std::string& xml) {
   const auto p = xml.find('>');
   const std::string pre = configMsgDados_.PrefixoTS.empty() ? "" : configMsgDados_.PrefixoTS + ":";
-  return "<" + pre + "Rps>" + (p == std::string::npos ? "" : xml.substr(p + 1));
+  std::string resto = p == std::string::npos ? "" : xml.substr(p + 1);
+  // The end tag takes the same name, or the RPS would not be well-formed.
+  const auto fim = resto.rfind("</Rps>");
+  if (fim != std::string::npos && resto.find_first_not_of(" \t\r\n", fim + 6) == std::string::npos)
+    resto.replace(fim, 6, "</" + pre + "Rps>");
+  return "<" + pre + "Rps>" + resto;
 }
 
 std::string TRUDaNFSeXProvider::GerarIdLote(const std::string& numero) {
