@@ -923,10 +923,6 @@ TnfseRegimeEspecialTributacao TRUDaNFSeProviderPadraoNacional::StrToRegimeEspeci
   return fiscal::tabela::strTo<TnfseRegimeEspecialTributacao>(ok, s, kRegimeNacional);
 }
 
-bool RegistrarProviderPadraoNacional() {
-  return RegistrarProvider<TRUDaNFSeProviderPadraoNacional>(proPadraoNacional, {ve100});
-}
-
 void TRUDaNFSeProviderPadraoNacional::Configuracao() {
   TRUDaNFSeProviderProprio::Configuracao();
   ConfigGeral().ModoEnvio = meUnitario;
