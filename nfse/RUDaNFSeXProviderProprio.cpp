@@ -22,12 +22,7 @@ void TRUDaNFSeProviderProprio::Configuracao() {
   ConfigGeral().Layout = loProprio;
 }
 
-std::string TRUDaNFSeProviderProprio::ConverterXmlUtf8(const std::string& xml) {
-  const std::string ini = rtl::LowerCase(xml.substr(0, 50));
-  const auto e = ini.find("encoding");
-  if (e != std::string::npos && ini.find("utf-8", e) != std::string::npos) return xml;
-  return fiscal::ConverterParaUTF8(xml);
-}
+std::string TRUDaNFSeProviderProprio::ConverterXmlUtf8(const std::string& xml) { return ConverterXmlParaUtf8(xml); }
 
 std::string TRUDaNFSeProviderProprio::TrocarQuebraDeLinha(const std::string& xml, const std::string& novaQuebra) {
   if (rtl::Trim(xml).empty()) return xml;

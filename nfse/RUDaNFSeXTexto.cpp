@@ -217,7 +217,7 @@ std::string SepararConteudoTag(const std::string& texto, std::string_view tag, b
                                bool comPrefixo) {
   std::unique_ptr<fiscal::TDocumentoXml> doc;
   try {
-    doc = std::make_unique<fiscal::TDocumentoXml>(texto);
+    doc = std::make_unique<fiscal::TDocumentoXml>(texto, true);
   } catch (const fiscal::EXmlInvalido&) {
     return "";
   }
@@ -234,7 +234,10 @@ std::string SepararConteudoTag(const std::string& texto, std::string_view tag, b
   };
   const auto* no = achar(doc->Raiz());
   if (!no) return "";
-  return comTags ? fiscal::XmlDe(no) : fiscal::ConteudoXmlDe(no);
+  if (!comTags) return fiscal::ConteudoXmlDe(no);
+  // The element as it stands, with the declarations it uses from around it.
+  const std::string bytes = doc->BytesDe(no);
+  return bytes.empty() ? fiscal::XmlDe(no) : bytes;
 }
 
 std::string RecodificarUtf8(const std::string& texto) {

@@ -67,7 +67,8 @@ std::string ConteudoEntre(const std::string& texto, std::string_view inicio, std
                           bool incluirMarcas = false);
 
 // The first element of this name in an XML text, read as XML: its content, or the
-// element itself with `comTags`. With `ignorarCaixa` the name is compared without regard
+// element itself with `comTags` (as it stands, with the namespace declarations it uses
+// from the elements around it). With `ignorarCaixa` the name is compared without regard
 // to letter case; with `comPrefixo` an element with a namespace prefix is found too.
 // Empty when there is none or the text is not XML.
 std::string SepararConteudoTag(const std::string& texto, std::string_view tag, bool comTags = false,
