@@ -76,7 +76,7 @@ bool TNFSeW_ABRASFv2::GerarXml() {
 
 void TNFSeW_ABRASFv2::GerarInfDeclaracaoPrestacaoServico() {
   auto& n = *NFSe;
-  n.InfID.ID = "Dec_" + Digitos(n.IdentificacaoRps.Numero) + n.IdentificacaoRps.Serie;
+  DefinirIDDeclaracao();
   const std::string idDec = n.InfID.ID;
   const auto& ident = provider_.ConfigGeral().Identificador;
   Gerador.wGrupo(!ident.empty() && GerarIDDeclaracao
@@ -134,11 +134,11 @@ void TNFSeW_ABRASFv2::GerarRps() {
   Gerador.wGrupo("IdentificacaoRps");
   Gerador.wCampo(tcStr, "#1", "Numero", 1, 15, 1, Digitos(n.IdentificacaoRps.Numero), "Número do RPS");
   Gerador.wCampo(tcStr, "#2", "Serie", 1, 5, NrOcorrSerieRPS, n.IdentificacaoRps.Serie, "Série do RPS");
-  Gerador.wCampo(tcStr, "#3", "Tipo", 1, 1, NrOcorrTipoRPS, provider_.TipoRPSToStr(n.IdentificacaoRps.Tipo), "Tipo do RPS");
+  GerarTipoRps();
   Gerador.wGrupo("/IdentificacaoRps");
   if (n.DataEmissaoRps.isNull()) n.DataEmissaoRps = n.DataEmissao;
   Gerador.wCampo(FormatoEmissao, "#4", "DataEmissao", 10, 19, 1, n.DataEmissaoRps, "Data de Emissão");
-  Gerador.wCampo(tcStr, "#5", "Status", 1, 1, 1, StatusRPSToStr(n.StatusRps));
+  GerarStatus();
   if (!n.RpsSubstituido.Numero.empty()) {
     Gerador.wGrupo("RpsSubstituido");
     Gerador.wCampo(tcStr, "#6", "Numero", 1, 15, 1, Digitos(n.RpsSubstituido.Numero));
@@ -148,6 +148,13 @@ void TNFSeW_ABRASFv2::GerarRps() {
   }
   Gerador.wGrupo("/Rps");
 }
+
+void TNFSeW_ABRASFv2::GerarTipoRps() {
+  Gerador.wCampo(tcStr, "#3", "Tipo", 1, 1, NrOcorrTipoRPS, provider_.TipoRPSToStr(NFSe->IdentificacaoRps.Tipo),
+                 "Tipo do RPS");
+}
+
+void TNFSeW_ABRASFv2::GerarStatus() { Gerador.wCampo(tcStr, "#5", "Status", 1, 1, 1, StatusRPSToStr(NFSe->StatusRps)); }
 
 void TNFSeW_ABRASFv2::GerarValores() {
   const auto& v = NFSe->Servico.Valores;

@@ -57,6 +57,9 @@ class TNFSeW_ABRASFv2 : public TNFSeWClass {
  protected:
   virtual void GerarInfDeclaracaoPrestacaoServico();
   virtual void GerarRps();
+  // The inner Rps's Tipo and Status elements, which some services write otherwise.
+  virtual void GerarTipoRps();
+  virtual void GerarStatus();
   virtual void GerarServico();
   virtual void GerarValores();
   virtual void GerarPrestador();

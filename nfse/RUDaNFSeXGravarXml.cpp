@@ -68,6 +68,10 @@ void TNFSeWClass::DefinirIDRps() {
   NFSe->InfID.ID = "Rps_" + Digitos(NFSe->IdentificacaoRps.Numero) + NFSe->IdentificacaoRps.Serie;
 }
 
+void TNFSeWClass::DefinirIDDeclaracao() {
+  NFSe->InfID.ID = "Dec_" + Digitos(NFSe->IdentificacaoRps.Numero) + NFSe->IdentificacaoRps.Serie;
+}
+
 std::string TNFSeWClass::ObterNomeArquivo() const { return Digitos(NFSe->InfID.ID) + ".xml"; }
 
 std::string TNFSeWClass::ObterNomeMunicipio(int codigo, std::string& xUF) const {

@@ -874,6 +874,58 @@ TEST(ABRASFv2, OcorrenciasDecidemOsElementos) {
   }
 }
 
+// A municipal writer that changes one step overrides that step only: the declaration's
+// Id, the RPS type and the status, each in its place and the rest as the layout writes it.
+class TNFSeW_Passos : public TNFSeW_ABRASFv2 {
+ public:
+  using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2;
+  bool id = false, tipo = false, status = false;
+
+ protected:
+  void DefinirIDDeclaracao() override {
+    if (!id) return TNFSeW_ABRASFv2::DefinirIDDeclaracao();
+    NFSe->InfID.ID = "D" + NFSe->IdentificacaoRps.Numero;
+  }
+  void GerarTipoRps() override {
+    if (!tipo) return TNFSeW_ABRASFv2::GerarTipoRps();
+    Gerador.wCampo(fiscal::tcStr, "#3", "Tipo", 1, 1, 1, "R");
+  }
+  void GerarStatus() override {
+    if (!status) return TNFSeW_ABRASFv2::GerarStatus();
+    Gerador.wCampo(fiscal::tcStr, "#5", "Status", 1, 1, 1, "N");
+  }
+};
+
+TEST(ABRASFv2, PassosDoEscritorSobrescritos) {
+  struct Caso {
+    const char* nome;
+    bool TNFSeW_Passos::*passo;
+    const char *padrao, *sobrescrito;
+  } casos[] = {
+      {"id da declaracao", &TNFSeW_Passos::id, "<InfDeclaracaoPrestacaoServico Id=\"Dec_15A1\">",
+       "<InfDeclaracaoPrestacaoServico Id=\"D15\">"},
+      {"tipo", &TNFSeW_Passos::tipo, "<Serie>A1</Serie><Tipo>1</Tipo></IdentificacaoRps>",
+       "<Serie>A1</Serie><Tipo>R</Tipo></IdentificacaoRps>"},
+      {"status", &TNFSeW_Passos::status, "</DataEmissao><Status>1</Status></Rps>", "</DataEmissao><Status>N</Status></Rps>"}};
+  Ambiente a;
+  for (const auto& c : casos) {
+    std::string xml[2];
+    for (const bool sobrescrever : {false, true}) {
+      TNFSe n;
+      nfse_teste::PreencherRps(n, "15");
+      TNFSeW_Passos w(*a.c.Provider());
+      w.*c.passo = sobrescrever;
+      w.NFSe = &n;
+      w.VersaoNFSe = ve204;
+      ASSERT_TRUE(w.GerarXml());
+      xml[sobrescrever] = w.Gerador.ArquivoFormatoXML;
+    }
+    EXPECT_NE(xml[0].find(c.padrao), std::string::npos) << c.nome << "\n" << xml[0];
+    EXPECT_NE(xml[1].find(c.sobrescrito), std::string::npos) << c.nome << "\n" << xml[1];
+    EXPECT_EQ(xml[1].find(c.padrao), std::string::npos) << c.nome;
+  }
+}
+
 // The groups of the parties besides the taker: the intermediary and the construction
 // work, valid in the schema.
 TEST(ABRASFv2, IntermediarioEObraNoSchema) {
