@@ -596,14 +596,24 @@ bool TRUDaNFSeProviderABRASF::LerMensagens(TNFSeWebserviceResponse& r, const std
     Erro(r, "X999", std::string("Erro de Conexão: ") + e.what());
     return false;
   }
-  // A message with a text is an error, or an alert when its code holds "L000" or it comes
-  // in the alert list; a list without message children is itself one message.
-  auto lerLista = [&](const char* lista, bool alertas) {
-    const auto* l = xml::Achar(doc->Raiz(), lista);
-    if (!l) return;
+  LerMensagensRetorno(doc->Raiz(), r, "ListaMensagemRetorno", "MensagemRetorno");
+  return true;
+}
+
+void TRUDaNFSeProviderABRASF::LerMensagensRetorno(const _xmlNode* raiz, TNFSeWebserviceResponse& r,
+                                                  const std::string& lista, const std::string& mensagem) {
+  if (!raiz) return;
+  auto ler = [&](const xmlNode* l, bool alertas) {
     std::vector<const xmlNode*> itens;
-    for (const xmlNode* m = l->children; m; m = m->next)
-      if (m->type == XML_ELEMENT_NODE && xml::Filho(m, "Mensagem")) itens.push_back(m);
+    for (const std::string& nome : {mensagem, std::string("tcMensagemRetorno")}) {
+      for (const xmlNode* m = l->children; m; m = m->next)
+        if (m->type == XML_ELEMENT_NODE && fiscal::NomeLocal(m) == nome) itens.push_back(m);
+      if (!itens.empty()) break;
+    }
+    if (itens.empty())
+      for (const xmlNode* m = l->children; m; m = m->next)
+        if (m->type == XML_ELEMENT_NODE && xml::Filho(m, "Mensagem")) itens.push_back(m);
+    // A list without message children is itself one message.
     if (itens.empty()) itens.push_back(l);
     for (const auto* m : itens) {
       const std::string codigo = xml::Texto(m, "Codigo"), texto = xml::Texto(m, "Mensagem");
@@ -614,11 +624,14 @@ bool TRUDaNFSeProviderABRASF::LerMensagens(TNFSeWebserviceResponse& r, const std
       item.Correcao = xml::Texto(m, "Correcao");
     }
   };
-  lerLista("ListaMensagemRetorno", false);
-  lerLista("ListaMensagemRetornoLote", false);
-  lerLista("ListaMensagemAlertaRetorno", true);
-  // An alert list some services put inside the note list.
-  return true;
+  const xmlNode* l = nullptr;
+  for (const std::string& nome : {lista, std::string("ListaMensagemRetornoLote"), std::string("Listamensagemretorno")})
+    if (!l) l = xml::Achar(raiz, nome);
+  ler(l ? l : raiz, false);
+  // The batch list as well, when the first one found was another.
+  if (l && fiscal::NomeLocal(l) != "ListaMensagemRetornoLote")
+    if (const auto* lote = xml::Achar(raiz, "ListaMensagemRetornoLote")) ler(lote, false);
+  if (const auto* alertas = xml::Achar(raiz, "ListaMensagemAlertaRetorno")) ler(alertas, true);
 }
 
 void TRUDaNFSeProviderABRASF::LerNotas(TNFSeWebserviceResponse& r, const std::string& texto, bool esvaziarSeHouver) {

@@ -95,9 +95,18 @@ class TRUDaNFSeProviderABRASF : public TRUDaNFSeXProvider {
   // The prefixed name "Prefixo:nome" of a message element, or the name.
   std::string Nome(const std::string& nome);
   std::string NameSpace(const TDocElement& e);
-  // Reads the message lists of an answer into Erros and Alertas; false when the text
-  // is empty (X201) or not XML (X209).
+  // Reads the message lists of an answer into Erros and Alertas through
+  // LerMensagensRetorno ("ListaMensagemRetorno", "MensagemRetorno"); false when the text
+  // is empty (X201) or not XML (X999).
   bool LerMensagens(TNFSeWebserviceResponse& r, const std::string& xml);
+  // The messages of an answer below `raiz`: the first list named `lista` (else
+  // "ListaMensagemRetornoLote", else "Listamensagemretorno", else `raiz` itself) gives
+  // errors, one per child `mensagem` (else "tcMensagemRetorno", else any child with a
+  // Mensagem) whose Mensagem is not empty; a code holding "L000" makes it an alert, and
+  // "ListaMensagemAlertaRetorno" gives alerts. A provider whose service words its messages
+  // otherwise overrides this step alone.
+  virtual void LerMensagensRetorno(const _xmlNode* raiz, TNFSeWebserviceResponse& r, const std::string& lista,
+                                   const std::string& mensagem);
   // Stores every CompNfse of the answer in the note of its RPS (or a new note); with
   // `esvaziarSeHouver` the list is emptied first, only when the answer has notes.
   void LerNotas(TNFSeWebserviceResponse& r, const std::string& xml, bool esvaziarSeHouver = false);

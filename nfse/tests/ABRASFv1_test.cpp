@@ -5,6 +5,7 @@
 #include <map>
 
 #include "nfse/RUDaNFSeX.h"
+#include "nfse/RUDaNFSeXABRASFv1.h"
 #include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/tests/MunicipioTeste.h"
 
@@ -235,6 +236,79 @@ TEST(ABRASFv1, FormasDeRespostaIncompletas) {
   ASSERT_EQ(s.Erros.Count(), 1u);
   EXPECT_EQ(s.Situacao, "3");
   EXPECT_EQ(s.DescSituacao, "Lote Processado com Erro");
+}
+
+// The message list in each spelling the services use becomes the answer's errors; a
+// provider whose service words its messages otherwise overrides that one step.
+class TLeitorDeMensagens : public TRUDaNFSeProviderABRASFv1 {
+ public:
+  using TRUDaNFSeProviderABRASFv1::TRUDaNFSeProviderABRASFv1;
+  using TRUDaNFSeProviderABRASF::LerMensagens;
+  bool proprias = false;
+
+ protected:
+  std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo) override {
+    throw fiscal::ERUDaDFeException("sem transporte");
+  }
+  void LerMensagensRetorno(const _xmlNode* raiz, TNFSeWebserviceResponse& r, const std::string& lista,
+                           const std::string& mensagem) override {
+    if (!proprias) return TRUDaNFSeProviderABRASFv1::LerMensagensRetorno(raiz, r, lista, mensagem);
+    for (const _xmlNode* c = raiz->children; c; c = c->next) {
+      if (c->type != XML_ELEMENT_NODE || fiscal::NomeLocal(c) != "Resultado") continue;
+      auto& e = r.Erros.New();
+      e.Codigo = xml::Texto(c, "ResultadoCodigo");
+      e.Descricao = xml::Texto(c, "ResultadoMensagem");
+    }
+  }
+};
+
+TEST(ABRASFv1, MensagensDaRespostaEmCadaGrafia) {
+  AmbienteV1 a;
+  TLeitorDeMensagens p(&a.c);
+  const auto msg = [](const char* m, const char* codigo, const char* texto) {
+    return std::string("<") + m + "><Codigo>" + codigo + "</Codigo><Mensagem>" + texto + "</Mensagem><Correcao>C" +
+           codigo + "</Correcao></" + m + ">";
+  };
+  const struct {
+    const char* nome;
+    std::string resposta;
+    bool proprias;
+    std::vector<std::string> erros, alertas;  // "code: text"
+  } casos[] = {
+      {"lista", "<R><ListaMensagemRetorno>" + msg("MensagemRetorno", "E1", "um") + msg("MensagemRetorno", "E2", "dois") +
+                    "</ListaMensagemRetorno></R>", false, {"E1: um", "E2: dois"}, {}},
+      {"lista do lote", "<R><ListaMensagemRetornoLote>" + msg("MensagemRetorno", "E3", "tres") +
+                            "</ListaMensagemRetornoLote></R>", false, {"E3: tres"}, {}},
+      {"minusculas e tipo", "<R><Listamensagemretorno>" + msg("tcMensagemRetorno", "E4", "quatro") +
+                                "</Listamensagemretorno></R>", false, {"E4: quatro"}, {}},
+      {"alerta", "<R><ListaMensagemRetorno>" + msg("MensagemRetorno", "L000", "aviso") +
+                     "</ListaMensagemRetorno><ListaMensagemAlertaRetorno>" + msg("MensagemRetorno", "A1", "atencao") +
+                     "</ListaMensagemAlertaRetorno></R>", false, {}, {"L000: aviso", "A1: atencao"}},
+      {"mensagem vazia", "<R><ListaMensagemRetorno>" + msg("MensagemRetorno", "E5", "") + "</ListaMensagemRetorno></R>",
+       false, {}, {}},
+      {"sem lista", "<R><Situacao>4</Situacao></R>", false, {}, {}},
+      {"mensagens do provedor", "<R><Resultado><ResultadoCodigo>9</ResultadoCodigo><ResultadoMensagem>Nove"
+                                "</ResultadoMensagem></Resultado>" + msg("MensagemRetorno", "E6", "ignorada") + "</R>",
+       true, {"9: Nove"}, {}}};
+  for (const auto& c : casos) {
+    TNFSeWebserviceResponse r;
+    p.proprias = c.proprias;
+    EXPECT_TRUE(p.LerMensagens(r, c.resposta)) << c.nome;
+    std::vector<std::string> erros, alertas;
+    for (const auto& e : r.Erros) erros.push_back(e.Codigo + ": " + e.Descricao);
+    for (const auto& e : r.Alertas) alertas.push_back(e.Codigo + ": " + e.Descricao);
+    EXPECT_EQ(erros, c.erros) << c.nome;
+    EXPECT_EQ(alertas, c.alertas) << c.nome;
+    if (!c.proprias)
+      for (const auto& e : r.Erros) EXPECT_EQ(e.Correcao, "C" + e.Codigo) << c.nome;
+  }
+  TNFSeWebserviceResponse vazia, invalida;
+  EXPECT_FALSE(p.LerMensagens(vazia, "  "));
+  ASSERT_EQ(vazia.Erros.Count(), 1u);
+  EXPECT_EQ(vazia.Erros[0].Codigo, "X201");
+  EXPECT_FALSE(p.LerMensagens(invalida, "<R><a></R>"));
+  ASSERT_EQ(invalida.Erros.Count(), 1u);
+  EXPECT_EQ(invalida.Erros[0].Codigo, "X999");
 }
 
 // A provider whose settings ask for it signs the query and cancellation requests; the
