@@ -423,19 +423,7 @@ void TRUDaNFSeXWebservice::EnvioInterno(const std::string& soapAction, int& http
     if (internalCode != 0) throw fiscal::ERUDaDFeException(http->GetLastErrorDesc());
     retorno_ = DecodificarResposta(http->DataResp, http->HeaderResp);
     if (retorno_.empty()) throw fiscal::ERUDaDFeException("WebService retornou um XML vazio.");
-    if (httpCode < 200 || httpCode > 202) {
-      // Any other status is an error, with the service's fault text when it sent one.
-      std::string detalhe = "HTTP " + std::to_string(httpCode);
-      if (retorno_.find('<') != std::string::npos && retorno_.find('>') != std::string::npos) {
-        try {
-          fiscal::TDocumentoXml doc(retorno_);
-          if (const xmlNode* falha = xml::Achar(doc.Raiz(), "Fault")) detalhe = MensagemDaFalha(falha);
-        } catch (const std::exception&) {
-          // not XML: the status alone
-        }
-      }
-      throw fiscal::ERUDaDFeException(detalhe);
-    }
+    LevantarExcecaoHttp(httpCode);
   } catch (const std::exception& e) {
     httpCode = http->HTTPResultCode;
     internalCode = http->InternalErrorCode;
@@ -443,6 +431,20 @@ void TRUDaNFSeXWebservice::EnvioInterno(const std::string& soapAction, int& http
                                     std::to_string(httpCode) + "\r\nURL: " + url_ + "\r\n" +
                                     http->GetLastErrorDesc() + "\r\n" + e.what());
   }
+}
+
+void TRUDaNFSeXWebservice::LevantarExcecaoHttp(int httpCode) {
+  if (httpCode >= 200 && httpCode <= 202) return;
+  std::string detalhe = "HTTP " + std::to_string(httpCode);
+  if (retorno_.find('<') != std::string::npos && retorno_.find('>') != std::string::npos) {
+    try {
+      fiscal::TDocumentoXml doc(retorno_);
+      if (const xmlNode* falha = xml::Achar(doc.Raiz(), "Fault")) detalhe = MensagemDaFalha(falha);
+    } catch (const std::exception&) {
+      // not XML: the status alone
+    }
+  }
+  throw fiscal::ERUDaDFeException(detalhe);
 }
 
 void TRUDaNFSeXWebservice::ExigirCredenciais() {

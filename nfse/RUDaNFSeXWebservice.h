@@ -74,6 +74,11 @@ class TRUDaNFSeXWebservice {
 
  protected:
   virtual void IncluirHeaders(net::HttpHeaders& headers);
+  // An answer whose HTTP status is outside 200 to 202 is a failure: raises with the
+  // service's SOAP fault text when it sent one, else with the status. A service that
+  // answers its errors under another status with a readable body overrides this, and the
+  // body goes on to TratarXmlRetornado.
+  virtual void LevantarExcecaoHttp(int httpCode);
   void SalvarEnvio(const std::string& envelope, const std::string& dadosMsg);
   void SalvarRetornoWebService(const std::string& retorno);
   void SalvarRetornoDadosMsg(const std::string& retorno);

@@ -1031,6 +1031,49 @@ TEST(ABRASFv2, QuatroComponentesEmParalelo) {
   EXPECT_EQ(municipio.Pedidos().size(), static_cast<std::size_t>(kComponentes * kNotas));
 }
 
+// An HTTP error status is a failure unless the provider's transport says its service
+// answers that way; then the answer under that status is read.
+class TTransporteStatus : public TRUDaNFSeXWebserviceSoap12 {
+ public:
+  using TRUDaNFSeXWebserviceSoap12::TRUDaNFSeXWebserviceSoap12;
+  bool aceitar500 = false;
+
+ protected:
+  void LevantarExcecaoHttp(int httpCode) override {
+    if (aceitar500 && httpCode == 500) return;
+    TRUDaNFSeXWebserviceSoap12::LevantarExcecaoHttp(httpCode);
+  }
+};
+
+TEST(Transporte, StatusHttpDeErroSoPassaQuandoOProvedorDiz) {
+  const std::string corpo = "<nfse:GerarNfseRequest xmlns:nfse=\"http://nfse.abrasf.org.br\"><nfseDadosMsg>"
+                            "&lt;GerarNfseEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"/&gt;</nfseDadosMsg>"
+                            "</nfse:GerarNfseRequest>";
+  const struct {
+    int status;
+    bool comResposta, aceitar500;
+    const char* falha;  // empty: the answer is read
+  } casos[] = {{500, false, false, "Servico indisponivel"}, {500, true, false, "HTTP 500"},
+               {500, true, true, ""},                        {503, true, true, "HTTP 503"},
+               {200, false, false, ""}};
+  for (const auto& c : casos) {
+    Ambiente a;
+    a.municipio.status = c.status;
+    a.municipio.respostaComStatus = c.comResposta;
+    TTransporteStatus t(a.c, tmGerar, a.municipio.Url());
+    t.aceitar500 = c.aceitar500;
+    const std::string caso = std::to_string(c.status) + (c.aceitar500 ? " aceito" : "");
+    try {
+      const std::string r = t.Executar("http://nfse.abrasf.org.br/GerarNfse", corpo, {"GerarNfseResponse", "outputXML"}, {});
+      EXPECT_STREQ(c.falha, "") << caso;
+      EXPECT_NE(r.find("E160"), std::string::npos) << caso << ": " << r;  // the municipality's own message
+    } catch (const fiscal::ERUDaDFeException& e) {
+      EXPECT_NE(std::string(c.falha), "") << caso << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.falha), std::string::npos) << caso << ": " << e.what();
+    }
+  }
+}
+
 TEST(Transporte, EnvelopesEExtracao) {
   Instalacao inst;
   TRUDaNFSeX c;

@@ -45,6 +45,7 @@ struct MunicipioV2 {
   std::mutex m;
   std::vector<Pedido> pedidos;
   int status = 200;            // 500: a SOAP fault
+  bool respostaComStatus = false;  // the answer itself under that status
   std::string respostaFixa;    // an answer body given by the test
   std::map<std::string, std::string> respostaDe;  // by operation, the answer body given by the test
   std::atomic<int> numero{100};
@@ -208,6 +209,11 @@ struct MunicipioV2 {
     {
       std::lock_guard<std::mutex> g(m);
       pedidos.push_back(p);
+    }
+    if (status != 200 && respostaComStatus) {
+      res.status = status;
+      res.set_content(Envelope(p.operacao, resposta), "application/soap+xml; charset=utf-8");
+      return;
     }
     if (status != 200) {
       res.status = status;
