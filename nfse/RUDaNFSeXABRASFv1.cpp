@@ -22,6 +22,16 @@ void TNFSeW_ABRASFv1::Configuracao() {
   FormatoEmissao = tcDatHor;
   FormatoAliq = tcDe4;
   DivAliq100 = true;  // the rate goes as a fraction (0.05 for 5%)
+  NrOcorrComplTomador = NrOcorrFoneTomador = NrOcorrEmailTomador = NrOcorrOutrasRet = NrOcorrAliquota =
+      NrOcorrValorPis = NrOcorrValorCofins = NrOcorrValorInss = NrOcorrValorIr = NrOcorrValorCsll = NrOcorrValorIss =
+          NrOcorrBaseCalc = NrOcorrDescIncond = NrOcorrDescCond = NrOcorrValLiq = NrOcorrCodigoCnae =
+              NrOcorrCodTribMun = NrOcorrMunIncid = NrOcorrInscMunTomador = NrOcorrCodigoPaisTomador =
+                  NrOcorrRazaoSocialInterm = NrOcorrValorDeducoes = NrOcorrValorISSRetido_1 =
+                      NrOcorrRegimeEspecialTributacao = 0;
+  NrOcorrOptanteSN = NrOcorrIncentCult = NrOcorrStatus = NrOcorrNaturezaOperacao = 1;
+  NrOcorrRespRetencao = NrOcorrIdCidade = NrOcorrValorISSRetido_2 = NrOcorrValorTotalRecebido = NrOcorrInscEstTomador =
+      NrOcorrOutrasInformacoes = NrOcorrInformacoesComplemetares = -1;
+  PrefixoPadrao.clear();
 }
 
 bool TNFSeW_ABRASFv1::GerarXml() {
@@ -30,45 +40,170 @@ bool TNFSeW_ABRASFv1::GerarXml() {
   Gerador.ArquivoFormatoXML.clear();
   Gerador.Opcoes.QuebraLinha = provider_.ConfigGeral().QuebradeLinha;
   const std::string& ns = provider_.ConfigMsgDados().XmlRps.xmlns;
-  Gerador.wGrupo(GerarNSRps && !ns.empty() ? "Rps xmlns=\"" + ns + "\"" : "Rps");
+  // With a default prefix every element carries it, and the root declares it.
+  Gerador.Prefixo.clear();
+  std::string raiz = "Rps";
+  if (GerarNSRps && !ns.empty())
+    raiz += PrefixoPadrao.empty() ? " xmlns=\"" + ns + "\"" : " xmlns:" + PrefixoPadrao + "=\"" + ns + "\"";
+  if (!PrefixoPadrao.empty()) Gerador.Prefixo = PrefixoPadrao + ":";
+  Gerador.wGrupo(raiz);
+  GerarInfRps();
+  Gerador.wGrupo("/Rps");
+  Gerador.Prefixo.clear();
+  return true;
+}
+
+void TNFSeW_ABRASFv1::GerarInfRps() {
   DefinirIDRps();
   const auto& ident = provider_.ConfigGeral().Identificador;
   Gerador.wGrupo(ident.empty() ? "InfRps" : "InfRps " + ident + "=\"" + NFSe->InfID.ID + "\"");
+  GerarIdentificacaoRps();
+  Gerador.wCampo(FormatoEmissao, "#4", "DataEmissao", 19, 19, 1, NFSe->DataEmissao, "Data de Emissão");
+  Gerador.wCampo(tcStr, "#5", "NaturezaOperacao", 1, 3, NrOcorrNaturezaOperacao, NaturezaOperacaoToStr(NFSe->NaturezaOperacao));
+  if (NFSe->RegimeEspecialTributacao != retNenhum)
+    Gerador.wCampo(tcStr, "#6", "RegimeEspecialTributacao", 1, 2, NrOcorrRegimeEspecialTributacao,
+                   provider_.RegimeEspecialTributacaoToStr(NFSe->RegimeEspecialTributacao));
+  Gerador.wCampo(tcStr, "#7", "OptanteSimplesNacional", 1, 1, NrOcorrOptanteSN, provider_.SimNaoToStr(NFSe->OptanteSimplesNacional));
+  Gerador.wCampo(tcStr, "#8", "IncentivadorCultural", 1, 1, NrOcorrIncentCult, provider_.SimNaoToStr(NFSe->IncentivadorCultural));
+  Gerador.wCampo(tcStr, "#9", "Status", 1, 1, NrOcorrStatus, StatusRPSToStr(NFSe->StatusRps));
+  Gerador.wCampo(tcStr, "#11", "OutrasInformacoes", 1, 255, NrOcorrOutrasInformacoes, NFSe->OutrasInformacoes);
+  GerarRpsSubstituido();
+  GerarServico();
+  GerarPrestador();
+  GerarTomador();
+  GerarIntermediarioServico();
+  GerarConstrucaoCivil();
+  GerarCondicaoPagamento();
+  Gerador.wGrupo("/InfRps");
+}
+
+void TNFSeW_ABRASFv1::GerarIdentificacaoRps() {
   Gerador.wGrupo("IdentificacaoRps");
   Gerador.wCampo(tcStr, "#1", "Numero", 1, 15, 1, Digitos(NFSe->IdentificacaoRps.Numero), "Número do RPS");
   Gerador.wCampo(tcStr, "#2", "Serie", 1, 5, 1, NFSe->IdentificacaoRps.Serie, "Série do RPS");
   Gerador.wCampo(tcStr, "#3", "Tipo", 1, 1, 1, provider_.TipoRPSToStr(NFSe->IdentificacaoRps.Tipo), "Tipo do RPS");
   Gerador.wGrupo("/IdentificacaoRps");
-  Gerador.wCampo(FormatoEmissao, "#4", "DataEmissao", 19, 19, 1, NFSe->DataEmissao, "Data de Emissão");
-  Gerador.wCampo(tcStr, "#5", "NaturezaOperacao", 1, 3, 1, NaturezaOperacaoToStr(NFSe->NaturezaOperacao));
-  if (NFSe->RegimeEspecialTributacao != retNenhum)
-    Gerador.wCampo(tcStr, "#6", "RegimeEspecialTributacao", 1, 2, 0,
-                   provider_.RegimeEspecialTributacaoToStr(NFSe->RegimeEspecialTributacao));
-  Gerador.wCampo(tcStr, "#7", "OptanteSimplesNacional", 1, 1, 1, provider_.SimNaoToStr(NFSe->OptanteSimplesNacional));
-  Gerador.wCampo(tcStr, "#8", "IncentivadorCultural", 1, 1, 1, provider_.SimNaoToStr(NFSe->IncentivadorCultural));
-  Gerador.wCampo(tcStr, "#9", "Status", 1, 1, 1, StatusRPSToStr(NFSe->StatusRps));
-  GerarRpsSubstituido();
-  GerarServico();
-  Gerador.wGrupo("Prestador");
-  Gerador.wCampo(tcStr, "#36", "Cnpj", 14, 14, 1, Digitos(NFSe->Prestador.IdentificacaoPrestador.CpfCnpj), "CNPJ");
-  Gerador.wCampo(tcStr, "#37", "InscricaoMunicipal", 1, 15, 0, NFSe->Prestador.IdentificacaoPrestador.InscricaoMunicipal);
-  Gerador.wGrupo("/Prestador");
-  GerarTomador();
-  GerarIntermediarioServico();
-  GerarConstrucaoCivil();
-  Gerador.wGrupo("/InfRps");
-  Gerador.wGrupo("/Rps");
-  return true;
 }
 
 void TNFSeW_ABRASFv1::GerarRpsSubstituido() {
   const auto& s = NFSe->RpsSubstituido;
   if (s.Numero.empty()) return;
   Gerador.wGrupo("RpsSubstituido");
-  Gerador.wCampo(tcStr, "#10", "Numero", 1, 15, 1, Digitos(s.Numero), "Número do RPS substituído");
-  Gerador.wCampo(tcStr, "#11", "Serie", 1, 5, 1, s.Serie, "Série do RPS substituído");
-  Gerador.wCampo(tcStr, "#12", "Tipo", 1, 1, 1, provider_.TipoRPSToStr(s.Tipo), "Tipo do RPS substituído");
+  Gerador.wCampo(tcStr, "#1", "Numero", 1, 15, 1, Digitos(s.Numero), "Número do RPS substituído");
+  Gerador.wCampo(tcStr, "#2", "Serie", 1, 5, 1, s.Serie, "Série do RPS substituído");
+  Gerador.wCampo(tcStr, "#3", "Tipo", 1, 1, 1, provider_.TipoRPSToStr(s.Tipo), "Tipo do RPS substituído");
   Gerador.wGrupo("/RpsSubstituido");
+}
+
+void TNFSeW_ABRASFv1::GerarServico() {
+  const auto& s = NFSe->Servico;
+  Gerador.wGrupo("Servico");
+  GerarValores();
+  Gerador.wCampo(tcStr, "#29", "ItemListaServico", 1, 5, NrOcorrItemListaServico,
+                 FormatarItemServico(s.ItemListaServico, FormatoItemListaServico));
+  Gerador.wCampo(tcStr, "#30", "CodigoCnae", 1, 7, NrOcorrCodigoCnae, Digitos(s.CodigoCnae));
+  Gerador.wCampo(tcStr, "#31", "CodigoTributacaoMunicipio", 1, 20, NrOcorrCodTribMun, s.CodigoTributacaoMunicipio);
+  Gerador.wCampo(tcStr, "#32", "Discriminacao", 1, 2000, 1, s.Discriminacao);
+  Gerador.wCampo(tcStr, "#", "InformacoesComplementares", 1, 255, NrOcorrInformacoesComplemetares,
+                 NFSe->InformacoesComplementares);
+  GerarServicoCodigoMunicipio();
+  GerarItensServico();
+  Gerador.wGrupo("/Servico");
+}
+
+void TNFSeW_ABRASFv1::GerarValores() {
+  const auto& v = NFSe->Servico.Valores;
+  Gerador.wGrupo("Valores");
+  wValor(tcDe2, "#13", "ValorServicos", 1, 15, 1, v.ValorServicos);
+  wValor(tcDe2, "#14", "ValorDeducoes", 1, 15, NrOcorrValorDeducoes, v.ValorDeducoes);
+  wValor(tcDe2, "#14", "ValorTotalRecebido", 1, 15, NrOcorrValorTotalRecebido, v.ValorTotalRecebido);
+  wValor(tcDe2, "#15", "ValorPis", 1, 15, NrOcorrValorPis, v.ValorPis);
+  wValor(tcDe2, "#16", "ValorCofins", 1, 15, NrOcorrValorCofins, v.ValorCofins);
+  wValor(tcDe2, "#17", "ValorInss", 1, 15, NrOcorrValorInss, v.ValorInss);
+  wValor(tcDe2, "#18", "ValorIr", 1, 15, NrOcorrValorIr, v.ValorIr);
+  wValor(tcDe2, "#19", "ValorCsll", 1, 15, NrOcorrValorCsll, v.ValorCsll);
+  Gerador.wCampo(tcStr, "#20", "IssRetido", 1, 1, 1, provider_.SituacaoTributariaToStr(v.IssRetido));
+  wValor(tcDe2, "#21", "ValorIss", 1, 15, NrOcorrValorIss, v.ValorIss);
+  wValor(tcDe2, "#22", "ValorIssRetido", 1, 15, NrOcorrValorISSRetido_1, v.ValorIssRetido);
+  wValor(tcDe2, "#23", "OutrasRetencoes", 1, 15, NrOcorrOutrasRet, v.OutrasRetencoes);
+  wValor(tcDe2, "#24", "BaseCalculo", 1, 15, NrOcorrBaseCalc, v.BaseCalculo);
+  wValor(FormatoAliq, "#25", "Aliquota", 1, 5, NrOcorrAliquota, NormatizarAliquota(v.Aliquota, DivAliq100));
+  wValor(tcDe2, "#26", "ValorLiquidoNfse", 1, 15, NrOcorrValLiq, v.ValorLiquidoNfse);
+  wValor(tcDe2, "#22", "ValorIssRetido", 1, 15, NrOcorrValorISSRetido_2, v.ValorIssRetido);
+  wValor(tcDe2, "#27", "DescontoIncondicionado", 1, 15, NrOcorrDescIncond, v.DescontoIncondicionado);
+  wValor(tcDe2, "#28", "DescontoCondicionado", 1, 15, NrOcorrDescCond, v.DescontoCondicionado);
+  Gerador.wGrupo("/Valores");
+}
+
+void TNFSeW_ABRASFv1::GerarItensServico() {}
+
+void TNFSeW_ABRASFv1::GerarServicoCodigoMunicipio() {
+  Gerador.wCampo(tcStr, "#33", "CodigoMunicipio", 7, 7, 1, Digitos(NFSe->Servico.CodigoMunicipio));
+}
+
+void TNFSeW_ABRASFv1::GerarPrestador() {
+  const auto& p = NFSe->Prestador.IdentificacaoPrestador;
+  Gerador.wGrupo("Prestador");
+  Gerador.wCampo(tcStr, "#34", "Cnpj", 14, 14, 1, Digitos(p.CpfCnpj), "CNPJ");
+  Gerador.wCampo(tcStr, "#35", "InscricaoMunicipal", 1, 15, 0, p.InscricaoMunicipal);
+  Gerador.wGrupo("/Prestador");
+}
+
+void TNFSeW_ABRASFv1::GerarTomador() {
+  const auto& t = NFSe->Tomador;
+  if (t.IdentificacaoTomador.CpfCnpj.empty() && t.RazaoSocial.empty() && t.Endereco.Endereco.empty() &&
+      t.Contato.Telefone.empty() && t.Contato.Email.empty())
+    return;
+  Gerador.wGrupo("Tomador");
+  GerarIdentificacaoTomador();
+  Gerador.wCampo(tcStr, "#38", "RazaoSocial", 1, 115, 0, t.RazaoSocial);
+  GerarEnderecoTomador();
+  GerarContatoTomador();
+  Gerador.wGrupo("/Tomador");
+}
+
+void TNFSeW_ABRASFv1::GerarIdentificacaoTomador() {
+  const auto& t = NFSe->Tomador;
+  const auto& i = t.IdentificacaoTomador;
+  if (t.Endereco.UF == "EX" || (i.CpfCnpj.empty() && i.InscricaoMunicipal.empty())) return;
+  Gerador.wGrupo("IdentificacaoTomador");
+  if (!i.CpfCnpj.empty()) GerarCPFCNPJ(i.CpfCnpj);
+  Gerador.wCampo(tcStr, "#37", "InscricaoMunicipal", 1, 15, NrOcorrInscMunTomador, i.InscricaoMunicipal);
+  Gerador.wCampo(tcStr, "#38", "InscricaoEstadual", 1, 20, NrOcorrInscEstTomador, i.InscricaoEstadual);
+  Gerador.wGrupo("/IdentificacaoTomador");
+}
+
+void TNFSeW_ABRASFv1::GerarEnderecoTomador() {
+  const auto& e = NFSe->Tomador.Endereco;
+  if (e.Endereco.empty() && e.Numero.empty() && e.Bairro.empty() && e.CodigoMunicipio.empty() && e.UF.empty() &&
+      e.CEP.empty())
+    return;
+  Gerador.wGrupo("Endereco");
+  Gerador.wCampo(tcStr, "#39", "Endereco", 1, 125, 0, e.Endereco);
+  Gerador.wCampo(tcStr, "#40", "Numero", 1, 10, 0, e.Numero);
+  Gerador.wCampo(tcStr, "#41", "Complemento", 1, 60, NrOcorrComplTomador, e.Complemento);
+  Gerador.wCampo(tcStr, "#42", "Bairro", 1, 60, 0, e.Bairro);
+  GerarCodigoMunicipioUF();
+  Gerador.wCampo(tcStr, "#45", "Cep", 8, 8, 0, Digitos(e.CEP));
+  Gerador.wGrupo("/Endereco");
+}
+
+void TNFSeW_ABRASFv1::GerarCodigoMunicipioUF() {
+  const auto& e = NFSe->Tomador.Endereco;
+  const std::string municipio = Digitos(e.CodigoMunicipio);
+  Gerador.wCampo(tcStr, "#43", "CodigoMunicipio", 7, 7, 0, municipio);
+  Gerador.wCampo(tcStr, "#44", "Uf", 2, 2, 0, e.UF);
+  if (municipio == "9999999" || NrOcorrCodigoPaisTomador == 1)
+    wInteiro("#45", "CodigoPais", 4, 4, NrOcorrCodigoPaisTomador, e.CodigoPais);
+}
+
+void TNFSeW_ABRASFv1::GerarContatoTomador() {
+  const auto& c = NFSe->Tomador.Contato;
+  if (c.Telefone.empty() && c.Email.empty()) return;
+  Gerador.wGrupo("Contato");
+  Gerador.wCampo(tcStr, "#46", "Telefone", 1, 11, NrOcorrFoneTomador, Digitos(c.Telefone));
+  Gerador.wCampo(tcStr, "#47", "Email", 1, 80, NrOcorrEmailTomador, c.Email);
+  Gerador.wGrupo("/Contato");
 }
 
 void TNFSeW_ABRASFv1::GerarIntermediarioServico() {
@@ -90,67 +225,8 @@ void TNFSeW_ABRASFv1::GerarConstrucaoCivil() {
   Gerador.wGrupo("/" + TagConstrucaoCivil);
 }
 
-void TNFSeW_ABRASFv1::GerarServico() {
-  const auto& s = NFSe->Servico;
-  const auto& v = s.Valores;
-  Gerador.wGrupo("Servico");
-  Gerador.wGrupo("Valores");
-  wValor(tcDe2, "#13", "ValorServicos", 1, 15, 1, v.ValorServicos);
-  wValor(tcDe2, "#14", "ValorDeducoes", 1, 15, 0, v.ValorDeducoes);
-  wValor(tcDe2, "#15", "ValorPis", 1, 15, 0, v.ValorPis);
-  wValor(tcDe2, "#16", "ValorCofins", 1, 15, 0, v.ValorCofins);
-  wValor(tcDe2, "#17", "ValorInss", 1, 15, 0, v.ValorInss);
-  wValor(tcDe2, "#18", "ValorIr", 1, 15, 0, v.ValorIr);
-  wValor(tcDe2, "#19", "ValorCsll", 1, 15, 0, v.ValorCsll);
-  Gerador.wCampo(tcStr, "#20", "IssRetido", 1, 1, 1, provider_.SituacaoTributariaToStr(v.IssRetido));
-  wValor(tcDe2, "#21", "ValorIss", 1, 15, 0, v.ValorIss);
-  wValor(tcDe2, "#22", "ValorIssRetido", 1, 15, 0, v.ValorIssRetido);
-  wValor(tcDe2, "#23", "OutrasRetencoes", 1, 15, 0, v.OutrasRetencoes);
-  wValor(tcDe2, "#24", "BaseCalculo", 1, 15, 0, v.BaseCalculo);
-  wValor(FormatoAliq, "#25", "Aliquota", 1, 5, 0, NormatizarAliquota(v.Aliquota, DivAliq100));
-  wValor(tcDe2, "#26", "ValorLiquidoNfse", 1, 15, 0, v.ValorLiquidoNfse);
-  wValor(tcDe2, "#27", "DescontoIncondicionado", 1, 15, 0, v.DescontoIncondicionado);
-  wValor(tcDe2, "#28", "DescontoCondicionado", 1, 15, 0, v.DescontoCondicionado);
-  Gerador.wGrupo("/Valores");
-  Gerador.wCampo(tcStr, "#29", "ItemListaServico", 1, 5, 1, FormatarItemServico(s.ItemListaServico, FormatoItemListaServico));
-  Gerador.wCampo(tcStr, "#30", "CodigoCnae", 1, 7, 0, Digitos(s.CodigoCnae));
-  Gerador.wCampo(tcStr, "#31", "CodigoTributacaoMunicipio", 1, 20, 0, s.CodigoTributacaoMunicipio);
-  Gerador.wCampo(tcStr, "#32", "Discriminacao", 1, 2000, 1, s.Discriminacao);
-  Gerador.wCampo(tcStr, "#33", "CodigoMunicipio", 7, 7, 1, Digitos(s.CodigoMunicipio));
-  Gerador.wGrupo("/Servico");
-}
-
-void TNFSeW_ABRASFv1::GerarTomador() {
-  const auto& t = NFSe->Tomador;
-  if (t.RazaoSocial.empty() && t.IdentificacaoTomador.CpfCnpj.empty()) return;
-  Gerador.wGrupo("Tomador");
-  if (!t.IdentificacaoTomador.CpfCnpj.empty()) {
-    Gerador.wGrupo("IdentificacaoTomador");
-    GerarCPFCNPJ(t.IdentificacaoTomador.CpfCnpj);
-    Gerador.wCampo(tcStr, "#38", "InscricaoMunicipal", 1, 15, 0, t.IdentificacaoTomador.InscricaoMunicipal);
-    Gerador.wGrupo("/IdentificacaoTomador");
-  }
-  Gerador.wCampo(tcStr, "#39", "RazaoSocial", 1, 115, 0, t.RazaoSocial);
-  const auto& e = t.Endereco;
-  if (!e.Endereco.empty()) {
-    Gerador.wGrupo("Endereco");
-    Gerador.wCampo(tcStr, "#40", "Endereco", 1, 125, 0, e.Endereco);
-    Gerador.wCampo(tcStr, "#41", "Numero", 1, 10, 0, e.Numero);
-    Gerador.wCampo(tcStr, "#42", "Complemento", 1, 60, 0, e.Complemento);
-    Gerador.wCampo(tcStr, "#43", "Bairro", 1, 60, 0, e.Bairro);
-    Gerador.wCampo(tcStr, "#44", "CodigoMunicipio", 7, 7, 0, Digitos(e.CodigoMunicipio));
-    Gerador.wCampo(tcStr, "#45", "Uf", 2, 2, 0, e.UF);
-    Gerador.wCampo(tcStr, "#46", "Cep", 8, 8, 0, Digitos(e.CEP));
-    Gerador.wGrupo("/Endereco");
-  }
-  if (!t.Contato.Telefone.empty() || !t.Contato.Email.empty()) {
-    Gerador.wGrupo("Contato");
-    Gerador.wCampo(tcStr, "#47", "Telefone", 1, 11, 0, Digitos(t.Contato.Telefone));
-    Gerador.wCampo(tcStr, "#48", "Email", 1, 80, 0, t.Contato.Email);
-    Gerador.wGrupo("/Contato");
-  }
-  Gerador.wGrupo("/Tomador");
-}
+void TNFSeW_ABRASFv1::GerarCondicaoPagamento() {}
+void TNFSeW_ABRASFv1::GerarParcelas() {}
 
 // ---- reader --------------------------------------------------------------------------------
 

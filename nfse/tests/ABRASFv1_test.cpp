@@ -8,6 +8,7 @@
 #include "nfse/RUDaNFSeXABRASFv1.h"
 #include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/tests/MunicipioTeste.h"
+#include "nfse/tests/DecimalTeste.h"
 
 namespace nfse {
 namespace {
@@ -137,6 +138,94 @@ TEST(ABRASFv1, GruposOpcionaisEscritosValidosELidosDeVolta) {
   EXPECT_EQ(tipo, txmlNFSe);
   EXPECT_EQ(lido.ConstrucaoCivil.CodigoObra, "OB-8");
   EXPECT_EQ(lido.ConstrucaoCivil.Art, "A1");
+}
+
+// A municipal writer on this layout changes the settings after the layout's and overrides
+// the groups that differ; everything else is written as the layout writes it.
+class TNFSeW_V1Ajustado : public TNFSeW_ABRASFv1 {
+ public:
+  TNFSeW_V1Ajustado(TRUDaNFSeXProvider& p, std::function<void(TNFSeW_V1Ajustado&)> ajuste)
+      : TNFSeW_ABRASFv1(p), ajuste_(std::move(ajuste)) {}
+  bool condicao = false;
+  void Configuracao() override {
+    TNFSeW_ABRASFv1::Configuracao();
+    if (ajuste_) ajuste_(*this);
+  }
+
+ protected:
+  void GerarCondicaoPagamento() override {
+    if (!condicao) return;
+    Gerador.wGrupo("CondicaoPagamento");
+    Gerador.wCampo(fiscal::tcStr, "#53", "Condicao", 1, 15, 1, "A_VISTA");
+    Gerador.wGrupo("/CondicaoPagamento");
+  }
+
+ private:
+  std::function<void(TNFSeW_V1Ajustado&)> ajuste_;
+};
+
+TEST(ABRASFv1, OcorrenciasPrefixoEGruposDoEscritor) {
+  const auto nada = [](TNFSe&) {};
+  struct Caso {
+    const char* nome;
+    std::function<void(TNFSeW_V1Ajustado&)> ajuste;
+    std::function<void(TNFSe&)> preencher;
+    const char* trecho;
+    bool comAjuste;  // the text shows with the setting changed, and not without it
+  } casos[] = {
+      {"natureza nunca", [](auto& w) { w.NrOcorrNaturezaOperacao = -1; }, nada, "<NaturezaOperacao>", false},
+      {"aliquota zero sempre", [](auto& w) { w.NrOcorrAliquota = 1; },
+       [](TNFSe& n) { n.Servico.Valores.Aliquota = Decimal(); }, "<Aliquota>0.0000</Aliquota>", true},
+      {"iss retido depois do liquido",
+       [](auto& w) {
+         w.NrOcorrValorISSRetido_1 = -1;
+         w.NrOcorrValorISSRetido_2 = 0;
+       },
+       [](TNFSe& n) {
+         n.Servico.Valores.ValorIssRetido = D("50");
+         n.Servico.Valores.ValorLiquidoNfse = D("950");
+       },
+       "<ValorLiquidoNfse>950.00</ValorLiquidoNfse><ValorIssRetido>50.00</ValorIssRetido>", true},
+      {"inscricao estadual do tomador", [](auto& w) { w.NrOcorrInscEstTomador = 0; },
+       [](TNFSe& n) { n.Tomador.IdentificacaoTomador.InscricaoEstadual = "151234567"; },
+       "<InscricaoEstadual>151234567</InscricaoEstadual></IdentificacaoTomador>", true},
+      {"outras informacoes", [](auto& w) { w.NrOcorrOutrasInformacoes = 0; },
+       [](TNFSe& n) { n.OutrasInformacoes = "Obs"; }, "</Status><OutrasInformacoes>Obs</OutrasInformacoes>", true},
+      {"pais do tomador pedido", [](auto& w) { w.NrOcorrCodigoPaisTomador = 1; },
+       [](TNFSe& n) { n.Tomador.Endereco.CodigoPais = 55; }, "<Uf>PA</Uf><CodigoPais>0055</CodigoPais>", true},
+      {"prefixo padrao", [](auto& w) { w.PrefixoPadrao = "tc"; }, nada,
+       "<tc:Rps xmlns:tc=\"http:/www.abrasf.org.br/nfse.xsd\"><tc:InfRps Id=\"Rps_7A1\"><tc:IdentificacaoRps>", true},
+      {"condicao de pagamento", [](auto& w) { w.condicao = true; }, nada,
+       "</Tomador><CondicaoPagamento><Condicao>A_VISTA</Condicao></CondicaoPagamento></InfRps>", true}};
+  for (const auto& c : casos) {
+    AmbienteV1 a;
+    auto gerar = [&](std::function<void(TNFSeW_V1Ajustado&)> ajuste) {
+      TNFSe n;
+      nfse_teste::PreencherRps(n, "7");
+      c.preencher(n);
+      TNFSeW_V1Ajustado w(*a.c.Provider(), std::move(ajuste));
+      w.NFSe = &n;
+      EXPECT_TRUE(w.GerarXml());
+      return w.Gerador.ArquivoFormatoXML;
+    };
+    const std::string ajustado = gerar(c.ajuste), padrao = gerar(nullptr);
+    EXPECT_EQ(ajustado.find(c.trecho) != std::string::npos, c.comAjuste) << c.nome << "\n" << ajustado;
+    EXPECT_EQ(padrao.find(c.trecho) != std::string::npos, !c.comAjuste) << c.nome << "\n" << padrao;
+    EXPECT_NO_THROW(fiscal::TDocumentoXml{ajustado}) << c.nome;
+  }
+  // The foreign taker: no identification, its country after the UF for the code 9999999.
+  AmbienteV1 a;
+  auto& nota = a.c.NotasFiscais().New();
+  nfse_teste::PreencherRps(nota.NFSe, "7");
+  auto& t = nota.NFSe.Tomador;
+  t.Endereco.UF = "EX";
+  t.Endereco.CodigoMunicipio = "9999999";
+  t.Endereco.CodigoPais = 639;
+  const std::string xml = nota.GerarXML();
+  EXPECT_EQ(xml.find("<IdentificacaoTomador>"), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<CodigoMunicipio>9999999</CodigoMunicipio><Uf>EX</Uf><CodigoPais>0639</CodigoPais>"),
+            std::string::npos)
+      << xml;
 }
 
 // The asynchronous lot: sent, its situation queried until processed, then the lot read
