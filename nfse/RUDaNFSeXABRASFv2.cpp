@@ -352,7 +352,7 @@ bool TNFSeR_ABRASFv2::LerXml() {
     LerInfNfse(inf);
     if (const auto* canc = xml::Achar(raiz, "NfseCancelamento")) {
       NFSe->SituacaoNfse = snCancelado;
-      NFSe->NfseCancelamento.DataHora = xml::DataHora(xml::Achar(canc, "Confirmacao"), "DataHora");
+      NFSe->NfseCancelamento.DataHora = LerDataHoraCancelamento(xml::Achar(canc, "Confirmacao"));
     }
     if (const auto* subst = xml::Achar(raiz, "NfseSubstituicao"))
       NFSe->NfseSubstituidora = xml::Texto(xml::Achar(subst, "SubstituicaoNfse"), "NfseSubstituidora");
@@ -365,10 +365,15 @@ bool TNFSeR_ABRASFv2::LerXml() {
   return true;
 }
 
+rtl::DateTime TNFSeR_ABRASFv2::LerDataHoraCancelamento(const _xmlNode* no) { return xml::DataHora(no, "DataHora"); }
+rtl::DateTime TNFSeR_ABRASFv2::LerDataEmissao(const _xmlNode* no) { return xml::DataHora(no, "DataEmissao"); }
+rtl::DateTime TNFSeR_ABRASFv2::LerDataEmissaoRps(const _xmlNode* no) { return xml::DataHora(no, "DataEmissao"); }
+rtl::DateTime TNFSeR_ABRASFv2::LerCompetencia(const _xmlNode* no) { return xml::DataHora(no, "Competencia"); }
+
 void TNFSeR_ABRASFv2::LerInfNfse(const _xmlNode* inf) {
   NFSe->Numero = xml::Texto(inf, "Numero");
   NFSe->CodigoVerificacao = xml::Texto(inf, "CodigoVerificacao");
-  NFSe->DataEmissao = xml::DataHora(inf, "DataEmissao");
+  NFSe->DataEmissao = LerDataEmissao(inf);
   NFSe->NfseSubstituida = xml::Texto(inf, "NfseSubstituida");
   NFSe->OutrasInformacoes = xml::Texto(inf, "OutrasInformacoes");
   if (const auto* v = xml::Filho(inf, "ValoresNfse")) {
@@ -401,11 +406,11 @@ void TNFSeR_ABRASFv2::LerDeclaracao(const _xmlNode* inf) {
       NFSe->IdentificacaoRps.Serie = xml::Texto(ir, "Serie");
       NFSe->IdentificacaoRps.Tipo = provider_.StrToTipoRPS(ok, xml::Texto(ir, "Tipo"));
     }
-    NFSe->DataEmissaoRps = xml::DataHora(rps, "DataEmissao");
+    NFSe->DataEmissaoRps = LerDataEmissaoRps(rps);
     if (NFSe->DataEmissao.isNull()) NFSe->DataEmissao = NFSe->DataEmissaoRps;
     NFSe->StatusRps = StrToStatusRPS(ok, xml::Texto(rps, "Status"));
   }
-  NFSe->Competencia = xml::DataHora(inf, "Competencia");
+  NFSe->Competencia = LerCompetencia(inf);
   if (const auto* s = xml::Filho(inf, "Servico")) {
     auto& sv = NFSe->Servico;
     if (const auto* v = xml::Filho(s, "Valores")) {

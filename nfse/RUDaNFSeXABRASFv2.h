@@ -83,6 +83,14 @@ class TNFSeR_ABRASFv2 : public TNFSeRClass {
  protected:
   virtual void LerInfNfse(const _xmlNode* inf);
   virtual void LerDeclaracao(const _xmlNode* inf);
+  // The dates of a returned note, each a step a municipal reader overrides for a service
+  // that writes them in another form: the cancellation's DataHora (of Confirmacao), the
+  // note's DataEmissao (of InfNfse), the RPS's DataEmissao (of the inner Rps) and
+  // Competencia (of the declaration).
+  virtual rtl::DateTime LerDataHoraCancelamento(const _xmlNode* no);
+  virtual rtl::DateTime LerDataEmissao(const _xmlNode* no);
+  virtual rtl::DateTime LerDataEmissaoRps(const _xmlNode* no);
+  virtual rtl::DateTime LerCompetencia(const _xmlNode* no);
 };
 
 // What the two ABRASF providers share: prefixed message names, the message lists of an

@@ -896,6 +896,54 @@ class TNFSeW_Passos : public TNFSeW_ABRASFv2 {
   }
 };
 
+// A municipal reader whose service writes its dates as DD/MM/YYYY overrides the date steps
+// alone; the rest of the note is read as the layout reads it.
+class TNFSeR_DatasBrasileiras : public TNFSeR_ABRASFv2 {
+ public:
+  using TNFSeR_ABRASFv2::TNFSeR_ABRASFv2;
+
+ protected:
+  static rtl::DateTime Data(const _xmlNode* no, const char* nome) {
+    const std::string t = xml::Texto(no, nome);
+    if (t.size() != 10) return {};
+    return {{std::stoi(t.substr(6, 4)), std::stoi(t.substr(3, 2)), std::stoi(t.substr(0, 2))}, {}};
+  }
+  rtl::DateTime LerDataHoraCancelamento(const _xmlNode* no) override { return Data(no, "DataHora"); }
+  rtl::DateTime LerDataEmissao(const _xmlNode* no) override { return Data(no, "DataEmissao"); }
+  rtl::DateTime LerDataEmissaoRps(const _xmlNode* no) override { return Data(no, "DataEmissao"); }
+  rtl::DateTime LerCompetencia(const _xmlNode* no) override { return Data(no, "Competencia"); }
+};
+
+TEST(ABRASFv2, PassosDeDatasDoLeitorSobrescritos) {
+  Ambiente a;
+  const std::string nota =
+      "<CompNfse><Nfse><InfNfse><Numero>9</Numero><DataEmissao>05/03/2024</DataEmissao><DeclaracaoPrestacaoServico>"
+      "<InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>3</Numero><Serie>A1</Serie><Tipo>1</Tipo>"
+      "</IdentificacaoRps><DataEmissao>04/03/2024</DataEmissao><Status>1</Status></Rps><Competencia>01/03/2024"
+      "</Competencia></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse>"
+      "<NfseCancelamento><Confirmacao><DataHora>06/03/2024</DataHora></Confirmacao></NfseCancelamento></CompNfse>";
+  TNFSe n;
+  TNFSeR_DatasBrasileiras r(*a.c.Provider());
+  r.NFSe = &n;
+  r.Arquivo = nota;
+  ASSERT_TRUE(r.LerXml());
+  EXPECT_EQ(n.Numero, "9");
+  EXPECT_EQ(n.IdentificacaoRps.Numero, "3");
+  EXPECT_EQ(n.DataEmissao.date, (rtl::Date{2024, 3, 5}));
+  EXPECT_EQ(n.DataEmissaoRps.date, (rtl::Date{2024, 3, 4}));
+  EXPECT_EQ(n.Competencia.date, (rtl::Date{2024, 3, 1}));
+  EXPECT_EQ(n.NfseCancelamento.DataHora.date, (rtl::Date{2024, 3, 6}));
+  EXPECT_EQ(n.SituacaoNfse, snCancelado);
+  // The layout's own reader takes none of these forms as a date.
+  TNFSe padrao;
+  TNFSeR_ABRASFv2 base(*a.c.Provider());
+  base.NFSe = &padrao;
+  base.Arquivo = nota;
+  ASSERT_TRUE(base.LerXml());
+  EXPECT_TRUE(padrao.Competencia.isNull());
+  EXPECT_TRUE(padrao.NfseCancelamento.DataHora.isNull());
+}
+
 TEST(ABRASFv2, PassosDoEscritorSobrescritos) {
   struct Caso {
     const char* nome;
