@@ -432,13 +432,22 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
     SalvarXmlRps(nota);
     rps += x;
   }
+  TNFSeParamsResponse msg = p;
+  msg.Xml = rps;
+  msg.TagEnvio = doc.DocElemento;
+  msg.NameSpace2 = ConfigMsgDados().GerarNSLoteRps ? p.NameSpace : "";
+  msg.IdAttr = GerarIdLote(r.NumeroLote);
+  msg.Versao = ConfigWebServices().VersaoAtrib.empty() ? "" : " versao=\"" + ConfigWebServices().VersaoAtrib + "\"";
+  GerarMsgDadosEmitir(r, msg);
+}
+
+void TRUDaNFSeProviderABRASFv1::GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const TNFSeParamsResponse& p) {
   const std::string P = p.Prefixo, T = p.Prefixo2;
-  const std::string versao = ConfigWebServices().VersaoAtrib.empty() ? "" : " versao=\"" + ConfigWebServices().VersaoAtrib + "\"";
-  const std::string nsLote = ConfigMsgDados().GerarNSLoteRps ? p.NameSpace : "";
-  r.ArquivoEnvio = "<" + P + doc.DocElemento + p.NameSpace + "><" + P + "LoteRps" + nsLote + GerarIdLote(r.NumeroLote) +
-                   versao + "><" + T + "NumeroLote>" + EscaparTags(r.NumeroLote) + "</" + T + "NumeroLote>" + Cnpj(p) + "<" +
-                   T + "QuantidadeRps>" + std::to_string(n) + "</" + T + "QuantidadeRps><" + T + "ListaRps>" + rps + "</" + T +
-                   "ListaRps></" + P + "LoteRps></" + P + doc.DocElemento + ">";
+  const std::size_t n = Owner().NotasFiscais().Count();
+  r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + "><" + P + "LoteRps" + p.NameSpace2 + p.IdAttr + p.Versao + "><" +
+                   T + "NumeroLote>" + EscaparTags(r.NumeroLote) + "</" + T + "NumeroLote>" + Cnpj(p) + "<" + T +
+                   "QuantidadeRps>" + std::to_string(n) + "</" + T + "QuantidadeRps><" + T + "ListaRps>" + p.Xml + "</" +
+                   T + "ListaRps></" + P + "LoteRps></" + P + p.TagEnvio + ">";
 }
 
 void TRUDaNFSeProviderABRASFv1::TratarRetornoEmitir(TNFSeEmiteResponse& r) {

@@ -80,6 +80,8 @@ class TRUDaNFSeProviderABRASFv1 : public TRUDaNFSeProviderABRASF {
   std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& nfse) override;
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& nfse) override;
   void PrepararEmitir(TNFSeEmiteResponse& r) override;
+  // The lot message (EnviarLoteRpsEnvio) from the signed RPS and the lot's pieces.
+  void GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const TNFSeParamsResponse& p) override;
   void TratarRetornoEmitir(TNFSeEmiteResponse& r) override;
   void PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse& r) override;
   void TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& r) override;

@@ -574,19 +574,31 @@ void TRUDaNFSeProviderABRASFv2::PrepararEmitir(TNFSeEmiteResponse& r) {
     rps += SemDeclaracao(x);
   }
   if (r.Erros.Count() > 0) return;
+  const TDocElement& doc = r.ModoEnvio == meUnitario      ? ConfigMsgDados().GerarNFSe
+                           : r.ModoEnvio == meLoteSincrono ? ConfigMsgDados().LoteRpsSincrono
+                                                           : ConfigMsgDados().LoteRps;
+  TNFSeParamsResponse p;
+  p.Xml = rps;
+  p.TagEnvio = doc.DocElemento;
+  p.Prefixo = ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":";
+  p.NameSpace = NameSpace(doc);
+  p.IdAttr = GerarIdLote(r.NumeroLote);
+  p.Versao = ConfigWebServices().VersaoAtrib.empty() ? "" : " versao=\"" + ConfigWebServices().VersaoAtrib + "\"";
+  GerarMsgDadosEmitir(r, p);
+}
+
+void TRUDaNFSeProviderABRASFv2::GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const TNFSeParamsResponse& p) {
+  const std::string& P = p.Prefixo;
   if (r.ModoEnvio == meUnitario) {
-    r.ArquivoEnvio = "<" + Nome(ConfigMsgDados().GerarNFSe.DocElemento) + NameSpace(ConfigMsgDados().GerarNFSe) + ">" +
-                     rps + "</" + Nome(ConfigMsgDados().GerarNFSe.DocElemento) + ">";
+    r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + ">" + p.Xml + "</" + P + p.TagEnvio + ">";
     return;
   }
-  const TDocElement& doc = r.ModoEnvio == meLoteSincrono ? ConfigMsgDados().LoteRpsSincrono : ConfigMsgDados().LoteRps;
-  const std::string versao = ConfigWebServices().VersaoAtrib.empty() ? "" : " versao=\"" + ConfigWebServices().VersaoAtrib + "\"";
-  r.ArquivoEnvio = "<" + Nome(doc.DocElemento) + NameSpace(doc) + "><" + Nome("LoteRps") + GerarIdLote(r.NumeroLote) +
-                   versao + "><" + Nome("NumeroLote") + ">" + EscaparTags(r.NumeroLote) + "</" + Nome("NumeroLote") + "><" +
-                   Nome("Prestador") + ">" + IdentificacaoPrestador() + "</" + Nome("Prestador") + "><" +
-                   Nome("QuantidadeRps") + ">" + std::to_string(n) + "</" + Nome("QuantidadeRps") + "><" +
-                   Nome("ListaRps") + ">" + rps + "</" + Nome("ListaRps") + "></" + Nome("LoteRps") + "></" +
-                   Nome(doc.DocElemento) + ">";
+  const std::size_t n = Owner().NotasFiscais().Count();
+  r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + "><" + P + "LoteRps" + p.IdAttr + p.Versao + "><" + P +
+                   "NumeroLote>" + EscaparTags(r.NumeroLote) + "</" + P + "NumeroLote><" + P + "Prestador>" +
+                   IdentificacaoPrestador() + "</" + P + "Prestador><" + P + "QuantidadeRps>" + std::to_string(n) + "</" +
+                   P + "QuantidadeRps><" + P + "ListaRps>" + p.Xml + "</" + P + "ListaRps></" + P + "LoteRps></" + P +
+                   p.TagEnvio + ">";
 }
 
 bool TRUDaNFSeProviderABRASF::LerMensagens(TNFSeWebserviceResponse& r, const std::string& texto) {

@@ -132,6 +132,9 @@ class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeProviderABRASF {
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& nfse) override;
 
   void PrepararEmitir(TNFSeEmiteResponse& r) override;
+  // The one-RPS message (GerarNfseEnvio) or the lot message, from the signed RPS and the
+  // message's pieces.
+  void GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const TNFSeParamsResponse& p) override;
   void TratarRetornoEmitir(TNFSeEmiteResponse& r) override;
   void PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) override;
   void TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) override;

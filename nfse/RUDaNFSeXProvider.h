@@ -178,6 +178,14 @@ class TRUDaNFSeXProvider {
   virtual void PrepararConsultarSeqRps(TNFSeConsultarSeqRpsResponse& r) { NaoDisponivel(r); }
   virtual void TratarRetornoConsultarSeqRps(TNFSeConsultarSeqRpsResponse& r) {}
 
+  // The data message of a batch (or of one RPS) and of a substitution, from the pieces
+  // the preparation made (the RPS text, the message element, prefixes, declarations, Id and
+  // version attributes): a provider whose service words one message otherwise overrides
+  // that message alone. The base builds none: the batch message stays empty and the
+  // substitution is refused.
+  virtual void GerarMsgDadosEmitir(TNFSeEmiteResponse&, const TNFSeParamsResponse&) {}
+  virtual void GerarMsgDadosSubstituiNFSe(TNFSeSubstituiNFSeResponse&, const TNFSeParamsResponse&) { Recusar(); }
+
   // Signs ArquivoEnvio when `assinar`; a failure becomes X801.
   void Assinar(TNFSeWebserviceResponse& r, bool assinar, const TDocElement& elemento, bool prefixoNoInf = false,
                const std::string& prefixoInf = "");

@@ -105,9 +105,10 @@ TEST(ABRASFv1, GruposOpcionaisEscritosValidosELidosDeVolta) {
     const std::string xml = nota.GerarXML();
     EXPECT_TRUE(nota.Alertas().empty()) << c.nome << ": " << nota.Alertas();
     for (const char* t : c.trechos) EXPECT_NE(xml.find(t), std::string::npos) << c.nome << "\n" << xml;
-    if (c.trechos.empty())
+    if (c.trechos.empty()) {
       for (const char* g : {"RpsSubstituido", "IntermediarioServico", "ContrucaoCivil"})
         EXPECT_EQ(xml.find(g), std::string::npos) << c.nome << ": " << g;
+    }
     std::string erros;
     const std::string lote = "<EnviarLoteRpsEnvio xmlns=\"http:/www.abrasf.org.br/nfse.xsd\"><LoteRps versao=\"1.00\">"
                              "<NumeroLote>1</NumeroLote><Cnpj>" + nfse_teste::Certs().cnpj +
@@ -388,8 +389,9 @@ TEST(ABRASFv1, MensagensDaRespostaEmCadaGrafia) {
     for (const auto& e : r.Alertas) alertas.push_back(e.Codigo + ": " + e.Descricao);
     EXPECT_EQ(erros, c.erros) << c.nome;
     EXPECT_EQ(alertas, c.alertas) << c.nome;
-    if (!c.proprias)
+    if (!c.proprias) {
       for (const auto& e : r.Erros) EXPECT_EQ(e.Correcao, "C" + e.Codigo) << c.nome;
+    }
   }
   TNFSeWebserviceResponse vazia, invalida;
   EXPECT_FALSE(p.LerMensagens(vazia, "  "));
@@ -398,6 +400,63 @@ TEST(ABRASFv1, MensagensDaRespostaEmCadaGrafia) {
   EXPECT_FALSE(p.LerMensagens(invalida, "<R><a></R>"));
   ASSERT_EQ(invalida.Erros.Count(), 1u);
   EXPECT_EQ(invalida.Erros[0].Codigo, "X999");
+}
+
+// A provider whose service words the lot message otherwise overrides that message alone:
+// it gets the signed RPS and the lot's pieces, and the preparation stays the layout's.
+class TLoteProprio : public TRUDaNFSeProviderABRASFv1 {
+ public:
+  using TRUDaNFSeProviderABRASFv1::TRUDaNFSeProviderABRASFv1;
+  using TRUDaNFSeProviderABRASFv1::PrepararEmitir;
+  bool proprio = false;
+  TNFSeParamsResponse recebido;
+
+ protected:
+  std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo) override {
+    throw fiscal::ERUDaDFeException("sem transporte");
+  }
+  void GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const TNFSeParamsResponse& p) override {
+    recebido = p;
+    if (!proprio) return TRUDaNFSeProviderABRASFv1::GerarMsgDadosEmitir(r, p);
+    r.ArquivoEnvio = "<Lote" + p.NameSpace + p.IdAttr + "><Rpss>" + p.Xml + "</Rpss></Lote>";
+  }
+};
+
+TEST(ABRASFv1, MensagemDoLoteSobrescrita) {
+  for (const bool proprio : {false, true}) {
+    AmbienteV1 a;
+    TLoteProprio p(&a.c);
+    p.Configuracao();
+    p.SetXmlNameSpace("http:/www.abrasf.org.br/nfse.xsd");
+    p.ConfigMsgDados().Prefixo = "ns3";
+    p.proprio = proprio;
+    for (const char* n : {"31", "32"}) nfse_teste::PreencherRps(a.c.NotasFiscais().New().NFSe, n);
+    TNFSeEmiteResponse r;
+    r.ModoEnvio = meLoteAssincrono;
+    r.NumeroLote = "12";
+    r.MaxRps = 50;
+    r.MinRps = 1;
+    p.PrepararEmitir(r);
+    ASSERT_EQ(r.Erros.Count(), 0u) << r.Erros[0].Descricao;
+    EXPECT_EQ(p.recebido.TagEnvio, "EnviarLoteRpsEnvio");
+    EXPECT_EQ(p.recebido.Prefixo, "ns3:");
+    EXPECT_EQ(p.recebido.NameSpace, " xmlns:ns3=\"http:/www.abrasf.org.br/nfse.xsd\"");
+    EXPECT_EQ(p.recebido.IdAttr, " Id=\"Lote_12\"");
+    EXPECT_EQ(p.recebido.Versao, " versao=\"1.00\"");
+    EXPECT_EQ(p.recebido.Xml.find("<Rps xmlns:ns3="), 0u) << p.recebido.Xml;
+    EXPECT_NE(p.recebido.Xml.find("<Numero>32</Numero>"), std::string::npos);
+    if (proprio) {
+      EXPECT_EQ(r.ArquivoEnvio.rfind("<Lote xmlns:ns3=\"http:/www.abrasf.org.br/nfse.xsd\" Id=\"Lote_12\"><Rpss><Rps", 0), 0u)
+          << r.ArquivoEnvio;
+    } else {
+      EXPECT_EQ(r.ArquivoEnvio.rfind("<ns3:EnviarLoteRpsEnvio xmlns:ns3=\"http:/www.abrasf.org.br/nfse.xsd\"><ns3:LoteRps"
+                                     " Id=\"Lote_12\" versao=\"1.00\"><NumeroLote>12</NumeroLote>", 0),
+                0u)
+          << r.ArquivoEnvio;
+      EXPECT_NE(r.ArquivoEnvio.find("<QuantidadeRps>2</QuantidadeRps>"), std::string::npos);
+    }
+    EXPECT_NO_THROW(fiscal::TDocumentoXml{r.ArquivoEnvio}) << r.ArquivoEnvio;
+  }
 }
 
 // A provider whose settings ask for it signs the query and cancellation requests; the
@@ -481,9 +540,12 @@ TEST(ABRASFv1, PrefixosDasMensagensDeclarados) {
     ASSERT_EQ(pedido.size(), 5u) << caso;
     for (const auto& [operacao, p] : pedido) {
       EXPECT_EQ(p.erroSchema, "") << caso << " " << p.operacao << "\n" << p.dados;
-      if (p.assinado) EXPECT_TRUE(p.assinaturaConfere) << caso << " " << p.operacao;
-      if (*c.prefixoTS && std::string(c.prefixoTS) != c.prefixo)
+      if (p.assinado) {
+        EXPECT_TRUE(p.assinaturaConfere) << caso << " " << p.operacao;
+      }
+      if (*c.prefixoTS && std::string(c.prefixoTS) != c.prefixo) {
         EXPECT_NE(p.dados.find(std::string("xmlns:") + c.prefixoTS + "="), std::string::npos) << caso << " " << p.operacao;
+      }
     }
     const auto& lote = pedido["RecepcionarLoteRps"];
     const auto& situacao = pedido["ConsultarSituacaoLoteRps"];

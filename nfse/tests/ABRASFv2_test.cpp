@@ -262,7 +262,9 @@ TEST(ABRASFv2, TextoEscapadoNaRespostaVoltaIgual) {
     const auto& n = a.c.NotasFiscais().Items(0).NFSe;
     EXPECT_FALSE(n.Numero.empty()) << caso;
     EXPECT_EQ(n.Servico.Discriminacao, texto) << caso;
-    if (op == assincrono) EXPECT_EQ(a.c.WebService().ConsultaLoteRps.Situacao, "4");
+    if (op == assincrono) {
+      EXPECT_EQ(a.c.WebService().ConsultaLoteRps.Situacao, "4");
+    }
   }
 }
 
