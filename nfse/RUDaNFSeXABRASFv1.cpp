@@ -512,7 +512,7 @@ void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRp
   const std::string situacao = xml::Texto(doc.Raiz(), "SituacaoLoteRps");
   if (!situacao.empty()) r.Situacao = situacao;
   if (!TemNotasV1(r, doc.Raiz())) return;
-  LerNotas(r, r.ArquivoRetorno);
+  if (!LerNotas(r, r.ArquivoRetorno)) return;
   r.Situacao = "4";
 }
 

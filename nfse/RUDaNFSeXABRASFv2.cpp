@@ -651,7 +651,7 @@ void TRUDaNFSeProviderABRASF::LerMensagensRetorno(const _xmlNode* raiz, TNFSeWeb
   if (const auto* alertas = xml::Achar(raiz, "ListaMensagemAlertaRetorno")) ler(alertas, true);
 }
 
-void TRUDaNFSeProviderABRASF::LerNotas(TNFSeWebserviceResponse& r, const std::string& texto, bool esvaziarSeHouver) {
+bool TRUDaNFSeProviderABRASF::LerNotas(TNFSeWebserviceResponse& r, const std::string& texto, bool esvaziarSeHouver) {
   fiscal::TDocumentoXml doc(texto);
   std::vector<const xmlNode*> comps;
   std::function<void(const xmlNode*)> juntar = [&](const xmlNode* no) {
@@ -664,35 +664,45 @@ void TRUDaNFSeProviderABRASF::LerNotas(TNFSeWebserviceResponse& r, const std::st
     }
   };
   if (fiscal::NomeLocal(doc.Raiz()) == "CompNfse") comps.push_back(doc.Raiz()); else juntar(doc.Raiz());
-  auto& notas = Owner().NotasFiscais();
-  if (esvaziarSeHouver && !comps.empty()) notas.Clear();
-  for (const auto* comp : comps) {
-    const std::string xmlNota = fiscal::XmlDe(comp);
-    const auto* inf = xml::Achar(comp, "InfNfse");
-    const auto* ir = xml::Achar(comp, "IdentificacaoRps");
-    const std::string numRps = xml::Texto(ir, "Numero"), serie = xml::Texto(ir, "Serie");
-    TNotaFiscal* nota = numRps.empty() ? nullptr : notas.FindByRps(numRps);
-    // Only the note of this very RPS keeps what the answer leaves out.
-    if (nota && nota->NFSe.IdentificacaoRps.Serie != serie) nota = nullptr;
-    manterRegistro_ = nota != nullptr;
-    try {
-      nota = CarregarXmlNfse(nota, xmlNota);
-    } catch (...) {
-      manterRegistro_ = false;
-      throw;
+  if (esvaziarSeHouver && !comps.empty()) Owner().NotasFiscais().Clear();
+  for (const auto* comp : comps)
+    if (!ProcessarNFSeRetornada(comp, r)) {
+      Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
+      r.Sucesso = false;
+      return false;
     }
+  return true;
+}
+
+bool TRUDaNFSeProviderABRASF::ProcessarNFSeRetornada(const xmlNode* comp, TNFSeWebserviceResponse& r) {
+  const auto* inf = xml::Achar(comp, "InfNfse");
+  if (!inf) return false;
+  auto& notas = Owner().NotasFiscais();
+  const std::string xmlNota = fiscal::XmlDe(comp);
+  const auto* ir = xml::Achar(comp, "IdentificacaoRps");
+  const std::string numRps = xml::Texto(ir, "Numero"), serie = xml::Texto(ir, "Serie");
+  TNotaFiscal* nota = numRps.empty() ? nullptr : notas.FindByRps(numRps);
+  // Only the note of this very RPS keeps what the answer leaves out.
+  if (nota && nota->NFSe.IdentificacaoRps.Serie != serie) nota = nullptr;
+  manterRegistro_ = nota != nullptr;
+  try {
+    nota = CarregarXmlNfse(nota, xmlNota);
+  } catch (...) {
     manterRegistro_ = false;
-    SalvarXmlNfse(*nota);
-    auto& resumo = r.Resumos.New();
-    resumo.NumeroNota = xml::Texto(inf, "Numero");
-    resumo.CodigoVerificacao = xml::Texto(inf, "CodigoVerificacao");
-    resumo.NumeroRps = numRps;
-    resumo.SerieRps = serie;
-    resumo.NomeArq = nota->NomeArq;
-    r.NumeroNota = resumo.NumeroNota;
-    r.CodigoVerificacao = resumo.CodigoVerificacao;
-    r.Data = xml::DataHora(inf, "DataEmissao");
+    throw;
   }
+  manterRegistro_ = false;
+  SalvarXmlNfse(*nota);
+  auto& resumo = r.Resumos.New();
+  resumo.NumeroNota = xml::Texto(inf, "Numero");
+  resumo.CodigoVerificacao = xml::Texto(inf, "CodigoVerificacao");
+  resumo.NumeroRps = numRps;
+  resumo.SerieRps = serie;
+  resumo.NomeArq = nota->NomeArq;
+  r.NumeroNota = resumo.NumeroNota;
+  r.CodigoVerificacao = resumo.CodigoVerificacao;
+  r.Data = xml::DataHora(inf, "DataEmissao");
+  return true;
 }
 
 namespace {
@@ -745,7 +755,7 @@ void TRUDaNFSeProviderABRASFv2::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRp
   if (r.Situacao.empty()) r.Situacao = "3";
   if (!TemNotas(r, doc)) return;
   r.Sucesso = r.Erros.Count() == 0;
-  LerNotas(r, r.ArquivoRetorno);
+  if (!LerNotas(r, r.ArquivoRetorno)) return;
   r.Situacao = "4";
 }
 

@@ -115,9 +115,14 @@ class TRUDaNFSeProviderABRASF : public TRUDaNFSeXProvider {
   // otherwise overrides this step alone.
   virtual void LerMensagensRetorno(const _xmlNode* raiz, TNFSeWebserviceResponse& r, const std::string& lista,
                                    const std::string& mensagem);
-  // Stores every CompNfse of the answer in the note of its RPS (or a new note); with
-  // `esvaziarSeHouver` the list is emptied first, only when the answer has notes.
-  void LerNotas(TNFSeWebserviceResponse& r, const std::string& xml, bool esvaziarSeHouver = false);
+  // Reads every CompNfse of the answer through ProcessarNFSeRetornada; with
+  // `esvaziarSeHouver` the list is emptied first, only when the answer has notes. False,
+  // with the error X203, when a reading fails: the notes after it are not read.
+  bool LerNotas(TNFSeWebserviceResponse& r, const std::string& xml, bool esvaziarSeHouver = false);
+  // One returned note `item` (a CompNfse): false when it has no InfNfse; else it is stored
+  // in the note of its RPS (or a new note) and saved, and its summary added. A provider
+  // whose service returns its notes otherwise overrides this step alone.
+  virtual bool ProcessarNFSeRetornada(const _xmlNode* item, TNFSeWebserviceResponse& r);
 
   bool manterRegistro_ = false;  // the next reading goes into its own RPS's note
 };

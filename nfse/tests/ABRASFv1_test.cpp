@@ -289,6 +289,10 @@ TEST(ABRASFv1, FormasDeRespostaIncompletas) {
       {"lote sem lista", lote, "<ConsultarLoteRpsResposta" + ns + "></ConsultarLoteRpsResposta>", "X202"},
       {"lote vazio", lote, "<ConsultarLoteRpsResposta" + ns + "><ListaNfse></ListaNfse></ConsultarLoteRpsResposta>",
        "X203"},
+      {"lote com nota sem InfNfse", lote,
+       "<ConsultarLoteRpsResposta" + ns + "><ListaNfse><CompNfse><Nfse></Nfse></CompNfse></ListaNfse>"
+       "</ConsultarLoteRpsResposta>",
+       "X203"},
       {"rps sem nota", rps, "<ConsultarNfseRpsResposta" + ns + "></ConsultarNfseRpsResposta>", "X203"},
       {"cancelamento sem retorno", cancelar, "<CancelarNfseResposta" + ns + "></CancelarNfseResposta>", "X209"},
       {"cancelamento sem confirmacao", cancelar,
@@ -456,6 +460,67 @@ TEST(ABRASFv1, MensagemDoLoteSobrescrita) {
       EXPECT_NE(r.ArquivoEnvio.find("<QuantidadeRps>2</QuantidadeRps>"), std::string::npos);
     }
     EXPECT_NO_THROW(fiscal::TDocumentoXml{r.ArquivoEnvio}) << r.ArquivoEnvio;
+  }
+}
+
+// Each returned note is read by its own step: a reading that fails ends the lot's notes
+// with X203 and leaves the lot unprocessed; a provider whose service returns some notes in
+// another shape overrides that step alone.
+class TNotasProprias : public TRUDaNFSeProviderABRASFv1 {
+ public:
+  using TRUDaNFSeProviderABRASFv1::TRUDaNFSeProviderABRASFv1;
+  using TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaLoteRps;
+  bool proprio = false;
+
+ protected:
+  std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo) override {
+    throw fiscal::ERUDaDFeException("sem transporte");
+  }
+  bool ProcessarNFSeRetornada(const _xmlNode* item, TNFSeWebserviceResponse& r) override {
+    const auto* pendente = xml::Filho(item, "NfseEmProcessamento");
+    if (!proprio || !pendente) return TRUDaNFSeProviderABRASFv1::ProcessarNFSeRetornada(item, r);
+    auto& resumo = r.Resumos.New();
+    resumo.NumeroRps = xml::Texto(pendente, "NumeroRps");
+    resumo.Situacao = "EmProcessamento";
+    return true;
+  }
+};
+
+TEST(ABRASFv1, NotaRetornadaLidaPorSeuPasso) {
+  AmbienteV1 emitido;
+  nfse_teste::PreencherRps(emitido.c.NotasFiscais().New().NFSe, "34");
+  emitido.c.Emitir("9", meAutomatico, false);
+  std::string resposta = emitido.c.WebService().ConsultaLoteRps.ArquivoRetorno;
+  const auto fim = resposta.rfind("</", resposta.rfind("ListaNfse>"));
+  ASSERT_NE(fim, std::string::npos) << resposta;
+  resposta.insert(fim, "<CompNfse><NfseEmProcessamento><NumeroRps>35</NumeroRps></NfseEmProcessamento></CompNfse>");
+  for (const bool proprio : {false, true}) {
+    AmbienteV1 a;
+    nfse_teste::PreencherRps(a.c.NotasFiscais().New().NFSe, "34");
+    TNotasProprias p(&a.c);
+    p.Configuracao();
+    p.proprio = proprio;
+    TNFSeConsultaLoteRpsResponse r;
+    r.ArquivoRetorno = resposta;
+    p.TratarRetornoConsultaLoteRps(r);
+    ASSERT_EQ(a.c.NotasFiscais().Count(), 1u) << proprio;
+    EXPECT_EQ(a.c.NotasFiscais().Items(0).NFSe.Numero, "501") << proprio;
+    ASSERT_GE(r.Resumos.Count(), 1u) << proprio;
+    EXPECT_EQ(r.Resumos[0].NumeroRps, "34") << proprio;
+    EXPECT_EQ(r.Resumos[0].NumeroNota, "501") << proprio;
+    if (proprio) {
+      EXPECT_EQ(r.Erros.Count(), 0u) << r.Erros[0].Codigo;
+      ASSERT_EQ(r.Resumos.Count(), 2u);
+      EXPECT_EQ(r.Resumos[1].NumeroRps, "35");
+      EXPECT_EQ(r.Resumos[1].Situacao, "EmProcessamento");
+      EXPECT_EQ(r.Situacao, "4");
+    } else {
+      ASSERT_EQ(r.Erros.Count(), 1u);
+      EXPECT_EQ(r.Erros[0].Codigo, "X203");
+      EXPECT_EQ(r.Resumos.Count(), 1u);
+      EXPECT_EQ(r.Situacao, "3");
+      EXPECT_FALSE(r.Sucesso);
+    }
   }
 }
 
