@@ -7,6 +7,7 @@
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXABRASFv2.h"
 #include "nfse/RUDaNFSeXWebservice.h"
+#include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/tests/MunicipioTeste.h"
 
 namespace nfse {
@@ -1120,6 +1121,42 @@ TEST(Transporte, StatusHttpDeErroSoPassaQuandoOProvedorDiz) {
     } catch (const fiscal::ERUDaDFeException& e) {
       EXPECT_NE(std::string(c.falha), "") << caso << ": " << e.what();
       EXPECT_NE(std::string(e.what()).find(c.falha), std::string::npos) << caso << ": " << e.what();
+    }
+  }
+}
+
+// A service that returns its answer escaped inside the result element: the provider's
+// transport cleans the reply with the shared steps after the base one, and the answer's
+// elements are followed below it; the base step alone leaves the escaped text.
+class TTransporteLimpeza : public TRUDaNFSeXWebserviceSoap12 {
+ public:
+  using TRUDaNFSeXWebserviceSoap12::TRUDaNFSeXWebserviceSoap12;
+  bool limpar = false;
+
+  std::string TratarXmlRetornado(const std::string& xml) override {
+    std::string r = TRUDaNFSeXWebserviceSoap12::TratarXmlRetornado(xml);
+    if (limpar) r = TirarDeclaracaoXml(DecodificarEntidades(r));
+    return r;
+  }
+};
+
+TEST(Transporte, RespostaLimpaPeloTransporteDoProvedor) {
+  const std::string corpo = "<nfse:GerarNfseRequest xmlns:nfse=\"http://nfse.abrasf.org.br\"><nfseDadosMsg>"
+                            "&lt;GerarNfseEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"/&gt;</nfseDadosMsg>"
+                            "</nfse:GerarNfseRequest>";
+  for (const bool limpar : {false, true}) {
+    Ambiente a;
+    TTransporteLimpeza t(a.c, tmGerar, a.municipio.Url());
+    t.limpar = limpar;
+    const std::string r = t.Executar("http://nfse.abrasf.org.br/GerarNfse", corpo,
+                                     {"outputXML", "GerarNfseResposta"}, {});
+    if (limpar) {
+      EXPECT_EQ(r.rfind("<GerarNfseResposta", 0), 0u) << r;
+      fiscal::TDocumentoXml doc(r);
+      EXPECT_EQ(xml::Texto(xml::Achar(doc.Raiz(), "MensagemRetorno"), "Codigo"), "E160") << r;
+    } else {
+      EXPECT_EQ(r.rfind("<outputXML", 0), 0u) << r;
+      EXPECT_NE(r.find("&lt;GerarNfseResposta"), std::string::npos) << r;
     }
   }
 }
