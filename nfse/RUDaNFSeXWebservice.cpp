@@ -147,7 +147,7 @@ std::string DecodificarResposta(const std::string& corpo, const net::HttpHeaders
 }
 
 TRUDaNFSeXWebservice::TRUDaNFSeXWebservice(TRUDaNFSeX& owner, TMetodo metodo, std::string url, std::string method)
-    : owner_(owner), metodo_(metodo), url_(std::move(url)), method_(std::move(method)) {
+    : owner_(owner), metodo_(metodo), url_(std::move(url)), urlProvedor_(url_), method_(std::move(method)) {
   const auto s = SufixosDe(metodo);
   arqEnv_ = s.env;
   arqResp_ = s.resp;
@@ -161,7 +161,9 @@ std::string TRUDaNFSeXWebservice::BaseURL() const {
 }
 
 #define NFSE_NAO_IMPLEMENTADO(Nome)                                                          \
-  std::string TRUDaNFSeXWebservice::Nome(const std::string&, const std::string&) {          \
+  std::string TRUDaNFSeXWebservice::Nome(const std::string& cab, const std::string& msg) {  \
+    const auto o = Operacoes.find(#Nome);                                                   \
+    if (o != Operacoes.end()) return ExecutarOperacao(o->second, cab, msg);                 \
     throw fiscal::ERUDaDFeException("Serviço não implementado para este provedor.");        \
   }
 NFSE_NAO_IMPLEMENTADO(Recepcionar)
@@ -186,6 +188,20 @@ NFSE_NAO_IMPLEMENTADO(ConsultarDFe)
 NFSE_NAO_IMPLEMENTADO(ConsultarParam)
 NFSE_NAO_IMPLEMENTADO(ConsultarSeqRps)
 #undef NFSE_NAO_IMPLEMENTADO
+
+std::string TRUDaNFSeXWebservice::ExecutarOperacao(const TOperacaoServico& o, const std::string& cab,
+                                                   const std::string& msg) {
+  url_ = o.url.empty() ? urlProvedor_ : o.url;
+  std::string corpo = msg;
+  if (!o.elemento.empty()) {
+    auto filho = [](const std::string& nome, const std::string& texto) {
+      return nome.empty() ? std::string() : "<" + nome + ">" + Escapar(texto) + "</" + nome + ">";
+    };
+    corpo = "<" + o.elemento + ">" + filho(o.cabecalho, cab) + (o.entrada.empty() ? msg : filho(o.entrada, msg)) + "</" + o.elemento + ">";
+  }
+  const std::string r = Executar(o.acao, corpo, o.respostas, o.namespaces);
+  return o.respostaEscapada ? ConteudoTexto(r) : r;
+}
 
 std::string TRUDaNFSeXWebservice::Executar(const std::string& soapAction, const std::string& mensagem,
                                            const std::vector<std::string>& respostas,

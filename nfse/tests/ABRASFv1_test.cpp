@@ -630,6 +630,53 @@ TEST(ABRASFv1, PrefixosDasMensagensDeclarados) {
   }
 }
 
+// A service's operations stated as data: each goes to its own URL when it has one, with its
+// action, its element and the message escaped in its entry; its answer comes back as the
+// text of the result element. An operation the table does not state is refused.
+TEST(ABRASFv1, OperacoesDoServicoComoDados) {
+  AmbienteV1 a;
+  TRUDaNFSeXWebserviceSoap11 t(a.c, tmConsultarLote, a.municipio.Url());
+  auto operacao = [](const std::string& nome, const std::string& url) {
+    TOperacaoServico o;
+    o.acao = "http://ws.teste.gov/" + nome;
+    o.elemento = "ws:" + nome;
+    o.entrada = "inputXML";
+    o.respostas = {nome + "Response", "outputXML"};
+    o.namespaces = {"xmlns:ws=\"http://ws.teste.gov\""};
+    o.respostaEscapada = true;
+    o.url = url;
+    return o;
+  };
+  t.Operacoes["ConsultarLote"] = operacao("ConsultarLoteRps", a.municipio.s.Url("/v1/lotes"));
+  t.Operacoes["ConsultarSituacao"] = operacao("ConsultarSituacaoLoteRps", "");
+  const std::string ns = " xmlns=\"http:/www.abrasf.org.br/nfse.xsd\"";
+  const std::string prestador = "<Prestador><Cnpj>" + nfse_teste::Certs().cnpj +
+                                "</Cnpj><InscricaoMunicipal>12345</InscricaoMunicipal></Prestador>";
+  const struct {
+    std::function<std::string(const std::string&)> chamar;
+    std::string mensagem, caminho, operacao, resposta;
+  } casos[] = {
+      {[&](const std::string& m) { return t.ConsultarLote("", m); },
+       "<ConsultarLoteRpsEnvio" + ns + ">" + prestador + "<Protocolo>P&amp;1</Protocolo></ConsultarLoteRpsEnvio>",
+       "/v1/lotes", "ConsultarLoteRps", "<ConsultarLoteRpsResposta"},
+      {[&](const std::string& m) { return t.ConsultarSituacao("", m); },
+       "<ConsultarSituacaoLoteRpsEnvio" + ns + ">" + prestador +
+           "<Protocolo>P1</Protocolo></ConsultarSituacaoLoteRpsEnvio>",
+       "/v1", "ConsultarSituacaoLoteRps", "<ConsultarSituacaoLoteRpsResposta"},
+  };
+  for (const auto& c : casos) {
+    const std::string r = c.chamar(c.mensagem);
+    EXPECT_EQ(r.rfind(c.resposta, 0), 0u) << c.operacao << ": " << r;
+    const auto pedidos = a.municipio.Pedidos();
+    ASSERT_FALSE(pedidos.empty());
+    EXPECT_EQ(pedidos.back().caminho, c.caminho) << c.operacao;
+    EXPECT_EQ(pedidos.back().operacao, c.operacao);
+    EXPECT_EQ(pedidos.back().dados, c.mensagem);
+  }
+  EXPECT_THROW(t.Cancelar("", "<CancelarNfseEnvio/>"), fiscal::ERUDaDFeException);
+  EXPECT_EQ(a.municipio.Pedidos().size(), 2u);
+}
+
 TEST(ABRASFv1, SincronoNaoEServido) {
   AmbienteV1 a;
   nfse_teste::PreencherRps(a.c.NotasFiscais().New().NFSe, "40");

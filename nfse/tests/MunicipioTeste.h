@@ -34,7 +34,7 @@ inline fiscal_teste::CertificadosTeste& Certs() {
 inline std::string Escapar(const std::string& t) { return nfse::TRUDaNFSeXWebservice::Escapar(t); }
 
 struct Pedido {
-  std::string operacao, dados, erroSchema;
+  std::string operacao, dados, erroSchema, caminho;
   bool assinado = false, assinaturaConfere = false;
 };
 
@@ -240,7 +240,8 @@ struct MunicipioV1 {
   int consultasSituacao = 0;
 
   MunicipioV1() {
-    s.server.Post("/v1", [this](const httplib::Request& req, httplib::Response& res) { Atender(req, res); });
+    for (const char* caminho : {"/v1", "/v1/lotes"})
+      s.server.Post(caminho, [this](const httplib::Request& req, httplib::Response& res) { Atender(req, res); });
     s.Iniciar();
   }
   std::string Url() const { return s.Url("/v1"); }
@@ -269,6 +270,7 @@ struct MunicipioV1 {
 
   void Atender(const httplib::Request& req, httplib::Response& res) {
     Pedido p;
+    p.caminho = req.path;
     std::string resposta;
     const std::string ns = " xmlns=\"http:/www.abrasf.org.br/nfse.xsd\"";
     try {
