@@ -12,6 +12,7 @@
 #include "fiscal/xml/DocumentoXml.h"
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXGravarXml.h"
+#include "nfse/RUDaNFSeXParametros.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
@@ -189,6 +190,15 @@ NFSE_NAO_IMPLEMENTADO(ConsultarParam)
 NFSE_NAO_IMPLEMENTADO(ConsultarSeqRps)
 #undef NFSE_NAO_IMPLEMENTADO
 
+void TRUDaNFSeXWebservice::RecusarSemUrl() const {
+  const auto& g = owner_.Configuracoes().Geral();
+  const bool homologacao = owner_.Configuracoes().WebServices().AmbienteCodigo() == 2;
+  throw fiscal::ERUDaDFeException("O município " + (g.xMunicipio().empty() ? std::string("sem nome") : g.xMunicipio()) +
+                                  " (" + std::to_string(g.CodigoMunicipio()) + ") não tem o endereço deste serviço: " +
+                                  "falta a configuração " + (homologacao ? "Hom" : "Pro") + ChaveDaUrl(metodo_) +
+                                  " na tabela de municípios.");
+}
+
 std::string TRUDaNFSeXWebservice::ExecutarOperacao(const TOperacaoServico& o, const std::string& cab,
                                                    const std::string& msg) {
   url_ = o.url.empty() ? urlProvedor_ : o.url;
@@ -213,6 +223,7 @@ std::string TRUDaNFSeXWebservice::ExecutarComHeader(const std::string& soapActio
                                                     const std::string& soapHeader,
                                                     const std::vector<std::string>& respostas,
                                                     const std::vector<std::string>& namespaces) {
+  if (url_.empty()) RecusarSemUrl();
   if (msgOrig_.empty()) msgOrig_ = mensagem;
   headers_.clear();
   envio_ = MontarEnvelope(mensagem, soapAction, soapHeader, namespaces);

@@ -104,6 +104,9 @@ class TRUDaNFSeXWebservice {
   void SalvarRetornoWebService(const std::string& retorno);
   void SalvarRetornoDadosMsg(const std::string& retorno);
   void VerificarCertificado();
+  // An operation without a URL is never posted: raises naming the municipality and the
+  // table's setting that lacks.
+  [[noreturn]] void RecusarSemUrl() const;
   void EnviarDados(const std::string& soapAction);
   void EnvioInterno(const std::string& soapAction, int& httpCode, int& internalCode);
   // Raises the fault of a SOAP answer, if there is one.

@@ -677,6 +677,39 @@ TEST(ABRASFv1, OperacoesDoServicoComoDados) {
   EXPECT_EQ(a.municipio.Pedidos().size(), 2u);
 }
 
+// A municipality whose table row has no address for an operation: no request is built or
+// posted, and the error names the municipality and the setting that lacks.
+TEST(ABRASFv1, SemEnderecoNadaEPostado) {
+  Instalacao inst{"https://127.0.0.1:1/v2", ""};
+  TRUDaNFSeX c;
+  nfse_teste::Preparar(c, inst.dir.path());
+  c.Configuracoes().Arquivos().setPathSchemas(NFSE_SCHEMAS_DIR "/abrasf/v1.00");
+  c.Configuracoes().Geral().setCodigoMunicipio(3501905);
+  const std::string ambiente = c.Configuracoes().WebServices().AmbienteCodigo() == 2 ? "Hom" : "Pro";
+  const struct {
+    const char* chave;
+    std::function<const TNFSeWebserviceResponse&()> chamar;
+  } casos[] = {{"Recepcionar",
+                [&]() -> const TNFSeWebserviceResponse& {
+                  nfse_teste::PreencherRps(c.NotasFiscais().New().NFSe, "36");
+                  c.Emitir("9", meLoteAssincrono, false);
+                  return c.WebService().Emite;
+                }},
+               {"ConsultarSituacao", [&]() -> const TNFSeWebserviceResponse& {
+                  c.ConsultarSituacao("V1PROT", "1");
+                  return c.WebService().ConsultaSituacao;
+                }}};
+  for (const auto& caso : casos) {
+    const auto& r = caso.chamar();
+    ASSERT_EQ(r.Erros.Count(), 1u) << caso.chave;
+    const std::string d = r.Erros[0].Descricao;
+    EXPECT_NE(d.find("Amparo (3501905)"), std::string::npos) << d;
+    EXPECT_NE(d.find(" " + ambiente + caso.chave + " "), std::string::npos) << d;
+    EXPECT_EQ(r.EnvelopeEnvio, "") << caso.chave;
+    EXPECT_FALSE(r.Sucesso);
+  }
+}
+
 TEST(ABRASFv1, SincronoNaoEServido) {
   AmbienteV1 a;
   nfse_teste::PreencherRps(a.c.NotasFiscais().New().NFSe, "40");
