@@ -958,8 +958,20 @@ void TRUDaNFSeProviderABRASFv2::PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse
   const std::string& ident = ConfigGeral().Identificador;
   const std::string id =
       ident.empty() ? "" : " " + ident + "=\"Sub_" + Digitos(nota.NFSe.IdentificacaoRps.Numero) + "\"";
-  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("SubstituicaoNfse") + id + ">" + r.PedCanc +
-                   AjustarTagRps(x) + "</" + Nome("SubstituicaoNfse") + "></" + Nome(e.DocElemento) + ">";
+  TNFSeParamsResponse p;
+  p.Xml = AjustarTagRps(x);
+  p.TagEnvio = e.DocElemento;
+  p.Prefixo = Nome("");
+  p.NameSpace = NameSpace(e);
+  p.IdAttr = id;
+  GerarMsgDadosSubstituiNFSe(r, p);
+}
+
+void TRUDaNFSeProviderABRASFv2::GerarMsgDadosSubstituiNFSe(TNFSeSubstituiNFSeResponse& r,
+                                                           const TNFSeParamsResponse& p) {
+  const std::string& P = p.Prefixo;
+  r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + "><" + P + "SubstituicaoNfse" + p.IdAttr + ">" + r.PedCanc +
+                   p.Xml + "</" + P + "SubstituicaoNfse></" + P + p.TagEnvio + ">";
 }
 
 void TRUDaNFSeProviderABRASFv2::TratarRetornoSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) {

@@ -947,6 +947,55 @@ TEST(ABRASFv2, PassosDeDatasDoLeitorSobrescritos) {
   EXPECT_TRUE(padrao.NfseCancelamento.DataHora.isNull());
 }
 
+// The substitution message is a step of its own: a provider whose service words it
+// otherwise overrides that message alone and gets the signed RPS and the message's pieces.
+class TSubstituicaoPropria : public TRUDaNFSeProviderABRASFv2 {
+ public:
+  using TRUDaNFSeProviderABRASFv2::TRUDaNFSeProviderABRASFv2;
+  using TRUDaNFSeProviderABRASFv2::PrepararSubstituiNFSe;
+  bool proprio = false;
+  TNFSeParamsResponse recebido;
+
+ protected:
+  std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo) override {
+    throw fiscal::ERUDaDFeException("sem transporte");
+  }
+  void GerarMsgDadosSubstituiNFSe(TNFSeSubstituiNFSeResponse& r, const TNFSeParamsResponse& p) override {
+    recebido = p;
+    if (!proprio) return TRUDaNFSeProviderABRASFv2::GerarMsgDadosSubstituiNFSe(r, p);
+    r.ArquivoEnvio = "<Substituir" + p.NameSpace + "><Antiga>" + r.PedCanc + "</Antiga><Nova>" + p.Xml + "</Nova></Substituir>";
+  }
+};
+
+TEST(ABRASFv2, MensagemDaSubstituicaoSobrescrita) {
+  const std::string pedido = "<Pedido><InfPedidoCancelamento><CodigoCancelamento>1</CodigoCancelamento>"
+                             "</InfPedidoCancelamento></Pedido>";
+  for (const bool proprio : {false, true}) {
+    Ambiente a;
+    a.NovoRps("80");
+    TSubstituicaoPropria p(&a.c);
+    p.Configuracao();
+    p.SetXmlNameSpace("http://www.abrasf.org.br/nfse.xsd");
+    p.ConfigMsgDados().Prefixo = "ns3";
+    p.proprio = proprio;
+    TNFSeSubstituiNFSeResponse r;
+    r.PedCanc = pedido;
+    p.PrepararSubstituiNFSe(r);
+    ASSERT_EQ(r.Erros.Count(), 0u) << r.Erros[0].Descricao;
+    EXPECT_EQ(p.recebido.TagEnvio, "SubstituirNfseEnvio");
+    EXPECT_EQ(p.recebido.Prefixo, "ns3:");
+    EXPECT_EQ(p.recebido.NameSpace, " xmlns:ns3=\"http://www.abrasf.org.br/nfse.xsd\"");
+    EXPECT_EQ(p.recebido.IdAttr, " Id=\"Sub_80\"");
+    EXPECT_NE(p.recebido.Xml.find("<Numero>80</Numero>"), std::string::npos) << p.recebido.Xml;
+    const std::string esperado =
+        proprio ? "<Substituir xmlns:ns3=\"http://www.abrasf.org.br/nfse.xsd\"><Antiga>" + pedido + "</Antiga><Nova>"
+                : "<ns3:SubstituirNfseEnvio xmlns:ns3=\"http://www.abrasf.org.br/nfse.xsd\"><ns3:SubstituicaoNfse"
+                  " Id=\"Sub_80\">" + pedido;
+    EXPECT_EQ(r.ArquivoEnvio.rfind(esperado, 0), 0u) << r.ArquivoEnvio;
+    EXPECT_NO_THROW(fiscal::TDocumentoXml{r.ArquivoEnvio}) << r.ArquivoEnvio;
+  }
+}
+
 TEST(ABRASFv2, PassosDoEscritorSobrescritos) {
   struct Caso {
     const char* nome;
