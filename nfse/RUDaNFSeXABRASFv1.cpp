@@ -15,18 +15,6 @@ using fiscal::tcDe2;
 using fiscal::tcDe4;
 using fiscal::tcStr;
 
-namespace {
-
-
-std::string Escapar(const std::string& s) {
-  std::string r;
-  for (char c : s) r += c == '&' ? std::string("&amp;") : c == '<' ? std::string("&lt;") : c == '>' ? std::string("&gt;") : std::string(1, c);
-  return r;
-}
-
-
-}  // namespace
-
 // ---- writer --------------------------------------------------------------------------------
 
 void TNFSeW_ABRASFv1::Configuracao() {
@@ -34,6 +22,16 @@ void TNFSeW_ABRASFv1::Configuracao() {
   FormatoEmissao = tcDatHor;
   FormatoAliq = tcDe4;
   DivAliq100 = true;  // the rate goes as a fraction (0.05 for 5%)
+  NrOcorrComplTomador = NrOcorrFoneTomador = NrOcorrEmailTomador = NrOcorrOutrasRet = NrOcorrAliquota =
+      NrOcorrValorPis = NrOcorrValorCofins = NrOcorrValorInss = NrOcorrValorIr = NrOcorrValorCsll = NrOcorrValorIss =
+          NrOcorrBaseCalc = NrOcorrDescIncond = NrOcorrDescCond = NrOcorrValLiq = NrOcorrCodigoCnae =
+              NrOcorrCodTribMun = NrOcorrMunIncid = NrOcorrInscMunTomador = NrOcorrCodigoPaisTomador =
+                  NrOcorrRazaoSocialInterm = NrOcorrValorDeducoes = NrOcorrValorISSRetido_1 =
+                      NrOcorrRegimeEspecialTributacao = 0;
+  NrOcorrOptanteSN = NrOcorrIncentCult = NrOcorrStatus = NrOcorrNaturezaOperacao = 1;
+  NrOcorrRespRetencao = NrOcorrIdCidade = NrOcorrValorISSRetido_2 = NrOcorrValorTotalRecebido = NrOcorrInscEstTomador =
+      NrOcorrOutrasInformacoes = NrOcorrInformacoesComplemetares = -1;
+  PrefixoPadrao.clear();
 }
 
 bool TNFSeW_ABRASFv1::GerarXml() {
@@ -42,95 +40,193 @@ bool TNFSeW_ABRASFv1::GerarXml() {
   Gerador.ArquivoFormatoXML.clear();
   Gerador.Opcoes.QuebraLinha = provider_.ConfigGeral().QuebradeLinha;
   const std::string& ns = provider_.ConfigMsgDados().XmlRps.xmlns;
-  Gerador.wGrupo(GerarNSRps && !ns.empty() ? "Rps xmlns=\"" + ns + "\"" : "Rps");
+  // With a default prefix every element carries it, and the root declares it.
+  Gerador.Prefixo.clear();
+  std::string raiz = "Rps";
+  if (GerarNSRps && !ns.empty())
+    raiz += PrefixoPadrao.empty() ? " xmlns=\"" + ns + "\"" : " xmlns:" + PrefixoPadrao + "=\"" + ns + "\"";
+  if (!PrefixoPadrao.empty()) Gerador.Prefixo = PrefixoPadrao + ":";
+  Gerador.wGrupo(raiz);
+  GerarInfRps();
+  Gerador.wGrupo("/Rps");
+  Gerador.Prefixo.clear();
+  return true;
+}
+
+void TNFSeW_ABRASFv1::GerarInfRps() {
   DefinirIDRps();
   const auto& ident = provider_.ConfigGeral().Identificador;
   Gerador.wGrupo(ident.empty() ? "InfRps" : "InfRps " + ident + "=\"" + NFSe->InfID.ID + "\"");
+  GerarIdentificacaoRps();
+  Gerador.wCampo(FormatoEmissao, "#4", "DataEmissao", 19, 19, 1, NFSe->DataEmissao, "Data de Emissão");
+  Gerador.wCampo(tcStr, "#5", "NaturezaOperacao", 1, 3, NrOcorrNaturezaOperacao, NaturezaOperacaoToStr(NFSe->NaturezaOperacao));
+  if (NFSe->RegimeEspecialTributacao != retNenhum)
+    Gerador.wCampo(tcStr, "#6", "RegimeEspecialTributacao", 1, 2, NrOcorrRegimeEspecialTributacao,
+                   provider_.RegimeEspecialTributacaoToStr(NFSe->RegimeEspecialTributacao));
+  Gerador.wCampo(tcStr, "#7", "OptanteSimplesNacional", 1, 1, NrOcorrOptanteSN, provider_.SimNaoToStr(NFSe->OptanteSimplesNacional));
+  Gerador.wCampo(tcStr, "#8", "IncentivadorCultural", 1, 1, NrOcorrIncentCult, provider_.SimNaoToStr(NFSe->IncentivadorCultural));
+  Gerador.wCampo(tcStr, "#9", "Status", 1, 1, NrOcorrStatus, StatusRPSToStr(NFSe->StatusRps));
+  Gerador.wCampo(tcStr, "#11", "OutrasInformacoes", 1, 255, NrOcorrOutrasInformacoes, NFSe->OutrasInformacoes);
+  GerarRpsSubstituido();
+  GerarServico();
+  GerarPrestador();
+  GerarTomador();
+  GerarIntermediarioServico();
+  GerarConstrucaoCivil();
+  GerarCondicaoPagamento();
+  Gerador.wGrupo("/InfRps");
+}
+
+void TNFSeW_ABRASFv1::GerarIdentificacaoRps() {
   Gerador.wGrupo("IdentificacaoRps");
   Gerador.wCampo(tcStr, "#1", "Numero", 1, 15, 1, Digitos(NFSe->IdentificacaoRps.Numero), "Número do RPS");
   Gerador.wCampo(tcStr, "#2", "Serie", 1, 5, 1, NFSe->IdentificacaoRps.Serie, "Série do RPS");
   Gerador.wCampo(tcStr, "#3", "Tipo", 1, 1, 1, provider_.TipoRPSToStr(NFSe->IdentificacaoRps.Tipo), "Tipo do RPS");
   Gerador.wGrupo("/IdentificacaoRps");
-  Gerador.wCampo(FormatoEmissao, "#4", "DataEmissao", 19, 19, 1, NFSe->DataEmissao, "Data de Emissão");
-  Gerador.wCampo(tcStr, "#5", "NaturezaOperacao", 1, 3, 1, NaturezaOperacaoToStr(NFSe->NaturezaOperacao));
-  if (NFSe->RegimeEspecialTributacao != retNenhum)
-    Gerador.wCampo(tcStr, "#6", "RegimeEspecialTributacao", 1, 2, 0,
-                   provider_.RegimeEspecialTributacaoToStr(NFSe->RegimeEspecialTributacao));
-  Gerador.wCampo(tcStr, "#7", "OptanteSimplesNacional", 1, 1, 1, provider_.SimNaoToStr(NFSe->OptanteSimplesNacional));
-  Gerador.wCampo(tcStr, "#8", "IncentivadorCultural", 1, 1, 1, provider_.SimNaoToStr(NFSe->IncentivadorCultural));
-  Gerador.wCampo(tcStr, "#9", "Status", 1, 1, 1, StatusRPSToStr(NFSe->StatusRps));
-  GerarServico();
-  Gerador.wGrupo("Prestador");
-  Gerador.wCampo(tcStr, "#36", "Cnpj", 14, 14, 1, Digitos(NFSe->Prestador.IdentificacaoPrestador.CpfCnpj), "CNPJ");
-  Gerador.wCampo(tcStr, "#37", "InscricaoMunicipal", 1, 15, 0, NFSe->Prestador.IdentificacaoPrestador.InscricaoMunicipal);
-  Gerador.wGrupo("/Prestador");
-  GerarTomador();
-  Gerador.wGrupo("/InfRps");
-  Gerador.wGrupo("/Rps");
-  return true;
+}
+
+void TNFSeW_ABRASFv1::GerarRpsSubstituido() {
+  const auto& s = NFSe->RpsSubstituido;
+  if (s.Numero.empty()) return;
+  Gerador.wGrupo("RpsSubstituido");
+  Gerador.wCampo(tcStr, "#1", "Numero", 1, 15, 1, Digitos(s.Numero), "Número do RPS substituído");
+  Gerador.wCampo(tcStr, "#2", "Serie", 1, 5, 1, s.Serie, "Série do RPS substituído");
+  Gerador.wCampo(tcStr, "#3", "Tipo", 1, 1, 1, provider_.TipoRPSToStr(s.Tipo), "Tipo do RPS substituído");
+  Gerador.wGrupo("/RpsSubstituido");
 }
 
 void TNFSeW_ABRASFv1::GerarServico() {
   const auto& s = NFSe->Servico;
-  const auto& v = s.Valores;
   Gerador.wGrupo("Servico");
+  GerarValores();
+  Gerador.wCampo(tcStr, "#29", "ItemListaServico", 1, 5, NrOcorrItemListaServico,
+                 FormatarItemServico(s.ItemListaServico, FormatoItemListaServico));
+  Gerador.wCampo(tcStr, "#30", "CodigoCnae", 1, 7, NrOcorrCodigoCnae, Digitos(s.CodigoCnae));
+  Gerador.wCampo(tcStr, "#31", "CodigoTributacaoMunicipio", 1, 20, NrOcorrCodTribMun, s.CodigoTributacaoMunicipio);
+  Gerador.wCampo(tcStr, "#32", "Discriminacao", 1, 2000, 1, s.Discriminacao);
+  Gerador.wCampo(tcStr, "#", "InformacoesComplementares", 1, 255, NrOcorrInformacoesComplemetares,
+                 NFSe->InformacoesComplementares);
+  GerarServicoCodigoMunicipio();
+  GerarItensServico();
+  Gerador.wGrupo("/Servico");
+}
+
+void TNFSeW_ABRASFv1::GerarValores() {
+  const auto& v = NFSe->Servico.Valores;
   Gerador.wGrupo("Valores");
   wValor(tcDe2, "#13", "ValorServicos", 1, 15, 1, v.ValorServicos);
-  wValor(tcDe2, "#14", "ValorDeducoes", 1, 15, 0, v.ValorDeducoes);
-  wValor(tcDe2, "#15", "ValorPis", 1, 15, 0, v.ValorPis);
-  wValor(tcDe2, "#16", "ValorCofins", 1, 15, 0, v.ValorCofins);
-  wValor(tcDe2, "#17", "ValorInss", 1, 15, 0, v.ValorInss);
-  wValor(tcDe2, "#18", "ValorIr", 1, 15, 0, v.ValorIr);
-  wValor(tcDe2, "#19", "ValorCsll", 1, 15, 0, v.ValorCsll);
+  wValor(tcDe2, "#14", "ValorDeducoes", 1, 15, NrOcorrValorDeducoes, v.ValorDeducoes);
+  wValor(tcDe2, "#14", "ValorTotalRecebido", 1, 15, NrOcorrValorTotalRecebido, v.ValorTotalRecebido);
+  wValor(tcDe2, "#15", "ValorPis", 1, 15, NrOcorrValorPis, v.ValorPis);
+  wValor(tcDe2, "#16", "ValorCofins", 1, 15, NrOcorrValorCofins, v.ValorCofins);
+  wValor(tcDe2, "#17", "ValorInss", 1, 15, NrOcorrValorInss, v.ValorInss);
+  wValor(tcDe2, "#18", "ValorIr", 1, 15, NrOcorrValorIr, v.ValorIr);
+  wValor(tcDe2, "#19", "ValorCsll", 1, 15, NrOcorrValorCsll, v.ValorCsll);
   Gerador.wCampo(tcStr, "#20", "IssRetido", 1, 1, 1, provider_.SituacaoTributariaToStr(v.IssRetido));
-  wValor(tcDe2, "#21", "ValorIss", 1, 15, 0, v.ValorIss);
-  wValor(tcDe2, "#22", "ValorIssRetido", 1, 15, 0, v.ValorIssRetido);
-  wValor(tcDe2, "#23", "OutrasRetencoes", 1, 15, 0, v.OutrasRetencoes);
-  wValor(tcDe2, "#24", "BaseCalculo", 1, 15, 0, v.BaseCalculo);
-  wValor(FormatoAliq, "#25", "Aliquota", 1, 5, 0, NormatizarAliquota(v.Aliquota, DivAliq100));
-  wValor(tcDe2, "#26", "ValorLiquidoNfse", 1, 15, 0, v.ValorLiquidoNfse);
-  wValor(tcDe2, "#27", "DescontoIncondicionado", 1, 15, 0, v.DescontoIncondicionado);
-  wValor(tcDe2, "#28", "DescontoCondicionado", 1, 15, 0, v.DescontoCondicionado);
+  wValor(tcDe2, "#21", "ValorIss", 1, 15, NrOcorrValorIss, v.ValorIss);
+  wValor(tcDe2, "#22", "ValorIssRetido", 1, 15, NrOcorrValorISSRetido_1, v.ValorIssRetido);
+  wValor(tcDe2, "#23", "OutrasRetencoes", 1, 15, NrOcorrOutrasRet, v.OutrasRetencoes);
+  wValor(tcDe2, "#24", "BaseCalculo", 1, 15, NrOcorrBaseCalc, v.BaseCalculo);
+  wValor(FormatoAliq, "#25", "Aliquota", 1, 5, NrOcorrAliquota, NormatizarAliquota(v.Aliquota, DivAliq100));
+  wValor(tcDe2, "#26", "ValorLiquidoNfse", 1, 15, NrOcorrValLiq, v.ValorLiquidoNfse);
+  wValor(tcDe2, "#22", "ValorIssRetido", 1, 15, NrOcorrValorISSRetido_2, v.ValorIssRetido);
+  wValor(tcDe2, "#27", "DescontoIncondicionado", 1, 15, NrOcorrDescIncond, v.DescontoIncondicionado);
+  wValor(tcDe2, "#28", "DescontoCondicionado", 1, 15, NrOcorrDescCond, v.DescontoCondicionado);
   Gerador.wGrupo("/Valores");
-  Gerador.wCampo(tcStr, "#29", "ItemListaServico", 1, 5, 1, FormatarItemServico(s.ItemListaServico, FormatoItemListaServico));
-  Gerador.wCampo(tcStr, "#30", "CodigoCnae", 1, 7, 0, Digitos(s.CodigoCnae));
-  Gerador.wCampo(tcStr, "#31", "CodigoTributacaoMunicipio", 1, 20, 0, s.CodigoTributacaoMunicipio);
-  Gerador.wCampo(tcStr, "#32", "Discriminacao", 1, 2000, 1, s.Discriminacao);
-  Gerador.wCampo(tcStr, "#33", "CodigoMunicipio", 7, 7, 1, Digitos(s.CodigoMunicipio));
-  Gerador.wGrupo("/Servico");
+}
+
+void TNFSeW_ABRASFv1::GerarItensServico() {}
+
+void TNFSeW_ABRASFv1::GerarServicoCodigoMunicipio() {
+  Gerador.wCampo(tcStr, "#33", "CodigoMunicipio", 7, 7, 1, Digitos(NFSe->Servico.CodigoMunicipio));
+}
+
+void TNFSeW_ABRASFv1::GerarPrestador() {
+  const auto& p = NFSe->Prestador.IdentificacaoPrestador;
+  Gerador.wGrupo("Prestador");
+  Gerador.wCampo(tcStr, "#34", "Cnpj", 14, 14, 1, Digitos(p.CpfCnpj), "CNPJ");
+  Gerador.wCampo(tcStr, "#35", "InscricaoMunicipal", 1, 15, 0, p.InscricaoMunicipal);
+  Gerador.wGrupo("/Prestador");
 }
 
 void TNFSeW_ABRASFv1::GerarTomador() {
   const auto& t = NFSe->Tomador;
-  if (t.RazaoSocial.empty() && t.IdentificacaoTomador.CpfCnpj.empty()) return;
+  if (t.IdentificacaoTomador.CpfCnpj.empty() && t.RazaoSocial.empty() && t.Endereco.Endereco.empty() &&
+      t.Contato.Telefone.empty() && t.Contato.Email.empty())
+    return;
   Gerador.wGrupo("Tomador");
-  if (!t.IdentificacaoTomador.CpfCnpj.empty()) {
-    Gerador.wGrupo("IdentificacaoTomador");
-    GerarCPFCNPJ(t.IdentificacaoTomador.CpfCnpj);
-    Gerador.wCampo(tcStr, "#38", "InscricaoMunicipal", 1, 15, 0, t.IdentificacaoTomador.InscricaoMunicipal);
-    Gerador.wGrupo("/IdentificacaoTomador");
-  }
-  Gerador.wCampo(tcStr, "#39", "RazaoSocial", 1, 115, 0, t.RazaoSocial);
-  const auto& e = t.Endereco;
-  if (!e.Endereco.empty()) {
-    Gerador.wGrupo("Endereco");
-    Gerador.wCampo(tcStr, "#40", "Endereco", 1, 125, 0, e.Endereco);
-    Gerador.wCampo(tcStr, "#41", "Numero", 1, 10, 0, e.Numero);
-    Gerador.wCampo(tcStr, "#42", "Complemento", 1, 60, 0, e.Complemento);
-    Gerador.wCampo(tcStr, "#43", "Bairro", 1, 60, 0, e.Bairro);
-    Gerador.wCampo(tcStr, "#44", "CodigoMunicipio", 7, 7, 0, Digitos(e.CodigoMunicipio));
-    Gerador.wCampo(tcStr, "#45", "Uf", 2, 2, 0, e.UF);
-    Gerador.wCampo(tcStr, "#46", "Cep", 8, 8, 0, Digitos(e.CEP));
-    Gerador.wGrupo("/Endereco");
-  }
-  if (!t.Contato.Telefone.empty() || !t.Contato.Email.empty()) {
-    Gerador.wGrupo("Contato");
-    Gerador.wCampo(tcStr, "#47", "Telefone", 1, 11, 0, Digitos(t.Contato.Telefone));
-    Gerador.wCampo(tcStr, "#48", "Email", 1, 80, 0, t.Contato.Email);
-    Gerador.wGrupo("/Contato");
-  }
+  GerarIdentificacaoTomador();
+  Gerador.wCampo(tcStr, "#38", "RazaoSocial", 1, 115, 0, t.RazaoSocial);
+  GerarEnderecoTomador();
+  GerarContatoTomador();
   Gerador.wGrupo("/Tomador");
 }
+
+void TNFSeW_ABRASFv1::GerarIdentificacaoTomador() {
+  const auto& t = NFSe->Tomador;
+  const auto& i = t.IdentificacaoTomador;
+  if (t.Endereco.UF == "EX" || (i.CpfCnpj.empty() && i.InscricaoMunicipal.empty())) return;
+  Gerador.wGrupo("IdentificacaoTomador");
+  if (!i.CpfCnpj.empty()) GerarCPFCNPJ(i.CpfCnpj);
+  Gerador.wCampo(tcStr, "#37", "InscricaoMunicipal", 1, 15, NrOcorrInscMunTomador, i.InscricaoMunicipal);
+  Gerador.wCampo(tcStr, "#38", "InscricaoEstadual", 1, 20, NrOcorrInscEstTomador, i.InscricaoEstadual);
+  Gerador.wGrupo("/IdentificacaoTomador");
+}
+
+void TNFSeW_ABRASFv1::GerarEnderecoTomador() {
+  const auto& e = NFSe->Tomador.Endereco;
+  if (e.Endereco.empty() && e.Numero.empty() && e.Bairro.empty() && e.CodigoMunicipio.empty() && e.UF.empty() &&
+      e.CEP.empty())
+    return;
+  Gerador.wGrupo("Endereco");
+  Gerador.wCampo(tcStr, "#39", "Endereco", 1, 125, 0, e.Endereco);
+  Gerador.wCampo(tcStr, "#40", "Numero", 1, 10, 0, e.Numero);
+  Gerador.wCampo(tcStr, "#41", "Complemento", 1, 60, NrOcorrComplTomador, e.Complemento);
+  Gerador.wCampo(tcStr, "#42", "Bairro", 1, 60, 0, e.Bairro);
+  GerarCodigoMunicipioUF();
+  Gerador.wCampo(tcStr, "#45", "Cep", 8, 8, 0, Digitos(e.CEP));
+  Gerador.wGrupo("/Endereco");
+}
+
+void TNFSeW_ABRASFv1::GerarCodigoMunicipioUF() {
+  const auto& e = NFSe->Tomador.Endereco;
+  const std::string municipio = Digitos(e.CodigoMunicipio);
+  Gerador.wCampo(tcStr, "#43", "CodigoMunicipio", 7, 7, 0, municipio);
+  Gerador.wCampo(tcStr, "#44", "Uf", 2, 2, 0, e.UF);
+  if (municipio == "9999999" || NrOcorrCodigoPaisTomador == 1)
+    wInteiro("#45", "CodigoPais", 4, 4, NrOcorrCodigoPaisTomador, e.CodigoPais);
+}
+
+void TNFSeW_ABRASFv1::GerarContatoTomador() {
+  const auto& c = NFSe->Tomador.Contato;
+  if (c.Telefone.empty() && c.Email.empty()) return;
+  Gerador.wGrupo("Contato");
+  Gerador.wCampo(tcStr, "#46", "Telefone", 1, 11, NrOcorrFoneTomador, Digitos(c.Telefone));
+  Gerador.wCampo(tcStr, "#47", "Email", 1, 80, NrOcorrEmailTomador, c.Email);
+  Gerador.wGrupo("/Contato");
+}
+
+void TNFSeW_ABRASFv1::GerarIntermediarioServico() {
+  const auto& i = NFSe->Intermediario;
+  if (i.RazaoSocial.empty() && i.Identificacao.CpfCnpj.empty()) return;
+  Gerador.wGrupo("IntermediarioServico");
+  Gerador.wCampo(tcStr, "#48", "RazaoSocial", 1, 115, 1, i.RazaoSocial, "Razão Social do Intermediário");
+  GerarCPFCNPJ(i.Identificacao.CpfCnpj);
+  Gerador.wCampo(tcStr, "#50", "InscricaoMunicipal", 1, 15, 0, i.Identificacao.InscricaoMunicipal);
+  Gerador.wGrupo("/IntermediarioServico");
+}
+
+void TNFSeW_ABRASFv1::GerarConstrucaoCivil() {
+  const auto& c = NFSe->ConstrucaoCivil;
+  if (c.CodigoObra.empty()) return;
+  Gerador.wGrupo(TagConstrucaoCivil);
+  Gerador.wCampo(tcStr, "#51", "CodigoObra", 1, 15, 1, c.CodigoObra, "Código da Obra");
+  Gerador.wCampo(tcStr, "#52", "Art", 1, 15, 1, c.Art, "Código ART");
+  Gerador.wGrupo("/" + TagConstrucaoCivil);
+}
+
+void TNFSeW_ABRASFv1::GerarCondicaoPagamento() {}
+void TNFSeW_ABRASFv1::GerarParcelas() {}
 
 // ---- reader --------------------------------------------------------------------------------
 
@@ -238,6 +334,25 @@ void TNFSeR_ABRASFv1::LerComuns(const _xmlNode* inf) {
       en.CEP = xml::Texto(e, "Cep");
     }
   }
+  if (const auto* s = xml::Filho(inf, "RpsSubstituido")) {
+    NFSe->RpsSubstituido.Numero = xml::Texto(s, "Numero");
+    NFSe->RpsSubstituido.Serie = xml::Texto(s, "Serie");
+    NFSe->RpsSubstituido.Tipo = provider_.StrToTipoRPS(ok, xml::Texto(s, "Tipo"));
+  }
+  if (const auto* i = xml::Filho(inf, "IntermediarioServico")) {
+    NFSe->Intermediario.RazaoSocial = xml::Texto(i, "RazaoSocial");
+    const auto* cc = xml::Filho(i, "CpfCnpj");
+    const std::string cnpj = xml::Texto(cc, "Cnpj");
+    NFSe->Intermediario.Identificacao.CpfCnpj = cnpj.empty() ? xml::Texto(cc, "Cpf") : cnpj;
+    NFSe->Intermediario.Identificacao.InscricaoMunicipal = xml::Texto(i, "InscricaoMunicipal");
+  }
+  // Both spellings of the building-work group: the schema's and the layout manual's.
+  const auto* obra = xml::Filho(inf, "ContrucaoCivil");
+  if (!obra) obra = xml::Filho(inf, "ConstrucaoCivil");
+  if (obra) {
+    NFSe->ConstrucaoCivil.CodigoObra = xml::Texto(obra, "CodigoObra");
+    NFSe->ConstrucaoCivil.Art = xml::Texto(obra, "Art");
+  }
 }
 
 // ---- provider --------------------------------------------------------------------------------
@@ -262,11 +377,19 @@ std::unique_ptr<TNFSeRClass> TRUDaNFSeProviderABRASFv1::CriarLeitorXml(TNFSe&) {
   return r;
 }
 
-std::string TRUDaNFSeProviderABRASFv1::Prestador() {
+TNFSeParamsResponse TRUDaNFSeProviderABRASFv1::Prefixos(const TDocElement& e) {
+  TNFSeParamsResponse p;
+  PrefixosDaMensagem(e, e.xmlns, p);
+  return p;
+}
+
+std::string TRUDaNFSeProviderABRASFv1::Cnpj(const TNFSeParamsResponse& p) {
   const auto& e = Owner().Configuracoes().Geral().Emitente;
-  return "<" + Nome("Prestador") + "><" + Nome("Cnpj") + ">" + Digitos(e.CNPJ) + "</" + Nome("Cnpj") + ">" +
-         GetInscMunic(e.InscMun, ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":") + "</" +
-         Nome("Prestador") + ">";
+  return "<" + p.Prefixo2 + "Cnpj>" + Digitos(e.CNPJ) + "</" + p.Prefixo2 + "Cnpj>" + GetInscMunic(e.InscMun, p.Prefixo2);
+}
+
+std::string TRUDaNFSeProviderABRASFv1::Prestador(const TNFSeParamsResponse& p) {
+  return "<" + p.Prefixo + "Prestador>" + Cnpj(p) + "</" + p.Prefixo + "Prestador>";
 }
 
 void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
@@ -282,11 +405,22 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
   if (n < r.MinRps)
     return Erro(r, "X004", "Conjunto de RPS transmitidos (mínimo de " + std::to_string(r.MinRps) + " RPS). Quantidade atual: " + std::to_string(n));
   if (r.NumeroLote.empty()) return Erro(r, "X005", "Número do lote não informado");
+  const auto& doc = ConfigMsgDados().LoteRps;
+  const auto p = Prefixos(doc);
+  // The message's prefixes are in scope of every RPS inside it: declared on the RPS
+  // itself before it is signed, its signature holds in the lot as it does alone.
+  std::string prefixados;
+  for (std::size_t a = p.NameSpace.find(" xmlns:"); a != std::string::npos; a = p.NameSpace.find(" xmlns:", a + 1)) {
+    const auto b = p.NameSpace.find('"', p.NameSpace.find('"', a) + 1);
+    prefixados += p.NameSpace.substr(a, b + 1 - a);
+  }
   std::string rps;
   for (std::size_t i = 0; i < notas.Count(); ++i) {
     auto& nota = notas.Items(i);
     nota.GerarXML();
+    AlertasDoEscritor(r, nota);
     std::string x = SemDeclaracao(nota.XmlRps);
+    if (!prefixados.empty() && x.rfind("<Rps", 0) == 0) x.insert(4, prefixados);
     if (ConfigAssinar().Rps) {
       try {
         x = Owner().SSL().Assinar(x, "Rps", "InfRps", "", "", "", ConfigGeral().Identificador);
@@ -298,15 +432,22 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
     SalvarXmlRps(nota);
     rps += x;
   }
-  const auto& doc = ConfigMsgDados().LoteRps;
-  const std::string pre = ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":";
-  const auto& e = Owner().Configuracoes().Geral().Emitente;
-  const std::string versao = ConfigWebServices().VersaoAtrib.empty() ? "" : " versao=\"" + ConfigWebServices().VersaoAtrib + "\"";
-  r.ArquivoEnvio = "<" + Nome(doc.DocElemento) + NameSpace(doc) + "><" + Nome("LoteRps") + GerarIdLote(r.NumeroLote) +
-                   versao + "><" + Nome("NumeroLote") + ">" + Escapar(r.NumeroLote) + "</" + Nome("NumeroLote") + "><" + Nome("Cnpj") +
-                   ">" + Digitos(e.CNPJ) + "</" + Nome("Cnpj") + ">" + GetInscMunic(e.InscMun, pre) + "<" +
-                   Nome("QuantidadeRps") + ">" + std::to_string(n) + "</" + Nome("QuantidadeRps") + "><" + Nome("ListaRps") +
-                   ">" + rps + "</" + Nome("ListaRps") + "></" + Nome("LoteRps") + "></" + Nome(doc.DocElemento) + ">";
+  TNFSeParamsResponse msg = p;
+  msg.Xml = rps;
+  msg.TagEnvio = doc.DocElemento;
+  msg.NameSpace2 = ConfigMsgDados().GerarNSLoteRps ? p.NameSpace : "";
+  msg.IdAttr = GerarIdLote(r.NumeroLote);
+  msg.Versao = ConfigWebServices().VersaoAtrib.empty() ? "" : " versao=\"" + ConfigWebServices().VersaoAtrib + "\"";
+  GerarMsgDadosEmitir(r, msg);
+}
+
+void TRUDaNFSeProviderABRASFv1::GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const TNFSeParamsResponse& p) {
+  const std::string P = p.Prefixo, T = p.Prefixo2;
+  const std::size_t n = Owner().NotasFiscais().Count();
+  r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + "><" + P + "LoteRps" + p.NameSpace2 + p.IdAttr + p.Versao + "><" +
+                   T + "NumeroLote>" + EscaparTags(r.NumeroLote) + "</" + T + "NumeroLote>" + Cnpj(p) + "<" + T +
+                   "QuantidadeRps>" + std::to_string(n) + "</" + T + "QuantidadeRps><" + T + "ListaRps>" + p.Xml + "</" +
+                   T + "ListaRps></" + P + "LoteRps></" + P + p.TagEnvio + ">";
 }
 
 void TRUDaNFSeProviderABRASFv1::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
@@ -321,8 +462,9 @@ void TRUDaNFSeProviderABRASFv1::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
 void TRUDaNFSeProviderABRASFv1::PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse& r) {
   if (r.Protocolo.empty()) return Erro(r, "X101", "Número do Protocolo não informado");
   const auto& e = ConfigMsgDados().ConsultarSituacao;
-  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + ">" + Prestador() + "<" + Nome("Protocolo") + ">" +
-                   Escapar(r.Protocolo) + "</" + Nome("Protocolo") + "></" + Nome(e.DocElemento) + ">";
+  const auto p = Prefixos(e);
+  r.ArquivoEnvio = "<" + p.Prefixo + e.DocElemento + p.NameSpace + ">" + Prestador(p) + "<" + p.Prefixo + "Protocolo>" +
+                   EscaparTags(r.Protocolo) + "</" + p.Prefixo + "Protocolo></" + p.Prefixo + e.DocElemento + ">";
 }
 
 void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& r) {
@@ -339,8 +481,9 @@ void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaSituacao(TNFSeConsultaSitua
 void TRUDaNFSeProviderABRASFv1::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) {
   if (r.Protocolo.empty()) return Erro(r, "X101", "Número do Protocolo não informado");
   const auto& e = ConfigMsgDados().ConsultarLote;
-  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + ">" + Prestador() + "<" + Nome("Protocolo") + ">" +
-                   Escapar(r.Protocolo) + "</" + Nome("Protocolo") + "></" + Nome(e.DocElemento) + ">";
+  const auto p = Prefixos(e);
+  r.ArquivoEnvio = "<" + p.Prefixo + e.DocElemento + p.NameSpace + ">" + Prestador(p) + "<" + p.Prefixo + "Protocolo>" +
+                   EscaparTags(r.Protocolo) + "</" + p.Prefixo + "Protocolo></" + p.Prefixo + e.DocElemento + ">";
 }
 
 namespace {
@@ -369,7 +512,7 @@ void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRp
   const std::string situacao = xml::Texto(doc.Raiz(), "SituacaoLoteRps");
   if (!situacao.empty()) r.Situacao = situacao;
   if (!TemNotasV1(r, doc.Raiz())) return;
-  LerNotas(r, r.ArquivoRetorno);
+  if (!LerNotas(r, r.ArquivoRetorno)) return;
   r.Situacao = "4";
 }
 
@@ -377,10 +520,12 @@ void TRUDaNFSeProviderABRASFv1::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporR
   if (r.NumeroRps.empty()) return Erro(r, "X102", "Número do RPS não informado");
   if (r.SerieRps.empty()) return Erro(r, "X103", "Série do RPS não informada");
   const auto& e = ConfigMsgDados().ConsultarNFSeRps;
-  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("IdentificacaoRps") + "><" + Nome("Numero") + ">" +
-                   Escapar(r.NumeroRps) + "</" + Nome("Numero") + "><" + Nome("Serie") + ">" + Escapar(r.SerieRps) + "</" +
-                   Nome("Serie") + "><" + Nome("Tipo") + ">" + Escapar(r.TipoRps.empty() ? "1" : r.TipoRps) + "</" +
-                   Nome("Tipo") + "></" + Nome("IdentificacaoRps") + ">" + Prestador() + "</" + Nome(e.DocElemento) + ">";
+  const auto p = Prefixos(e);
+  const std::string P = p.Prefixo, T = p.Prefixo2;
+  r.ArquivoEnvio = "<" + P + e.DocElemento + p.NameSpace + "><" + P + "IdentificacaoRps><" + T + "Numero>" +
+                   EscaparTags(r.NumeroRps) + "</" + T + "Numero><" + T + "Serie>" + EscaparTags(r.SerieRps) + "</" + T +
+                   "Serie><" + T + "Tipo>" + EscaparTags(r.TipoRps.empty() ? "1" : r.TipoRps) + "</" + T + "Tipo></" + P +
+                   "IdentificacaoRps>" + Prestador(p) + "</" + P + e.DocElemento + ">";
 }
 
 void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) {
@@ -400,15 +545,17 @@ void TRUDaNFSeProviderABRASFv1::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r)
   if (i.NumeroNFSe.empty()) return Erro(r, "X108", "Número da NFSe não informado");
   if (i.CodCancelamento.empty()) return Erro(r, "X109", "Código de Cancelamento não informado");
   const auto& e = Owner().Configuracoes().Geral().Emitente;
-  const std::string pre = ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":";
-  r.ArquivoEnvio = "<" + Nome("CancelarNfseEnvio") + NameSpace(ConfigMsgDados().CancelarNFSe) + "><" + Nome("Pedido") + "><" +
-                   Nome("InfPedidoCancelamento") + GerarIdCancelamento(Digitos(e.CNPJ), Digitos(e.InscMun), Digitos(i.NumeroNFSe)) +
-                   "><" + Nome("IdentificacaoNfse") + "><" + Nome("Numero") + ">" + Escapar(i.NumeroNFSe) + "</" + Nome("Numero") +
-                   "><" + Nome("Cnpj") + ">" + Digitos(e.CNPJ) + "</" + Nome("Cnpj") + ">" + GetInscMunic(e.InscMun, pre) + "<" +
-                   Nome("CodigoMunicipio") + ">" + std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) + "</" +
-                   Nome("CodigoMunicipio") + "></" + Nome("IdentificacaoNfse") + "><" + Nome("CodigoCancelamento") + ">" +
-                   Escapar(i.CodCancelamento) + "</" + Nome("CodigoCancelamento") + "></" + Nome("InfPedidoCancelamento") + "></" +
-                   Nome("Pedido") + "></" + Nome("CancelarNfseEnvio") + ">";
+  const auto& doc = ConfigMsgDados().CancelarNFSe;
+  const auto p = Prefixos(doc);
+  const std::string P = p.Prefixo, T = p.Prefixo2;
+  const std::string raiz = "CancelarNfseEnvio";  // the element of CancelarNFSe is the signed Pedido
+  r.ArquivoEnvio = "<" + P + raiz + p.NameSpace + "><" + P + "Pedido><" + T + "InfPedidoCancelamento" +
+                   GerarIdCancelamento(Digitos(e.CNPJ), Digitos(e.InscMun), Digitos(i.NumeroNFSe)) + "><" + T +
+                   "IdentificacaoNfse><" + T + "Numero>" + EscaparTags(i.NumeroNFSe) + "</" + T + "Numero>" + Cnpj(p) + "<" +
+                   T + "CodigoMunicipio>" + std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) + "</" + T +
+                   "CodigoMunicipio></" + T + "IdentificacaoNfse><" + T + "CodigoCancelamento>" +
+                   EscaparTags(i.CodCancelamento) + "</" + T + "CodigoCancelamento></" + T + "InfPedidoCancelamento></" + P +
+                   "Pedido></" + P + raiz + ">";
 }
 
 void TRUDaNFSeProviderABRASFv1::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) {

@@ -11,15 +11,53 @@
 
 namespace nfse {
 
+// The layout as data: one occurrence setting per element a municipality may want or not
+// (-1 never written, 0 written when it has a value, 1 always written), set by Configuracao
+// and changed by a municipal provider's writer in its own Configuracao; each group is a
+// step a municipal writer overrides on its own.
 class TNFSeW_ABRASFv1 : public TNFSeWClass {
  public:
   using TNFSeWClass::TNFSeWClass;
+  int NrOcorrComplTomador = 0, NrOcorrFoneTomador = 0, NrOcorrEmailTomador = 0, NrOcorrOutrasRet = 0,
+      NrOcorrAliquota = 0, NrOcorrValorPis = 0, NrOcorrValorCofins = 0, NrOcorrValorInss = 0, NrOcorrValorIr = 0,
+      NrOcorrValorCsll = 0, NrOcorrValorIss = 0, NrOcorrBaseCalc = 0, NrOcorrDescIncond = 0, NrOcorrDescCond = 0,
+      NrOcorrValLiq = 0, NrOcorrCodigoCnae = 0, NrOcorrCodTribMun = 0, NrOcorrMunIncid = 0,
+      NrOcorrInscMunTomador = 0, NrOcorrCodigoPaisTomador = 0, NrOcorrRazaoSocialInterm = 0,
+      NrOcorrValorDeducoes = 0, NrOcorrValorISSRetido_1 = 0, NrOcorrRegimeEspecialTributacao = 0;
+  int NrOcorrOptanteSN = 1, NrOcorrIncentCult = 1, NrOcorrStatus = 1, NrOcorrNaturezaOperacao = 1;
+  int NrOcorrRespRetencao = -1, NrOcorrIdCidade = -1, NrOcorrValorISSRetido_2 = -1, NrOcorrValorTotalRecebido = -1,
+      NrOcorrInscEstTomador = -1, NrOcorrOutrasInformacoes = -1, NrOcorrInformacoesComplemetares = -1;
+  // The prefix every element of the RPS is written with (the root declares it); empty:
+  // the RPS namespace is the default one.
+  std::string PrefixoPadrao;
+  // The building-work group: the published 1.00 schema spells it "ContrucaoCivil"; a
+  // service that spells it otherwise sets this in its writer's Configuracao.
+  std::string TagConstrucaoCivil = "ContrucaoCivil";
   void Configuracao() override;
   bool GerarXml() override;
 
  protected:
+  virtual void GerarInfRps();
+  virtual void GerarIdentificacaoRps();
+  virtual void GerarRpsSubstituido();
   virtual void GerarServico();
+  virtual void GerarValores();
+  // Service item lines of derived layouts, at the end of Servico (none here).
+  virtual void GerarItensServico();
+  virtual void GerarPrestador();
   virtual void GerarTomador();
+  virtual void GerarIdentificacaoTomador();
+  virtual void GerarEnderecoTomador();
+  virtual void GerarContatoTomador();
+  virtual void GerarIntermediarioServico();
+  virtual void GerarConstrucaoCivil();
+  // The payment condition of derived layouts, last child of InfRps (none here), and its
+  // instalments, which a derived GerarCondicaoPagamento writes.
+  virtual void GerarCondicaoPagamento();
+  virtual void GerarParcelas();
+  virtual void GerarServicoCodigoMunicipio();
+  // The taker's CodigoMunicipio, Uf and, for a foreign taker or when asked, CodigoPais.
+  virtual void GerarCodigoMunicipioUF();
 };
 
 class TNFSeR_ABRASFv1 : public TNFSeRClass {
@@ -42,6 +80,8 @@ class TRUDaNFSeProviderABRASFv1 : public TRUDaNFSeProviderABRASF {
   std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& nfse) override;
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& nfse) override;
   void PrepararEmitir(TNFSeEmiteResponse& r) override;
+  // The lot message (EnviarLoteRpsEnvio) from the signed RPS and the lot's pieces.
+  void GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const TNFSeParamsResponse& p) override;
   void TratarRetornoEmitir(TNFSeEmiteResponse& r) override;
   void PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse& r) override;
   void TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& r) override;
@@ -52,8 +92,14 @@ class TRUDaNFSeProviderABRASFv1 : public TRUDaNFSeProviderABRASF {
   void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
   void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
 
-  // Cnpj and InscricaoMunicipal of the issuer, as the v1 messages carry them.
-  std::string Prestador();
+  // The declarations and prefixes of a request on this layout (Prefixo on the message's
+  // own elements, PrefixoTS on the elements of the RPS namespace).
+  TNFSeParamsResponse Prefixos(const TDocElement& e);
+  // Cnpj and InscricaoMunicipal of the issuer, and the Prestador group holding them, as
+  // the v1 messages carry them.
+  std::string Cnpj(const TNFSeParamsResponse& p);
+  std::string Prestador(const TNFSeParamsResponse& p);
+
 };
 
 }  // namespace nfse

@@ -17,26 +17,6 @@ using fiscal::tcDe2;
 using fiscal::tcInt;
 using fiscal::tcStr;
 
-namespace {
-
-
-std::string Escapar(const std::string& s) {
-  std::string r;
-  for (char c : s) {
-    switch (c) {
-      case '&': r += "&amp;"; break;
-      case '<': r += "&lt;"; break;
-      case '>': r += "&gt;"; break;
-      case '"': r += "&quot;"; break;
-      default: r += c;
-    }
-  }
-  return r;
-}
-
-
-}  // namespace
-
 // ---- writer --------------------------------------------------------------------------------
 
 void TNFSeW_ABRASFv2::Configuracao() {
@@ -96,7 +76,7 @@ bool TNFSeW_ABRASFv2::GerarXml() {
 
 void TNFSeW_ABRASFv2::GerarInfDeclaracaoPrestacaoServico() {
   auto& n = *NFSe;
-  n.InfID.ID = "Dec_" + Digitos(n.IdentificacaoRps.Numero) + n.IdentificacaoRps.Serie;
+  DefinirIDDeclaracao();
   const std::string idDec = n.InfID.ID;
   const auto& ident = provider_.ConfigGeral().Identificador;
   Gerador.wGrupo(!ident.empty() && GerarIDDeclaracao
@@ -154,11 +134,11 @@ void TNFSeW_ABRASFv2::GerarRps() {
   Gerador.wGrupo("IdentificacaoRps");
   Gerador.wCampo(tcStr, "#1", "Numero", 1, 15, 1, Digitos(n.IdentificacaoRps.Numero), "Número do RPS");
   Gerador.wCampo(tcStr, "#2", "Serie", 1, 5, NrOcorrSerieRPS, n.IdentificacaoRps.Serie, "Série do RPS");
-  Gerador.wCampo(tcStr, "#3", "Tipo", 1, 1, NrOcorrTipoRPS, provider_.TipoRPSToStr(n.IdentificacaoRps.Tipo), "Tipo do RPS");
+  GerarTipoRps();
   Gerador.wGrupo("/IdentificacaoRps");
   if (n.DataEmissaoRps.isNull()) n.DataEmissaoRps = n.DataEmissao;
   Gerador.wCampo(FormatoEmissao, "#4", "DataEmissao", 10, 19, 1, n.DataEmissaoRps, "Data de Emissão");
-  Gerador.wCampo(tcStr, "#5", "Status", 1, 1, 1, StatusRPSToStr(n.StatusRps));
+  GerarStatus();
   if (!n.RpsSubstituido.Numero.empty()) {
     Gerador.wGrupo("RpsSubstituido");
     Gerador.wCampo(tcStr, "#6", "Numero", 1, 15, 1, Digitos(n.RpsSubstituido.Numero));
@@ -168,6 +148,13 @@ void TNFSeW_ABRASFv2::GerarRps() {
   }
   Gerador.wGrupo("/Rps");
 }
+
+void TNFSeW_ABRASFv2::GerarTipoRps() {
+  Gerador.wCampo(tcStr, "#3", "Tipo", 1, 1, NrOcorrTipoRPS, provider_.TipoRPSToStr(NFSe->IdentificacaoRps.Tipo),
+                 "Tipo do RPS");
+}
+
+void TNFSeW_ABRASFv2::GerarStatus() { Gerador.wCampo(tcStr, "#5", "Status", 1, 1, 1, StatusRPSToStr(NFSe->StatusRps)); }
 
 void TNFSeW_ABRASFv2::GerarValores() {
   const auto& v = NFSe->Servico.Valores;
@@ -365,7 +352,7 @@ bool TNFSeR_ABRASFv2::LerXml() {
     LerInfNfse(inf);
     if (const auto* canc = xml::Achar(raiz, "NfseCancelamento")) {
       NFSe->SituacaoNfse = snCancelado;
-      NFSe->NfseCancelamento.DataHora = xml::DataHora(xml::Achar(canc, "Confirmacao"), "DataHora");
+      NFSe->NfseCancelamento.DataHora = LerDataHoraCancelamento(xml::Achar(canc, "Confirmacao"));
     }
     if (const auto* subst = xml::Achar(raiz, "NfseSubstituicao"))
       NFSe->NfseSubstituidora = xml::Texto(xml::Achar(subst, "SubstituicaoNfse"), "NfseSubstituidora");
@@ -378,10 +365,15 @@ bool TNFSeR_ABRASFv2::LerXml() {
   return true;
 }
 
+rtl::DateTime TNFSeR_ABRASFv2::LerDataHoraCancelamento(const _xmlNode* no) { return xml::DataHora(no, "DataHora"); }
+rtl::DateTime TNFSeR_ABRASFv2::LerDataEmissao(const _xmlNode* no) { return xml::DataHora(no, "DataEmissao"); }
+rtl::DateTime TNFSeR_ABRASFv2::LerDataEmissaoRps(const _xmlNode* no) { return xml::DataHora(no, "DataEmissao"); }
+rtl::DateTime TNFSeR_ABRASFv2::LerCompetencia(const _xmlNode* no) { return xml::DataHora(no, "Competencia"); }
+
 void TNFSeR_ABRASFv2::LerInfNfse(const _xmlNode* inf) {
   NFSe->Numero = xml::Texto(inf, "Numero");
   NFSe->CodigoVerificacao = xml::Texto(inf, "CodigoVerificacao");
-  NFSe->DataEmissao = xml::DataHora(inf, "DataEmissao");
+  NFSe->DataEmissao = LerDataEmissao(inf);
   NFSe->NfseSubstituida = xml::Texto(inf, "NfseSubstituida");
   NFSe->OutrasInformacoes = xml::Texto(inf, "OutrasInformacoes");
   if (const auto* v = xml::Filho(inf, "ValoresNfse")) {
@@ -414,11 +406,11 @@ void TNFSeR_ABRASFv2::LerDeclaracao(const _xmlNode* inf) {
       NFSe->IdentificacaoRps.Serie = xml::Texto(ir, "Serie");
       NFSe->IdentificacaoRps.Tipo = provider_.StrToTipoRPS(ok, xml::Texto(ir, "Tipo"));
     }
-    NFSe->DataEmissaoRps = xml::DataHora(rps, "DataEmissao");
+    NFSe->DataEmissaoRps = LerDataEmissaoRps(rps);
     if (NFSe->DataEmissao.isNull()) NFSe->DataEmissao = NFSe->DataEmissaoRps;
     NFSe->StatusRps = StrToStatusRPS(ok, xml::Texto(rps, "Status"));
   }
-  NFSe->Competencia = xml::DataHora(inf, "Competencia");
+  NFSe->Competencia = LerCompetencia(inf);
   if (const auto* s = xml::Filho(inf, "Servico")) {
     auto& sv = NFSe->Servico;
     if (const auto* v = xml::Filho(s, "Valores")) {
@@ -567,13 +559,7 @@ void TRUDaNFSeProviderABRASFv2::PrepararEmitir(TNFSeEmiteResponse& r) {
   for (std::size_t i = 0; i < notas.Count(); ++i) {
     auto& nota = notas.Items(i);
     nota.GerarXML();
-    if (!nota.Alertas().empty()) {
-      for (std::size_t p = 0, q; p < nota.Alertas().size(); p = q + 1) {
-        q = nota.Alertas().find('\n', p);
-        if (q == std::string::npos) q = nota.Alertas().size();
-        if (q > p) Erro(r, "X201", nota.Alertas().substr(p, q - p));
-      }
-    }
+    AlertasDoEscritor(r, nota);
     std::string x = SemDeclaracao(nota.XmlRps);
     const bool assinar = r.ModoEnvio == meUnitario ? ConfigAssinar().RpsGerarNFSe : ConfigAssinar().Rps;
     if (assinar) {
@@ -588,19 +574,31 @@ void TRUDaNFSeProviderABRASFv2::PrepararEmitir(TNFSeEmiteResponse& r) {
     rps += SemDeclaracao(x);
   }
   if (r.Erros.Count() > 0) return;
+  const TDocElement& doc = r.ModoEnvio == meUnitario      ? ConfigMsgDados().GerarNFSe
+                           : r.ModoEnvio == meLoteSincrono ? ConfigMsgDados().LoteRpsSincrono
+                                                           : ConfigMsgDados().LoteRps;
+  TNFSeParamsResponse p;
+  p.Xml = rps;
+  p.TagEnvio = doc.DocElemento;
+  p.Prefixo = ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":";
+  p.NameSpace = NameSpace(doc);
+  p.IdAttr = GerarIdLote(r.NumeroLote);
+  p.Versao = ConfigWebServices().VersaoAtrib.empty() ? "" : " versao=\"" + ConfigWebServices().VersaoAtrib + "\"";
+  GerarMsgDadosEmitir(r, p);
+}
+
+void TRUDaNFSeProviderABRASFv2::GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const TNFSeParamsResponse& p) {
+  const std::string& P = p.Prefixo;
   if (r.ModoEnvio == meUnitario) {
-    r.ArquivoEnvio = "<" + Nome(ConfigMsgDados().GerarNFSe.DocElemento) + NameSpace(ConfigMsgDados().GerarNFSe) + ">" +
-                     rps + "</" + Nome(ConfigMsgDados().GerarNFSe.DocElemento) + ">";
+    r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + ">" + p.Xml + "</" + P + p.TagEnvio + ">";
     return;
   }
-  const TDocElement& doc = r.ModoEnvio == meLoteSincrono ? ConfigMsgDados().LoteRpsSincrono : ConfigMsgDados().LoteRps;
-  const std::string versao = ConfigWebServices().VersaoAtrib.empty() ? "" : " versao=\"" + ConfigWebServices().VersaoAtrib + "\"";
-  r.ArquivoEnvio = "<" + Nome(doc.DocElemento) + NameSpace(doc) + "><" + Nome("LoteRps") + GerarIdLote(r.NumeroLote) +
-                   versao + "><" + Nome("NumeroLote") + ">" + Escapar(r.NumeroLote) + "</" + Nome("NumeroLote") + "><" +
-                   Nome("Prestador") + ">" + IdentificacaoPrestador() + "</" + Nome("Prestador") + "><" +
-                   Nome("QuantidadeRps") + ">" + std::to_string(n) + "</" + Nome("QuantidadeRps") + "><" +
-                   Nome("ListaRps") + ">" + rps + "</" + Nome("ListaRps") + "></" + Nome("LoteRps") + "></" +
-                   Nome(doc.DocElemento) + ">";
+  const std::size_t n = Owner().NotasFiscais().Count();
+  r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + "><" + P + "LoteRps" + p.IdAttr + p.Versao + "><" + P +
+                   "NumeroLote>" + EscaparTags(r.NumeroLote) + "</" + P + "NumeroLote><" + P + "Prestador>" +
+                   IdentificacaoPrestador() + "</" + P + "Prestador><" + P + "QuantidadeRps>" + std::to_string(n) + "</" +
+                   P + "QuantidadeRps><" + P + "ListaRps>" + p.Xml + "</" + P + "ListaRps></" + P + "LoteRps></" + P +
+                   p.TagEnvio + ">";
 }
 
 bool TRUDaNFSeProviderABRASF::LerMensagens(TNFSeWebserviceResponse& r, const std::string& texto) {
@@ -615,14 +613,24 @@ bool TRUDaNFSeProviderABRASF::LerMensagens(TNFSeWebserviceResponse& r, const std
     Erro(r, "X999", std::string("Erro de Conexão: ") + e.what());
     return false;
   }
-  // A message with a text is an error, or an alert when its code holds "L000" or it comes
-  // in the alert list; a list without message children is itself one message.
-  auto lerLista = [&](const char* lista, bool alertas) {
-    const auto* l = xml::Achar(doc->Raiz(), lista);
-    if (!l) return;
+  LerMensagensRetorno(doc->Raiz(), r, "ListaMensagemRetorno", "MensagemRetorno");
+  return true;
+}
+
+void TRUDaNFSeProviderABRASF::LerMensagensRetorno(const _xmlNode* raiz, TNFSeWebserviceResponse& r,
+                                                  const std::string& lista, const std::string& mensagem) {
+  if (!raiz) return;
+  auto ler = [&](const xmlNode* l, bool alertas) {
     std::vector<const xmlNode*> itens;
-    for (const xmlNode* m = l->children; m; m = m->next)
-      if (m->type == XML_ELEMENT_NODE && xml::Filho(m, "Mensagem")) itens.push_back(m);
+    for (const std::string& nome : {mensagem, std::string("tcMensagemRetorno")}) {
+      for (const xmlNode* m = l->children; m; m = m->next)
+        if (m->type == XML_ELEMENT_NODE && fiscal::NomeLocal(m) == nome) itens.push_back(m);
+      if (!itens.empty()) break;
+    }
+    if (itens.empty())
+      for (const xmlNode* m = l->children; m; m = m->next)
+        if (m->type == XML_ELEMENT_NODE && xml::Filho(m, "Mensagem")) itens.push_back(m);
+    // A list without message children is itself one message.
     if (itens.empty()) itens.push_back(l);
     for (const auto* m : itens) {
       const std::string codigo = xml::Texto(m, "Codigo"), texto = xml::Texto(m, "Mensagem");
@@ -633,14 +641,17 @@ bool TRUDaNFSeProviderABRASF::LerMensagens(TNFSeWebserviceResponse& r, const std
       item.Correcao = xml::Texto(m, "Correcao");
     }
   };
-  lerLista("ListaMensagemRetorno", false);
-  lerLista("ListaMensagemRetornoLote", false);
-  lerLista("ListaMensagemAlertaRetorno", true);
-  // An alert list some services put inside the note list.
-  return true;
+  const xmlNode* l = nullptr;
+  for (const std::string& nome : {lista, std::string("ListaMensagemRetornoLote"), std::string("Listamensagemretorno")})
+    if (!l) l = xml::Achar(raiz, nome);
+  ler(l ? l : raiz, false);
+  // The batch list as well, when the first one found was another.
+  if (l && fiscal::NomeLocal(l) != "ListaMensagemRetornoLote")
+    if (const auto* lote = xml::Achar(raiz, "ListaMensagemRetornoLote")) ler(lote, false);
+  if (const auto* alertas = xml::Achar(raiz, "ListaMensagemAlertaRetorno")) ler(alertas, true);
 }
 
-void TRUDaNFSeProviderABRASF::LerNotas(TNFSeWebserviceResponse& r, const std::string& texto, bool esvaziarSeHouver) {
+bool TRUDaNFSeProviderABRASF::LerNotas(TNFSeWebserviceResponse& r, const std::string& texto, bool esvaziarSeHouver) {
   fiscal::TDocumentoXml doc(texto);
   std::vector<const xmlNode*> comps;
   std::function<void(const xmlNode*)> juntar = [&](const xmlNode* no) {
@@ -653,35 +664,45 @@ void TRUDaNFSeProviderABRASF::LerNotas(TNFSeWebserviceResponse& r, const std::st
     }
   };
   if (fiscal::NomeLocal(doc.Raiz()) == "CompNfse") comps.push_back(doc.Raiz()); else juntar(doc.Raiz());
-  auto& notas = Owner().NotasFiscais();
-  if (esvaziarSeHouver && !comps.empty()) notas.Clear();
-  for (const auto* comp : comps) {
-    const std::string xmlNota = fiscal::XmlDe(comp);
-    const auto* inf = xml::Achar(comp, "InfNfse");
-    const auto* ir = xml::Achar(comp, "IdentificacaoRps");
-    const std::string numRps = xml::Texto(ir, "Numero"), serie = xml::Texto(ir, "Serie");
-    TNotaFiscal* nota = numRps.empty() ? nullptr : notas.FindByRps(numRps);
-    // Only the note of this very RPS keeps what the answer leaves out.
-    if (nota && nota->NFSe.IdentificacaoRps.Serie != serie) nota = nullptr;
-    manterRegistro_ = nota != nullptr;
-    try {
-      nota = CarregarXmlNfse(nota, xmlNota);
-    } catch (...) {
-      manterRegistro_ = false;
-      throw;
+  if (esvaziarSeHouver && !comps.empty()) Owner().NotasFiscais().Clear();
+  for (const auto* comp : comps)
+    if (!ProcessarNFSeRetornada(comp, r)) {
+      Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
+      r.Sucesso = false;
+      return false;
     }
+  return true;
+}
+
+bool TRUDaNFSeProviderABRASF::ProcessarNFSeRetornada(const xmlNode* comp, TNFSeWebserviceResponse& r) {
+  const auto* inf = xml::Achar(comp, "InfNfse");
+  if (!inf) return false;
+  auto& notas = Owner().NotasFiscais();
+  const std::string xmlNota = fiscal::XmlDe(comp);
+  const auto* ir = xml::Achar(comp, "IdentificacaoRps");
+  const std::string numRps = xml::Texto(ir, "Numero"), serie = xml::Texto(ir, "Serie");
+  TNotaFiscal* nota = numRps.empty() ? nullptr : notas.FindByRps(numRps);
+  // Only the note of this very RPS keeps what the answer leaves out.
+  if (nota && nota->NFSe.IdentificacaoRps.Serie != serie) nota = nullptr;
+  manterRegistro_ = nota != nullptr;
+  try {
+    nota = CarregarXmlNfse(nota, xmlNota);
+  } catch (...) {
     manterRegistro_ = false;
-    SalvarXmlNfse(*nota);
-    auto& resumo = r.Resumos.New();
-    resumo.NumeroNota = xml::Texto(inf, "Numero");
-    resumo.CodigoVerificacao = xml::Texto(inf, "CodigoVerificacao");
-    resumo.NumeroRps = numRps;
-    resumo.SerieRps = serie;
-    resumo.NomeArq = nota->NomeArq;
-    r.NumeroNota = resumo.NumeroNota;
-    r.CodigoVerificacao = resumo.CodigoVerificacao;
-    r.Data = xml::DataHora(inf, "DataEmissao");
+    throw;
   }
+  manterRegistro_ = false;
+  SalvarXmlNfse(*nota);
+  auto& resumo = r.Resumos.New();
+  resumo.NumeroNota = xml::Texto(inf, "Numero");
+  resumo.CodigoVerificacao = xml::Texto(inf, "CodigoVerificacao");
+  resumo.NumeroRps = numRps;
+  resumo.SerieRps = serie;
+  resumo.NomeArq = nota->NomeArq;
+  r.NumeroNota = resumo.NumeroNota;
+  r.CodigoVerificacao = resumo.CodigoVerificacao;
+  r.Data = xml::DataHora(inf, "DataEmissao");
+  return true;
 }
 
 namespace {
@@ -722,7 +743,7 @@ void TRUDaNFSeProviderABRASFv2::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResp
   }
   const auto& e = ConfigMsgDados().ConsultarLote;
   r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("Prestador") + ">" + IdentificacaoPrestador() +
-                   "</" + Nome("Prestador") + "><" + Nome("Protocolo") + ">" + Escapar(r.Protocolo) + "</" +
+                   "</" + Nome("Prestador") + "><" + Nome("Protocolo") + ">" + EscaparTags(r.Protocolo) + "</" +
                    Nome("Protocolo") + "></" + Nome(e.DocElemento) + ">";
 }
 
@@ -734,7 +755,7 @@ void TRUDaNFSeProviderABRASFv2::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRp
   if (r.Situacao.empty()) r.Situacao = "3";
   if (!TemNotas(r, doc)) return;
   r.Sucesso = r.Erros.Count() == 0;
-  LerNotas(r, r.ArquivoRetorno);
+  if (!LerNotas(r, r.ArquivoRetorno)) return;
   r.Situacao = "4";
 }
 
@@ -749,8 +770,8 @@ void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporR
   }
   const auto& e = ConfigMsgDados().ConsultarNFSeRps;
   r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("IdentificacaoRps") + "><" + Nome("Numero") +
-                   ">" + Escapar(r.NumeroRps) + "</" + Nome("Numero") + "><" + Nome("Serie") + ">" + Escapar(r.SerieRps) +
-                   "</" + Nome("Serie") + "><" + Nome("Tipo") + ">" + Escapar(r.TipoRps.empty() ? "1" : r.TipoRps) +
+                   ">" + EscaparTags(r.NumeroRps) + "</" + Nome("Numero") + "><" + Nome("Serie") + ">" + EscaparTags(r.SerieRps) +
+                   "</" + Nome("Serie") + "><" + Nome("Tipo") + ">" + EscaparTags(r.TipoRps.empty() ? "1" : r.TipoRps) +
                    "</" + Nome("Tipo") + "></" + Nome("IdentificacaoRps") + "><" + Nome("Prestador") + ">" +
                    IdentificacaoPrestador() + "</" + Nome("Prestador") + "></" + Nome(e.DocElemento) + ">";
 }
@@ -807,8 +828,8 @@ void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeporFaixa(TNFSeConsultaNFSeRe
   r.Metodo = tmConsultarNFSePorFaixa;
   r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("Prestador") + ">" + IdentificacaoPrestador() +
                    "</" + Nome("Prestador") + "><" + Nome("Faixa") + "><" + Nome("NumeroNfseInicial") + ">" +
-                   Escapar(i.NumeroIniNFSe) + "</" + Nome("NumeroNfseInicial") + "><" + Nome("NumeroNfseFinal") + ">" +
-                   Escapar(i.NumeroFinNFSe.empty() ? i.NumeroIniNFSe : i.NumeroFinNFSe) + "</" +
+                   EscaparTags(i.NumeroIniNFSe) + "</" + Nome("NumeroNfseInicial") + "><" + Nome("NumeroNfseFinal") + ">" +
+                   EscaparTags(i.NumeroFinNFSe.empty() ? i.NumeroIniNFSe : i.NumeroFinNFSe) + "</" +
                    Nome("NumeroNfseFinal") + "></" + Nome("Faixa") + "><" + Nome("Pagina") + ">" +
                    std::to_string(i.Pagina < 1 ? 1 : i.Pagina) + "</" + Nome("Pagina") + "></" + Nome(e.DocElemento) + ">";
 }
@@ -884,12 +905,12 @@ void TRUDaNFSeProviderABRASFv2::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r)
   r.ArquivoEnvio = "<" + Nome("CancelarNfseEnvio") + NameSpace(c) + "><" + Nome("Pedido") + "><" +
                    Nome("InfPedidoCancelamento") +
                    GerarIdCancelamento(Digitos(e.CNPJ), Digitos(e.InscMun), Digitos(i.NumeroNFSe)) + "><" +
-                   Nome("IdentificacaoNfse") + "><" + Nome("Numero") + ">" + Escapar(i.NumeroNFSe) + "</" +
+                   Nome("IdentificacaoNfse") + "><" + Nome("Numero") + ">" + EscaparTags(i.NumeroNFSe) + "</" +
                    Nome("Numero") + "><" + Nome("CpfCnpj") + ">" + GetCpfCnpj(e.CNPJ, pre) + "</" + Nome("CpfCnpj") +
                    ">" + GetInscMunic(e.InscMun, pre) + "<" + Nome("CodigoMunicipio") + ">" +
                    std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) + "</" + Nome("CodigoMunicipio") +
                    "></" + Nome("IdentificacaoNfse") + "><" + Nome("CodigoCancelamento") + ">" +
-                   Escapar(i.CodCancelamento) + "</" + Nome("CodigoCancelamento") + "></" +
+                   EscaparTags(i.CodCancelamento) + "</" + Nome("CodigoCancelamento") + "></" +
                    Nome("InfPedidoCancelamento") + "></" + Nome("Pedido") + "></" + Nome("CancelarNfseEnvio") + ">";
 }
 
@@ -919,6 +940,7 @@ void TRUDaNFSeProviderABRASFv2::PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse
   if (r.Erros.Count() > 0) return;
   auto& nota = notas.Items(0);
   nota.GerarXML();
+  AlertasDoEscritor(r, nota);
   std::string x = SemDeclaracao(nota.XmlRps);
   std::erase(x, '\r');
   std::erase(x, '\n');
@@ -936,8 +958,20 @@ void TRUDaNFSeProviderABRASFv2::PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse
   const std::string& ident = ConfigGeral().Identificador;
   const std::string id =
       ident.empty() ? "" : " " + ident + "=\"Sub_" + Digitos(nota.NFSe.IdentificacaoRps.Numero) + "\"";
-  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("SubstituicaoNfse") + id + ">" + r.PedCanc +
-                   AjustarTagRps(x) + "</" + Nome("SubstituicaoNfse") + "></" + Nome(e.DocElemento) + ">";
+  TNFSeParamsResponse p;
+  p.Xml = AjustarTagRps(x);
+  p.TagEnvio = e.DocElemento;
+  p.Prefixo = Nome("");
+  p.NameSpace = NameSpace(e);
+  p.IdAttr = id;
+  GerarMsgDadosSubstituiNFSe(r, p);
+}
+
+void TRUDaNFSeProviderABRASFv2::GerarMsgDadosSubstituiNFSe(TNFSeSubstituiNFSeResponse& r,
+                                                           const TNFSeParamsResponse& p) {
+  const std::string& P = p.Prefixo;
+  r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + "><" + P + "SubstituicaoNfse" + p.IdAttr + ">" + r.PedCanc +
+                   p.Xml + "</" + P + "SubstituicaoNfse></" + P + p.TagEnvio + ">";
 }
 
 void TRUDaNFSeProviderABRASFv2::TratarRetornoSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) {

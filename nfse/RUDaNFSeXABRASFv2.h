@@ -57,6 +57,9 @@ class TNFSeW_ABRASFv2 : public TNFSeWClass {
  protected:
   virtual void GerarInfDeclaracaoPrestacaoServico();
   virtual void GerarRps();
+  // The inner Rps's Tipo and Status elements, which some services write otherwise.
+  virtual void GerarTipoRps();
+  virtual void GerarStatus();
   virtual void GerarServico();
   virtual void GerarValores();
   virtual void GerarPrestador();
@@ -80,6 +83,14 @@ class TNFSeR_ABRASFv2 : public TNFSeRClass {
  protected:
   virtual void LerInfNfse(const _xmlNode* inf);
   virtual void LerDeclaracao(const _xmlNode* inf);
+  // The dates of a returned note, each a step a municipal reader overrides for a service
+  // that writes them in another form: the cancellation's DataHora (of Confirmacao), the
+  // note's DataEmissao (of InfNfse), the RPS's DataEmissao (of the inner Rps) and
+  // Competencia (of the declaration).
+  virtual rtl::DateTime LerDataHoraCancelamento(const _xmlNode* no);
+  virtual rtl::DateTime LerDataEmissao(const _xmlNode* no);
+  virtual rtl::DateTime LerDataEmissaoRps(const _xmlNode* no);
+  virtual rtl::DateTime LerCompetencia(const _xmlNode* no);
 };
 
 // What the two ABRASF providers share: prefixed message names, the message lists of an
@@ -92,12 +103,26 @@ class TRUDaNFSeProviderABRASF : public TRUDaNFSeXProvider {
   // The prefixed name "Prefixo:nome" of a message element, or the name.
   std::string Nome(const std::string& nome);
   std::string NameSpace(const TDocElement& e);
-  // Reads the message lists of an answer into Erros and Alertas; false when the text
-  // is empty (X201) or not XML (X209).
+  // Reads the message lists of an answer into Erros and Alertas through
+  // LerMensagensRetorno ("ListaMensagemRetorno", "MensagemRetorno"); false when the text
+  // is empty (X201) or not XML (X999).
   bool LerMensagens(TNFSeWebserviceResponse& r, const std::string& xml);
-  // Stores every CompNfse of the answer in the note of its RPS (or a new note); with
-  // `esvaziarSeHouver` the list is emptied first, only when the answer has notes.
-  void LerNotas(TNFSeWebserviceResponse& r, const std::string& xml, bool esvaziarSeHouver = false);
+  // The messages of an answer below `raiz`: the first list named `lista` (else
+  // "ListaMensagemRetornoLote", else "Listamensagemretorno", else `raiz` itself) gives
+  // errors, one per child `mensagem` (else "tcMensagemRetorno", else any child with a
+  // Mensagem) whose Mensagem is not empty; a code holding "L000" makes it an alert, and
+  // "ListaMensagemAlertaRetorno" gives alerts. A provider whose service words its messages
+  // otherwise overrides this step alone.
+  virtual void LerMensagensRetorno(const _xmlNode* raiz, TNFSeWebserviceResponse& r, const std::string& lista,
+                                   const std::string& mensagem);
+  // Reads every CompNfse of the answer through ProcessarNFSeRetornada; with
+  // `esvaziarSeHouver` the list is emptied first, only when the answer has notes. False,
+  // with the error X203, when a reading fails: the notes after it are not read.
+  bool LerNotas(TNFSeWebserviceResponse& r, const std::string& xml, bool esvaziarSeHouver = false);
+  // One returned note `item` (a CompNfse): false when it has no InfNfse; else it is stored
+  // in the note of its RPS (or a new note) and saved, and its summary added. A provider
+  // whose service returns its notes otherwise overrides this step alone.
+  virtual bool ProcessarNFSeRetornada(const _xmlNode* item, TNFSeWebserviceResponse& r);
 
   bool manterRegistro_ = false;  // the next reading goes into its own RPS's note
 };
@@ -112,6 +137,12 @@ class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeProviderABRASF {
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& nfse) override;
 
   void PrepararEmitir(TNFSeEmiteResponse& r) override;
+  // The one-RPS message (GerarNfseEnvio) or the lot message, from the signed RPS and the
+  // message's pieces.
+  void GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const TNFSeParamsResponse& p) override;
+  // The substitution message: the cancellation request and the signed RPS (Xml) in
+  // SubstituicaoNfse, with the message's prefix, namespace and id.
+  void GerarMsgDadosSubstituiNFSe(TNFSeSubstituiNFSeResponse& r, const TNFSeParamsResponse& p) override;
   void TratarRetornoEmitir(TNFSeEmiteResponse& r) override;
   void PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) override;
   void TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) override;

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -38,9 +39,6 @@ long long LerNumero(const std::string& d) {
   }
 }
 
-void Trocar(std::string& s, const std::string& de, const std::string& para) {
-  for (std::size_t p = s.find(de); p != std::string::npos; p = s.find(de, p + para.size())) s.replace(p, de.size(), para);
-}
 
 }  // namespace
 
@@ -68,6 +66,10 @@ bool TNFSeWClass::GerarXml() { throw fiscal::ERUDaDFeException("TNFSeWClass.Gera
 
 void TNFSeWClass::DefinirIDRps() {
   NFSe->InfID.ID = "Rps_" + Digitos(NFSe->IdentificacaoRps.Numero) + NFSe->IdentificacaoRps.Serie;
+}
+
+void TNFSeWClass::DefinirIDDeclaracao() {
+  NFSe->InfID.ID = "Dec_" + Digitos(NFSe->IdentificacaoRps.Numero) + NFSe->IdentificacaoRps.Serie;
 }
 
 std::string TNFSeWClass::ObterNomeArquivo() const { return Digitos(NFSe->InfID.ID) + ".xml"; }
@@ -162,38 +164,70 @@ TtpXML TNFSeRClass::IdentificarTipoXml(const std::string& texto) {
   return txmlRPS;
 }
 
-// Escaped markup inside an answer becomes real elements; a "&lt;" that opens no markup
-// ("Valor &lt; 10") stays escaped, since a bare "<" there would make the text unreadable.
-std::string TNFSeRClass::NormatizarXml(const std::string& texto) {
-  if (texto.find('&') == std::string::npos) return texto;
-  std::string x = texto;
-  Trocar(x, "&amp;", "&");
-  constexpr char kMenorMantido = '\x01';  // never in a well-formed text
-  std::string y;
-  y.reserve(x.size());
-  for (std::size_t i = 0; i < x.size(); ++i) {
-    if (x.compare(i, 4, "&lt;") == 0) {
-      const unsigned char c = i + 4 < x.size() ? static_cast<unsigned char>(x[i + 4]) : 0;
-      const bool abreMarcacao = std::isalpha(c) || c == '_' || c == ':' || c == '/' || c == '?' || c == '!';
-      y += abreMarcacao ? '<' : kMenorMantido;
-      i += 3;
-    } else {
-      y += x[i];
-    }
+namespace {
+
+// A text value that is itself an XML document, escaped once inside the answer (an
+// "outputXML"-style payload): the document, or null when the value is plain text. Only a
+// document with markup inside it or a declaration counts, so a value such as
+// "<Filtro>" or "<b>x</b>" typed by a person stays text.
+std::unique_ptr<fiscal::TDocumentoXml> DocumentoDoTexto(const std::string& valor) {
+  const std::string t = rtl::Trim(valor);
+  if (t.size() < 3 || t[0] != '<') return nullptr;
+  std::unique_ptr<fiscal::TDocumentoXml> doc;
+  try {
+    doc = std::make_unique<fiscal::TDocumentoXml>(RepararEntidades(t));
+  } catch (const fiscal::EXmlInvalido&) {
+    return nullptr;
   }
-  x = std::move(y);
-  const std::pair<const char*, const char*> entidades[] = {
-      {"&gt;", ">"},       {"&quot;", "\""},    {"&#39;", "'"},
-      {"&#45;", "-"},      {"&aacute;", "á"},  {"&Aacute;", "Á"},  {"&acirc;", "â"},   {"&Acirc;", "Â"},
-      {"&atilde;", "ã"},  {"&Atilde;", "Ã"},  {"&agrave;", "à"},  {"&Agrave;", "À"},  {"&eacute;", "é"},
-      {"&Eacute;", "É"},  {"&ecirc;", "ê"},   {"&Ecirc;", "Ê"},   {"&iacute;", "í"},  {"&Iacute;", "Í"},
-      {"&oacute;", "ó"},  {"&Oacute;", "Ó"},  {"&otilde;", "õ"},  {"&Otilde;", "Õ"},  {"&ocirc;", "ô"},
-      {"&Ocirc;", "Ô"},   {"&uacute;", "ú"},  {"&Uacute;", "Ú"},  {"&uuml;", "ü"},    {"&Uuml;", "Ü"},
-      {"&ccedil;", "ç"},  {"&Ccedil;", "Ç"},  {"&apos;", "'"}};
-  for (const auto& [de, para] : entidades) Trocar(x, de, para);
-  Trocar(x, "&", "&amp;");
-  Trocar(x, std::string(1, kMenorMantido), "&lt;");
-  return x;
+  bool temElementos = false;
+  for (const xmlNode* c = doc->Raiz()->children; c && !temElementos; c = c->next) temElementos = c->type == XML_ELEMENT_NODE;
+  return temElementos || t.rfind("<?xml", 0) == 0 ? std::move(doc) : nullptr;
+}
+
+// The element's payload documents put in place of their escaped text, at any depth.
+bool AbrirPayloads(xmlNode* no) {
+  bool mudou = false;
+  bool soTexto = no->children != nullptr;
+  for (xmlNode* c = no->children; c; c = c->next)
+    soTexto = soTexto && (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE);
+  if (soTexto) {
+    if (auto interno = DocumentoDoTexto(fiscal::TextoDe(no))) {
+      AbrirPayloads(interno->Raiz());
+      xmlNode* copia = xmlDocCopyNode(interno->Raiz(), no->doc, 1);
+      while (no->children) {
+        xmlNode* c = no->children;
+        xmlUnlinkNode(c);
+        xmlFreeNode(c);
+      }
+      xmlAddChild(no, copia);
+      xmlReconciliateNs(no->doc, copia);
+      return true;
+    }
+    return false;
+  }
+  for (xmlNode* c = no->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE) mudou = AbrirPayloads(c) || mudou;
+  return mudou;
+}
+
+}  // namespace
+
+// An answer is read as XML: its text values keep their characters ("Kit &lt;Filtro&gt;
+// &amp; óleo" stays that text). Only a payload that is itself an escaped document becomes
+// elements, in its place; a whole answer that came escaped is decoded once; entities XML
+// does not know and bare ampersands are made valid before reading.
+std::string TNFSeRClass::NormatizarXml(const std::string& texto) {
+  const std::string inicio = rtl::TrimLeft(texto);
+  if (inicio.rfind("&lt;", 0) == 0) return NormatizarXml(DecodificarEntidades(inicio));
+  const std::string reparado = RepararEntidades(texto);
+  std::unique_ptr<fiscal::TDocumentoXml> doc;
+  try {
+    doc = std::make_unique<fiscal::TDocumentoXml>(reparado);
+  } catch (const fiscal::EXmlInvalido&) {
+    return reparado;  // the reader's parse names what is wrong
+  }
+  if (!AbrirPayloads(doc->Raiz())) return reparado;
+  return fiscal::XmlDe(doc->Raiz());
 }
 
 std::string TNFSeRClass::NormatizarItemListaServico(const std::string& item) {

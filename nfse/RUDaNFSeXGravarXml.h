@@ -42,6 +42,8 @@ class TNFSeWClass {
   virtual void Configuracao();
   virtual bool GerarXml();
   virtual void DefinirIDRps();
+  // The Id of the RPS declaration: "Dec_" + the RPS number's digits + its series.
+  virtual void DefinirIDDeclaracao();
   std::string ObterNomeArquivo() const;
   std::string ObterNomeMunicipio(int codigo, std::string& xUF) const;
   static std::string FormatarItemServico(const std::string& item, TFormatoItemListaServico formato);

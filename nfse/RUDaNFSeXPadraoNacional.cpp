@@ -923,10 +923,6 @@ TnfseRegimeEspecialTributacao TRUDaNFSeProviderPadraoNacional::StrToRegimeEspeci
   return fiscal::tabela::strTo<TnfseRegimeEspecialTributacao>(ok, s, kRegimeNacional);
 }
 
-bool RegistrarProviderPadraoNacional() {
-  return RegistrarProvider<TRUDaNFSeProviderPadraoNacional>(proPadraoNacional, {ve100});
-}
-
 void TRUDaNFSeProviderPadraoNacional::Configuracao() {
   TRUDaNFSeProviderProprio::Configuracao();
   ConfigGeral().ModoEnvio = meUnitario;
@@ -995,6 +991,7 @@ void TRUDaNFSeProviderPadraoNacional::PrepararEmitir(TNFSeEmiteResponse& r) {
     return Erro(r, "X201", "Série da DPS inválida: \"" + nota.NFSe.IdentificacaoRps.Serie +
                                "\" (de 1 a 5 algarismos, não todos zero).");
   nota.GerarXML();
+  AlertasDoEscritor(r, nota);
   std::string xml = SemQuebras(nota.XmlRps);
   try {
     xml = Owner().SSL().Assinar(xml, "DPS", "infDPS", "", "", "", ConfigAssinar().IncluirURI ? ConfigGeral().Identificador : "ID");

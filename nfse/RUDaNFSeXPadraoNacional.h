@@ -121,9 +121,6 @@ class TRUDaNFSeProviderPadraoNacional : public TRUDaNFSeProviderProprio {
   int tipoConsultaEvento_ = 0;  // 1 every event of a note, 2 of one type, 3 one by type and sequence
 };
 
-// Registers the national-standard provider in the provider choice (the choice calls it).
-bool RegistrarProviderPadraoNacional();
-
 // The pedRegEvento request of an event (one line, values escaped); `autor` is the
 // issuer's registration, `fuso` the offset ("-03:00") written after the event's time.
 std::string GerarPedRegEvento(const TpedRegEvento& p, const std::string& autor, const std::string& fuso);

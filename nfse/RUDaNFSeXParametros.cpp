@@ -85,6 +85,35 @@ void LoadUrl(TWebserviceInfo& w, const ini::IniFile& ini, const std::string& sec
 
 }  // namespace
 
+std::string ChaveDaUrl(TMetodo m) {
+  switch (m) {
+    case tmRecepcionar: return "Recepcionar";
+    case tmConsultarSituacao: return "ConsultarSituacao";
+    case tmConsultarLote: return "ConsultarLote";
+    case tmConsultarNFSePorRps: return "ConsultarNFSeRps";
+    case tmConsultarNFSe: return "ConsultarNFSe";
+    case tmConsultarNFSePorFaixa: return "ConsultarNFSePorFaixa";
+    case tmConsultarNFSeServicoPrestado: return "ConsultarNFSeServicoPrestado";
+    case tmConsultarNFSeServicoTomado: return "ConsultarNFSeServicoTomado";
+    case tmConsultarNFSePorChave: return "ConsultarNFSePorChave";
+    case tmConsultarLinkNFSe: return "ConsultarLinkNFSe";
+    case tmCancelarNFSe: return "CancelarNFSe";
+    case tmGerar: return "GerarNFSe";
+    case tmRecepcionarSincrono: return "RecepcionarSincrono";
+    case tmSubstituirNFSe: return "SubstituirNFSe";
+    case tmAbrirSessao: return "AbrirSessao";
+    case tmFecharSessao: return "FecharSessao";
+    case tmTeste: return "TesteEnvio";
+    case tmGerarToken: return "GerarToken";
+    case tmEnviarEvento: return "EnviarEvento";
+    case tmConsultarEvento: return "ConsultarEvento";
+    case tmConsultarDFe: return "ConsultarDFe";
+    case tmConsultarParam: return "ConsultarParam";
+    case tmConsultarSeqRps: return "ConsultarSeqRps";
+    default: return "Recepcionar";
+  }
+}
+
 void TConfigWebServices::LoadUrlProducao(const ini::IniFile& ini, const std::string& s) { LoadUrl(Producao, ini, s, "Pro"); }
 void TConfigWebServices::LoadUrlHomologacao(const ini::IniFile& ini, const std::string& s) { LoadUrl(Homologacao, ini, s, "Hom"); }
 void TConfigWebServices::LoadLinkUrlProducao(const ini::IniFile& ini, const std::string& s) { Producao.LinkURL = ini.readString(s, "ProLinkURL"); }

@@ -13,6 +13,10 @@
 
 namespace nfse {
 
+// The name of the municipality table's setting that holds the URL of an operation, without
+// its "Pro"/"Hom" prefix ("Recepcionar", "ConsultarNFSeRps", ...).
+std::string ChaveDaUrl(TMetodo m);
+
 // The free parameters of the municipality table: "Key:value|Flag:|Key:v1,v2".
 class TRUDaNFSeXConfigParams {
  public:

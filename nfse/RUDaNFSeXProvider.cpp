@@ -177,13 +177,42 @@ std::string TRUDaNFSeXProvider::GetCpfCnpj(const std::string& cpfCnpj, const std
 }
 
 std::string TRUDaNFSeXProvider::GetInscMunic(const std::string& im, const std::string& prefixo) {
-  return im.empty() ? "" : "<" + prefixo + "InscricaoMunicipal>" + im + "</" + prefixo + "InscricaoMunicipal>";
+  return im.empty() ? "" : "<" + prefixo + "InscricaoMunicipal>" + EscaparTags(im) + "</" + prefixo + "InscricaoMunicipal>";
+}
+
+void TRUDaNFSeXProvider::PrefixosDaMensagem(const TDocElement& elemento, const std::string& xmlnsComparado,
+                                            TNFSeParamsResponse& p) {
+  const auto& m = configMsgDados_;
+  p.NameSpace.clear();
+  p.Prefixo.clear();
+  p.Prefixo2.clear();
+  auto declaracao = [](const std::string& prefixo, const std::string& ns) {
+    return (prefixo.empty() ? " xmlns=\"" : " xmlns:" + prefixo + "=\"") + ns + "\"";
+  };
+  if (!elemento.xmlns.empty()) {
+    p.NameSpace = declaracao(m.Prefixo, elemento.xmlns);
+    if (!m.Prefixo.empty()) p.Prefixo = m.Prefixo + ":";
+  }
+  if (m.XmlRps.xmlns.empty()) return;
+  if (m.XmlRps.xmlns != xmlnsComparado && (!m.Prefixo.empty() || !m.PrefixoTS.empty())) {
+    p.NameSpace += declaracao(m.PrefixoTS, m.XmlRps.xmlns);
+    if (!m.PrefixoTS.empty()) p.Prefixo2 = m.PrefixoTS + ":";
+  } else if (!m.PrefixoTS.empty()) {
+    p.Prefixo2 = m.PrefixoTS + ":";
+    // One namespace for both: the second prefix still needs its own declaration.
+    if (m.PrefixoTS != m.Prefixo) p.NameSpace += declaracao(m.PrefixoTS, m.XmlRps.xmlns);
+  }
 }
 
 std::string TRUDaNFSeXProvider::AjustarTagRps(const std::string& xml) {
   const auto p = xml.find('>');
   const std::string pre = configMsgDados_.PrefixoTS.empty() ? "" : configMsgDados_.PrefixoTS + ":";
-  return "<" + pre + "Rps>" + (p == std::string::npos ? "" : xml.substr(p + 1));
+  std::string resto = p == std::string::npos ? "" : xml.substr(p + 1);
+  // The end tag takes the same name, or the RPS would not be well-formed.
+  const auto fim = resto.rfind("</Rps>");
+  if (fim != std::string::npos && resto.find_first_not_of(" \t\r\n", fim + 6) == std::string::npos)
+    resto.replace(fim, 6, "</" + pre + "Rps>");
+  return "<" + pre + "Rps>" + resto;
 }
 
 std::string TRUDaNFSeXProvider::GerarIdLote(const std::string& numero) {
@@ -295,6 +324,16 @@ void TRUDaNFSeXProvider::NaoDisponivel(TNFSeWebserviceResponse& r) {
 
 void TRUDaNFSeXProvider::Erro(TNFSeWebserviceResponse& r, const std::string& codigo, const std::string& descricao) {
   r.Erro(codigo, descricao);
+}
+
+void TRUDaNFSeXProvider::AlertasDoEscritor(TNFSeWebserviceResponse& r, const TNotaFiscal& nota) {
+  const std::string& a = nota.Alertas();
+  for (std::size_t p = 0, q; p < a.size(); p = q + 1) {
+    q = a.find('\n', p);
+    if (q == std::string::npos) q = a.size();
+    const std::string linha = rtl::Trim(a.substr(p, q - p));
+    if (!linha.empty()) r.Alertas.New().Descricao = linha;
+  }
 }
 
 void TRUDaNFSeXProvider::Assinar(TNFSeWebserviceResponse& r, bool assinar, const TDocElement& elemento,

@@ -77,6 +77,12 @@ class TRUDaNFSeXProvider {
   static std::string GetCpfCnpj(const std::string& cpfCnpj, const std::string& prefixo = "");
   static std::string GetInscMunic(const std::string& inscMunic, const std::string& prefixo = "");
   virtual std::string AjustarTagRps(const std::string& xml);
+  // The namespace declarations of a request whose message element is `elemento`, and
+  // its two prefixes ("ns3:"): Prefixo for the message's own elements, Prefixo2 for the
+  // elements of the RPS namespace. The RPS namespace is declared a second time when it
+  // differs from `xmlnsComparado`, and also whenever PrefixoTS names a prefix of its own,
+  // so every prefix written is declared.
+  void PrefixosDaMensagem(const TDocElement& elemento, const std::string& xmlnsComparado, TNFSeParamsResponse& p);
   virtual std::string GerarIdLote(const std::string& numero);
   virtual std::string GerarIdCancelamento(const std::string& a, const std::string& b, const std::string& c);
   void SetSchema(const std::string& nome);
@@ -172,6 +178,14 @@ class TRUDaNFSeXProvider {
   virtual void PrepararConsultarSeqRps(TNFSeConsultarSeqRpsResponse& r) { NaoDisponivel(r); }
   virtual void TratarRetornoConsultarSeqRps(TNFSeConsultarSeqRpsResponse& r) {}
 
+  // The data message of a batch (or of one RPS) and of a substitution, from the pieces
+  // the preparation made (the RPS text, the message element, prefixes, declarations, Id and
+  // version attributes): a provider whose service words one message otherwise overrides
+  // that message alone. The base builds none: the batch message stays empty and the
+  // substitution is refused.
+  virtual void GerarMsgDadosEmitir(TNFSeEmiteResponse&, const TNFSeParamsResponse&) {}
+  virtual void GerarMsgDadosSubstituiNFSe(TNFSeSubstituiNFSeResponse&, const TNFSeParamsResponse&) { Recusar(); }
+
   // Signs ArquivoEnvio when `assinar`; a failure becomes X801.
   void Assinar(TNFSeWebserviceResponse& r, bool assinar, const TDocElement& elemento, bool prefixoNoInf = false,
                const std::string& prefixoInf = "");
@@ -180,6 +194,10 @@ class TRUDaNFSeXProvider {
   [[noreturn]] void Recusar();
   // The named error and alert items of an answer.
   static void Erro(TNFSeWebserviceResponse& r, const std::string& codigo, const std::string& descricao);
+  // The writer's alerts of a note just written, one alert item each with the writer's
+  // own text (the element's id, tag and what is wrong); they are not errors of the
+  // answer, and the schema validation refuses an RPS the schema does not admit.
+  static void AlertasDoEscritor(TNFSeWebserviceResponse& r, const TNotaFiscal& nota);
 
  private:
   // `metodo` is read after the preparation, which may choose it (the generic NFS-e query).

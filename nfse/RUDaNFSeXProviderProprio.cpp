@@ -22,12 +22,7 @@ void TRUDaNFSeProviderProprio::Configuracao() {
   ConfigGeral().Layout = loProprio;
 }
 
-std::string TRUDaNFSeProviderProprio::ConverterXmlUtf8(const std::string& xml) {
-  const std::string ini = rtl::LowerCase(xml.substr(0, 50));
-  const auto e = ini.find("encoding");
-  if (e != std::string::npos && ini.find("utf-8", e) != std::string::npos) return xml;
-  return fiscal::ConverterParaUTF8(xml);
-}
+std::string TRUDaNFSeProviderProprio::ConverterXmlUtf8(const std::string& xml) { return ConverterXmlParaUtf8(xml); }
 
 std::string TRUDaNFSeProviderProprio::TrocarQuebraDeLinha(const std::string& xml, const std::string& novaQuebra) {
   if (rtl::Trim(xml).empty()) return xml;
@@ -39,26 +34,7 @@ std::string TRUDaNFSeProviderProprio::TrocarQuebraDeLinha(const std::string& xml
 }
 
 void TRUDaNFSeProviderProprio::Prefixos(const TDocElement& elemento, TNFSeParamsResponse& p) {
-  const auto& m = ConfigMsgDados();
-  if (!elemento.xmlns.empty()) {
-    if (!m.Prefixo.empty()) {
-      p.NameSpace = " xmlns:" + m.Prefixo + "=\"" + elemento.xmlns + "\"";
-      p.Prefixo = m.Prefixo + ":";
-    } else {
-      p.NameSpace = " xmlns=\"" + elemento.xmlns + "\"";
-    }
-  }
-  if (m.XmlRps.xmlns.empty()) return;
-  if (m.XmlRps.xmlns != m.LoteRps.xmlns && (!m.Prefixo.empty() || !m.PrefixoTS.empty())) {
-    if (!m.PrefixoTS.empty()) {
-      p.NameSpace += " xmlns:" + m.PrefixoTS + "=\"" + m.XmlRps.xmlns + "\"";
-      p.Prefixo2 = m.PrefixoTS + ":";
-    } else {
-      p.NameSpace += " xmlns=\"" + m.XmlRps.xmlns + "\"";
-    }
-  } else if (!m.PrefixoTS.empty()) {
-    p.Prefixo2 = m.PrefixoTS + ":";
-  }
+  PrefixosDaMensagem(elemento, ConfigMsgDados().LoteRps.xmlns, p);
 }
 
 bool TRUDaNFSeProviderProprio::PodeAssinarRps(TmodoEnvio modo) {
@@ -87,6 +63,7 @@ void TRUDaNFSeProviderProprio::PrepararEmitir(TNFSeEmiteResponse& r) {
   for (std::size_t i = 0; i < notas.Count(); ++i) {
     auto& nota = notas.Items(i);
     nota.GerarXML();
+    AlertasDoEscritor(r, nota);
     nota.XmlRps = TrocarQuebraDeLinha(ConverterXmlUtf8(nota.XmlRps), "");
     if (PodeAssinarRps(r.ModoEnvio)) {
       try {
@@ -162,6 +139,7 @@ void TRUDaNFSeProviderProprio::PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse&
   const std::string idAttr = ConfigAssinar().IncluirURI ? ConfigGeral().Identificador : "ID";
   auto& nota = notas.Items(0);
   nota.GerarXML();
+  AlertasDoEscritor(r, nota);
   nota.XmlRps = TrocarQuebraDeLinha(ConverterXmlUtf8(nota.XmlRps), "");
   if (ConfigAssinar().RpsSubstituirNFSe) {
     try {

@@ -19,7 +19,6 @@ class TRUDaNFSeProviderProprio : public TRUDaNFSeXProvider {
 
  protected:
   void PrepararEmitir(TNFSeEmiteResponse& r) override;
-  virtual void GerarMsgDadosEmitir(TNFSeEmiteResponse&, const TNFSeParamsResponse&) {}
   void PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse&) override { Recusar(); }
   void PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse&) override { Recusar(); }
   void PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse&) override { Recusar(); }
@@ -48,7 +47,6 @@ class TRUDaNFSeProviderProprio : public TRUDaNFSeXProvider {
   virtual void TratarRetornoConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse&) {}
 
   void PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) override;
-  virtual void GerarMsgDadosSubstituiNFSe(TNFSeSubstituiNFSeResponse&, const TNFSeParamsResponse&) { Recusar(); }
 
  private:
   // Namespace declarations and prefixes of a message element (batch or substitution).

@@ -32,6 +32,7 @@ Provedor=
 Nome=Cacoal
 UF=RO
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1100056]
 Nome=Cerejeiras
 UF=RO
@@ -58,6 +59,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1100106]
 Nome=Guajara-Mirim
 UF=RO
@@ -72,6 +74,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1100122]
 Nome=Ji-Parana
 UF=RO
@@ -93,6 +96,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1100148]
 Nome=Nova Brasilandia D'Oeste
 UF=RO
@@ -107,6 +111,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1100189]
 Nome=Pimenta Bueno
 UF=RO
@@ -115,6 +120,7 @@ Provedor=
 Nome=Porto Velho
 UF=RO
 Provedor=EL
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1100254]
 Nome=Presidente Medici
 UF=RO
@@ -135,6 +141,7 @@ Provedor=
 Nome=Vilhena
 UF=RO
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1100320]
 Nome=Sao Miguel do Guapore
 UF=RO
@@ -507,6 +514,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1301951]
 Nome=Itamarati
 UF=AM
@@ -631,7 +639,8 @@ HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [1304237]
-Nome=Tonantins
+Nome=Tonanti)NFSE",
+    R"NFSE(ns
 UF=AM
 Provedor=
 [1304260]
@@ -658,6 +667,7 @@ Provedor=
 Nome=Boa Vista
 UF=RR
 Provedor=Adm
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1400159]
 Nome=Bonfim
 UF=RR
@@ -703,8 +713,7 @@ Nome=Sao Luiz
 UF=RR
 Provedor=
 [1400704]
-Nome=Uiramut)NFSE",
-    R"NFSE(a
+Nome=Uiramuta
 UF=RR
 Provedor=
 [1500107]
@@ -792,7 +801,8 @@ HomXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
 [1501402]
 Nome=Belem
 UF=PA
-Provedor=
+Provedor=Siat
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1501451]
 Nome=Belterra
 UF=PA
@@ -855,6 +865,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1502202]
 Nome=Capanema
 UF=PA
@@ -961,6 +972,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1503705]
 Nome=Itupiranga
 UF=PA
@@ -1085,6 +1097,7 @@ Provedor=
 Nome=Paragominas
 UF=PA
 Provedor=Desenvolve
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1505536]
 Nome=Parauapebas
 UF=PA
@@ -1133,6 +1146,7 @@ Provedor=
 Nome=Redencao
 UF=PA
 Provedor=Bauhaus
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1506161]
 Nome=Rio Maria
 UF=PA
@@ -1322,6 +1336,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1600055]
 Nome=Serra do Navio
 UF=AP
@@ -1441,6 +1456,7 @@ Provedor=
 Nome=Araguaina
 UF=TO
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1702158]
 Nome=Araguana
 UF=TO
@@ -1489,7 +1505,8 @@ Provedor=
 Nome=Bernardo Sayao
 UF=TO
 Provedor=
-[1703305]
+[)NFSE",
+    R"NFSE(1703305]
 Nome=Bom Jesus do Tocantins
 UF=TO
 Provedor=
@@ -1614,8 +1631,7 @@ Nome=Goianorte
 UF=TO
 Provedor=
 [1709005]
-Nome=Goi)NFSE",
-    R"NFSE(atins
+Nome=Goiatins
 UF=TO
 Provedor=
 [1709302]
@@ -1626,6 +1642,7 @@ Provedor=
 Nome=Gurupi
 UF=TO
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1709807]
 Nome=Ipueiras
 UF=TO
@@ -1926,6 +1943,7 @@ Provedor=
 Nome=Palmas
 UF=TO
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [1721109]
 Nome=Tocantinia
 UF=TO
@@ -2036,6 +2054,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2101251]
 Nome=Bacabeira
 UF=MA
@@ -2198,6 +2217,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2103406]
 Nome=Coelho Neto
 UF=MA
@@ -2322,6 +2342,7 @@ Provedor=
 Nome=Imperatriz
 UF=MA
 Provedor=Bauhaus
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2105351]
 Nome=Itaipava do Grajau
 UF=MA
@@ -2336,6 +2357,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2105427]
 Nome=Itinga do Maranhao
 UF=MA
@@ -2434,7 +2456,8 @@ UF=MA
 Provedor=
 [2106672]
 Nome=Milagres do Maranhao
-UF=MA
+UF=)NFSE",
+    R"NFSE(MA
 Provedor=
 [2106706]
 Nome=Mirador
@@ -2526,6 +2549,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2108256]
 Nome=Pedro do Rosario
 UF=MA
@@ -2595,8 +2619,7 @@ Nome=Primeira Cruz
 UF=MA
 Provedor=
 [2109452]
-Nome=Rapo)NFSE",
-    R"NFSE(sa
+Nome=Raposa
 UF=MA
 Provedor=
 [2109502]
@@ -2633,6 +2656,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2110005]
 Nome=Santa Luzia
 UF=MA
@@ -2717,6 +2741,7 @@ Provedor=
 Nome=Sao Jose de Ribamar
 UF=MA
 Provedor=Bauhaus
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2111250]
 Nome=Sao Jose dos Basilios
 UF=MA
@@ -2724,7 +2749,8 @@ Provedor=
 [2111300]
 Nome=Sao Luis
 UF=MA
-Provedor=
+Provedor=ISSDSF
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2111409]
 Nome=Sao Luis Gonzaga do Maranhao
 UF=MA
@@ -2803,6 +2829,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2112233]
 Nome=Trizidela do Vale
 UF=MA
@@ -3193,6 +3220,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2204006]
 Nome=Francinopolis
 UF=PI
@@ -3350,9 +3378,11 @@ Nome=Manoel Emidio
 UF=PI
 Provedor=
 [2205953]
-Nome=Marcolandia
+Nome=Mar)NFSE",
+    R"NFSE(colandia
 UF=PI
 Provedor=Fiorilli
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2206001]
 Nome=Marcos Parente
 UF=PI
@@ -3471,6 +3501,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2207751]
 Nome=Passagem Franca do Piaui
 UF=PI
@@ -3513,6 +3544,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2208106]
 Nome=Pimenteiras
 UF=PI
@@ -3536,8 +3568,7 @@ Provedor=
 [2208551]
 Nome=Porto Alegre do Piaui
 UF=PI
-Provedor)NFSE",
-    R"NFSE(=
+Provedor=
 [2208601]
 Nome=Prata do Piaui
 UF=PI
@@ -3737,7 +3768,8 @@ Provedor=
 [2211001]
 Nome=Teresina
 UF=PI
-Provedor=
+Provedor=ISSDSF
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2211100]
 Nome=Uniao
 UF=PI
@@ -4006,6 +4038,7 @@ Provedor=
 Nome=Fortaleza
 UF=CE
 Provedor=Ginfes
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2304459]
 Nome=Fortim
 UF=CE
@@ -4371,7 +4404,8 @@ Nome=Quixelo
 UF=CE
 Provedor=
 [2311405]
-Nome=Quixeramobim
+Nome)NFSE",
+    R"NFSE(=Quixeramobim
 UF=CE
 Provedor=
 [2311504]
@@ -4514,6 +4548,7 @@ Provedor=
 Nome=Acu
 UF=RN
 Provedor=Publica
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2400307]
 Nome=Afonso Bezerra
 UF=RN
@@ -4651,8 +4686,7 @@ Nome=Parnamirim
 UF=RN
 Provedor=Tinus
 ProRecepcionar=http://www.tinus.com.br/csp/parnamirim/WSNFSE
-)NFSE",
-    R"NFSE(HomRecepcionar=http://www2.tinus.com.br/csp/testepar/WSNFSE.
+HomRecepcionar=http://www2.tinus.com.br/csp/testepar/WSNFSE.
 ProNameSpace=http://www2.tinus.com.br
 HomNameSpace=http://www2.tinus.com.br
 ProXMLNameSpace=http://www2.tinus.com.br/WSNFSE
@@ -5344,7 +5378,8 @@ Provedor=
 [2502508]
 Nome=Boqueirao
 UF=PB
-Provedor=
+Provedo)NFSE",
+    R"NFSE(r=
 [2502607]
 Nome=Igaracy
 UF=PB
@@ -5419,6 +5454,7 @@ Provedor=
 Nome=Campina Grande
 UF=PB
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2504033]
 Nome=Capim
 UF=PB
@@ -5622,8 +5658,7 @@ Provedor=
 [2508208]
 Nome=Lagoa de Dentro
 UF=PB
-Pr)NFSE",
-    R"NFSE(ovedor=
+Provedor=
 [2508307]
 Nome=Lagoa Seca
 UF=PB
@@ -6363,7 +6398,8 @@ Provedor=
 [2605400]
 Nome=Feira Nova
 UF=PE
-Provedor=
+Provedor=)NFSE",
+    R"NFSE(
 [2605459]
 Nome=Fernando de Noronha
 UF=PE
@@ -6406,6 +6442,7 @@ Provedor=
 Nome=Goiana
 UF=PE
 Provedor=Tinus
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2606309]
 Nome=Granito
 UF=PE
@@ -6414,6 +6451,7 @@ Provedor=
 Nome=Gravata
 UF=PE
 Provedor=Tributus
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2606507]
 Nome=Iati
 UF=PE
@@ -6602,13 +6640,13 @@ Provedor=
 Nome=Palmares
 UF=PE
 Provedor=Tributus
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2610103]
 Nome=Palmeirina
 UF=PE
 Provedor=
 [2610202]
-Nome=Panela)NFSE",
-    R"NFSE(s
+Nome=Panelas
 UF=PE
 Provedor=
 [2610301]
@@ -6631,6 +6669,7 @@ Provedor=
 Nome=Paulista
 UF=PE
 Provedor=Giss
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2610806]
 Nome=Pedra
 UF=PE
@@ -6671,6 +6710,7 @@ Provedor=
 Nome=Recife
 UF=PE
 Provedor=Tiplan
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2611705]
 Nome=Riacho das Almas
 UF=PE
@@ -6715,6 +6755,7 @@ Provedor=
 Nome=Santa Cruz do Capibaribe
 UF=PE
 Provedor=Tinus
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2612554]
 Nome=Santa Filomena
 UF=PE
@@ -6879,6 +6920,7 @@ Provedor=
 Nome=Vitoria de Santo Antao
 UF=PE
 Provedor=Tinus
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2616506]
 Nome=Xexeu
 UF=PE
@@ -7258,7 +7300,8 @@ Nome=Sao Bras
 UF=AL
 Provedor=
 [2708303]
-Nome=Sao Jose da Laje
+Nome=Sao Jo)NFSE",
+    R"NFSE(se da Laje
 UF=AL
 Provedor=
 [2708402]
@@ -7325,6 +7368,7 @@ Provedor=
 Nome=Aracaju
 UF=SE
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2800407]
 Nome=Araua
 UF=SE
@@ -7421,6 +7465,7 @@ Provedor=
 Nome=Itabaiana
 UF=SE
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2803005]
 Nome=Itabaianinha
 UF=SE
@@ -7577,6 +7622,7 @@ Provedor=
 Nome=Sao Cristovao
 UF=SE
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2806800]
 Nome=Sao Domingos
 UF=SE
@@ -7604,8 +7650,7 @@ Provedor=
 [2807402]
 Nome=Tobias Barreto
 UF=SE
-P)NFSE",
-    R"NFSE(rovedor=
+Provedor=
 [2807501]
 Nome=Tomar do Geru
 UF=SE
@@ -7646,6 +7691,7 @@ Provedor=
 Nome=Alagoinhas
 UF=BA
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2900801]
 Nome=Alcobaca
 UF=BA
@@ -7658,6 +7704,7 @@ Provedor=
 Nome=Amargosa
 UF=BA
 Provedor=Adm
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2901106]
 Nome=Amelia Rodrigues
 UF=BA
@@ -7770,6 +7817,7 @@ Provedor=
 Nome=Barreiras
 UF=BA
 Provedor=EL
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2903235]
 Nome=Barro Alto
 UF=BA
@@ -7842,6 +7890,7 @@ Provedor=
 Nome=Brumado
 UF=BA
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2904704]
 Nome=Buerarema
 UF=BA
@@ -7930,6 +7979,7 @@ Provedor=
 Nome=Candeias
 UF=BA
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2906600]
 Nome=Candiba
 UF=BA
@@ -8133,6 +8183,7 @@ Provedor=
 Nome=Eunapolis
 UF=BA
 Provedor=ModernizacaoPublica
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2910750]
 Nome=Fatima
 UF=BA
@@ -8145,6 +8196,7 @@ Provedor=
 Nome=Feira de Santana
 UF=BA
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2910859]
 Nome=Filadelfia
 UF=BA
@@ -8217,6 +8269,7 @@ Provedor=
 Nome=Ibicoara
 UF=BA
 Provedor=EL
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2912301]
 Nome=Ibicui
 UF=BA
@@ -8242,7 +8295,8 @@ Nome=Ibirapua
 UF=BA
 Provedor=
 [2912905]
-Nome=Ibirataia
+Nome=Ibirata)NFSE",
+    R"NFSE(ia
 UF=BA
 Provedor=
 [2913002]
@@ -8325,10 +8379,12 @@ Provedor=
 Nome=Itaberaba
 UF=BA
 Provedor=Adm
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2914802]
 Nome=Itabuna
 UF=BA
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2914901]
 Nome=Itacare
 UF=BA
@@ -8467,6 +8523,7 @@ Provedor=
 Nome=Jacobina
 UF=BA
 Provedor=Adm
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2917607]
 Nome=Jaguaquara
 UF=BA
@@ -8514,6 +8571,7 @@ Provedor=
 Nome=Juazeiro
 UF=BA
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2918456]
 Nome=Jucurucu
 UF=BA
@@ -8566,6 +8624,7 @@ Provedor=
 Nome=Lauro de Freitas
 UF=BA
 Provedor=MetropolisWeb
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2919306]
 Nome=Lencois
 UF=BA
@@ -8588,8 +8647,8 @@ Provedor=
 [2919553]
 Nome=Luis Eduardo Magalhaes
 UF=BA
-Provedor)NFSE",
-    R"NFSE(=Adm
+Provedor=Adm
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2919603]
 Nome=Macajuba
 UF=BA
@@ -9015,6 +9074,7 @@ Provedor=
 Nome=Salvador
 UF=BA
 Provedor=ISSSalvador
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2927507]
 Nome=Santa Barbara
 UF=BA
@@ -9071,6 +9131,7 @@ Provedor=
 Nome=Santo Antonio de Jesus
 UF=BA
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2928802]
 Nome=Santo Estevao
 UF=BA
@@ -9081,7 +9142,8 @@ UF=BA
 Provedor=
 [2928950]
 Nome=Sao Domingos
-UF=BA
+UF=)NFSE",
+    R"NFSE(BA
 Provedor=
 [2929008]
 Nome=Sao Felix
@@ -9151,6 +9213,7 @@ Provedor=
 Nome=Senhor do Bonfim
 UF=BA
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2930154]
 Nome=Serra do Ramalho
 UF=BA
@@ -9179,6 +9242,7 @@ Provedor=
 Nome=Simoes Filho
 UF=BA
 Provedor=EL
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2930758]
 Nome=Sitio do Mato
 UF=BA
@@ -9223,6 +9287,7 @@ Provedor=
 Nome=Teixeira de Freitas
 UF=BA
 Provedor=ModernizacaoPublica
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2931400]
 Nome=Teodoro Sampaio
 UF=BA
@@ -9291,6 +9356,7 @@ Provedor=
 Nome=Valenca
 UF=BA
 Provedor=EL
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2933000]
 Nome=Valente
 UF=BA
@@ -9323,6 +9389,7 @@ Provedor=
 Nome=Vitoria da Conquista
 UF=BA
 Provedor=EL
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2933406]
 Nome=Wagner
 UF=BA
@@ -9537,13 +9604,13 @@ Provedor=
 Nome=Arcos
 UF=MG
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3104304]
 Nome=Areado
 UF=MG
 Provedor=
 [3104403]
-Nome=)NFSE",
-    R"NFSE(Argirita
+Nome=Argirita
 UF=MG
 Provedor=
 [3104452]
@@ -9620,6 +9687,7 @@ Provedor=
 Nome=Barroso
 UF=MG
 Provedor=SH3
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3106002]
 Nome=Bela Vista de Minas
 UF=MG
@@ -9694,6 +9762,7 @@ Provedor=
 Nome=Bom Despacho
 UF=MG
 Provedor=IPM
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3107505]
 Nome=Bom Jardim de Minas
 UF=MG
@@ -9921,7 +9990,8 @@ UF=MG
 Provedor=
 [3112307]
 Nome=Capelinha
-UF=MG
+UF=)NFSE",
+    R"NFSE(MG
 Provedor=
 [3112406]
 Nome=Capetinga
@@ -10290,8 +10360,7 @@ Provedor=
 Nome=Coronel Murta
 UF=MG
 Provedor=
-[31196)NFSE",
-    R"NFSE(09]
+[3119609]
 Nome=Coronel Pacheco
 UF=MG
 Provedor=
@@ -10430,6 +10499,7 @@ Provedor=
 Nome=Divinopolis
 UF=MG
 Provedor=Betha
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3122355]
 Nome=Divisa Alegre
 UF=MG
@@ -10498,6 +10568,7 @@ Provedor=
 Nome=Eloi Mendes
 UF=MG
 Provedor=Bauhaus
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3123700]
 Nome=Engenheiro Caldas
 UF=MG
@@ -10544,6 +10615,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3124609]
 Nome=Estrela Dalva
 UF=MG
@@ -10612,6 +10684,7 @@ Provedor=
 Nome=Formiga
 UF=MG
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3126208]
 Nome=Formoso
 UF=MG
@@ -10708,7 +10781,8 @@ Provedor=
 Nome=Governador Valadares
 UF=MG
 Provedor=SigCorp
-ProRecepcionar=https://valadares.sigiss.com.br/valadares/ws/sigiss_ws.php
+ProRecepcionar=https://valadares.sigiss.com.br/valadares/ws)NFSE",
+    R"NFSE(/sigiss_ws.php
 HomRecepcionar=https://testvaladares.sigiss.com.br/valadares/ws/sigiss_ws.php
 [3127800]
 Nome=Grao Mogol
@@ -10892,6 +10966,7 @@ Provedor=
 Nome=Ipatinga
 UF=MG
 Provedor=SigCorp
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3131406]
 Nome=Ipiacu
 UF=MG
@@ -10908,6 +10983,7 @@ Provedor=
 Nome=Itabira
 UF=MG
 Provedor=Pronim
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3131802]
 Nome=Itabirinha
 UF=MG
@@ -10952,6 +11028,7 @@ Provedor=
 Nome=Itambacuri
 UF=MG
 Provedor=NotaInteligente
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3132800]
 Nome=Itambe do Mato Dentro
 UF=MG
@@ -10960,6 +11037,7 @@ Provedor=
 Nome=Itamogi
 UF=MG
 Provedor=eReceita
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3133006]
 Nome=Itamonte
 UF=MG
@@ -11075,6 +11153,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3135001]
 Nome=Jaguaracu
 UF=MG
@@ -11138,12 +11217,12 @@ Provedor=
 [3136108]
 Nome=Joanesia
 UF=MG
-)NFSE",
-    R"NFSE(Provedor=
+Provedor=
 [3136207]
 Nome=Joao Monlevade
 UF=MG
 Provedor=EL
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3136306]
 Nome=Joao Pinheiro
 UF=MG
@@ -11180,6 +11259,7 @@ Provedor=
 Nome=Juiz de Fora
 UF=MG
 Provedor=fintelISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3136801]
 Nome=Juramento
 UF=MG
@@ -11338,6 +11418,7 @@ Provedor=
 Nome=Manhuacu
 UF=MG
 Provedor=EL
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3139508]
 Nome=Manhumirim
 UF=MG
@@ -11346,6 +11427,7 @@ Provedor=
 Nome=Mantena
 UF=MG
 Provedor=Betha
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3139706]
 Nome=Maravilhas
 UF=MG
@@ -11443,7 +11525,8 @@ UF=MG
 Provedor=
 [3141504]
 Nome=Mendes Pimentel
-UF=MG
+)NFSE",
+    R"NFSE(UF=MG
 Provedor=
 [3141603]
 Nome=Merces
@@ -11509,10 +11592,12 @@ Provedor=
 Nome=Monte Belo
 UF=MG
 Provedor=Bauhaus
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3143104]
 Nome=Monte Carmelo
 UF=MG
 Provedor=eReceita
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3143153]
 Nome=Monte Formoso
 UF=MG
@@ -11525,6 +11610,7 @@ Provedor=
 Nome=Montes Claros
 UF=MG
 Provedor=Pronim
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3143401]
 Nome=Monte Siao
 UF=MG
@@ -11616,6 +11702,7 @@ Provedor=
 Nome=Nova Lima
 UF=MG
 Provedor=Abaco
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3144904]
 Nome=Nova Modica
 UF=MG
@@ -11636,6 +11723,7 @@ Provedor=
 Nome=Nova Serrana
 UF=MG
 Provedor=SigCorp
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3145307]
 Nome=Novo Cruzeiro
 UF=MG
@@ -11705,6 +11793,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3146107]
 Nome=Ouro Preto
 UF=MG
@@ -11793,6 +11882,7 @@ Provedor=
 Nome=Passos
 UF=MG
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3147956]
 Nome=Patis
 UF=MG
@@ -11805,6 +11895,7 @@ Provedor=
 Nome=Patrocinio
 UF=MG
 Provedor=SimplISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3148202]
 Nome=Patrocinio do Muriae
 UF=MG
@@ -11949,8 +12040,7 @@ ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [3150802]
 Nome=Piranga
-UF)NFSE",
-    R"NFSE(=MG
+UF=MG
 Provedor=
 [3150901]
 Nome=Pirangucu
@@ -12215,7 +12305,8 @@ Nome=Rosario da Limeira
 UF=MG
 Provedor=
 [3156502]
-Nome=Rubelita
+N)NFSE",
+    R"NFSE(ome=Rubelita
 UF=MG
 Provedor=
 [3156601]
@@ -12317,6 +12408,7 @@ Provedor=
 Nome=Santana da Vargem
 UF=MG
 Provedor=Betha
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3158409]
 Nome=Santana de Cataguases
 UF=MG
@@ -12383,6 +12475,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3159704]
 Nome=Santa Rosa da Serra
 UF=MG
@@ -12501,6 +12594,7 @@ Provedor=
 Nome=Sao Goncalo do Para
 UF=MG
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3161908]
 Nome=Sao Goncalo do Rio Abaixo
 UF=MG
@@ -12537,6 +12631,7 @@ Provedor=
 Nome=Sao Joao del Rei
 UF=MG
 Provedor=SH3
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3162559]
 Nome=Sao Joao do Manhuacu
 UF=MG
@@ -12557,6 +12652,7 @@ Provedor=
 Nome=Sao Joao do Paraiso
 UF=MG
 Provedor=EL
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3162807]
 Nome=Sao Joao Evangelista
 UF=MG
@@ -12664,6 +12760,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Sao Sebastiao do Paraiso
 UF=MG
 Provedor=eReceita
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3164803]
 Nome=Sao Sebastiao do Rio Preto
 UF=MG
@@ -12698,6 +12795,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3165503]
 Nome=Sardoa
 UF=MG
@@ -12735,8 +12833,7 @@ Nome=Senador Modestino Goncalves
 UF=MG
 Provedor=
 [3166006]
-Nom)NFSE",
-    R"NFSE(e=Senhora de Oliveira
+Nome=Senhora de Oliveira
 UF=MG
 Provedor=
 [3166105]
@@ -12798,6 +12895,7 @@ Provedor=
 Nome=Sete Lagoas
 UF=MG
 Provedor=Libre
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3167301]
 Nome=Silveirania
 UF=MG
@@ -12830,6 +12928,7 @@ Provedor=
 Nome=Taiobeiras
 UF=MG
 Provedor=EL
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3168051]
 Nome=Taparuba
 UF=MG
@@ -12869,6 +12968,7 @@ Provedor=
 Nome=Timoteo
 UF=MG
 Provedor=Betha
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3168804]
 Nome=Tiradentes
 UF=MG
@@ -12932,15 +13032,18 @@ Provedor=
 [3170057]
 Nome=Ubaporanga
 UF=MG
-Provedor=
+)NFSE",
+    R"NFSE(Provedor=
 [3170107]
 Nome=Uberaba
 UF=MG
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3170206]
 Nome=Uberlandia
 UF=MG
-Provedor=
+Provedor=ISSDSF
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3170305]
 Nome=Umburatiba
 UF=MG
@@ -13055,6 +13158,7 @@ Provedor=
 Nome=Visconde do Rio Branco
 UF=MG
 Provedor=SH3
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3172103]
 Nome=Volta Grande
 UF=MG
@@ -13111,6 +13215,7 @@ Provedor=
 Nome=Barra de Sao Francisco
 UF=ES
 Provedor=EL
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3201001]
 Nome=Boa Esperanca
 UF=ES
@@ -13134,10 +13239,12 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Cachoeiro de Itapemirim
 UF=ES
 Provedor=EL
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3201308]
 Nome=Cariacica
 UF=ES
 Provedor=SmarAPD
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3201407]
 Nome=Castelo
 UF=ES
@@ -13146,6 +13253,7 @@ Provedor=
 Nome=Colatina
 UF=ES
 Provedor=EL
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3201605]
 Nome=Conceicao da Barra
 UF=ES
@@ -13186,6 +13294,7 @@ Provedor=
 Nome=Guarapari
 UF=ES
 Provedor=SmarAPD
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3202454]
 Nome=Ibatiba
 UF=ES
@@ -13242,6 +13351,7 @@ Provedor=
 Nome=Linhares
 UF=ES
 Provedor=EL
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3203304]
 Nome=Mantenopolis
 UF=ES
@@ -13298,6 +13408,7 @@ Provedor=
 Nome=Piuma
 UF=ES
 Provedor=EL
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3204252]
 Nome=Ponto Belo
 UF=ES
@@ -13350,6 +13461,7 @@ Provedor=
 Nome=Serra
 UF=ES
 Provedor=SmarAPD
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3205010]
 Nome=Sooretama
 UF=ES
@@ -13366,6 +13478,7 @@ Provedor=
 Nome=Viana
 UF=ES
 Provedor=EL
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3205150]
 Nome=Vila Pavao
 UF=ES
@@ -13378,14 +13491,17 @@ Provedor=
 Nome=Vila Velha
 UF=ES
 Provedor=SmarAPD
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3205309]
 Nome=Vitoria
 UF=ES
 Provedor=ISSVitoria
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3300100]
 Nome=Angra dos Reis
 UF=RJ
 Provedor=Tiplan
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3300159]
 Nome=Aperibe
 UF=RJ
@@ -13417,6 +13533,7 @@ Provedor=
 Nome=Barra do Pirai
 UF=RJ
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3300407]
 Nome=Barra Mansa
 UF=RJ
@@ -13488,6 +13605,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3301207]
 Nome=Carmo
 UF=RJ
@@ -13524,8 +13642,7 @@ HomRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/homologacao/servi
 ProNameSpace=http://www.issnetonline.com.br/webservice/nfd
 HomNameSpace=http://www.issnetonline.com.br/webservice/nfd
 ProXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
-HomXMLNa)NFSE",
-    R"NFSE(meSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
+HomXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
 [3301801]
 Nome=Engenheiro Paulo de Frontin
 UF=RJ
@@ -13574,7 +13691,8 @@ Nome=Itatiaia
 UF=RJ
 Provedor=ISSNet
 ProRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/itatiaia/servicos.asmx
-HomRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/homologacao/servicos.asmx
+HomRecepcionar=http://www.issnetonline.com)NFSE",
+    R"NFSE(.br/webserviceabrasf/homologacao/servicos.asmx
 ProNameSpace=http://www.issnetonline.com.br/webservice/nfd
 HomNameSpace=http://www.issnetonline.com.br/webservice/nfd
 ProXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
@@ -13591,6 +13709,7 @@ Provedor=
 Nome=Macae
 UF=RJ
 Provedor=Tiplan
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3302452]
 Nome=Macuco
 UF=RJ
@@ -13653,18 +13772,22 @@ Provedor=
 Nome=Niteroi
 UF=RJ
 Provedor=Tiplan
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3303401]
 Nome=Nova Friburgo
 UF=RJ
 Provedor=EL
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3303500]
 Nome=Nova Iguacu
 UF=RJ
-Provedor=
+Provedor=ISSDSF
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3303609]
 Nome=Paracambi
 UF=RJ
 Provedor=fintelISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3303708]
 Nome=Paraiba do Sul
 UF=RJ
@@ -13705,6 +13828,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Pirai
 UF=RJ
 Provedor=Tiplan
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3304102]
 Nome=Porciuncula
 UF=RJ
@@ -13770,6 +13894,7 @@ Provedor=
 Nome=Rio de Janeiro
 UF=RJ
 Provedor=ISSRio
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3304607]
 Nome=Santa Maria Madalena
 UF=RJ
@@ -13819,6 +13944,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Sao Pedro da Aldeia
 UF=RJ
 Provedor=ModernizacaoPublica
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3305307]
 Nome=Sao Sebastiao do Alto
 UF=RJ
@@ -13851,6 +13977,7 @@ Provedor=
 Nome=Teresopolis
 UF=RJ
 Provedor=Fiorilli
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3305901]
 Nome=Trajano de Moraes
 UF=RJ
@@ -13882,6 +14009,7 @@ Provedor=
 Nome=Volta Redonda
 UF=RJ
 Provedor=SimplISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3500105]
 Nome=Adamantina
 UF=SP
@@ -13894,6 +14022,7 @@ Provedor=
 Nome=Aguai
 UF=SP
 Provedor=Betha
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3500402]
 Nome=Aguas da Prata
 UF=SP
@@ -13902,6 +14031,7 @@ Provedor=
 Nome=Aguas de Lindoia
 UF=SP
 Provedor=Fiorilli
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3500550]
 Nome=Aguas de Santa Barbara
 UF=SP
@@ -13936,6 +14066,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3501103]
 Nome=Alto Alegre
 UF=SP
@@ -13966,10 +14097,12 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3501608]
 Nome=Americana
 UF=SP
 Provedor=Tiplan
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3501707]
 Nome=Americo Brasiliense
 UF=SP
@@ -14040,6 +14173,7 @@ Provedor=
 Nome=Aracatuba
 UF=SP
 Provedor=AssessorPublico
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3502903]
 Nome=Aracoiaba da Serra
 UF=SP
@@ -14050,6 +14184,8 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipali)NFSE",
+    R"NFSE(ty's address: set ProRecepcionar and HomRecepcionar
 [3503000]
 Nome=Aramina
 UF=SP
@@ -14068,13 +14204,13 @@ UF=SP
 Provedor=Ginfes
 ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
 HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
-ProNameSpa)NFSE",
-    R"NFSE(ce=http://producao.ginfes.com.br
+ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
 [3503307]
 Nome=Araras
 UF=SP
 Provedor=SigISSWeb
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3503356]
 Nome=Arco-Iris
 UF=SP
@@ -14103,6 +14239,7 @@ Provedor=
 Nome=Aruja
 UF=SP
 Provedor=SmarAPD
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3503950]
 Nome=Aspasia
 UF=SP
@@ -14149,6 +14286,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3504701]
 Nome=Balbinos
 UF=SP
@@ -14163,6 +14301,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3504909]
 Nome=Bananal
 UF=SP
@@ -14190,6 +14329,7 @@ HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 Nome=Barra Bonita
 UF=SP
 Provedor=WebFisco
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3505351]
 Nome=Barra do Chapeu
 UF=SP
@@ -14212,10 +14352,12 @@ Provedor=
 Nome=Barueri
 UF=SP
 Provedor=ISSBarueri
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3505807]
 Nome=Bastos
 UF=SP
 Provedor=Fiorilli
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3505906]
 Nome=Batatais
 UF=SP
@@ -14224,12 +14366,14 @@ Provedor=
 Nome=Bauru
 UF=SP
 Provedor=SmarAPD
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3506102]
 Nome=Bebedouro
 UF=SP
 Provedor=Conam
 Versao=2.00
 Params=AliasCidade:sp.bebedouro
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3506201]
 Nome=Bento de Abreu
 UF=SP
@@ -14274,6 +14418,7 @@ Provedor=
 Nome=Boituva
 UF=SP
 Provedor=Pronim
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3507100]
 Nome=Bom Jesus dos Perdoes
 UF=SP
@@ -14308,6 +14453,7 @@ HomRecepcionar=https://testbotucatu.sigiss.com.br/botucatu/ws/sigiss_ws.php
 Nome=Braganca Paulista
 UF=SP
 Provedor=Conam
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3507704]
 Nome=Brauna
 UF=SP
@@ -14326,6 +14472,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3507902]
 Nome=Brotas
 UF=SP
@@ -14337,7 +14484,8 @@ Provedor=
 [3508108]
 Nome=Buritama
 UF=SP
-Provedor=
+Provedor=Facundo
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3508207]
 Nome=Buritizal
 UF=SP
@@ -14352,6 +14500,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3508405]
 Nome=Cabreuva
 UF=SP
@@ -14362,6 +14511,7 @@ UF=SP
 Provedor=Conam
 Versao=2.00
 Params=AliasCidade:sp.cacapava
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3508603]
 Nome=Cachoeira Paulista
 UF=SP
@@ -14384,6 +14534,7 @@ UF=SP
 Provedor=Conam
 Versao=2.00
 Params=AliasCidade:sp.caieiras
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3509106]
 Nome=Caiua
 UF=SP
@@ -14406,10 +14557,12 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3509403]
 Nome=Cajuru
 UF=SP
 Provedor=Conam
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3509452]
 Nome=Campina do Monte Alegre
 UF=SP
@@ -14417,7 +14570,8 @@ Provedor=
 [3509502]
 Nome=Campinas
 UF=SP
-Provedor=
+Provedor=ISSDSF
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3509601]
 Nome=Campo Limpo Paulista
 UF=SP
@@ -14471,6 +14625,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3510401]
 Nome=Capivari
 UF=SP
@@ -14487,6 +14642,7 @@ Provedor=
 Nome=Carapicuiba
 UF=SP
 Provedor=Giap
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3510708]
 Nome=Cardoso
 UF=SP
@@ -14507,6 +14663,7 @@ Provedor=
 Nome=Catanduva
 UF=SP
 Provedor=RLZ
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3511201]
 Nome=Catigua
 UF=SP
@@ -14521,6 +14678,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3511409]
 Nome=Cerqueira Cesar
 UF=SP
@@ -14561,6 +14719,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3512209]
 Nome=Conchal
 UF=SP
@@ -14587,7 +14746,8 @@ UF=SP
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha)NFSE",
+    R"NFSE(.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -14595,7 +14755,8 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [3512803]
 Nome=Cosmopolis
 UF=SP
-Provedor=
+Provedor=eISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3512902]
 Nome=Cosmorama
 UF=SP
@@ -14606,10 +14767,12 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3513009]
 Nome=Cotia
 UF=SP
 Provedor=Giap
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3513108]
 Nome=Cravinhos
 UF=SP
@@ -14696,8 +14859,7 @@ Versao=2.01
 ProRecepcionar=http://186.224.0.62:5661/IssWeb-ejb/IssWebWS/IssWebWS
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
-HomNam)NFSE",
-    R"NFSE(eSpace=http://ws.issweb.fiorilli.com.br/
+HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 [3514601]
@@ -14728,6 +14890,7 @@ Provedor=
 Nome=Embu das Artes
 UF=SP
 Provedor=Giap
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3515103]
 Nome=Embu-Guacu
 UF=SP
@@ -14791,6 +14954,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3515657]
 Nome=Fernao
 UF=SP
@@ -14801,6 +14965,7 @@ UF=SP
 Provedor=Conam
 Versao=2.00
 Params=AliasCidade:sp.ferraz
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3515806]
 Nome=Flora Rica
 UF=SP
@@ -14851,6 +15016,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3516804]
 Nome=Gastao Vidigal
 UF=SP
@@ -14888,6 +15054,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3517307]
 Nome=Guaimbe
 UF=SP
@@ -14898,6 +15065,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3517406]
 Nome=Guaira
 UF=SP
@@ -14927,6 +15095,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3517802]
 Nome=Guaracai
 UF=SP
@@ -14953,6 +15122,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3518305]
 Nome=Guararema
 UF=SP
@@ -14973,6 +15143,7 @@ Provedor=
 Nome=Guariba
 UF=SP
 Provedor=PriMax
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3518701]
 Nome=Guaruja
 UF=SP
@@ -15018,6 +15189,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3519071]
 Nome=Hortolandia
 UF=SP
@@ -15056,7 +15228,8 @@ Provedor=
 [3519501]
 Nome=Ibirarema
 UF=SP
-Provedor=
+Provedor=)NFSE",
+    R"NFSE(
 [3519600]
 Nome=Ibitinga
 UF=SP
@@ -15067,6 +15240,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3519709]
 Nome=Ibiuna
 UF=SP
@@ -15083,6 +15257,7 @@ Provedor=
 Nome=Igaracu do Tiete
 UF=SP
 Provedor=WebFisco
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3520103]
 Nome=Igarapava
 UF=SP
@@ -15132,6 +15307,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3520806]
 Nome=Inubia Paulista
 UF=SP
@@ -15142,6 +15318,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3520905]
 Nome=Ipaussu
 UF=SP
@@ -15196,6 +15373,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3522000]
 Nome=Itaju
 UF=SP
@@ -15212,6 +15390,7 @@ Provedor=
 Nome=Itapecerica da Serra
 UF=SP
 Provedor=Giap
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3522307]
 Nome=Itapetininga
 UF=SP
@@ -15242,6 +15421,7 @@ Provedor=
 Nome=Itaporanga
 UF=SP
 Provedor=Fiorilli
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3522901]
 Nome=Itapui
 UF=SP
@@ -15254,6 +15434,7 @@ Provedor=
 Nome=Itaquaquecetuba
 UF=SP
 Provedor=SmarAPD
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3523206]
 Nome=Itarare
 UF=SP
@@ -15276,6 +15457,7 @@ UF=SP
 Provedor=Conam
 Versao=2.00
 Params=AliasCidade:sp.itirapina
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3523701]
 Nome=Itirapua
 UF=SP
@@ -15288,8 +15470,7 @@ Provedor=
 Nome=Itu
 UF=SP
 Provedor=Ginfes
-ProRecepcionar=https://producao.ginfes.com.br/Se)NFSE",
-    R"NFSE(rviceGinfesImpl
+ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
 HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
@@ -15327,6 +15508,7 @@ HomXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
 Nome=Jaci
 UF=SP
 Provedor=Fiorilli
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3524600]
 Nome=Jacupiranga
 UF=SP
@@ -15372,6 +15554,7 @@ UF=SP
 Provedor=Conam
 Versao=2.00
 Params=AliasCidade:sp.jahu
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3525409]
 Nome=Jeriquara
 UF=SP
@@ -15394,6 +15577,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3525805]
 Nome=Julio Mesquita
 UF=SP
@@ -15420,6 +15604,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3526100]
 Nome=Juquia
 UF=SP
@@ -15442,6 +15627,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3526506]
 Nome=Lavinia
 UF=SP
@@ -15454,16 +15640,19 @@ Provedor=
 Nome=Leme
 UF=SP
 Provedor=SigISSWeb
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3526803]
 Nome=Lencois Paulista
 UF=SP
-Provedor=
+Provedor=ISSLencois
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3526902]
 Nome=Limeira
 UF=SP
 Provedor=Conam
 Versao=2.00
 Params=AliasCidade:sp.limeira
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3527009]
 Nome=Lindoia
 UF=SP
@@ -15472,6 +15661,7 @@ Provedor=
 Nome=Lins
 UF=SP
 Provedor=AssessorPublico
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3527207]
 Nome=Lorena
 UF=SP
@@ -15540,6 +15730,7 @@ UF=SP
 Provedor=Conam
 Versao=2.00
 Params=AliasCidade:sp.mairipora
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3528601]
 Nome=Manduri
 UF=SP
@@ -15552,6 +15743,7 @@ Provedor=
 Nome=Maracai
 UF=SP
 Provedor=Fiorilli
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3528858]
 Nome=Marapoama
 UF=SP
@@ -15580,6 +15772,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3529302]
 Nome=Matao
 UF=SP
@@ -15593,7 +15786,8 @@ Nome=Maua
 UF=SP
 Provedor=Ginfes
 ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
-HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
+HomRecepci)NFSE",
+    R"NFSE(onar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
 [3529500]
@@ -15618,6 +15812,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3529807]
 Nome=Mineiros do Tiete
 UF=SP
@@ -15640,6 +15835,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3530201]
 Nome=Mirante do Paranapanema
 UF=SP
@@ -15658,6 +15854,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3530508]
 Nome=Mococa
 UF=SP
@@ -15673,6 +15870,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Mogi das Cruzes
 UF=SP
 Provedor=SmarAPD
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3530706]
 Nome=Mogi Guacu
 UF=SP
@@ -15683,6 +15881,7 @@ HomRecepcionar=https://testmogiguacu.sigiss.com.br/mogiguacu/ws/sigiss_ws.php
 Nome=Mogi Mirim
 UF=SP
 Provedor=SigCorp
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3530904]
 Nome=Mombuca
 UF=SP
@@ -15701,6 +15900,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3531209]
 Nome=Monte Alegre do Sul
 UF=SP
@@ -15726,6 +15926,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3531506]
 Nome=Monte Azul Paulista
 UF=SP
@@ -15814,12 +16015,14 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3532827]
 Nome=Nova Campina
 UF=SP
 Provedor=Conam
 Versao=2.00
 Params=AliasCidade:sp.novacampina
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3532843]
 Nome=Nova Canaa Paulista
 UF=SP
@@ -15830,8 +16033,7 @@ UF=SP
 Provedor=
 [3532900]
 Nome=Nova Europa
-UF)NFSE",
-    R"NFSE(=SP
+UF=SP
 Provedor=
 [3533007]
 Nome=Nova Granada
@@ -15843,6 +16045,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3533106]
 Nome=Nova Guataporanga
 UF=SP
@@ -15921,6 +16124,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Osasco
 UF=SP
 Provedor=eGoverneISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3534500]
 Nome=Oscar Bressane
 UF=SP
@@ -15959,6 +16163,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3535200]
 Nome=Palmeira d'Oeste
 UF=SP
@@ -15977,10 +16182,12 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3535507]
 Nome=Paraguacu Paulista
 UF=SP
 Provedor=SimplISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3535606]
 Nome=Paraibuna
 UF=SP
@@ -16023,6 +16230,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3536406]
 Nome=Pauliceia
 UF=SP
@@ -16049,6 +16257,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3536703]
 Nome=Pederneiras
 UF=SP
@@ -16072,9 +16281,11 @@ Provedor=Fiorilli
 Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
-HomNameSpace=http://ws.issweb.fiorilli.com.br/
+H)NFSE",
+    R"NFSE(omNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3537156]
 Nome=Pedrinhas Paulista
 UF=SP
@@ -16087,6 +16298,7 @@ Provedor=
 Nome=Penapolis
 UF=SP
 Provedor=AssessorPublico
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3537404]
 Nome=Pereira Barreto
 UF=SP
@@ -16139,6 +16351,7 @@ Provedor=
 Nome=Piracicaba
 UF=SP
 Provedor=SimplISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3538808]
 Nome=Piraju
 UF=SP
@@ -16179,14 +16392,17 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3539301]
 Nome=Pirassununga
 UF=SP
 Provedor=AssessorPublico
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3539400]
 Nome=Piratininga
 UF=SP
 Provedor=Fiorilli
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3539509]
 Nome=Pitangueiras
 UF=SP
@@ -16205,6 +16421,7 @@ UF=SP
 Provedor=Conam
 Versao=2.00
 Params=AliasCidade:sp.poa
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3539905]
 Nome=Poloni
 UF=SP
@@ -16227,6 +16444,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3540259]
 Nome=Pontalinda
 UF=SP
@@ -16269,6 +16487,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3540853]
 Nome=Pracinha
 UF=SP
@@ -16307,6 +16526,7 @@ Provedor=
 Nome=Presidente Prudente
 UF=SP
 Provedor=SimplISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3541505]
 Nome=Presidente Venceslau
 UF=SP
@@ -16321,6 +16541,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3541653]
 Nome=Quadra
 UF=SP
@@ -16335,6 +16556,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3541802]
 Nome=Queiroz
 UF=SP
@@ -16345,6 +16567,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3541901]
 Nome=Queluz
 UF=SP
@@ -16399,6 +16622,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3543006]
 Nome=Ribeirao Branco
 UF=SP
@@ -16413,6 +16637,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3543204]
 Nome=Ribeirao do Sul
 UF=SP
@@ -16429,8 +16654,7 @@ Provedor=
 Nome=Ribeirao Pires
 UF=SP
 Provedor=Ginfes
-ProRecepcionar=https://producao.ginfes.com.br/ServiceG)NFSE",
-    R"NFSE(infesImpl
+ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
 HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
@@ -16491,6 +16715,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3544251]
 Nome=Rosana
 UF=SP
@@ -16517,6 +16742,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3544707]
 Nome=Sagres
 UF=SP
@@ -16531,6 +16757,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3544905]
 Nome=Sales Oliveira
 UF=SP
@@ -16558,7 +16785,8 @@ Provedor=
 Nome=Salto
 UF=SP
 Provedor=Ginfes
-ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
+ProRecepcionar=https://producao.ginfes.com.br/Serv)NFSE",
+    R"NFSE(iceGinfesImpl
 HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
@@ -16572,6 +16800,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3545407]
 Nome=Salto Grande
 UF=SP
@@ -16631,6 +16860,7 @@ Provedor=
 Nome=Santa Fe do Sul
 UF=SP
 Provedor=Betha
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3546702]
 Nome=Santa Gertrudes
 UF=SP
@@ -16692,6 +16922,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3547809]
 Nome=Santo Andre
 UF=SP
@@ -16707,6 +16938,7 @@ UF=SP
 Provedor=Conam
 Versao=2.00
 Params=AliasCidade:sp.santoantoniodaalegria
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3548005]
 Nome=Santo Antonio de Posse
 UF=SP
@@ -16789,6 +17021,7 @@ Provedor=
 Nome=Sao Joao da Boa Vista
 UF=SP
 Provedor=Giap
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3549201]
 Nome=Sao Joao das Duas Pontes
 UF=SP
@@ -16924,12 +17157,13 @@ HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-HomXMLNameSpace=http://www.a)NFSE",
-    R"NFSE(brasf.org.br/nfse.xsd
+HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3551504]
 Nome=Serrana
 UF=SP
-Provedor=
+Provedor=PriMax
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3551603]
 Nome=Serra Negra
 UF=SP
@@ -16945,6 +17179,7 @@ HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 Nome=Sertaozinho
 UF=SP
 Provedor=SmarAPD
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3551801]
 Nome=Sete Barras
 UF=SP
@@ -16975,6 +17210,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3552403]
 Nome=Sumare
 UF=SP
@@ -17005,6 +17241,7 @@ UF=SP
 Provedor=Conam
 Versao=2.00
 Params=AliasCidade:sp.taboaodaserra
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3552908]
 Nome=Taciba
 UF=SP
@@ -17050,7 +17287,8 @@ HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
 [3553807]
-Nome=Taquarituba
+Nome=Taquarit)NFSE",
+    R"NFSE(uba
 UF=SP
 Provedor=
 [3553856]
@@ -17075,6 +17313,7 @@ UF=SP
 Provedor=Conam
 Versao=2.00
 Params=AliasCidade:sp.taubate
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3554201]
 Nome=Tejupa
 UF=SP
@@ -17147,6 +17386,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3555406]
 Nome=Ubatuba
 UF=SP
@@ -17177,6 +17417,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3555901]
 Nome=Uru
 UF=SP
@@ -17200,11 +17441,13 @@ Provedor=
 [3556354]
 Nome=Vargem
 UF=SP
-Provedor=
+Provedor=Prescon
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3556404]
 Nome=Vargem Grande do Sul
 UF=SP
 Provedor=SimplISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3556453]
 Nome=Vargem Grande Paulista
 UF=SP
@@ -17220,7 +17463,8 @@ Provedor=
 [3556701]
 Nome=Vinhedo
 UF=SP
-Provedor=
+Provedor=Prescon
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3556800]
 Nome=Viradouro
 UF=SP
@@ -17244,6 +17488,7 @@ Provedor=
 Nome=Votorantim
 UF=SP
 Provedor=AssessorPublico
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3557105]
 Nome=Votuporanga
 UF=SP
@@ -17373,11 +17618,13 @@ Provedor=
 Nome=Apucarana
 UF=PR
 Provedor=IPM
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4101507]
 Nome=Arapongas
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:7427
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4101606]
 Nome=Arapoti
 UF=PR
@@ -17419,6 +17666,7 @@ Provedor=
 Nome=Astorga
 UF=PR
 Provedor=EloTech
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4102208]
 Nome=Atalaia
 UF=PR
@@ -17437,6 +17685,7 @@ HomXMLNameSpace=http://www.equiplano.com.br/esnfs
 Nome=Bandeirantes
 UF=PR
 Provedor=Betha
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4102505]
 Nome=Barbosa Ferraz
 UF=PR
@@ -17486,8 +17735,7 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://ww)NFSE",
-    R"NFSE(w.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4103008]
 Nome=Boa Esperanca
@@ -17549,7 +17797,8 @@ Nome=Cafelandia
 UF=PR
 Provedor=Equiplano
 ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
-HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
+Ho)NFSE",
+    R"NFSE(mRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
@@ -17586,6 +17835,7 @@ Provedor=
 Nome=Campina Grande do Sul
 UF=PR
 Provedor=EloTech
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4104055]
 Nome=Campo Bonito
 UF=PR
@@ -17599,6 +17849,7 @@ Nome=Campo Largo
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:7481
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4104253]
 Nome=Campo Magro
 UF=PR
@@ -17615,6 +17866,7 @@ Nome=Campo Mourao
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:7483
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4104402]
 Nome=Candido de Abreu
 UF=PR
@@ -17682,6 +17934,7 @@ Nome=Castro
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:7495
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4105003]
 Nome=Catanduvas
 UF=PR
@@ -17728,6 +17981,7 @@ Nome=Colombo
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:7513
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4105904]
 Nome=Colorado
 UF=PR
@@ -17873,6 +18127,7 @@ Nome=Eneas Marques
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:7545
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4107504]
 Nome=Engenheiro Beltrao
 UF=PR
@@ -17948,8 +18203,7 @@ ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4107801]
 Nome=Florai
-UF)NFSE",
-    R"NFSE(=PR
+UF=PR
 Provedor=
 [4107850]
 Nome=Flor da Serra do Sul
@@ -17978,10 +18232,12 @@ Provedor=
 Nome=Formosa do Oeste
 UF=PR
 Provedor=
-[4108304]
+[)NFSE",
+    R"NFSE(4108304]
 Nome=Foz do Iguacu
 UF=PR
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4108320]
 Nome=Francisco Alves
 UF=PR
@@ -18045,6 +18301,7 @@ Nome=Guaira
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:7571
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4108908]
 Nome=Guairaca
 UF=PR
@@ -18073,6 +18330,7 @@ Provedor=
 Nome=Guarapuava
 UF=PR
 Provedor=IPM
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4109500]
 Nome=Guaraquecaba
 UF=PR
@@ -18183,6 +18441,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Irati
 UF=PR
 Provedor=EloTech
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4110805]
 Nome=Iretama
 UF=PR
@@ -18261,6 +18520,7 @@ Provedor=
 Nome=Jaguapita
 UF=PR
 Provedor=EloTech
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4112009]
 Nome=Jaguariaiva
 UF=PR
@@ -18281,6 +18541,7 @@ Nome=Janiopolis
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:7637
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4112306]
 Nome=Japira
 UF=PR
@@ -18358,6 +18619,7 @@ Provedor=
 Nome=Laranjal
 UF=PR
 Provedor=Equiplano
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4113304]
 Nome=Laranjeiras do Sul
 UF=PR
@@ -18391,6 +18653,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Loanda
 UF=PR
 Provedor=EloTech
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4113601]
 Nome=Lobato
 UF=PR
@@ -18399,6 +18662,7 @@ Provedor=
 Nome=Londrina
 UF=PR
 Provedor=SigCorp
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4113734]
 Nome=Luiziana
 UF=PR
@@ -18427,6 +18691,7 @@ Nome=Mambore
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:7673
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4114104]
 Nome=Mandaguacu
 UF=PR
@@ -18434,14 +18699,14 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProN)NFSE",
+    R"NFSE(ameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4114203]
 Nome=Mandaguari
-UF=)NFSE",
-    R"NFSE(PR
+UF=PR
 Provedor=
 [4114302]
 Nome=Mandirituba
@@ -18484,6 +18749,7 @@ Nome=Marechal Candido Rondon
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:7683
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4114708]
 Nome=Maria Helena
 UF=PR
@@ -18492,6 +18758,7 @@ Provedor=
 Nome=Marialva
 UF=PR
 Provedor=EloTech
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4114906]
 Nome=Marilandia do Sul
 UF=PR
@@ -18506,6 +18773,7 @@ HomXMLNameSpace=http://www.equiplano.com.br/esnfs
 Nome=Marilena
 UF=PR
 Provedor=EloTech
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4115101]
 Nome=Mariluz
 UF=PR
@@ -18514,6 +18782,7 @@ Provedor=
 Nome=Maringa
 UF=PR
 Provedor=fintelISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4115309]
 Nome=Mariopolis
 UF=PR
@@ -18523,6 +18792,7 @@ Nome=Maripa
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:5487
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4115408]
 Nome=Marmeleiro
 UF=PR
@@ -18555,11 +18825,13 @@ Provedor=
 Nome=Medianeira
 UF=PR
 Provedor=EloTech
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4115853]
 Nome=Mercedes
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:5531
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4115903]
 Nome=Mirador
 UF=PR
@@ -18625,6 +18897,7 @@ Nome=Nova Cantu
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:7719
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4116901]
 Nome=Nova Esperanca
 UF=PR
@@ -18726,6 +18999,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Palmeira
 UF=PR
 Provedor=EloTech
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4117800]
 Nome=Palmital
 UF=PR
@@ -18744,6 +19018,7 @@ Provedor=
 Nome=Paraiso do Norte
 UF=PR
 Provedor=IPM
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4118105]
 Nome=Paranacity
 UF=PR
@@ -18753,6 +19028,7 @@ Nome=Paranagua
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:7745
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4118303]
 Nome=Paranapoema
 UF=PR
@@ -18829,6 +19105,7 @@ Nome=Pinhais
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:5453
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4119202]
 Nome=Pinhalao
 UF=PR
@@ -18855,6 +19132,7 @@ Provedor=
 Nome=Piraquara
 UF=PR
 Provedor=EloTech
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4119608]
 Nome=Pitanga
 UF=PR
@@ -18876,11 +19154,13 @@ HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
-HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+HomXMLNameSpace=http:)NFSE",
+    R"NFSE(//www.equiplano.com.br/esnfs
 [4119905]
 Nome=Ponta Grossa
 UF=PR
 Provedor=EloTech
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4119954]
 Nome=Pontal do Parana
 UF=PR
@@ -18934,8 +19214,8 @@ HomXMLNameSpace=http://www.equiplano.com.br/esnfs
 [4120408]
 Nome=Presidente Castelo Branco
 UF=PR
-Provedor)NFSE",
-    R"NFSE(=Betha
+Provedor=Betha
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4120507]
 Nome=Primeiro de Maio
 UF=PR
@@ -19094,6 +19374,7 @@ Provedor=
 Nome=Rolandia
 UF=PR
 Provedor=Pronim
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4122503]
 Nome=Roncador
 UF=PR
@@ -19150,6 +19431,7 @@ Nome=Santa Helena
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:7971
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4123600]
 Nome=Santa Ines
 UF=PR
@@ -19201,6 +19483,7 @@ Provedor=
 Nome=Santo Antonio da Platina
 UF=PR
 Provedor=IPM
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4124202]
 Nome=Santo Antonio do Caiua
 UF=PR
@@ -19296,6 +19579,7 @@ HomXMLNameSpace=http://www.equiplano.com.br/esnfs
 Nome=Sao Jose dos Pinhais
 UF=PR
 Provedor=Ginfes
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4125555]
 Nome=Sao Manoel do Parana
 UF=PR
@@ -19343,7 +19627,8 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.co)NFSE",
+    R"NFSE(m.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4126108]
 Nome=Sao Tome
@@ -19431,8 +19716,7 @@ Nome=Telemaco Borba
 UF=PR
 Provedor=IPM
 Versao=2.02
-ProRecepcionar=http)NFSE",
-    R"NFSE(://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -19444,6 +19728,7 @@ Nome=Terra Boa
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:7917
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4127304]
 Nome=Terra Rica
 UF=PR
@@ -19453,11 +19738,13 @@ Nome=Terra Roxa
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:7921
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4127502]
 Nome=Tibagi
 UF=PR
 Provedor=IPM
 Params=CodigoCidade:7923
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4127601]
 Nome=Tijucas do Sul
 UF=PR
@@ -19642,6 +19929,7 @@ Nome=Agrolandia
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8003
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4200309]
 Nome=Agronomica
 UF=SC
@@ -19728,7 +20016,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://)NFSE",
+    R"NFSE(www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4201109]
@@ -19758,6 +20047,7 @@ Nome=Apiuna
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:9941
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4201273]
 Nome=Arabuta
 UF=SC
@@ -19774,6 +20064,7 @@ Nome=Araquari
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8025
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4201406]
 Nome=Ararangua
 UF=SC
@@ -19799,8 +20090,7 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-w)NFSE",
-    R"NFSE(s/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -19810,6 +20100,7 @@ Nome=Ascurra
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8033
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4201802]
 Nome=Atalanta
 UF=SC
@@ -19826,6 +20117,7 @@ Nome=Aurora
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8037
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4201950]
 Nome=Balneario Arroio do Silva
 UF=SC
@@ -19834,11 +20126,13 @@ Provedor=
 Nome=Balneario Camboriu
 UF=SC
 Provedor=Publica
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4202057]
 Nome=Balneario Barra do Sul
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:5549
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4202073]
 Nome=Balneario Gaivota
 UF=SC
@@ -19863,6 +20157,7 @@ Nome=Barra Velha
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8041
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4202131]
 Nome=Bela Vista do Toldo
 UF=SC
@@ -19890,15 +20185,18 @@ Nome=Benedito Novo
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8043
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4202305]
 Nome=Biguacu
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8045
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4202404]
 Nome=Blumenau
 UF=SC
 Provedor=SimplISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4202438]
 Nome=Bocaina do Sul
 UF=SC
@@ -19972,6 +20270,7 @@ Nome=Brusque
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8055
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4203006]
 Nome=Cacador
 UF=SC
@@ -19994,6 +20293,7 @@ Provedor=
 Nome=Camboriu
 UF=SC
 Provedor=Simple
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4203253]
 Nome=Capao Alto
 UF=SC
@@ -20092,7 +20392,8 @@ Nome=Chapadao do Lageado
 UF=SC
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseW)NFSE",
+    R"NFSE(S
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20124,6 +20425,7 @@ Nome=Concordia
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8083
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4204350]
 Nome=Cordilheira Alta
 UF=SC
@@ -20181,8 +20483,7 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribu)NFSE",
-    R"NFSE(inte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4204707]
 Nome=Cunha Pora
@@ -20248,6 +20549,7 @@ Nome=Doutor Pedrinho
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:9945
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4205175]
 Nome=Entre Rios
 UF=SC
@@ -20293,6 +20595,7 @@ Provedor=
 Nome=Florianopolis
 UF=SC
 Provedor=SoftPlan
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4205431]
 Nome=Formosa do Sul
 UF=SC
@@ -20301,6 +20604,7 @@ Provedor=
 Nome=Forquilhinha
 UF=SC
 Provedor=Betha
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4205506]
 Nome=Fraiburgo
 UF=SC
@@ -20336,10 +20640,12 @@ Nome=Garuva
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8115
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4205902]
 Nome=Gaspar
 UF=SC
 Provedor=Thema
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4206009]
 Nome=Governador Celso Ramos
 UF=SC
@@ -20371,6 +20677,7 @@ Nome=Guabiruba
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8123
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4206405]
 Nome=Guaraciaba
 UF=SC
@@ -20387,6 +20694,7 @@ Nome=Guaramirim
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8127
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4206603]
 Nome=Guaruja do Sul
 UF=SC
@@ -20419,7 +20727,8 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcio)NFSE",
+    R"NFSE(nar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20451,6 +20760,7 @@ Params=CodigoCidade:8135
 Nome=Icara
 UF=SC
 Provedor=Bauhaus
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4207106]
 Nome=Ilhota
 UF=SC
@@ -20493,6 +20803,7 @@ Nome=Indaial
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8147
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4207577]
 Nome=Iomere
 UF=SC
@@ -20513,6 +20824,7 @@ Nome=Ipora do Oeste
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:9951
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4207684]
 Nome=Ipuacu
 UF=SC
@@ -20539,8 +20851,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Iraceminha
 UF=SC
 Provedor=
-[)NFSE",
-    R"NFSE(4207809]
+[4207809]
 Nome=Irani
 UF=SC
 Provedor=Betha
@@ -20611,15 +20922,18 @@ Nome=Itapoa
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:9985
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4208500]
 Nome=Ituporanga
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8167
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4208609]
 Nome=Jabora
 UF=SC
 Provedor=Betha
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4208708]
 Nome=Jacinto Machado
 UF=SC
@@ -20665,11 +20979,13 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Joinville
 UF=SC
 Provedor=Publica
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4209151]
 Nome=Jose Boiteux
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:9957
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4209177]
 Nome=Jupia
 UF=SC
@@ -20730,6 +21046,7 @@ Nome=Laurentino
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8187
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4209607]
 Nome=Lauro Muller
 UF=SC
@@ -20753,7 +21070,8 @@ Nome=Lindoia do Sul
 UF=SC
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRec)NFSE",
+    R"NFSE(epcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20764,6 +21082,7 @@ Nome=Lontras
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8195
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4210001]
 Nome=Luiz Alves
 UF=SC
@@ -20867,6 +21186,7 @@ Nome=Massaranduba
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8207
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4210704]
 Nome=Matos Costa
 UF=SC
@@ -20892,8 +21212,7 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-n)NFSE",
-    R"NFSE(ota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4211058]
 Nome=Monte Carlo
@@ -21056,6 +21375,7 @@ Nome=Palhoca
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8233
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4212007]
 Nome=Palma Sola
 UF=SC
@@ -21074,7 +21394,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=)NFSE",
+    R"NFSE(http://www.betha.com.br/e-nota-contribuinte-ws
 [4212205]
 Nome=Papanduva
 UF=SC
@@ -21176,6 +21497,7 @@ Nome=Balneario Picarras
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8251
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4212908]
 Nome=Pinhalzinho
 UF=SC
@@ -21204,6 +21526,7 @@ Nome=Pomerode
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8259
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4213302]
 Nome=Ponte Alta
 UF=SC
@@ -21224,8 +21547,7 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-)NFSE",
-    R"NFSE(ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4213401]
 Nome=Ponte Serrada
@@ -21284,6 +21606,7 @@ Nome=Presidente Getulio
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8275
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4214102]
 Nome=Presidente Nereu
 UF=SC
@@ -21319,6 +21642,7 @@ Nome=Rio das Antas
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8283
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4214508]
 Nome=Rio do Campo
 UF=SC
@@ -21328,11 +21652,13 @@ Nome=Rio do Oeste
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8287
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4214706]
 Nome=Rio dos Cedros
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8289
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4214805]
 Nome=Rio do Sul
 UF=SC
@@ -21354,6 +21680,7 @@ Nome=Rio Negrinho
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8295
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4215059]
 Nome=Rio Rufino
 UF=SC
@@ -21375,6 +21702,7 @@ Nome=Salete
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8301
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4215356]
 Nome=Saltinho
 UF=SC
@@ -21418,7 +21746,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contri)NFSE",
+    R"NFSE(buinte-ws
 [4215554]
 Nome=Santa Helena
 UF=SC
@@ -21483,6 +21812,7 @@ Provedor=
 Nome=Sao Bento do Sul
 UF=SC
 Provedor=IPM
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4215901]
 Nome=Sao Bonifacio
 UF=SC
@@ -21525,6 +21855,7 @@ Nome=Sao Francisco do Sul
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8319
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4216255]
 Nome=Sao Joao do Oeste
 UF=SC
@@ -21586,8 +21917,7 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribu)NFSE",
-    R"NFSE(inte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21741,7 +22071,8 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProNameSpace=http://www.bet)NFSE",
+    R"NFSE(ha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21769,6 +22100,7 @@ Nome=Timbo
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8357
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4218251]
 Nome=Timbo Grande
 UF=SC
@@ -21784,6 +22116,7 @@ Nome=Tres Barras
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8359
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4218350]
 Nome=Treviso
 UF=SC
@@ -21832,6 +22165,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Tubarao
 UF=SC
 Provedor=Bauhaus
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4218756]
 Nome=Tunapolis
 UF=SC
@@ -21869,6 +22203,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Urubici
 UF=SC
 Provedor=Betha
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4218954]
 Nome=Urupema
 UF=SC
@@ -21917,8 +22252,7 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contrib)NFSE",
-    R"NFSE(uinte-ws
+ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21927,16 +22261,19 @@ Nome=Videira
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8379
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4219358]
 Nome=Vitor Meireles
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:9977
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4219408]
 Nome=Witmarsum
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8381
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4219507]
 Nome=Xanxere
 UF=SC
@@ -22004,6 +22341,7 @@ Provedor=
 Nome=Agudo
 UF=RS
 Provedor=Pronim
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4300208]
 Nome=Ajuricaba
 UF=RS
@@ -22016,6 +22354,7 @@ Provedor=
 Nome=Alegrete
 UF=RS
 Provedor=Pronim
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4300455]
 Nome=Alegria
 UF=RS
@@ -22040,6 +22379,7 @@ Provedor=
 Nome=Alvorada
 UF=RS
 Provedor=IPM
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4300638]
 Nome=Amaral Ferrador
 UF=RS
@@ -22083,6 +22423,7 @@ Provedor=
 Nome=Arroio do Meio
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4301057]
 Nome=Arroio do Sal
 UF=RS
@@ -22120,12 +22461,14 @@ UF=RS
 Provedor=
 [4301552]
 Nome=Aurea
-UF=RS
+UF=RS)NFSE",
+    R"NFSE(
 Provedor=
 [4301602]
 Nome=Bage
 UF=RS
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4301636]
 Nome=Balneario Pinhal
 UF=RS
@@ -22138,6 +22481,7 @@ Provedor=
 Nome=Barao de Cotegipe
 UF=RS
 Provedor=SystemPro
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4301750]
 Nome=Barao do Triunfo
 UF=RS
@@ -22178,6 +22522,7 @@ Provedor=
 Nome=Bento Goncalves
 UF=RS
 Provedor=EloTech
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4302154]
 Nome=Boa Vista das Missoes
 UF=RS
@@ -22206,6 +22551,7 @@ Provedor=
 Nome=Bom Principio
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4302378]
 Nome=Bom Progresso
 UF=RS
@@ -22249,6 +22595,7 @@ Provedor=
 Nome=Cacapava do Sul
 UF=RS
 Provedor=Pronim
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4302907]
 Nome=Cacequi
 UF=RS
@@ -22257,10 +22604,12 @@ Provedor=
 Nome=Cachoeira do Sul
 UF=RS
 Provedor=Pronim
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4303103]
 Nome=Cachoeirinha
 UF=RS
 Provedor=IPM
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4303202]
 Nome=Cacique Doble
 UF=RS
@@ -22269,6 +22618,7 @@ Provedor=
 Nome=Caibate
 UF=RS
 Provedor=ABase
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4303400]
 Nome=Caicara
 UF=RS
@@ -22297,6 +22647,7 @@ Provedor=
 Nome=Campinas do Sul
 UF=RS
 Provedor=SystemPro
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4303905]
 Nome=Campo Bom
 UF=RS
@@ -22321,6 +22672,7 @@ Nome=Candelaria
 UF=RS
 Provedor=IPM
 Params=CodigoCidade:8581
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4304309]
 Nome=Candido Godoi
 UF=RS
@@ -22340,6 +22692,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Canela
 UF=RS
 Provedor=SystemPro
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4304507]
 Nome=Cangucu
 UF=RS
@@ -22387,10 +22740,12 @@ Provedor=
 Nome=Capitao
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4304705]
 Nome=Carazinho
 UF=RS
 Provedor=IPM
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4304713]
 Nome=Caraa
 UF=RS
@@ -22450,6 +22805,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Cerro Largo
 UF=RS
 Provedor=ABase
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4305306]
 Nome=Chapada
 UF=RS
@@ -22556,6 +22912,7 @@ Provedor=
 Nome=Cruz Alta
 UF=RS
 Provedor=ISSNet
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4306130]
 Nome=Cruzaltense
 UF=RS
@@ -22563,8 +22920,8 @@ Provedor=
 [4306205]
 Nome=Cruzeiro do Sul
 UF=RS
-Provedor=Tec)NFSE",
-    R"NFSE(nos
+Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4306304]
 Nome=David Canabarro
 UF=RS
@@ -22585,6 +22942,7 @@ Provedor=
 Nome=Dois Irmaos
 UF=RS
 Provedor=IPM
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4306429]
 Nome=Dois Irmaos das Missoes
 UF=RS
@@ -22613,6 +22971,7 @@ Provedor=
 Nome=Doutor Mauricio Cardoso
 UF=RS
 Provedor=ABase
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4306759]
 Nome=Doutor Ricardo
 UF=RS
@@ -22649,6 +23008,7 @@ Provedor=
 Nome=Erechim
 UF=RS
 Provedor=SystemPro
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4307054]
 Nome=Ernestina
 UF=RS
@@ -22681,24 +23041,29 @@ Provedor=
 Nome=Estacao
 UF=RS
 Provedor=SystemPro
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4307609]
 Nome=Estancia Velha
 UF=RS
 Provedor=IPM
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4307708]
 Nome=Esteio
 UF=RS
 Provedor=Thema
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4307807]
 Nome=Estrela
 UF=RS
 Provedor=IPM
 Params=CodigoCidade:8653
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4307815]
 Nome=Estrela Velha
 UF=RS
 Provedor=IPM
 Params=CodigoCidade:0982
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4307831]
 Nome=Eugenio de Castro
 UF=RS
@@ -22731,6 +23096,7 @@ Provedor=
 Nome=Flores da Cunha
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4308250]
 Nome=Floriano Peixoto
 UF=RS
@@ -22775,14 +23141,17 @@ Provedor=
 Nome=Gentil
 UF=RS
 Provedor=
-[4308904]
+[)NFSE",
+    R"NFSE(4308904]
 Nome=Getulio Vargas
 UF=RS
 Provedor=Pronim
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4309001]
 Nome=Girua
 UF=RS
 Provedor=ABase
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4309050]
 Nome=Glorinha
 UF=RS
@@ -22811,6 +23180,7 @@ Nome=Gravatai
 UF=RS
 Provedor=IPM
 Params=CodigoCidade:8683
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4309258]
 Nome=Guabiju
 UF=RS
@@ -22831,6 +23201,7 @@ Provedor=
 Nome=Harmonia
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4309571]
 Nome=Herveiras
 UF=RS
@@ -22839,6 +23210,7 @@ Provedor=
 Nome=Horizontina
 UF=RS
 Provedor=IPM
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4309654]
 Nome=Hulha Negra
 UF=RS
@@ -22867,15 +23239,18 @@ Provedor=
 Nome=Ibiruba
 UF=RS
 Provedor=Digifred
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4310108]
 Nome=Igrejinha
 UF=RS
 Provedor=IPM
 Params=CodigoCidade:8703
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4310207]
 Nome=Ijui
 UF=RS
 Provedor=Pronim
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4310306]
 Nome=Ilopolis
 UF=RS
@@ -22884,6 +23259,7 @@ Provedor=
 Nome=Imbe
 UF=RS
 Provedor=Thema
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4310363]
 Nome=Imigrante
 UF=RS
@@ -22947,6 +23323,7 @@ Provedor=
 Nome=Ivoti
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4310850]
 Nome=Jaboticaba
 UF=RS
@@ -23017,6 +23394,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Lajeado
 UF=RS
 Provedor=Thema
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4311429]
 Nome=Lajeado do Bugre
 UF=RS
@@ -23061,6 +23439,7 @@ Provedor=
 Nome=Marata
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4311809]
 Nome=Marau
 UF=RS
@@ -23132,6 +23511,7 @@ Provedor=
 Nome=Montenegro
 UF=RS
 Provedor=Thema
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4312427]
 Nome=Mormaco
 UF=RS
@@ -23195,6 +23575,7 @@ Provedor=
 Nome=Nova Bassano
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4312955]
 Nome=Nova Boa Vista
 UF=RS
@@ -23238,6 +23619,7 @@ Provedor=
 Nome=Nova Prata
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4313334]
 Nome=Nova Ramada
 UF=RS
@@ -23250,6 +23632,7 @@ Provedor=
 Nome=Nova Santa Rita
 UF=RS
 Provedor=IPM
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4313391]
 Nome=Novo Cabrais
 UF=RS
@@ -23284,6 +23667,7 @@ Provedor=
 Nome=Osorio
 UF=RS
 Provedor=IPM
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4313607]
 Nome=Paim Filho
 UF=RS
@@ -23312,6 +23696,7 @@ Nome=Panambi
 UF=RS
 Provedor=IPM
 Params=CodigoCidade:8781
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4313953]
 Nome=Pantano Grande
 UF=RS
@@ -23328,11 +23713,13 @@ Provedor=
 Nome=Pareci Novo
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4314050]
 Nome=Parobe
 UF=RS
 Provedor=IPM
 Params=CodigoCidade:9825
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4314068]
 Nome=Passa Sete
 UF=RS
@@ -23345,14 +23732,17 @@ Provedor=
 Nome=Passo Fundo
 UF=RS
 Provedor=Thema
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4314134]
 Nome=Paulo Bento
 UF=RS
 Provedor=SystemPro
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4314159]
 Nome=Paverama
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4314175]
 Nome=Pedras Altas
 UF=RS
@@ -23369,10 +23759,10 @@ Provedor=
 Nome=Pelotas
 UF=RS
 Provedor=Asten
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4314423]
 Nome=Picada Cafe
-UF)NFSE",
-    R"NFSE(=RS
+UF=RS
 Provedor=
 [4314456]
 Nome=Pinhal
@@ -23392,7 +23782,8 @@ UF=RS
 Provedor=
 [4314506]
 Nome=Pinheiro Machado
-UF=RS
+UF)NFSE",
+    R"NFSE(=RS
 Provedor=
 [4314548]
 Nome=Pinto Bandeira
@@ -23426,6 +23817,7 @@ Provedor=
 Nome=Portao
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4314902]
 Nome=Porto Alegre
 UF=RS
@@ -23452,6 +23844,7 @@ Provedor=
 Nome=Porto Xavier
 UF=RS
 Provedor=ABase
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4315131]
 Nome=Pouso Novo
 UF=RS
@@ -23460,6 +23853,7 @@ Provedor=
 Nome=Presidente Lucena
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4315156]
 Nome=Progresso
 UF=RS
@@ -23486,6 +23880,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4315321]
 Nome=Quevedos
 UF=RS
@@ -23588,6 +23983,7 @@ Provedor=
 Nome=Salvador do Sul
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4316600]
 Nome=Sananduva
 UF=RS
@@ -23608,6 +24004,7 @@ Provedor=
 Nome=Santa Cruz do Sul
 UF=RS
 Provedor=Thema
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4316907]
 Nome=Santa Maria
 UF=RS
@@ -23634,11 +24031,13 @@ Provedor=
 Nome=Sant'Ana do Livramento
 UF=RS
 Provedor=DBSeller
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4317202]
 Nome=Santa Rosa
 UF=RS
 Provedor=IPM
 Params=CodigoCidade:8847
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4317251]
 Nome=Santa Tereza
 UF=RS
@@ -23655,6 +24054,7 @@ Provedor=
 Nome=Santo Angelo
 UF=RS
 Provedor=ABase
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4317558]
 Nome=Santo Antonio do Palma
 UF=RS
@@ -23663,10 +24063,12 @@ Provedor=
 Nome=Santo Antonio da Patrulha
 UF=RS
 Provedor=Thema
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4317707]
 Nome=Santo Antonio das Missoes
 UF=RS
 Provedor=ABase
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4317756]
 Nome=Santo Antonio do Planalto
 UF=RS
@@ -23686,6 +24088,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Santo Cristo
 UF=RS
 Provedor=ABase
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4317954]
 Nome=Santo Expedito do Sul
 UF=RS
@@ -23710,6 +24113,7 @@ Provedor=
 Nome=Sao Gabriel
 UF=RS
 Provedor=Pronim
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4318408]
 Nome=Sao Jeronimo
 UF=RS
@@ -23761,6 +24165,7 @@ Provedor=
 Nome=Sao Jose do Sul
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4318622]
 Nome=Sao Jose dos Ausentes
 UF=RS
@@ -23769,6 +24174,7 @@ Provedor=
 Nome=Sao Leopoldo
 UF=RS
 Provedor=Thema
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4318804]
 Nome=Sao Lourenco do Sul
 UF=RS
@@ -23777,10 +24183,12 @@ Provedor=
 Nome=Sao Luiz Gonzaga
 UF=RS
 Provedor=ABase
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4319000]
 Nome=Sao Marcos
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4319109]
 Nome=Sao Martinho
 UF=RS
@@ -23828,6 +24236,7 @@ Provedor=
 Nome=Sao Sebastiao do Cai
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4319604]
 Nome=Sao Sepe
 UF=RS
@@ -23856,6 +24265,7 @@ Provedor=
 Nome=Sapiranga
 UF=RS
 Provedor=DBSeller
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4320008]
 Nome=Sapucaia do Sul
 UF=RS
@@ -23868,6 +24278,7 @@ Provedor=
 Nome=Seberi
 UF=RS
 Provedor=IPM
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4320230]
 Nome=Sede Nova
 UF=RS
@@ -23898,6 +24309,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4320453]
 Nome=Serio
 UF=RS
@@ -23938,6 +24350,7 @@ Nome=Sobradinho
 UF=RS
 Provedor=IPM
 Params=CodigoCidade:8917
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4320800]
 Nome=Soledade
 UF=RS
@@ -23950,6 +24363,7 @@ Provedor=
 Nome=Tapejara
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4321006]
 Nome=Tapera
 UF=RS
@@ -23962,6 +24376,7 @@ Provedor=
 Nome=Taquara
 UF=RS
 Provedor=Thema
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4321303]
 Nome=Taquari
 UF=RS
@@ -23971,7 +24386,8 @@ Nome=Taquarucu do Sul
 UF=RS
 Provedor=
 [4321352]
-Nome=Tavares
+No)NFSE",
+    R"NFSE(me=Tavares
 UF=RS
 Provedor=
 [4321402]
@@ -23989,6 +24405,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Terra de Areia
 UF=RS
 Provedor=Tecnos
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4321451]
 Nome=Teutonia
 UF=RS
@@ -24020,6 +24437,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Tramandai
 UF=RS
 Provedor=DBSeller
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4321626]
 Nome=Travesseiro
 UF=RS
@@ -24039,6 +24457,7 @@ HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 Nome=Tres Cachoeiras
 UF=RS
 Provedor=Fiorilli
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4321709]
 Nome=Tres Coroas
 UF=RS
@@ -24047,6 +24466,7 @@ Provedor=
 Nome=Tres de Maio
 UF=RS
 Provedor=ABase
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4321832]
 Nome=Tres Forquilhas
 UF=RS
@@ -24060,8 +24480,7 @@ Nome=Tres Passos
 UF=RS
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=htt)NFSE",
-    R"NFSE(p://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -24075,6 +24494,7 @@ Provedor=
 Nome=Triunfo
 UF=RS
 Provedor=Pronim
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4322103]
 Nome=Tucunduva
 UF=RS
@@ -24119,10 +24539,12 @@ Provedor=
 Nome=Uruguaiana
 UF=RS
 Provedor=Pronim
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4322509]
 Nome=Vacaria
 UF=RS
 Provedor=Pronim
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4322525]
 Nome=Vale Verde
 UF=RS
@@ -24143,14 +24565,17 @@ Provedor=
 Nome=Venancio Aires
 UF=RS
 Provedor=Thema
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4322707]
 Nome=Vera Cruz
 UF=RS
 Provedor=IPM
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4322806]
 Nome=Veranopolis
 UF=RS
 Provedor=Fiorilli
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4322855]
 Nome=Vespasiano Correa
 UF=RS
@@ -24218,6 +24643,7 @@ Provedor=
 Nome=Xangri-la
 UF=RS
 Provedor=Fiorilli
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5000203]
 Nome=Agua Clara
 UF=MS
@@ -24236,6 +24662,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5000708]
 Nome=Anastacio
 UF=MS
@@ -24310,6 +24737,7 @@ Provedor=
 Nome=Caarapo
 UF=MS
 Provedor=Betha
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5002605]
 Nome=Camapua
 UF=MS
@@ -24317,7 +24745,8 @@ Provedor=
 [5002704]
 Nome=Campo Grande
 UF=MS
-Provedor=
+Provedor=ISSDSF
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5002803]
 Nome=Caracol
 UF=MS
@@ -24336,6 +24765,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5003108]
 Nome=Corguinho
 UF=MS
@@ -24391,6 +24821,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5003504]
 Nome=Douradina
 UF=MS
@@ -24491,7 +24922,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://w)NFSE",
+    R"NFSE(ww.betha.com.br/e-nota-contribuinte-ws
 [5005608]
 Nome=Miranda
 UF=MS
@@ -24511,6 +24943,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Navirai
 UF=MS
 Provedor=EloTech
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5005806]
 Nome=Nioaque
 UF=MS
@@ -24525,6 +24958,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5006200]
 Nome=Nova Andradina
 UF=MS
@@ -24561,6 +24995,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5006358]
 Nome=Paranhos
 UF=MS
@@ -24588,10 +25023,12 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Ribas do Rio Pardo
 UF=MS
 Provedor=Fiorilli
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5007208]
 Nome=Rio Brilhante
 UF=MS
 Provedor=Betha
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5007307]
 Nome=Rio Negro
 UF=MS
@@ -24607,8 +25044,7 @@ ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-[5007)NFSE",
-    R"NFSE(505]
+[5007505]
 Nome=Rochedo
 UF=MS
 Provedor=
@@ -24666,6 +25102,7 @@ Provedor=
 Nome=Tres Lagoas
 UF=MS
 Provedor=Fiorilli
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5008404]
 Nome=Vicentina
 UF=MS
@@ -24765,6 +25202,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5101837]
 Nome=Boa Esperanca do Norte
 UF=MT
@@ -24783,10 +25221,12 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5102504]
 Nome=Caceres
 UF=MT
 Provedor=RLZ
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5102603]
 Nome=Campinapolis
 UF=MT
@@ -24795,6 +25235,7 @@ Provedor=
 Nome=Campo Novo do Parecis
 UF=MT
 Provedor=Coplan
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5102678]
 Nome=Campo Verde
 UF=MT
@@ -24894,6 +25335,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Cuiaba
 UF=MT
 Provedor=ISSNet
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5103437]
 Nome=Curvelandia
 UF=MT
@@ -24934,6 +25376,7 @@ Provedor=
 Nome=Guaranta do Norte
 UF=MT
 Provedor=Agili
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5104203]
 Nome=Guiratinga
 UF=MT
@@ -24941,7 +25384,8 @@ Provedor=
 [5104500]
 Nome=Indiavai
 UF=MT
-Provedor=
+)NFSE",
+    R"NFSE(Provedor=
 [5104526]
 Nome=Ipiranga do Norte
 UF=MT
@@ -24950,6 +25394,7 @@ Provedor=
 Nome=Itanhanga
 UF=MT
 Provedor=WebISS
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5104559]
 Nome=Itauba
 UF=MT
@@ -25010,10 +25455,12 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5105259]
 Nome=Lucas do Rio Verde
 UF=MT
 Provedor=Betha
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5105309]
 Nome=Luciara
 UF=MT
@@ -25030,6 +25477,7 @@ Provedor=
 Nome=Matupa
 UF=MT
 Provedor=Coplan
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5105622]
 Nome=Mirassol d'Oeste
 UF=MT
@@ -25169,6 +25617,7 @@ Provedor=
 Nome=Primavera do Leste
 UF=MT
 Provedor=RLZ
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5107065]
 Nome=Querencia
 UF=MT
@@ -25213,10 +25662,10 @@ Nome=Sao Jose do Povo
 UF=MT
 Provedor=
 [5107305]
-No)NFSE",
-    R"NFSE(me=Sao Jose do Rio Claro
+Nome=Sao Jose do Rio Claro
 UF=MT
 Provedor=Coplan
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5107354]
 Nome=Sao Jose do Xingu
 UF=MT
@@ -25233,6 +25682,7 @@ Provedor=
 Nome=Rondonopolis
 UF=MT
 Provedor=Agili
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5107701]
 Nome=Rosario Oeste
 UF=MT
@@ -25291,10 +25741,12 @@ Provedor=
 Nome=Sinop
 UF=MT
 Provedor=Coplan
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5107925]
 Nome=Sorriso
 UF=MT
 Provedor=Agili
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5107941]
 Nome=Tabapora
 UF=MT
@@ -25303,6 +25755,7 @@ Provedor=
 Nome=Tangara da Serra
 UF=MT
 Provedor=Centi
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5108006]
 Nome=Tapurah
 UF=MT
@@ -25338,6 +25791,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Varzea Grande
 UF=MT
 Provedor=Abaco
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5108501]
 Nome=Vera
 UF=MT
@@ -25451,6 +25905,7 @@ Provedor=
 Nome=Aparecida de Goiania
 UF=GO
 Provedor=ISSNet
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5201454]
 Nome=Aparecida do Rio Doce
 UF=GO
@@ -25565,7 +26020,8 @@ Provedor=
 Nome=Cachoeira de Goias
 UF=GO
 Provedor=
-[5204250]
+[52)NFSE",
+    R"NFSE(04250]
 Nome=Cachoeira Dourada
 UF=GO
 Provedor=
@@ -25632,6 +26088,7 @@ Provedor=
 Nome=Catalao
 UF=GO
 Provedor=Prodata
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5205208]
 Nome=Caturai
 UF=GO
@@ -25699,6 +26156,7 @@ Provedor=
 Nome=Crominia
 UF=GO
 Provedor=MegaSoft
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5206602]
 Nome=Cumari
 UF=GO
@@ -25731,6 +26189,7 @@ Provedor=
 Nome=Edeia
 UF=GO
 Provedor=Centi
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5207501]
 Nome=Estrela do Norte
 UF=GO
@@ -25755,6 +26214,7 @@ Provedor=
 Nome=Formosa
 UF=GO
 Provedor=Centi
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5208103]
 Nome=Formoso
 UF=GO
@@ -25783,6 +26243,7 @@ Provedor=
 Nome=Goiania
 UF=GO
 Provedor=ISSNet
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5208806]
 Nome=Goianira
 UF=GO
@@ -25829,6 +26290,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5209804]
 Nome=Hidrolina
 UF=GO
@@ -25919,6 +26381,7 @@ Provedor=
 Nome=Itumbiara
 UF=GO
 Provedor=Centi
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5211602]
 Nome=Ivolandia
 UF=GO
@@ -25950,8 +26413,7 @@ Provedor=
 [5212204]
 Nome=Jussara
 UF=GO
-Provedo)NFSE",
-    R"NFSE(r=
+Provedor=
 [5212253]
 Nome=Lagoa Santa
 UF=GO
@@ -25975,6 +26437,7 @@ Provedor=
 Nome=Mairipotaba
 UF=GO
 Provedor=MegaSoft
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5212709]
 Nome=Mambai
 UF=GO
@@ -26035,6 +26498,7 @@ Provedor=
 Nome=Morrinhos
 UF=GO
 Provedor=Prodata
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5213855]
 Nome=Morro Agudo de Goias
 UF=GO
@@ -26123,6 +26587,7 @@ Provedor=
 Nome=Padre Bernardo
 UF=GO
 Provedor=MegaSoft
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5215652]
 Nome=Palestina de Goias
 UF=GO
@@ -26194,10 +26659,12 @@ Provedor=
 Nome=Pontalina
 UF=GO
 Provedor=MegaSoft
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5218003]
 Nome=Porangatu
 UF=GO
 Provedor=Centi
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5218052]
 Nome=Porteirao
 UF=GO
@@ -26214,6 +26681,7 @@ Provedor=
 Nome=Professor Jamil
 UF=GO
 Provedor=MegaSoft
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5218508]
 Nome=Quirinopolis
 UF=GO
@@ -26234,6 +26702,7 @@ Provedor=
 Nome=Rio Verde
 UF=GO
 Provedor=Betha
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5218904]
 Nome=Rubiataba
 UF=GO
@@ -26319,7 +26788,8 @@ Nome=Sao Luiz do Norte
 UF=GO
 Provedor=
 [5220207]
-Nome=Sao Miguel do Araguaia
+Nome=)NFSE",
+    R"NFSE(Sao Miguel do Araguaia
 UF=GO
 Provedor=
 [5220264]
@@ -26338,6 +26808,7 @@ Provedor=
 Nome=Senador Canedo
 UF=GO
 Provedor=Fiorilli
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5220504]
 Nome=Serranopolis
 UF=GO
@@ -26430,6 +26901,7 @@ Provedor=
 Nome=Brasilia
 UF=DF
 Provedor=ISSNet
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [Betha]
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 [Equiplano]

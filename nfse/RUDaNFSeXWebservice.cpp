@@ -12,6 +12,7 @@
 #include "fiscal/xml/DocumentoXml.h"
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXGravarXml.h"
+#include "nfse/RUDaNFSeXParametros.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
@@ -147,7 +148,7 @@ std::string DecodificarResposta(const std::string& corpo, const net::HttpHeaders
 }
 
 TRUDaNFSeXWebservice::TRUDaNFSeXWebservice(TRUDaNFSeX& owner, TMetodo metodo, std::string url, std::string method)
-    : owner_(owner), metodo_(metodo), url_(std::move(url)), method_(std::move(method)) {
+    : owner_(owner), metodo_(metodo), url_(std::move(url)), urlProvedor_(url_), method_(std::move(method)) {
   const auto s = SufixosDe(metodo);
   arqEnv_ = s.env;
   arqResp_ = s.resp;
@@ -161,7 +162,9 @@ std::string TRUDaNFSeXWebservice::BaseURL() const {
 }
 
 #define NFSE_NAO_IMPLEMENTADO(Nome)                                                          \
-  std::string TRUDaNFSeXWebservice::Nome(const std::string&, const std::string&) {          \
+  std::string TRUDaNFSeXWebservice::Nome(const std::string& cab, const std::string& msg) {  \
+    const auto o = Operacoes.find(#Nome);                                                   \
+    if (o != Operacoes.end()) return ExecutarOperacao(o->second, cab, msg);                 \
     throw fiscal::ERUDaDFeException("Serviço não implementado para este provedor.");        \
   }
 NFSE_NAO_IMPLEMENTADO(Recepcionar)
@@ -187,6 +190,29 @@ NFSE_NAO_IMPLEMENTADO(ConsultarParam)
 NFSE_NAO_IMPLEMENTADO(ConsultarSeqRps)
 #undef NFSE_NAO_IMPLEMENTADO
 
+void TRUDaNFSeXWebservice::RecusarSemUrl() const {
+  const auto& g = owner_.Configuracoes().Geral();
+  const bool homologacao = owner_.Configuracoes().WebServices().AmbienteCodigo() == 2;
+  throw fiscal::ERUDaDFeException("O município " + (g.xMunicipio().empty() ? std::string("sem nome") : g.xMunicipio()) +
+                                  " (" + std::to_string(g.CodigoMunicipio()) + ") não tem o endereço deste serviço: " +
+                                  "falta a configuração " + (homologacao ? "Hom" : "Pro") + ChaveDaUrl(metodo_) +
+                                  " na tabela de municípios.");
+}
+
+std::string TRUDaNFSeXWebservice::ExecutarOperacao(const TOperacaoServico& o, const std::string& cab,
+                                                   const std::string& msg) {
+  url_ = o.url.empty() ? urlProvedor_ : o.url;
+  std::string corpo = msg;
+  if (!o.elemento.empty()) {
+    auto filho = [](const std::string& nome, const std::string& texto) {
+      return nome.empty() ? std::string() : "<" + nome + ">" + Escapar(texto) + "</" + nome + ">";
+    };
+    corpo = "<" + o.elemento + ">" + filho(o.cabecalho, cab) + (o.entrada.empty() ? msg : filho(o.entrada, msg)) + "</" + o.elemento + ">";
+  }
+  const std::string r = Executar(o.acao, corpo, o.respostas, o.namespaces);
+  return o.respostaEscapada ? ConteudoTexto(r) : r;
+}
+
 std::string TRUDaNFSeXWebservice::Executar(const std::string& soapAction, const std::string& mensagem,
                                            const std::vector<std::string>& respostas,
                                            const std::vector<std::string>& namespaces) {
@@ -197,6 +223,7 @@ std::string TRUDaNFSeXWebservice::ExecutarComHeader(const std::string& soapActio
                                                     const std::string& soapHeader,
                                                     const std::vector<std::string>& respostas,
                                                     const std::vector<std::string>& namespaces) {
+  if (url_.empty()) RecusarSemUrl();
   if (msgOrig_.empty()) msgOrig_ = mensagem;
   headers_.clear();
   envio_ = MontarEnvelope(mensagem, soapAction, soapHeader, namespaces);
@@ -308,18 +335,7 @@ std::string TRUDaNFSeXWebservice::ConteudoTexto(const std::string& xml) {
   return fiscal::TextoDe(doc.Raiz());
 }
 
-std::string TRUDaNFSeXWebservice::Escapar(const std::string& texto) {
-  std::string r;
-  for (char c : texto) {
-    switch (c) {
-      case '&': r += "&amp;"; break;
-      case '<': r += "&lt;"; break;
-      case '>': r += "&gt;"; break;
-      default: r += c;
-    }
-  }
-  return r;
-}
+std::string TRUDaNFSeXWebservice::Escapar(const std::string& texto) { return EscaparTags(texto); }
 
 std::string TRUDaNFSeXWebservice::GerarPrefixoArquivo() const {
   std::string p;
@@ -434,19 +450,7 @@ void TRUDaNFSeXWebservice::EnvioInterno(const std::string& soapAction, int& http
     if (internalCode != 0) throw fiscal::ERUDaDFeException(http->GetLastErrorDesc());
     retorno_ = DecodificarResposta(http->DataResp, http->HeaderResp);
     if (retorno_.empty()) throw fiscal::ERUDaDFeException("WebService retornou um XML vazio.");
-    if (httpCode < 200 || httpCode > 202) {
-      // Any other status is an error, with the service's fault text when it sent one.
-      std::string detalhe = "HTTP " + std::to_string(httpCode);
-      if (retorno_.find('<') != std::string::npos && retorno_.find('>') != std::string::npos) {
-        try {
-          fiscal::TDocumentoXml doc(retorno_);
-          if (const xmlNode* falha = xml::Achar(doc.Raiz(), "Fault")) detalhe = MensagemDaFalha(falha);
-        } catch (const std::exception&) {
-          // not XML: the status alone
-        }
-      }
-      throw fiscal::ERUDaDFeException(detalhe);
-    }
+    LevantarExcecaoHttp(httpCode);
   } catch (const std::exception& e) {
     httpCode = http->HTTPResultCode;
     internalCode = http->InternalErrorCode;
@@ -454,6 +458,20 @@ void TRUDaNFSeXWebservice::EnvioInterno(const std::string& soapAction, int& http
                                     std::to_string(httpCode) + "\r\nURL: " + url_ + "\r\n" +
                                     http->GetLastErrorDesc() + "\r\n" + e.what());
   }
+}
+
+void TRUDaNFSeXWebservice::LevantarExcecaoHttp(int httpCode) {
+  if (httpCode >= 200 && httpCode <= 202) return;
+  std::string detalhe = "HTTP " + std::to_string(httpCode);
+  if (retorno_.find('<') != std::string::npos && retorno_.find('>') != std::string::npos) {
+    try {
+      fiscal::TDocumentoXml doc(retorno_);
+      if (const xmlNode* falha = xml::Achar(doc.Raiz(), "Fault")) detalhe = MensagemDaFalha(falha);
+    } catch (const std::exception&) {
+      // not XML: the status alone
+    }
+  }
+  throw fiscal::ERUDaDFeException(detalhe);
 }
 
 void TRUDaNFSeXWebservice::ExigirCredenciais() {

@@ -5,6 +5,7 @@
 // and extraction of the answer element. Seven wrappings: SOAP 1.1, SOAP 1.2, none, REST,
 // REST with the XML, user and password in JSON, and two multipart forms. A provider
 // derives its own transport and overrides the services its municipality offers.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,19 @@
 namespace nfse {
 
 class TRUDaNFSeX;
+
+// One operation of a service stated as data: its SOAP action; the body's element, whose
+// child `entrada` carries the message escaped (the element holds the message as it is when
+// `entrada` is empty, and the body is the message when there is no element), after the
+// header message escaped in the child `cabecalho` when one is named; the path of the answer's elements, whose text is the
+// answer when `respostaEscapada`; the envelope's namespace attributes; and the
+// operation's own URL when the service has one per operation (else the provider's).
+struct TOperacaoServico {
+  std::string acao, elemento, entrada, cabecalho;
+  std::vector<std::string> respostas, namespaces;
+  bool respostaEscapada = false;
+  std::string url;
+};
 
 class TRUDaNFSeXWebservice {
  public:
@@ -30,7 +44,12 @@ class TRUDaNFSeXWebservice {
   const std::string& MimeType() const { return mimeType_; }
   const std::string& Method() const { return method_; }
 
-  // The service operations; the base refuses every one.
+  // The operations the provider states as data, by the name of the operation below
+  // ("Recepcionar", "ConsultarLote", ...).
+  std::map<std::string, TOperacaoServico> Operacoes;
+
+  // The service operations; the base runs the one stated in Operacoes and refuses any
+  // other.
   virtual std::string Recepcionar(const std::string& cab, const std::string& msg);
   virtual std::string ConsultarLote(const std::string& cab, const std::string& msg);
   virtual std::string ConsultarSituacao(const std::string& cab, const std::string& msg);
@@ -67,6 +86,8 @@ class TRUDaNFSeXWebservice {
   virtual std::string ExtrairConteudoBody(const std::string& xml);
   virtual std::string TratarXmlRetornado(const std::string& xml) { return ExtrairConteudoBody(xml); }
   std::string ExtrairRetorno(const std::string& xml, const std::vector<std::string>& respostas);
+  // Runs one operation stated as data with its header message and message.
+  std::string ExecutarOperacao(const TOperacaoServico& o, const std::string& cab, const std::string& msg);
   std::string GerarPrefixoArquivo() const;
   // The text content of an answer element (an answer carried as escaped XML).
   static std::string ConteudoTexto(const std::string& xml);
@@ -74,10 +95,18 @@ class TRUDaNFSeXWebservice {
 
  protected:
   virtual void IncluirHeaders(net::HttpHeaders& headers);
+  // An answer whose HTTP status is outside 200 to 202 is a failure: raises with the
+  // service's SOAP fault text when it sent one, else with the status. A service that
+  // answers its errors under another status with a readable body overrides this, and the
+  // body goes on to TratarXmlRetornado.
+  virtual void LevantarExcecaoHttp(int httpCode);
   void SalvarEnvio(const std::string& envelope, const std::string& dadosMsg);
   void SalvarRetornoWebService(const std::string& retorno);
   void SalvarRetornoDadosMsg(const std::string& retorno);
   void VerificarCertificado();
+  // An operation without a URL is never posted: raises naming the municipality and the
+  // table's setting that lacks.
+  [[noreturn]] void RecusarSemUrl() const;
   void EnviarDados(const std::string& soapAction);
   void EnvioInterno(const std::string& soapAction, int& httpCode, int& internalCode);
   // Raises the fault of a SOAP answer, if there is one.
@@ -88,7 +117,9 @@ class TRUDaNFSeXWebservice {
 
   TRUDaNFSeX& owner_;
   TMetodo metodo_;
-  std::string url_, method_, mimeType_, envio_, retorno_, htmlRetorno_;
+  std::string url_;
+  std::string urlProvedor_;  // the provider's URL, for the operations without their own
+  std::string method_, mimeType_, envio_, retorno_, htmlRetorno_;
   std::string arqEnv_, arqResp_;
   std::string msgOrig_;  // the message saved as sent (a service keeps its own)
   net::HttpHeaders headers_;

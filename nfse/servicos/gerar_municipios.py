@@ -63,6 +63,17 @@ REGRAS = {
     "3504503": ["NaoAssinarGerarCancelar"],
 }
 
+# Single municipalities whose provider the component assigns itself and no source table
+# carries (their addresses are in no public source).
+ATRIBUICOES = {
+    "3509502": "ISSDSF", "5002704": "ISSDSF", "2211001": "ISSDSF", "3170206": "ISSDSF",
+    "3303500": "ISSDSF", "2111300": "ISSDSF", "1501402": "Siat", "3526803": "ISSLencois",
+    "3551504": "PriMax", "3512803": "eISS", "3508108": "Facundo", "3556354": "Prescon",
+    "3556701": "Prescon",
+}
+
+SEM_ENDERECO = "; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar"
+
 NACIONAL = {
     "ProRecepcionar": "https://sefin.nfse.gov.br/SefinNacional",
     "HomRecepcionar": "https://sefin.producaorestrita.nfse.gov.br/SefinNacional",
@@ -123,6 +134,12 @@ def main():
                 c["Params"] = "AliasCidade:" + d["uri"]
         if len(homs) == 1:  # one test address for every city of the provider
             secoes_prov.setdefault(prov, {})["HomRecepcionar"] = homs.pop()
+    for codigo, prov in ATRIBUICOES.items():
+        c = cidades[codigo]
+        if c["Provedor"] and c["Provedor"] != prov:
+            raise SystemExit("%s: a source table gives %s, the assignment %s" % (codigo, c["Provedor"], prov))
+        c["Provedor"] = prov
+        origem.setdefault(codigo, "atribuicao")
     for codigo, flags in REGRAS.items():
         c = cidades[codigo]
         c["Params"] = "|".join(([c["Params"]] if c.get("Params") else []) + [f + ":" for f in flags])
@@ -136,11 +153,18 @@ def main():
     ]
     ordem = ["Nome", "UF", "Provedor", "Versao", "ProRecepcionar", "HomRecepcionar", "ProNameSpace",
              "HomNameSpace", "ProXMLNameSpace", "HomXMLNameSpace", "Params"]
+    enderecos = {}  # provider: [rows with an address, rows without]
     for codigo in sorted(cidades):
+        c = cidades[codigo]
         linhas.append("[%s]" % codigo)
         for k in ordem:
-            if k in cidades[codigo]:
-                linhas.append("%s=%s" % (k, cidades[codigo][k]))
+            if k in c:
+                linhas.append("%s=%s" % (k, c[k]))
+        if c["Provedor"]:
+            tem = bool(c.get("ProRecepcionar") or secoes_prov.get(c["Provedor"], {}).get("ProRecepcionar"))
+            enderecos.setdefault(c["Provedor"], [0, 0])[0 if tem else 1] += 1
+            if not tem:
+                linhas.append(SEM_ENDERECO)
     for prov in sorted(secoes_prov):
         linhas.append("[%s]" % prov)
         for k, v in sorted(secoes_prov[prov].items()):
@@ -156,6 +180,9 @@ def main():
     saida += ["    nullptr};", "", "}  // namespace nfse", ""]
     with open(os.path.join(AQUI, "..", "RUDaNFSeXServicosDados.cpp"), "w", encoding="utf-8") as f:
         f.write("\n".join(saida))
+    print("provedor com-endereco sem-endereco")
+    for prov in sorted(enderecos, key=str.lower):
+        print(prov, *enderecos[prov])
     com = sum(1 for c in cidades.values() if c["Provedor"])
     print("cidades", len(cidades), "com provedor", com, "provedores", len({c["Provedor"] for c in cidades.values()} - {""}),
           "por layout", sum(1 for v in origem.values() if v == "layout"), "secoes de provedor", len(secoes_prov))

@@ -7,6 +7,7 @@
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXABRASFv2.h"
 #include "nfse/RUDaNFSeXWebservice.h"
+#include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/tests/MunicipioTeste.h"
 
 namespace nfse {
@@ -215,6 +216,59 @@ TEST(ABRASFv2, LoteSincronoComDoisRps) {
   EXPECT_NE(a.c.NotasFiscais().Items(0).NFSe.Numero, a.c.NotasFiscais().Items(1).NFSe.Numero);
 }
 
+// A text that the municipality escaped once, correctly, comes back as the same text in
+// every answer that holds notes: the note is issued, read and listed, never an error.
+TEST(ABRASFv2, TextoEscapadoNaRespostaVoltaIgual) {
+  const std::string texto = "Kit <Filtro> & oleo \"5W30\"";
+  enum Operacao { unitario, sincrono, assincrono, faixa, tomados };
+  for (const auto op : {unitario, sincrono, assincrono, faixa, tomados}) {
+    Ambiente a;
+    const std::string caso = std::to_string(op);
+    if (op == faixa || op == tomados) {
+      // Two notes made from RPS the municipality keeps, the first holding the text.
+      std::string declaracao = "<InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>7</Numero><Serie>A1"
+                               "</Serie><Tipo>1</Tipo></IdentificacaoRps></Rps><Servico><Discriminacao>" +
+                               nfse_teste::Escapar(texto) + "</Discriminacao></Servico></InfDeclaracaoPrestacaoServico>";
+      const std::string lista = MunicipioV2::CompNfseDe("301", declaracao) +
+                                MunicipioV2::CompNfseDe("302", "<InfDeclaracaoPrestacaoServico/>");
+      const std::string ns = " xmlns=\"http://www.abrasf.org.br/nfse.xsd\"";
+      a.municipio.respostaFixa = op == faixa ? "<ConsultarNfseFaixaResposta" + ns + "><ListaNfse>" + lista +
+                                                   "</ListaNfse></ConsultarNfseFaixaResposta>"
+                                             : "<ConsultarNfseServicoTomadoResposta" + ns + "><ListaNfse>" + lista +
+                                                   "</ListaNfse></ConsultarNfseServicoTomadoResposta>";
+      TInfConsultaNFSe i;
+      i.tpConsulta = op == faixa ? tcPorFaixa : tcServicoTomado;
+      if (op == faixa) i.NumeroIniNFSe = i.NumeroFinNFSe = "301";
+      i.DataInicial = {{2024, 3, 1}, {}};
+      i.DataFinal = {{2024, 3, 31}, {}};
+      i.CNPJTomador = "12345678909";
+      i.CNPJPrestador = "11222333000181";
+      i.Pagina = 1;
+      a.c.ConsultarNFSeGenerico(i);
+      const auto& r = a.c.WebService().ConsultaNFSe;
+      ASSERT_EQ(r.Erros.Count(), 0u) << caso << ": " << r.Erros[0].Codigo << " " << r.Erros[0].Descricao;
+      ASSERT_EQ(a.c.NotasFiscais().Count(), 2u) << caso;
+      EXPECT_EQ(a.c.NotasFiscais().Items(0).NFSe.Numero, "301") << caso;
+      EXPECT_EQ(a.c.NotasFiscais().Items(0).NFSe.Servico.Discriminacao, texto) << caso;
+      EXPECT_EQ(a.c.NotasFiscais().Items(1).NFSe.Numero, "302") << caso;
+      continue;
+    }
+    a.NovoRps("61").Servico.Discriminacao = texto;
+    a.c.Emitir("5", op == unitario ? meUnitario : op == sincrono ? meLoteSincrono : meLoteAssincrono, false);
+    const auto& e = a.c.WebService().Emite;
+    ASSERT_EQ(e.Erros.Count(), 0u) << caso << ": " << e.Erros[0].Codigo << " " << e.Erros[0].Descricao;
+    EXPECT_TRUE(e.Sucesso) << caso;
+    EXPECT_EQ(a.municipio.Pedidos()[0].erroSchema, "") << caso;
+    ASSERT_EQ(a.c.NotasFiscais().Count(), 1u) << caso;
+    const auto& n = a.c.NotasFiscais().Items(0).NFSe;
+    EXPECT_FALSE(n.Numero.empty()) << caso;
+    EXPECT_EQ(n.Servico.Discriminacao, texto) << caso;
+    if (op == assincrono) {
+      EXPECT_EQ(a.c.WebService().ConsultaLoteRps.Situacao, "4");
+    }
+  }
+}
+
 // Errors found before sending stop the operation with their code and send nothing.
 TEST(ABRASFv2, ErrosAntesDoEnvio) {
   struct Caso {
@@ -241,17 +295,37 @@ TEST(ABRASFv2, ErrosAntesDoEnvio) {
   }
 }
 
-TEST(ABRASFv2, RpsForaDoSchemaNaoSai) {
-  Ambiente a;
-  auto& n = a.NovoRps("40");
-  n.Servico.CodigoMunicipio = "15";  // not an IBGE code
-  a.c.Emitir("", meUnitario, false);
-  const auto& e = a.c.WebService().Emite;
-  ASSERT_GE(e.Erros.Count(), 1u);
-  bool validacao = false;
-  for (const auto& x : e.Erros) validacao = validacao || x.Codigo == "X800" || x.Codigo == "X201";
-  EXPECT_TRUE(validacao);
-  EXPECT_TRUE(a.municipio.Pedidos().empty());
+// The writer's alerts stay alerts with the writer's own text: an RPS outside the schema
+// is refused by the validation (X800) and never sent; one the schema admits is sent.
+TEST(ABRASFv2, AlertasDoEscritorComSeuTexto) {
+  struct Caso {
+    const char* nome;
+    std::function<void(TNFSe&)> mudar;
+    bool enviado;
+    const char* alerta;
+  } casos[] = {
+      {"discriminacao vazia", [](TNFSe& n) { n.Servico.Discriminacao.clear(); }, false, "Nenhum valor informado"},
+      // the schema takes any number of up to 7 digits; the layout wants 7
+      {"municipio curto", [](TNFSe& n) { n.Servico.CodigoMunicipio = "15"; }, true,
+       "Tamanho menor que o mínimo permitido [15]"}};
+  for (const auto& c : casos) {
+    Ambiente a;
+    c.mudar(a.NovoRps("40"));
+    a.c.Emitir("", meUnitario, false);
+    const auto& e = a.c.WebService().Emite;
+    for (const auto& x : e.Erros) EXPECT_NE(x.Codigo, "X201") << c.nome << ": " << x.Descricao;
+    bool achado = false;
+    for (const auto& x : e.Alertas) achado = achado || x.Descricao.find(c.alerta) != std::string::npos;
+    EXPECT_TRUE(achado) << c.nome;
+    EXPECT_EQ(a.municipio.Pedidos().size(), c.enviado ? 1u : 0u) << c.nome;
+    if (c.enviado) {
+      EXPECT_EQ(e.Erros.Count(), 0u) << c.nome;
+      EXPECT_TRUE(e.Sucesso) << c.nome;
+    } else {
+      ASSERT_EQ(e.Erros.Count(), 1u) << c.nome;
+      EXPECT_EQ(e.Erros[0].Codigo, "X800") << c.nome;
+    }
+  }
 }
 
 TEST(ABRASFv2, FalhaHttpViraErroDeConexao) {
@@ -803,6 +877,155 @@ TEST(ABRASFv2, OcorrenciasDecidemOsElementos) {
   }
 }
 
+// A municipal writer that changes one step overrides that step only: the declaration's
+// Id, the RPS type and the status, each in its place and the rest as the layout writes it.
+class TNFSeW_Passos : public TNFSeW_ABRASFv2 {
+ public:
+  using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2;
+  bool id = false, tipo = false, status = false;
+
+ protected:
+  void DefinirIDDeclaracao() override {
+    if (!id) return TNFSeW_ABRASFv2::DefinirIDDeclaracao();
+    NFSe->InfID.ID = "D" + NFSe->IdentificacaoRps.Numero;
+  }
+  void GerarTipoRps() override {
+    if (!tipo) return TNFSeW_ABRASFv2::GerarTipoRps();
+    Gerador.wCampo(fiscal::tcStr, "#3", "Tipo", 1, 1, 1, "R");
+  }
+  void GerarStatus() override {
+    if (!status) return TNFSeW_ABRASFv2::GerarStatus();
+    Gerador.wCampo(fiscal::tcStr, "#5", "Status", 1, 1, 1, "N");
+  }
+};
+
+// A municipal reader whose service writes its dates as DD/MM/YYYY overrides the date steps
+// alone; the rest of the note is read as the layout reads it.
+class TNFSeR_DatasBrasileiras : public TNFSeR_ABRASFv2 {
+ public:
+  using TNFSeR_ABRASFv2::TNFSeR_ABRASFv2;
+
+ protected:
+  static rtl::DateTime Data(const _xmlNode* no, const char* nome) {
+    const std::string t = xml::Texto(no, nome);
+    if (t.size() != 10) return {};
+    return {{std::stoi(t.substr(6, 4)), std::stoi(t.substr(3, 2)), std::stoi(t.substr(0, 2))}, {}};
+  }
+  rtl::DateTime LerDataHoraCancelamento(const _xmlNode* no) override { return Data(no, "DataHora"); }
+  rtl::DateTime LerDataEmissao(const _xmlNode* no) override { return Data(no, "DataEmissao"); }
+  rtl::DateTime LerDataEmissaoRps(const _xmlNode* no) override { return Data(no, "DataEmissao"); }
+  rtl::DateTime LerCompetencia(const _xmlNode* no) override { return Data(no, "Competencia"); }
+};
+
+TEST(ABRASFv2, PassosDeDatasDoLeitorSobrescritos) {
+  Ambiente a;
+  const std::string nota =
+      "<CompNfse><Nfse><InfNfse><Numero>9</Numero><DataEmissao>05/03/2024</DataEmissao><DeclaracaoPrestacaoServico>"
+      "<InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>3</Numero><Serie>A1</Serie><Tipo>1</Tipo>"
+      "</IdentificacaoRps><DataEmissao>04/03/2024</DataEmissao><Status>1</Status></Rps><Competencia>01/03/2024"
+      "</Competencia></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico></InfNfse></Nfse>"
+      "<NfseCancelamento><Confirmacao><DataHora>06/03/2024</DataHora></Confirmacao></NfseCancelamento></CompNfse>";
+  TNFSe n;
+  TNFSeR_DatasBrasileiras r(*a.c.Provider());
+  r.NFSe = &n;
+  r.Arquivo = nota;
+  ASSERT_TRUE(r.LerXml());
+  EXPECT_EQ(n.Numero, "9");
+  EXPECT_EQ(n.IdentificacaoRps.Numero, "3");
+  EXPECT_EQ(n.DataEmissao.date, (rtl::Date{2024, 3, 5}));
+  EXPECT_EQ(n.DataEmissaoRps.date, (rtl::Date{2024, 3, 4}));
+  EXPECT_EQ(n.Competencia.date, (rtl::Date{2024, 3, 1}));
+  EXPECT_EQ(n.NfseCancelamento.DataHora.date, (rtl::Date{2024, 3, 6}));
+  EXPECT_EQ(n.SituacaoNfse, snCancelado);
+  // The layout's own reader takes none of these forms as a date.
+  TNFSe padrao;
+  TNFSeR_ABRASFv2 base(*a.c.Provider());
+  base.NFSe = &padrao;
+  base.Arquivo = nota;
+  ASSERT_TRUE(base.LerXml());
+  EXPECT_TRUE(padrao.Competencia.isNull());
+  EXPECT_TRUE(padrao.NfseCancelamento.DataHora.isNull());
+}
+
+// The substitution message is a step of its own: a provider whose service words it
+// otherwise overrides that message alone and gets the signed RPS and the message's pieces.
+class TSubstituicaoPropria : public TRUDaNFSeProviderABRASFv2 {
+ public:
+  using TRUDaNFSeProviderABRASFv2::TRUDaNFSeProviderABRASFv2;
+  using TRUDaNFSeProviderABRASFv2::PrepararSubstituiNFSe;
+  bool proprio = false;
+  TNFSeParamsResponse recebido;
+
+ protected:
+  std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo) override {
+    throw fiscal::ERUDaDFeException("sem transporte");
+  }
+  void GerarMsgDadosSubstituiNFSe(TNFSeSubstituiNFSeResponse& r, const TNFSeParamsResponse& p) override {
+    recebido = p;
+    if (!proprio) return TRUDaNFSeProviderABRASFv2::GerarMsgDadosSubstituiNFSe(r, p);
+    r.ArquivoEnvio = "<Substituir" + p.NameSpace + "><Antiga>" + r.PedCanc + "</Antiga><Nova>" + p.Xml + "</Nova></Substituir>";
+  }
+};
+
+TEST(ABRASFv2, MensagemDaSubstituicaoSobrescrita) {
+  const std::string pedido = "<Pedido><InfPedidoCancelamento><CodigoCancelamento>1</CodigoCancelamento>"
+                             "</InfPedidoCancelamento></Pedido>";
+  for (const bool proprio : {false, true}) {
+    Ambiente a;
+    a.NovoRps("80");
+    TSubstituicaoPropria p(&a.c);
+    p.Configuracao();
+    p.SetXmlNameSpace("http://www.abrasf.org.br/nfse.xsd");
+    p.ConfigMsgDados().Prefixo = "ns3";
+    p.proprio = proprio;
+    TNFSeSubstituiNFSeResponse r;
+    r.PedCanc = pedido;
+    p.PrepararSubstituiNFSe(r);
+    ASSERT_EQ(r.Erros.Count(), 0u) << r.Erros[0].Descricao;
+    EXPECT_EQ(p.recebido.TagEnvio, "SubstituirNfseEnvio");
+    EXPECT_EQ(p.recebido.Prefixo, "ns3:");
+    EXPECT_EQ(p.recebido.NameSpace, " xmlns:ns3=\"http://www.abrasf.org.br/nfse.xsd\"");
+    EXPECT_EQ(p.recebido.IdAttr, " Id=\"Sub_80\"");
+    EXPECT_NE(p.recebido.Xml.find("<Numero>80</Numero>"), std::string::npos) << p.recebido.Xml;
+    const std::string esperado =
+        proprio ? "<Substituir xmlns:ns3=\"http://www.abrasf.org.br/nfse.xsd\"><Antiga>" + pedido + "</Antiga><Nova>"
+                : "<ns3:SubstituirNfseEnvio xmlns:ns3=\"http://www.abrasf.org.br/nfse.xsd\"><ns3:SubstituicaoNfse"
+                  " Id=\"Sub_80\">" + pedido;
+    EXPECT_EQ(r.ArquivoEnvio.rfind(esperado, 0), 0u) << r.ArquivoEnvio;
+    EXPECT_NO_THROW(fiscal::TDocumentoXml{r.ArquivoEnvio}) << r.ArquivoEnvio;
+  }
+}
+
+TEST(ABRASFv2, PassosDoEscritorSobrescritos) {
+  struct Caso {
+    const char* nome;
+    bool TNFSeW_Passos::*passo;
+    const char *padrao, *sobrescrito;
+  } casos[] = {
+      {"id da declaracao", &TNFSeW_Passos::id, "<InfDeclaracaoPrestacaoServico Id=\"Dec_15A1\">",
+       "<InfDeclaracaoPrestacaoServico Id=\"D15\">"},
+      {"tipo", &TNFSeW_Passos::tipo, "<Serie>A1</Serie><Tipo>1</Tipo></IdentificacaoRps>",
+       "<Serie>A1</Serie><Tipo>R</Tipo></IdentificacaoRps>"},
+      {"status", &TNFSeW_Passos::status, "</DataEmissao><Status>1</Status></Rps>", "</DataEmissao><Status>N</Status></Rps>"}};
+  Ambiente a;
+  for (const auto& c : casos) {
+    std::string xml[2];
+    for (const bool sobrescrever : {false, true}) {
+      TNFSe n;
+      nfse_teste::PreencherRps(n, "15");
+      TNFSeW_Passos w(*a.c.Provider());
+      w.*c.passo = sobrescrever;
+      w.NFSe = &n;
+      w.VersaoNFSe = ve204;
+      ASSERT_TRUE(w.GerarXml());
+      xml[sobrescrever] = w.Gerador.ArquivoFormatoXML;
+    }
+    EXPECT_NE(xml[0].find(c.padrao), std::string::npos) << c.nome << "\n" << xml[0];
+    EXPECT_NE(xml[1].find(c.sobrescrito), std::string::npos) << c.nome << "\n" << xml[1];
+    EXPECT_EQ(xml[1].find(c.padrao), std::string::npos) << c.nome;
+  }
+}
+
 // The groups of the parties besides the taker: the intermediary and the construction
 // work, valid in the schema.
 TEST(ABRASFv2, IntermediarioEObraNoSchema) {
@@ -906,6 +1129,85 @@ TEST(ABRASFv2, QuatroComponentesEmParalelo) {
     EXPECT_FALSE(c.NotasFiscais().Items(0).NFSe.Numero.empty());
   }
   EXPECT_EQ(municipio.Pedidos().size(), static_cast<std::size_t>(kComponentes * kNotas));
+}
+
+// An HTTP error status is a failure unless the provider's transport says its service
+// answers that way; then the answer under that status is read.
+class TTransporteStatus : public TRUDaNFSeXWebserviceSoap12 {
+ public:
+  using TRUDaNFSeXWebserviceSoap12::TRUDaNFSeXWebserviceSoap12;
+  bool aceitar500 = false;
+
+ protected:
+  void LevantarExcecaoHttp(int httpCode) override {
+    if (aceitar500 && httpCode == 500) return;
+    TRUDaNFSeXWebserviceSoap12::LevantarExcecaoHttp(httpCode);
+  }
+};
+
+TEST(Transporte, StatusHttpDeErroSoPassaQuandoOProvedorDiz) {
+  const std::string corpo = "<nfse:GerarNfseRequest xmlns:nfse=\"http://nfse.abrasf.org.br\"><nfseDadosMsg>"
+                            "&lt;GerarNfseEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"/&gt;</nfseDadosMsg>"
+                            "</nfse:GerarNfseRequest>";
+  const struct {
+    int status;
+    bool comResposta, aceitar500;
+    const char* falha;  // empty: the answer is read
+  } casos[] = {{500, false, false, "Servico indisponivel"}, {500, true, false, "HTTP 500"},
+               {500, true, true, ""},                        {503, true, true, "HTTP 503"},
+               {200, false, false, ""}};
+  for (const auto& c : casos) {
+    Ambiente a;
+    a.municipio.status = c.status;
+    a.municipio.respostaComStatus = c.comResposta;
+    TTransporteStatus t(a.c, tmGerar, a.municipio.Url());
+    t.aceitar500 = c.aceitar500;
+    const std::string caso = std::to_string(c.status) + (c.aceitar500 ? " aceito" : "");
+    try {
+      const std::string r = t.Executar("http://nfse.abrasf.org.br/GerarNfse", corpo, {"GerarNfseResponse", "outputXML"}, {});
+      EXPECT_STREQ(c.falha, "") << caso;
+      EXPECT_NE(r.find("E160"), std::string::npos) << caso << ": " << r;  // the municipality's own message
+    } catch (const fiscal::ERUDaDFeException& e) {
+      EXPECT_NE(std::string(c.falha), "") << caso << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.falha), std::string::npos) << caso << ": " << e.what();
+    }
+  }
+}
+
+// A service that returns its answer escaped inside the result element: the provider's
+// transport cleans the reply with the shared steps after the base one, and the answer's
+// elements are followed below it; the base step alone leaves the escaped text.
+class TTransporteLimpeza : public TRUDaNFSeXWebserviceSoap12 {
+ public:
+  using TRUDaNFSeXWebserviceSoap12::TRUDaNFSeXWebserviceSoap12;
+  bool limpar = false;
+
+  std::string TratarXmlRetornado(const std::string& xml) override {
+    std::string r = TRUDaNFSeXWebserviceSoap12::TratarXmlRetornado(xml);
+    if (limpar) r = TirarDeclaracaoXml(DecodificarEntidades(r));
+    return r;
+  }
+};
+
+TEST(Transporte, RespostaLimpaPeloTransporteDoProvedor) {
+  const std::string corpo = "<nfse:GerarNfseRequest xmlns:nfse=\"http://nfse.abrasf.org.br\"><nfseDadosMsg>"
+                            "&lt;GerarNfseEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"/&gt;</nfseDadosMsg>"
+                            "</nfse:GerarNfseRequest>";
+  for (const bool limpar : {false, true}) {
+    Ambiente a;
+    TTransporteLimpeza t(a.c, tmGerar, a.municipio.Url());
+    t.limpar = limpar;
+    const std::string r = t.Executar("http://nfse.abrasf.org.br/GerarNfse", corpo,
+                                     {"outputXML", "GerarNfseResposta"}, {});
+    if (limpar) {
+      EXPECT_EQ(r.rfind("<GerarNfseResposta", 0), 0u) << r;
+      fiscal::TDocumentoXml doc(r);
+      EXPECT_EQ(xml::Texto(xml::Achar(doc.Raiz(), "MensagemRetorno"), "Codigo"), "E160") << r;
+    } else {
+      EXPECT_EQ(r.rfind("<outputXML", 0), 0u) << r;
+      EXPECT_NE(r.find("&lt;GerarNfseResposta"), std::string::npos) << r;
+    }
+  }
 }
 
 TEST(Transporte, EnvelopesEExtracao) {

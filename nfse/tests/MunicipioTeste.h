@@ -34,7 +34,7 @@ inline fiscal_teste::CertificadosTeste& Certs() {
 inline std::string Escapar(const std::string& t) { return nfse::TRUDaNFSeXWebservice::Escapar(t); }
 
 struct Pedido {
-  std::string operacao, dados, erroSchema;
+  std::string operacao, dados, erroSchema, caminho;
   bool assinado = false, assinaturaConfere = false;
 };
 
@@ -45,6 +45,7 @@ struct MunicipioV2 {
   std::mutex m;
   std::vector<Pedido> pedidos;
   int status = 200;            // 500: a SOAP fault
+  bool respostaComStatus = false;  // the answer itself under that status
   std::string respostaFixa;    // an answer body given by the test
   std::map<std::string, std::string> respostaDe;  // by operation, the answer body given by the test
   std::atomic<int> numero{100};
@@ -209,6 +210,11 @@ struct MunicipioV2 {
       std::lock_guard<std::mutex> g(m);
       pedidos.push_back(p);
     }
+    if (status != 200 && respostaComStatus) {
+      res.status = status;
+      res.set_content(Envelope(p.operacao, resposta), "application/soap+xml; charset=utf-8");
+      return;
+    }
     if (status != 200) {
       res.status = status;
       res.set_content("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
@@ -234,7 +240,8 @@ struct MunicipioV1 {
   int consultasSituacao = 0;
 
   MunicipioV1() {
-    s.server.Post("/v1", [this](const httplib::Request& req, httplib::Response& res) { Atender(req, res); });
+    for (const char* caminho : {"/v1", "/v1/lotes"})
+      s.server.Post(caminho, [this](const httplib::Request& req, httplib::Response& res) { Atender(req, res); });
     s.Iniciar();
   }
   std::string Url() const { return s.Url("/v1"); }
@@ -263,6 +270,7 @@ struct MunicipioV1 {
 
   void Atender(const httplib::Request& req, httplib::Response& res) {
     Pedido p;
+    p.caminho = req.path;
     std::string resposta;
     const std::string ns = " xmlns=\"http:/www.abrasf.org.br/nfse.xsd\"";
     try {

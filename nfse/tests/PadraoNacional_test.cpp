@@ -190,6 +190,24 @@ TEST(PadraoNacional, DpsAssinadoCompactadoEDevolveANota) {
   EXPECT_EQ(std::filesystem::path(a.c.NotasFiscais().Items(0).NomeArq).filename(), a.servico.chave + "-nfse.xml");
 }
 
+// The service's note holds the DPS's description as XML escapes it: read back the same.
+TEST(PadraoNacional, TextoEscapadoNaNotaVoltaIgual) {
+  AmbienteNacional a;
+  const std::string texto = "Kit <Filtro> & oleo \"5W30\"";
+  auto& nota = a.c.NotasFiscais().New();
+  nfse_teste::PreencherRps(nota.NFSe, "15");
+  nota.NFSe.IdentificacaoRps.Serie = "1";
+  nota.NFSe.Servico.Discriminacao = texto;
+  a.c.Emitir("", meAutomatico, false);
+  const auto& e = a.c.WebService().Emite;
+  ASSERT_EQ(e.Erros.Count(), 0u) << e.Erros[0].Codigo << " " << e.Erros[0].Descricao;
+  EXPECT_TRUE(e.Sucesso);
+  EXPECT_EQ(a.servico.erroSchema, "");
+  ASSERT_EQ(a.c.NotasFiscais().Count(), 1u);
+  EXPECT_EQ(a.c.NotasFiscais().Items(0).NFSe.Numero, "77");
+  EXPECT_EQ(a.c.NotasFiscais().Items(0).NFSe.Servico.Discriminacao, texto);
+}
+
 // dhEmi carries the offset of the provider's state at the moment of issue, by the
 // configured detection; the DPS stays schema-valid with each.
 TEST(PadraoNacional, DataDeEmissaoComOFusoDoEstado) {

@@ -76,6 +76,35 @@ TEST(ProviderProprio, LoteComDoisNamespacesEPrefixos) {
   EXPECT_TRUE(std::filesystem::exists(a.c.WebService().Gerar.NomeArq)) << a.c.WebService().Gerar.NomeArq;
 }
 
+// Every prefix the lot writes is declared: with one namespace for the lot and the RPS,
+// the RPS prefix gets its own declaration, and the lot is well-formed with its elements in
+// that namespace.
+TEST(ProviderProprio, PrefixosDeclaradosComUmNamespace) {
+  struct Caso {
+    const char *prefixo, *prefixoTS, *nameSpace, *prefixo2;
+  } casos[] = {{"e", "t", " xmlns:e=\"urn:um\" xmlns:t=\"urn:um\"", "t:"},
+               {"e", "e", " xmlns:e=\"urn:um\"", "e:"},
+               {"", "t", " xmlns=\"urn:um\" xmlns:t=\"urn:um\"", "t:"},
+               {"", "", " xmlns=\"urn:um\"", ""}};
+  for (const auto& c : casos) {
+    AmbienteProprio a;
+    auto& m = a.c.Provider()->ConfigMsgDados();
+    m.Prefixo = c.prefixo;
+    m.PrefixoTS = c.prefixoTS;
+    m.LoteRps.xmlns = m.XmlRps.xmlns = "urn:um";
+    nfse_teste::PreencherRps(a.c.NotasFiscais().New().NFSe, "8");
+    a.c.GerarLote("6", 50, meLoteAssincrono);
+    const std::string caso = std::string(c.prefixo) + "/" + c.prefixoTS;
+    ASSERT_EQ(a.c.WebService().Gerar.Erros.Count(), 0u) << caso << ": " << a.c.WebService().Gerar.Erros[0].Descricao;
+    EXPECT_EQ(ultimoLote.NameSpace, c.nameSpace) << caso;
+    EXPECT_EQ(ultimoLote.Prefixo2, c.prefixo2) << caso;
+    const std::string lote = "<" + ultimoLote.Prefixo + "Lote" + ultimoLote.NameSpace + ">" + ultimoLote.Xml + "</" +
+                             ultimoLote.Prefixo + "Lote>";
+    fiscal::TDocumentoXml doc(lote);
+    EXPECT_EQ(fiscal::NamespaceDe(xml::Achar(doc.Raiz(), "Rps")), "urn:um") << caso << "\n" << lote;
+  }
+}
+
 TEST(ProviderProprio, ServicosNaoOferecidosSaoRecusados) {
   AmbienteProprio a;
   TInfCancelamento inf;

@@ -1,5 +1,7 @@
 // A municipal provider on the ABRASF v1 layout, written as every municipal provider file
-// is: its settings as data, its SOAP 1.1 transport, and its registration.
+// is: its settings as data, its SOAP 1.1 operations as data, and its registration.
+#include <map>
+
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXABRASFv1.h"
 #include "nfse/RUDaNFSeXProviderManager.h"
@@ -9,26 +11,25 @@
 namespace nfse {
 namespace {
 
-class TTesteV1Webservice : public TRUDaNFSeXWebserviceSoap11 {
- public:
-  using TRUDaNFSeXWebserviceSoap11::TRUDaNFSeXWebserviceSoap11;
-  std::string Recepcionar(const std::string&, const std::string& msg) override { return Chamar("RecepcionarLoteRps", msg); }
-  std::string ConsultarSituacao(const std::string&, const std::string& msg) override {
-    return Chamar("ConsultarSituacaoLoteRps", msg);
+// The service's operations as data: each an element named after it, the message escaped in
+// inputXML, the answer escaped in outputXML.
+std::map<std::string, TOperacaoServico> OperacoesTesteV1() {
+  std::map<std::string, TOperacaoServico> t;
+  for (const auto& [nome, operacao] : std::map<std::string, std::string>{{"Recepcionar", "RecepcionarLoteRps"},
+                                                                         {"ConsultarSituacao", "ConsultarSituacaoLoteRps"},
+                                                                         {"ConsultarLote", "ConsultarLoteRps"},
+                                                                         {"ConsultarNFSePorRps", "ConsultarNfsePorRps"},
+                                                                         {"Cancelar", "CancelarNfse"}}) {
+    auto& o = t[nome];
+    o.acao = "http://ws.teste.gov/" + operacao;
+    o.elemento = "ws:" + operacao;
+    o.entrada = "inputXML";
+    o.respostas = {operacao + "Response", "outputXML"};
+    o.namespaces = {"xmlns:ws=\"http://ws.teste.gov\""};
+    o.respostaEscapada = true;
   }
-  std::string ConsultarLote(const std::string&, const std::string& msg) override { return Chamar("ConsultarLoteRps", msg); }
-  std::string ConsultarNFSePorRps(const std::string&, const std::string& msg) override {
-    return Chamar("ConsultarNfsePorRps", msg);
-  }
-  std::string Cancelar(const std::string&, const std::string& msg) override { return Chamar("CancelarNfse", msg); }
-
- private:
-  std::string Chamar(const std::string& operacao, const std::string& msg) {
-    const std::string corpo = "<ws:" + operacao + "><inputXML>" + Escapar(msg) + "</inputXML></ws:" + operacao + ">";
-    return ConteudoTexto(Executar("http://ws.teste.gov/" + operacao, corpo, {operacao + "Response", "outputXML"},
-                                  {"xmlns:ws=\"http://ws.teste.gov\""}));
-  }
-};
+  return t;
+}
 
 class TRUDaNFSeProviderTesteV1 : public TRUDaNFSeProviderABRASFv1 {
  public:
@@ -43,7 +44,9 @@ class TRUDaNFSeProviderTesteV1 : public TRUDaNFSeProviderABRASFv1 {
 
  protected:
   std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
-    return std::make_unique<TTesteV1Webservice>(Owner(), metodo, GetWebServiceURL(metodo));
+    auto t = std::make_unique<TRUDaNFSeXWebserviceSoap11>(Owner(), metodo, GetWebServiceURL(metodo));
+    t->Operacoes = OperacoesTesteV1();
+    return t;
   }
 };
 

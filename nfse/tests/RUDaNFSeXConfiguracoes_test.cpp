@@ -108,6 +108,41 @@ TEST(EscolhaDoMunicipio, TabelaEmbutida) {
   EXPECT_GE(secoes, 5571u);
 }
 
+// Municipalities the component assigns itself have their provider in the built-in table,
+// and a row with no public address says so under its section.
+TEST(EscolhaDoMunicipio, AtribuicoesDaTabelaEmbutida) {
+  fiscal_teste::Instalacao inst;
+  TRUDaNFSeX c;
+  auto& g = c.Configuracoes().Geral();
+  const std::string tabela = TabelaMunicipiosEmbutida();
+  const struct {
+    int codigo;
+    const char* nome;
+    const char* provedor;
+  } casos[] = {{3509502, "Campinas", "ISSDSF"},          {5002704, "Campo Grande", "ISSDSF"},
+               {2211001, "Teresina", "ISSDSF"},          {3170206, "Uberlandia", "ISSDSF"},
+               {3303500, "Nova Iguacu", "ISSDSF"},       {2111300, "Sao Luis", "ISSDSF"},
+               {1501402, "Belem", "Siat"},               {3526803, "Lencois Paulista", "ISSLencois"},
+               {3551504, "Serrana", "PriMax"},           {3512803, "Cosmopolis", "eISS"},
+               {3508108, "Buritama", "Facundo"},         {3556354, "Vargem", "Prescon"},
+               {3556701, "Vinhedo", "Prescon"}};
+  for (const auto& caso : casos) {
+    try {
+      g.setCodigoMunicipio(caso.codigo);
+    } catch (const fiscal::ERUDaDFeException&) {
+      // no class serves the provider here: the table's row was read all the same
+    }
+    EXPECT_EQ(g.xMunicipio(), caso.nome) << caso.codigo;
+    EXPECT_EQ(g.xProvedor(), caso.provedor) << caso.codigo;
+    const auto secao = tabela.find("\n[" + std::to_string(caso.codigo) + "]\n");
+    ASSERT_NE(secao, std::string::npos) << caso.codigo;
+    const auto fim = tabela.find("\n[", secao + 1);
+    EXPECT_NE(tabela.substr(secao, fim - secao).find("; no public source gives this municipality's address"),
+              std::string::npos)
+        << caso.codigo;
+  }
+}
+
 TEST(ConfiguracaoNFSe, IniGuardaTudoECredenciaisSelados) {
   Instalacao inst;
   const auto arquivo = inst.dir / "vorlen.ini";

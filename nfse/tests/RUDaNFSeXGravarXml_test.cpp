@@ -66,20 +66,42 @@ TEST(GravarXml, TipoDoTextoEEntidadesELink) {
   const std::pair<const char*, int> inteiros[] = {{"n", 42}, {"s", -7}, {"p", 3}, {"x", 12},
                                                    {"v", 0},  {"g", 0},  {"m", 0}, {"ausente", 0}};
   for (const auto& [nome, valor] : inteiros) EXPECT_EQ(xml::Inteiro(doc.Raiz(), nome), valor) << nome;
-  // Escaped markup becomes elements; a "<" of the text itself stays escaped, so the
-  // result still parses and keeps the text.
+  // A payload that is an escaped document becomes elements in its place; a text value,
+  // whatever characters it escapes, stays the same text.
   const struct {
-    const char *entrada, *saida, *texto;
+    const char *entrada, *saida, *caminho, *texto;
   } normatizados[] = {
-      {"<a>&lt;b&gt;S&atilde;o &amp; Cia&lt;/b&gt;</a>", "<a><b>São &amp; Cia</b></a>", "São & Cia"},
-      {"<a><b>Valor &lt; 10 &amp; mais</b></a>", "<a><b>Valor &lt; 10 &amp; mais</b></a>", "Valor < 10 & mais"},
-      {"<a>&lt;b&gt;x &amp;lt; 5&lt;/b&gt;</a>", "<a><b>x &lt; 5</b></a>", "x < 5"},
-      {"<a><b>1&lt;2</b></a>", "<a><b>1&lt;2</b></a>", "1<2"}};
+      {"<a>&lt;b&gt;&lt;c&gt;S&atilde;o &amp; Cia&lt;/c&gt;&lt;/b&gt;</a>", "<a><b><c>São &amp; Cia</c></b></a>", "b/c",
+       "São & Cia"},
+      {"<a><b>Valor &lt; 10 &amp; mais</b></a>", "<a><b>Valor &lt; 10 &amp; mais</b></a>", "b", "Valor < 10 & mais"},
+      {"<a>&lt;b&gt;&lt;c&gt;x &amp;lt; 5&lt;/c&gt;&lt;/b&gt;</a>", "<a><b><c>x &lt; 5</c></b></a>", "b/c", "x < 5"},
+      {"<a><b>1&lt;2</b></a>", "<a><b>1&lt;2</b></a>", "b", "1<2"},
+      // escaped once by the municipality, correctly: never turned into markup
+      {"<a><b>Kit &lt;Filtro&gt; &amp; óleo</b></a>", "<a><b>Kit &lt;Filtro&gt; &amp; óleo</b></a>", "b",
+       "Kit <Filtro> & óleo"},
+      {"<a><b>&lt;Filtro&gt;</b></a>", "<a><b>&lt;Filtro&gt;</b></a>", "b", "<Filtro>"},
+      {"<a><b>&lt;i&gt;negrito&lt;/i&gt;</b></a>", "<a><b>&lt;i&gt;negrito&lt;/i&gt;</b></a>", "b", "<i>negrito</i>"},
+      // a payload with its declaration, and the answer inside it keeping its own escapes
+      {"<r><outputXML>&lt;?xml version=\"1.0\"?&gt;&lt;Resp&gt;&lt;d&gt;A &amp;amp; B &amp;lt;1&amp;gt;&lt;/d&gt;&lt;/Resp&gt;"
+       "</outputXML></r>",
+       "<r><outputXML><Resp><d>A &amp; B &lt;1&gt;</d></Resp></outputXML></r>", "outputXML/Resp/d", "A & B <1>"},
+      // a whole answer sent escaped, and bare ampersands and HTML letters of a sloppy one
+      {"&lt;a&gt;&lt;b&gt;Jo&amp;atilde;o &amp;amp; Filho&lt;/b&gt;&lt;/a&gt;", "<a><b>João &amp; Filho</b></a>", "b",
+       "João & Filho"},
+      {"<a><b>Pe&ccedil;as & Cia</b></a>", "<a><b>Peças &amp; Cia</b></a>", "b", "Peças & Cia"}};
   for (const auto& c : normatizados) {
     const std::string saida = r.NormatizarXml(c.entrada);
     EXPECT_EQ(saida, c.saida) << c.entrada;
     fiscal::TDocumentoXml lido(saida);
-    EXPECT_EQ(xml::Texto(lido.Raiz(), "b"), c.texto) << c.entrada;
+    const _xmlNode* no = lido.Raiz();
+    std::string caminho = c.caminho;
+    for (std::size_t p = 0; no && p <= caminho.size();) {
+      const auto q = std::min(caminho.find('/', p), caminho.size());
+      no = xml::Filho(no, caminho.substr(p, q - p));
+      p = q + 1;
+    }
+    ASSERT_NE(no, nullptr) << c.entrada;
+    EXPECT_EQ(fiscal::TextoDe(no), c.texto) << c.entrada;
   }
   TNFSe n;
   r.NFSe = &n;
