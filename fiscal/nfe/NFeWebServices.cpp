@@ -596,7 +596,9 @@ bool TNFeConsulta::TratarResposta() {
         break;
       }
   }
-  // A cancellation registered for the note: its protocol is the query's.
+  // A cancellation of the older layouts, or one registered for the note by event: its
+  // protocol is the query's.
+  if (Retorno.retCancNFe.cStat > 0) Protocolo = Retorno.retCancNFe.nProt;
   for (const auto& ev : Retorno.procEventoNFe)
     if (ev.RetInfEvento.tpEventoTexto == "110111" || ev.RetInfEvento.tpEventoTexto == "110112") {
       Protocolo = ev.RetInfEvento.nProt;

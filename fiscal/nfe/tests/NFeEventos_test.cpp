@@ -73,6 +73,17 @@ TEST(Evento, CancelamentoRegistraEGuardaOProcEvento) {
   EXPECT_EQ(a.nfe.WebServices().Consulta.Protocolo, e.RetInfEvento.nProt);
   EXPECT_NE(e.RetInfEvento.nProt, nProtNota);
   EXPECT_EQ(a.nfe.NotasFiscais[0].NFe().procNFe.nProt, e.RetInfEvento.nProt);
+  // The query's event is read whole: the signed request and the authority's result.
+  const auto& consultados = a.nfe.WebServices().Consulta.Retorno.procEventoNFe;
+  ASSERT_EQ(consultados.size(), 1u);
+  EXPECT_EQ(consultados[0].InfEvento.id, e.InfEvento.id);
+  EXPECT_EQ(consultados[0].InfEvento.tpEvento, teCancelamento);
+  EXPECT_EQ(consultados[0].InfEvento.detEvento.xJust, "CLIENTE DESISTIU DA COMPRA");
+  EXPECT_EQ(consultados[0].InfEvento.detEvento.nProt, nProtNota);
+  EXPECT_EQ(consultados[0].RetInfEvento.cOrgao, 35);
+  EXPECT_EQ(consultados[0].RetInfEvento.xEvento, e.RetInfEvento.xEvento);
+  EXPECT_FALSE(consultados[0].RetInfEvento.xEvento.empty());
+  EXPECT_EQ(consultados[0].RetInfEvento.XML.rfind("<retEvento", 0), 0u);
   // The note's file stays the signed note with its authorisation; the note and its
   // cancellation are saved together beside it.
   const std::string nota = testing_support::readFile(a.nfe.NotasFiscais[0].CalcularNomeArquivoCompleto());
