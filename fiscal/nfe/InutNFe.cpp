@@ -25,6 +25,19 @@ std::string DocumentoLido(TLeitor& l, int cUF) {
   return doc;
 }
 
+// The range a request or an answer names (TInutNFe, TRetInutNFe), read from the
+// reader's group.
+template <class T>
+void LerFaixa(TLeitor& l, T& alvo) {
+  alvo.cUF = CampoInteiro(l, "cUF");
+  alvo.ano = CampoInteiro(l, "ano");
+  alvo.CNPJ = DocumentoLido(l, alvo.cUF);
+  alvo.modelo = CampoInteiro(l, "mod");
+  alvo.serie = CampoInteiro(l, "serie");
+  alvo.nNFIni = CampoInteiro(l, "nNFIni");
+  alvo.nNFFin = CampoInteiro(l, "nNFFin");
+}
+
 }  // namespace
 
 std::string TInutNFe::CalcularId() const {
@@ -84,13 +97,7 @@ bool TInutNFe::LerXMLFromString(const std::string& texto) {
       Versao = l.rAtributo("versao");
       bool ok = true;
       tpAmb = StrToTipoAmbiente(ok, CampoTexto(l, "tpAmb"));
-      cUF = CampoInteiro(l, "cUF");
-      ano = CampoInteiro(l, "ano");
-      CNPJ = DocumentoLido(l, cUF);
-      modelo = CampoInteiro(l, "mod");
-      serie = CampoInteiro(l, "serie");
-      nNFIni = CampoInteiro(l, "nNFIni");
-      nNFFin = CampoInteiro(l, "nNFFin");
+      LerFaixa(l, *this);
       xJust = CampoTexto(l, "xJust");
     }
     if (!l.rExtrai(1, "Signature").empty()) {
@@ -136,13 +143,7 @@ bool TRetInutNFe::LerXml(const std::string& xml) {
     verAplic = CampoTexto(l, "verAplic");
     cStat = CampoInteiro(l, "cStat");
     xMotivo = CampoTexto(l, "xMotivo");
-    cUF = CampoInteiro(l, "cUF");
-    ano = CampoInteiro(l, "ano");
-    CNPJ = DocumentoLido(l, cUF);
-    modelo = CampoInteiro(l, "mod");
-    serie = CampoInteiro(l, "serie");
-    nNFIni = CampoInteiro(l, "nNFIni");
-    nNFFin = CampoInteiro(l, "nNFFin");
+    LerFaixa(l, *this);
     dhRecbto = CampoDataHora(l, "dhRecbto");
     nProt = CampoTexto(l, "nProt");
     xJust = !l.rExtrai(1, "infInut").empty() ? CampoTexto(l, "xJust") : std::string();
