@@ -316,8 +316,9 @@ double RealDe(const std::string& texto) {
 }
 }  // namespace
 
-bool TEventoNFe::LerXMLFromString(const std::string& xml) {
-  TItemEvento& item = New();
+bool TEventoNFe::LerXMLFromString(const std::string& xml) { return LerEventoProcessado(xml, New()); }
+
+bool LerEventoProcessado(const std::string& xml, TItemEvento& item) {
   item.XML = xml;
   try {
     TLeitor l;

@@ -147,6 +147,11 @@ class TRetEnvEvento {
   bool LerXml(const std::string& xml);
 };
 
+// Reads a stored event (evento, or procEventoNFe with its result) into `item`: the event
+// with its detail, and its result when the text carries one. False when the text cannot
+// be read; what was read before stays in the item.
+bool LerEventoProcessado(const std::string& xml, TItemEvento& item);
+
 // procEventoNFe of a signed event and its result element.
 std::string GerarProcEventoNFe(const std::string& eventoAssinado, const std::string& retEvento,
                                const std::string& versao = "1.00");

@@ -596,7 +596,9 @@ bool TNFeConsulta::TratarResposta() {
         break;
       }
   }
-  // A cancellation registered for the note: its protocol is the query's.
+  // A cancellation of the older layouts, or one registered for the note by event: its
+  // protocol is the query's.
+  if (Retorno.retCancNFe.cStat > 0) Protocolo = Retorno.retCancNFe.nProt;
   for (const auto& ev : Retorno.procEventoNFe)
     if (ev.RetInfEvento.tpEventoTexto == "110111" || ev.RetInfEvento.tpEventoTexto == "110112") {
       Protocolo = ev.RetInfEvento.nProt;
@@ -680,7 +682,19 @@ void TNFeInutilizacao::DefinirDadosMsg() {
   Pedido.Versao = VersaoServico;
   Pedido.tpAmb = conf_->WebServices().Ambiente;
   if (Pedido.cUF == 0) Pedido.cUF = conf_->WebServices().UFCodigo();
-  AssinarDadosMsg(Pedido.GerarXML(), "inutNFe", "infInut", "Falha ao assinar Inutilização Nota Fiscal Eletrônica ");
+  const auto& geral = nfe_->Configuracoes().Geral();
+  Pedido.Opcoes.FormatoAlerta = geral.FormatoAlerta();
+  Pedido.Opcoes.RetirarAcentos = geral.RetirarAcentos;
+  Pedido.Opcoes.RetirarEspacos = geral.RetirarEspacos;
+  const std::string pedido = Pedido.GerarXML();
+  // What the writer found wrong (identifier, range, issuer document) stops the request
+  // before it is signed or sent.
+  if (!Pedido.Alertas.empty()) {
+    std::string alertas;
+    for (const std::string& a : Pedido.Alertas) alertas += "\r\n" + a;
+    throw ERUDaNFeException("Falha na validação dos dados da Inutilização: " + Pedido.ID() + alertas);
+  }
+  AssinarDadosMsg(pedido, "inutNFe", "infInut", "Falha ao assinar Inutilização Nota Fiscal Eletrônica ");
   DadosMsg = SemDeclaracao(DadosMsg);
   XMLAssinado = DadosMsg;
   ValidarPedido(DadosMsg, ArquivoSchema("inutNFe"));

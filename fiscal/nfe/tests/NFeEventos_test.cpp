@@ -73,6 +73,17 @@ TEST(Evento, CancelamentoRegistraEGuardaOProcEvento) {
   EXPECT_EQ(a.nfe.WebServices().Consulta.Protocolo, e.RetInfEvento.nProt);
   EXPECT_NE(e.RetInfEvento.nProt, nProtNota);
   EXPECT_EQ(a.nfe.NotasFiscais[0].NFe().procNFe.nProt, e.RetInfEvento.nProt);
+  // The query's event is read whole: the signed request and the authority's result.
+  const auto& consultados = a.nfe.WebServices().Consulta.Retorno.procEventoNFe;
+  ASSERT_EQ(consultados.size(), 1u);
+  EXPECT_EQ(consultados[0].InfEvento.id, e.InfEvento.id);
+  EXPECT_EQ(consultados[0].InfEvento.tpEvento, teCancelamento);
+  EXPECT_EQ(consultados[0].InfEvento.detEvento.xJust, "CLIENTE DESISTIU DA COMPRA");
+  EXPECT_EQ(consultados[0].InfEvento.detEvento.nProt, nProtNota);
+  EXPECT_EQ(consultados[0].RetInfEvento.cOrgao, 35);
+  EXPECT_EQ(consultados[0].RetInfEvento.xEvento, e.RetInfEvento.xEvento);
+  EXPECT_FALSE(consultados[0].RetInfEvento.xEvento.empty());
+  EXPECT_EQ(consultados[0].RetInfEvento.XML.rfind("<retEvento", 0), 0u);
   // The note's file stays the signed note with its authorisation; the note and its
   // cancellation are saved together beside it.
   const std::string nota = testing_support::readFile(a.nfe.NotasFiscais[0].CalcularNomeArquivoCompleto());
@@ -216,6 +227,31 @@ TEST(Inutilizacao, FaixaHomologadaEGuardada) {
   std::string erros;
   EXPECT_TRUE(ValidarXMLComSchema(testing_support::readFile(procs[0]), kSchemas + "procInutNFe_v4.00.xsd", erros))
       << erros;
+  // The stored voiding loads back whole: the request, its signature and the answer.
+  const std::string guardado = testing_support::readFile(procs[0]);
+  TInutNFe lido;
+  ASSERT_TRUE(lido.LerXML(procs[0].string()));
+  EXPECT_EQ(lido.ID(), ws.Pedido.ID());
+  EXPECT_EQ(lido.CNPJ, "11222333000181");
+  EXPECT_EQ(lido.cUF, 35);
+  EXPECT_EQ(lido.ano, 25);
+  EXPECT_EQ(lido.modelo, 55);
+  EXPECT_EQ(lido.serie, 1);
+  EXPECT_EQ(lido.nNFIni, 10);
+  EXPECT_EQ(lido.nNFFin, 20);
+  EXPECT_EQ(lido.xJust, "123456789012345");
+  EXPECT_EQ(lido.XML, guardado);
+  EXPECT_EQ(lido.signature.URI, "#" + ws.Pedido.ID());
+  for (const std::string* v : {&lido.signature.DigestValue, &lido.signature.SignatureValue,
+                               &lido.signature.X509Certificate}) {
+    EXPECT_FALSE(v->empty());
+    EXPECT_NE(guardado.find(*v), std::string::npos);
+  }
+  EXPECT_EQ(lido.RetInutNFe.cStat, 102);
+  EXPECT_EQ(lido.RetInutNFe.nProt, ws.Protocolo);
+  EXPECT_EQ(lido.RetInutNFe.Id, ws.Pedido.ID());
+  EXPECT_EQ(lido.RetInutNFe.xJust, "123456789012345");
+  EXPECT_EQ(lido.RetInutNFe.nNFFin, 20);
   // The same range again is refused by the authority (563).
   const std::string erro = Falhou([&] { a.nfe.Inutilizar("11222333000181", "123456789012345", 2025, 1, 10, 20); });
   EXPECT_NE(erro.find(fiscal_teste::TextoCStat(563)), std::string::npos) << erro;
@@ -224,6 +260,28 @@ TEST(Inutilizacao, FaixaHomologadaEGuardada) {
             "CNPJ: 11222333000182, inválido.");
   EXPECT_EQ(a.estado.Contar("NFeInutilizacao4"), 2);
   SemErros(a.estado);
+}
+
+// What the request's writer finds wrong is refused before anything is signed or sent,
+// with the writer's own alert.
+TEST(Inutilizacao, AlertasDoPedidoAntesDeEnviar) {
+  struct Caso {
+    const char* documento;
+    int inicial, final;
+    const char* alerta;
+  };
+  const Caso casos[] = {
+      {"11.222.333/0001-81", 20, 10, "O numero final não pode ser menor que o inicial"},
+      {"123.456.789-09", 1, 2, "ID de inutilização inválido"},
+  };
+  for (const Caso& c : casos) {
+    AmbienteNFe a;
+    const std::string erro =
+        Falhou([&] { a.nfe.Inutilizar(c.documento, "NUMERACAO PULADA POR FALHA", 2025, 1, c.inicial, c.final); });
+    EXPECT_NE(erro.find(c.alerta), std::string::npos) << erro;
+    EXPECT_EQ(a.estado.Contar("NFeInutilizacao4"), 0) << c.alerta;
+    EXPECT_TRUE(a.nfe.WebServices().Inutilizacao.XMLAssinado.empty()) << c.alerta;
+  }
 }
 
 TEST(Distribuicao, NsuDeQuinzeDigitosENomesSeguros) {
