@@ -3,10 +3,16 @@
 // editors apply alike, each on its own screen: a field whose right the role lacks is made
 // read-only, so that neither typing nor the field's keys (the discount's P, the customer's
 // F1) change its value.
-#include <functional>
 #include <string>
 
 class QWidget;
+
+namespace db {
+class Connection;
+}
+namespace acesso {
+class PermissoesTela;
+}
 
 namespace vendas {
 
@@ -19,10 +25,20 @@ struct CamposComDireito {
   QWidget* descontoItemV;
 };
 
+// The functions these fields ask, of the screen that shows them.
+inline constexpr const char* kFuncaoAltCliente = "Funcao Alt. Cliente";
+inline constexpr const char* kFuncaoAltData = "Funcao Alt. Data";
+inline constexpr const char* kFuncaoDescontoGeral = "Funcao Perm. Desconto Geral";
+inline constexpr const char* kFuncaoDescontoItem = "Funcao Perm. Desconto no Item";
+inline constexpr const char* kFuncoesDireitosCampos[] = {kFuncaoAltCliente, kFuncaoAltData, kFuncaoDescontoGeral,
+                                                         kFuncaoDescontoItem};
+
 // Disables the customer and the plate while altering without "Funcao Alt. Cliente", the
 // date without "Funcao Alt. Data", the header discount without "Funcao Perm. Desconto
-// Geral" and both item discounts without "Funcao Perm. Desconto no Item". `tem` answers a
-// right silently for the screen. Enables nothing: a field it leaves keeps its state.
-void AplicaDireitosCampos(const CamposComDireito& c, bool alterando, const std::function<bool(const std::string&)>& tem);
+// Geral" and both item discounts without "Funcao Perm. Desconto no Item", each asked
+// silently of the screen `tela` (or through the screen's own rights). Enables nothing: a
+// field it leaves keeps its state.
+void AplicaDireitosCampos(const CamposComDireito& c, bool alterando, db::Connection& conn, const std::string& tela);
+void AplicaDireitosCampos(const CamposComDireito& c, bool alterando, acesso::PermissoesTela& direitos);
 
 }  // namespace vendas

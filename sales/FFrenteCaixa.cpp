@@ -732,7 +732,7 @@ void TF_FrenteCaixa::abreQrys() {
     DBVeiculo->setEnabled(true);
     CbCliente->setEnabled(true);
     vendas::AplicaDireitosCampos({CbCliente, DBVeiculo, EditData, EditValorDesconto, EditDescP, EditDescV},
-                                 Status == "Alterando", [this](const std::string& f) { return direitos_.silenciosa(f); });
+                                 Status == "Alterando", direitos_);
     carregaVendedores();
     DbVendedor->setEnabled(true);
     if (definicao("DefiniVendedorAuto") == "SIM") {

@@ -325,9 +325,7 @@ void TF_Orc::trataBotoes() {
     for (auto* w : {campos.cliente, campos.veiculo, campos.data, campos.descontoGeral, campos.descontoItemP,
                     campos.descontoItemV})
       w->setEnabled(true);
-    vendas::AplicaDireitosCampos(campos, Status == "Alterando", [this](const std::string& f) {
-      return VerificaPermissaoSilenciosa(conn_, f, kTela);
-    });
+    vendas::AplicaDireitosCampos(campos, Status == "Alterando", conn_, kTela);
   }
   PanelStatus->setText("STATUS:  " + Status);
   mostraBotoes();

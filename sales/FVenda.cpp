@@ -622,9 +622,7 @@ void TF_Venda::trataBotoes() {
   if (editando) {
     EditValorDesconto->setEnabled(true);
     vendas::AplicaDireitosCampos({CbCliente, DBVeiculo, EditData, EditValorDesconto, EditDescP, EditDescV},
-                                 Status == "Alterando", [this](const std::string& f) {
-                                   return VerificaPermissaoSilenciosa(conn_, f, kTela);
-                                 });
+                                 Status == "Alterando", conn_, kTela);
     aplicaVendedorDoUsuario();
   }
   Panel4->setText("STATUS:  " + Status);

@@ -17,6 +17,7 @@
 
 #include "access/CatalogoFuncoes.h"
 #include "app/MenuPrincipal.h"
+#include "sales/DireitosCampos.h"
 #include "sales/TipoPagamento.h"
 
 namespace fs = std::filesystem;
@@ -277,6 +278,7 @@ const std::map<std::string, const char*> kDoChamador = {
     {"sales/fiscal/NFSeTela", "the sale screen's class"},
     {"sales/fiscal/TelaFiscal", "the sale screen's class"},
     {"sales/FEfetuaPagamento", "\"Funcao Recebe\" by the payment type's window, read below"},
+    {"sales/DireitosCampos", "the document fields' functions, read below for each screen that shows them"},
 };
 
 // Screens that the catalogue leaves out on purpose: the roles screen opens for a role of
@@ -369,6 +371,9 @@ TEST(VerificacoesCatalogo, EveryCheckTheProgramAsksIsAFunctionTheRolesScreenCanG
   // The payment screen's right for each window kind a payment type can have.
   for (const auto& j : vendas::JanelasTipoPagamento())
     anota({vendas::FuncaoRecebe(j), "TF_EfetuaPagamento"}, "sales/FEfetuaPagamento");
+  // The document fields' rights, on the quote, sale and counter screens that apply them.
+  for (const char* tela : {"TF_Orc", "TF_Venda", "TF_FrenteCaixa"})
+    for (const char* f : vendas::kFuncoesDireitosCampos) anota({f, tela}, "sales/DireitosCampos");
 
   // The reading found the checks it must find (a literal pair, a constant's class, a
   // registry's formulario(), a choice of two functions).
