@@ -598,15 +598,6 @@ void LiberaLinhaTEF(db::Connection& c, std::int64_t recebimento) {
   c.query(std::string("SELECT RELEASE_LOCK(") + kNomeTravaTEF + ") AS ok", {{"pK", recebimento}});
 }
 
-std::vector<std::string> VendasComTEFPendente(db::Connection& c) {
-  std::vector<std::string> r;
-  for (const auto& l : c.query("SELECT DISTINCT Documento, Numero FROM trecebimento WHERE Tef = :pP ORDER BY "
-                               "Documento, Numero",
-                               {{"pP", std::string(kTefPendente)}}))
-    r.push_back(texto(l["Documento"]) + " " + texto(l["Numero"]));
-  return r;
-}
-
 std::vector<std::string> ResolveLinhasTEFPendentes(db::Connection& c, int espera) {
   std::vector<std::string> resolvidas;
   const auto linhas = c.query("SELECT Controle, Documento, Numero FROM trecebimento WHERE Tef = :pP ORDER BY Controle",

@@ -225,7 +225,5 @@ void LiberaLinhaTEF(db::Connection& c, std::int64_t recebimento);
 // A line held by a live session (this one included) stays. Waits up to `espera` seconds
 // for the server to notice a session just ended. Answers the sales resolved ("NC 000123").
 std::vector<std::string> ResolveLinhasTEFPendentes(db::Connection& c, int espera = 1);
-// The sales with a pending TEF line, "NC 000123", in number order.
-std::vector<std::string> VendasComTEFPendente(db::Connection& c);
 
 }  // namespace vendas
