@@ -121,14 +121,7 @@ std::string gravaAutorizada(NotaFiscal& nota) {
 // tarquivofiscalcanc row. The event just registered, or, for a note the authority already
 // held as cancelled, the cancellation its status query returned.
 void guardaEventoCancelamento(db::Connection& c, TRUDaNFe& nfe, const std::string& numero, const rtl::Date& hoje) {
-  std::string proc;
-  for (const auto& e : nfe.EventoNFe.Evento)
-    if (e.Respondido && e.InfEvento.tpEvento == teCancelamento && !e.XMLAssinado.empty() &&
-        (e.RetInfEvento.cStat == 135 || e.RetInfEvento.cStat == 155))
-      proc = GerarProcEventoNFe(e.XMLAssinado, e.RetInfEvento.XML);
-  if (proc.empty())
-    for (const auto& e : nfe.WebServices().Consulta.Retorno.procEventoNFe)
-      if (e.RetInfEvento.tpEvento == teCancelamento) proc = e.XML;
+  const std::string proc = vendas::fiscal::ProcEventoCancelamento(nfe);
   if (proc.empty()) return;
   const auto canc = c.query("SELECT Controle, NumFiscal FROM tarquivofiscalcanc WHERE DocOrigem = 'CPT' AND NumOrigem = "
                             ":pN AND DocFiscal = 'NF-E' ORDER BY Controle DESC LIMIT 1",

@@ -68,39 +68,6 @@ std::uint64_t arquivaCancelado(db::Connection& c, const std::string& documento, 
   return r.lastInsertId;
 }
 
-// The proof of a note's cancellation: its processed event (the signed event with the
-// authority's registration), from the event just registered or, for a note the authority
-// already held as cancelled, from the query's answer. Empty when neither has it.
-std::string procEventoCancelamento(TRUDaNFe& nfe) {
-  for (const auto& e : nfe.EventoNFe.Evento)
-    if (e.InfEvento.tpEvento == teCancelamento)
-      if (const std::string proc = ProcEventoDoItem(e); !proc.empty()) return proc;
-  // From the answer as received: the element's bytes with the namespace it had in place.
-  const std::string& resposta = nfe.WebServices().Consulta.RetWS;
-  if (resposta.empty()) return {};
-  try {
-    TDocumentoXml doc(resposta, true);
-    std::vector<const _xmlNode*> pilha{doc.Raiz()};
-    while (!pilha.empty()) {
-      const _xmlNode* n = pilha.back();
-      pilha.pop_back();
-      if (NomeLocal(n) == "procEventoNFe") {
-        std::string tipo;
-        for (const _xmlNode* e = n->children; e && tipo.empty(); e = e->next)
-          for (const _xmlNode* i = e->type == XML_ELEMENT_NODE ? e->children : nullptr; i; i = i->next)
-            for (const _xmlNode* t = i->type == XML_ELEMENT_NODE ? i->children : nullptr; t; t = t->next)
-              if (t->type == XML_ELEMENT_NODE && NomeLocal(t) == "tpEvento") tipo = TextoDe(t);
-        if (tipo == "110111") return doc.BytesDe(n);
-        continue;
-      }
-      for (const _xmlNode* f = n->children; f; f = f->next)
-        if (f->type == XML_ELEMENT_NODE) pilha.push_back(f);
-    }
-  } catch (const std::exception&) {
-  }
-  return {};
-}
-
 void removeArquivo(db::Connection& c, const std::string& documento, const std::string& numero, const std::string& tipo,
                    const std::string& numFiscal) {
   c.execute("delete from tarquivofiscal where DocOrigem = :pDO And NumOrigem = :pNO And DocFiscal = :pDF And NumFiscal = :pNF",
@@ -164,6 +131,36 @@ bool registraCancelamentoCFe(db::Connection& c, const PedidoCancelamentoCFe& p, 
 }
 
 }  // namespace
+
+std::string ProcEventoCancelamento(TRUDaNFe& nfe) {
+  for (const auto& e : nfe.EventoNFe.Evento)
+    if (e.InfEvento.tpEvento == teCancelamento)
+      if (const std::string proc = ProcEventoDoItem(e); !proc.empty()) return proc;
+  // From the answer as received: the element's bytes with the namespace it had in place.
+  const std::string& resposta = nfe.WebServices().Consulta.RetWS;
+  if (resposta.empty()) return {};
+  try {
+    TDocumentoXml doc(resposta, true);
+    std::vector<const _xmlNode*> pilha{doc.Raiz()};
+    while (!pilha.empty()) {
+      const _xmlNode* n = pilha.back();
+      pilha.pop_back();
+      if (NomeLocal(n) == "procEventoNFe") {
+        std::string tipo;
+        for (const _xmlNode* e = n->children; e && tipo.empty(); e = e->next)
+          for (const _xmlNode* i = e->type == XML_ELEMENT_NODE ? e->children : nullptr; i; i = i->next)
+            for (const _xmlNode* t = i->type == XML_ELEMENT_NODE ? i->children : nullptr; t; t = t->next)
+              if (t->type == XML_ELEMENT_NODE && NomeLocal(t) == "tpEvento") tipo = TextoDe(t);
+        if (tipo == "110111") return doc.BytesDe(n);
+        continue;
+      }
+      for (const _xmlNode* f = n->children; f; f = f->next)
+        if (f->type == XML_ELEMENT_NODE) pilha.push_back(f);
+    }
+  } catch (const std::exception&) {
+  }
+  return {};
+}
 
 bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento& p) {
   const bool nfce = p.modelo == 65;
@@ -285,7 +282,7 @@ bool CancelaNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoCancelamento
         arquivaCancelado(c, p.documento, p.numero, tipo, numFiscal, nota.XMLOriginal(), *justificativa, p.hoje);
     // A sale's cancellation keeps its proof beside the cancelled note, under "CAN" and that
     // row's number (an origin of its own keeps it in its own record).
-    if (const std::string proc = procEventoCancelamento(nfe); !p.outraOrigem && !proc.empty())
+    if (const std::string proc = ProcEventoCancelamento(nfe); !p.outraOrigem && !proc.empty())
       c.execute("insert into tarquivofiscal ( DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal, Data) values ( "
                 ":pDocOrigem, :pNumOrigem, :pDocFiscal, :pNumFiscal, :pArquivoFiscal, :pData)",
                 {{"pDocOrigem", std::string("CAN")}, {"pNumOrigem", lib::CompletaZeros6(std::to_string(controle))},

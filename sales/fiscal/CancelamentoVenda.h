@@ -30,6 +30,12 @@ class TRUDaSAT;
 
 namespace vendas::fiscal {
 
+// The proof of a note's cancellation: its processed event (the signed event with the
+// authority's registration), from the event just registered or, for a note the authority
+// already held as cancelled, from the status query's answer as received. Empty when
+// neither has it.
+std::string ProcEventoCancelamento(::fiscal::TRUDaNFe& nfe);
+
 struct PedidoCancelamento {
   int modelo = 55;  // 55 NF-e, 65 NFC-e
   std::string documento, numero;
