@@ -4,6 +4,7 @@
 #include <random>
 
 #include "fiscal/lookups/RUDaIBPTax.h"
+#include "lib/TabelaIBPTax.h"
 #include "fiscal/nfe/NFeWebServices.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "lib/Bloqueio.h"
@@ -75,13 +76,7 @@ bool VendaLivre(db::Connection& c, const std::string& numero) {
 
 bool AbreTabelaIBPT(db::Connection& c, const std::filesystem::path& pasta, const std::function<bool()>& baixa,
                     TRUDaIBPTax& ibpt) {
-  auto nome = [&] {
-    auto empresa = c.query("SELECT Estado FROM tempresa ORDER BY Controle LIMIT 1");
-    auto conf = c.query("SELECT IBPTax FROM tconf ORDER BY Controle LIMIT 1");
-    return (pasta / ("TabelaIBPTax" + (empresa.empty() ? "" : empresa[0]["Estado"].asString()) +
-                     (conf.empty() ? "" : conf[0]["IBPTax"].asString()) + ".csv"))
-        .string();
-  };
+  auto nome = [&] { return lib::ArquivoTabelaIBPTax(c, pasta).string(); };
   std::string arquivo = nome();
   if (!std::filesystem::exists(arquivo)) {
     // The fetch may bring a newer version: the name is made again.
