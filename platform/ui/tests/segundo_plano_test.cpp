@@ -151,14 +151,17 @@ TEST(SegundoPlano, TheWaitScreenAndWindowsOpenedMeanwhileTakeInput) {
   espera.show();
   std::unique_ptr<Tela> aberta;
   int fechou = 0;
+  std::atomic<bool> agiu{false};
   tela.duranteEspera = [&] {
     aberta = std::make_unique<Tela>();  // a box the screen opens while the step runs
     QTest::mouseClick(aberta->botao, Qt::LeftButton);
     QTest::mouseClick(pararEspera, Qt::LeftButton);
     QTest::mouseClick(janela.botao, Qt::LeftButton);
     fechou = janela.janela.close() ? 1 : 0;
+    agiu = true;
   };
-  ui::EmSegundoPlano([] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); });
+  // The step lasts until the user has acted, however slow the machine.
+  ui::EmSegundoPlano([&] { Espera(agiu); });
   ASSERT_TRUE(aberta);
   EXPECT_EQ(aberta->cliques, 1);
   EXPECT_EQ(paradas, 1);
