@@ -6,6 +6,8 @@ std::vector<schema::Table> TabelasRecebimento() {
   using schema::controle;
   using schema::table;
   const std::vector<schema::Index> porNumero{{"Numero", {"Documento", "Numero"}, false}};
+  // Every payment screen and card screen looks for the lines left pending ('P').
+  const std::vector<schema::Index> recebimento{{"Numero", {"Documento", "Numero"}, false}, {"Tef", {"Tef"}, false}};
   const std::vector<schema::Index> porOrigem{{"Origem", {"DocOrigem", "NumOrigem"}, false}};
   return {
       // One row per payment line of a document: `Valor` is the amount handed over less
@@ -27,7 +29,7 @@ std::vector<schema::Table> TabelasRecebimento() {
                              {"Hora", "time"},
                              {"IDPagamento", "int(11)"},
                              {"IDResposta", "varchar(10)"}},
-            porNumero),
+            recebimento),
       table("tcontasr", {controle(),
                          {"Documento", "varchar(5)"},
                          {"Numero", "varchar(6)"},
