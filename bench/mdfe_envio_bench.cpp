@@ -17,6 +17,7 @@
 #include "fiscal/nfe/Gzip.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
 #include "fiscal/util/Criptografia.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
   c.Certificados().setSenha(certs.senha);
   c.WebServices().Ambiente = fiscal::taHomologacao;
   c.WebServices().setUF("SP");
-  c.Arquivos().setPathSchemas(std::string(FISCAL_SCHEMAS_DIR) + "/mdfe/v3.00");
+  c.Arquivos().setPathSchemas(testing_support::CaminhoFonte("fiscal/schemas") + "/mdfe/v3.00");
   c.Arquivos().Salvar = false;
   c.Geral().Salvar = false;
   mdfe.OnTransmit = [](const std::string& dados, const std::string&, const std::string&, const std::string&,

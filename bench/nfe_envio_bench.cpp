@@ -13,6 +13,7 @@
 #include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/nfe/tests/NotaTeste.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ int main() {
   c.Certificados().setArquivoPFX(certs.pfx);
   c.Certificados().setSenha(certs.senha);
   c.WebServices().Ambiente = fiscal::taHomologacao;
-  c.Arquivos().setPathSchemas(std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4");
+  c.Arquivos().setPathSchemas(testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4");
   c.Arquivos().Salvar = false;
   c.Geral().Salvar = false;
   c.Geral().setIdCSC("1");

@@ -9,6 +9,7 @@
 #include "app/CriaBanco.h"
 #include "app/ListaTabelas.h"
 #include "platform/testing/testing.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 double ms(std::chrono::steady_clock::duration d) {
@@ -22,7 +23,7 @@ int main() {
     db::Connection c;
     c.connect(testing_support::testServer());
     const std::string nome = testing_support::uniqueDatabaseName("vbench");
-    const std::filesystem::path modelo = std::filesystem::path(VORLEN_MODELOS_DIR) / "Backup_Vorlen_Estoque.sql";
+    const std::filesystem::path modelo = std::filesystem::path(testing_support::CaminhoBuild("app/Database")) / "Backup_Vorlen_Estoque.sql";
 
     auto t0 = std::chrono::steady_clock::now();
     const bool ok = app::CriaBancoDados(c, nome, modelo);

@@ -16,6 +16,7 @@
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"
 #include "sales/fiscal/NotaVenda.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ int main() {
   cfg.Certificados().setSenha(certs.senha);
   cfg.WebServices().Ambiente = fiscal::taHomologacao;
   cfg.WebServices().setUF("SP");
-  cfg.Arquivos().setPathSchemas(std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4");
+  cfg.Arquivos().setPathSchemas(testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4");
   cfg.Arquivos().Salvar = false;
   cfg.Geral().Salvar = false;
   cfg.Geral().setModeloDF(fiscal::moNFe);

@@ -13,12 +13,13 @@
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
 using testing_support::TempDir;
 
-const std::filesystem::path kModelos = VORLEN_MODELOS_DIR;
+const std::filesystem::path kModelos = testing_support::CaminhoBuild("app/Database");
 
 // A server connection without a database, and the database name the test creates.
 struct Creation : ::testing::Test {

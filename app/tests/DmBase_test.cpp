@@ -25,6 +25,7 @@
 #include "platform/net/ping.h"
 #include "platform/os/paths.h"
 #include "platform/secrets/secrets.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ class DataModule : public AppFixture {
     return {"Loja", "127.0.0.1", "", std::to_string(s.port), bd, s.user, s.password};
   }
   void modelosAoLadoDoPrograma() {
-    std::filesystem::create_directory_symlink(VORLEN_MODELOS_DIR, dir / "prog" / "Database");
+    std::filesystem::create_directory_symlink(testing_support::CaminhoBuild("app/Database"), dir / "prog" / "Database");
   }
 
   httplib::Server server;

@@ -14,6 +14,7 @@
 #include "fiscal/config/FNFSeChecarResposta.h"
 #include "platform/ui/screens.h"
 #include "nfse/tests/ProvidersTeste.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ class AcoesNFSe : public BaseNFSe {
         << "[1505304]\nNome=Oriximina\nUF=PA\nProvedor=IPM\nVersao=2.04\nProRecepcionar=" << municipio_.Url()
         << "\nHomRecepcionar=" << municipio_.Url() << "\n";
     std::filesystem::create_directories(pasta_ / "NFS-e" / "SchemasX" / "IPM");
-    std::filesystem::create_directory_symlink(NFSE_SCHEMAS_DIR "/abrasf/v2.04", pasta_ / "NFS-e" / "SchemasX" / "IPM" / "2.04");
+    std::filesystem::create_directory_symlink(testing_support::CaminhoFonte("nfse/schemas/abrasf/v2.04"), pasta_ / "NFS-e" / "SchemasX" / "IPM" / "2.04");
   }
 
   app::AcaoNFSe acao_;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include "platform/testing/caminhos.h"
 
 namespace boleto::testing {
 
@@ -19,7 +20,7 @@ inline std::string lerArquivo(const std::string& caminho) {
 // Compares `obtido` with the reference file `nome`; on a difference writes `obtido` to the
 // working folder (the path is in the failure) and names the first differing line.
 inline void conferirReferencia(const std::string& obtido, const std::string& nome) {
-  const std::string esperado = lerArquivo(std::string(VORLEN_DADOS_BOLETO) + "/" + nome);
+  const std::string esperado = lerArquivo(testing_support::CaminhoFonte("boleto/tests/data") + "/" + nome);
   if (obtido == esperado) return;
   std::ofstream(nome + ".obtido", std::ios::binary) << obtido;
   std::size_t linha = 1, i = 0;

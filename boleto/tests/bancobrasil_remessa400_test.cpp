@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "fixture_banco.h"
+#include "platform/testing/caminhos.h"
 
 namespace boleto {
 namespace {
@@ -140,7 +141,7 @@ class BancoBrasilRemessa400 : public testing::FixtureBanco {
     boleto.NomeArqRemessa = "bb.rem";
     boleto.GerarRemessaStream(5, out);
     const std::string escrito = out.str();
-    const std::string esperado = lerArquivo(std::filesystem::path(VORLEN_DADOS_BOLETO) / nome);
+    const std::string esperado = lerArquivo(std::filesystem::path(testing_support::CaminhoFonte("boleto/tests/data")) / nome);
     if (escrito == esperado) return;
     const std::filesystem::path gravado = std::filesystem::path(::testing::TempDir()) / nome;
     std::ofstream(gravado, std::ios::binary) << escrito;

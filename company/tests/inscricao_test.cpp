@@ -8,6 +8,7 @@
 #include "company/tests/BaseEmpresa.h"
 #include "company/tests/ServidorTeste.h"
 #include "platform/os/paths.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ struct Inscricao : testing::Test {
     const auto schemas = trabalho.path() / "NF-e" / "Schemas";
     std::filesystem::create_directories(schemas);
     for (const char* x : {"consCad_v2.00.xsd", "leiauteConsultaCadastro_v2.00.xsd", "tiposBasico_v1.03.xsd"})
-      std::filesystem::copy_file(std::filesystem::path(FISCAL_SCHEMAS_DIR) / "nfe" / "PL_009_V4" / x, schemas / x);
+      std::filesystem::copy_file(std::filesystem::path(testing_support::CaminhoFonte("fiscal/schemas")) / "nfe" / "PL_009_V4" / x, schemas / x);
     testing_support::writeFile(programa.path() / "RUDaNFeServicos.ini",
                                "[NFe_SP_P]\nNfeConsultaCadastro_4.00=https://127.0.0.1:" + std::to_string(a.porta) +
                                    "/ws/cadconsultacadastro4.asmx\n");

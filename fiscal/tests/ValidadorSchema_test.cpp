@@ -4,11 +4,12 @@
 
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/xml/fscGerador.h"
+#include "platform/testing/caminhos.h"
 
 namespace fiscal {
 namespace {
 
-const std::string kPasta = std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/";
+const std::string kPasta = testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4/";
 const char* const kNs = "http://www.portalfiscal.inf.br/nfe";
 
 std::string pedidoStatus(const std::string& tpAmb, int cUF) {

@@ -9,6 +9,7 @@
 #include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/tests/MunicipioTeste.h"
 #include "nfse/tests/DecimalTeste.h"
+#include "platform/testing/caminhos.h"
 
 namespace nfse {
 namespace {
@@ -23,7 +24,7 @@ struct AmbienteV1 {
   std::vector<unsigned> esperas;
   AmbienteV1() {
     nfse_teste::Preparar(c, inst.dir.path());
-    c.Configuracoes().Arquivos().setPathSchemas(NFSE_SCHEMAS_DIR "/abrasf/v1.00");
+    c.Configuracoes().Arquivos().setPathSchemas(testing_support::CaminhoFonte("nfse/schemas/abrasf/v1.00"));
     c.Aguardar = [this](unsigned ms) { esperas.push_back(ms); };
     c.Configuracoes().Geral().setCodigoMunicipio(3501905);
   }
@@ -683,7 +684,7 @@ TEST(ABRASFv1, SemEnderecoNadaEPostado) {
   Instalacao inst{"https://127.0.0.1:1/v2", ""};
   TRUDaNFSeX c;
   nfse_teste::Preparar(c, inst.dir.path());
-  c.Configuracoes().Arquivos().setPathSchemas(NFSE_SCHEMAS_DIR "/abrasf/v1.00");
+  c.Configuracoes().Arquivos().setPathSchemas(testing_support::CaminhoFonte("nfse/schemas/abrasf/v1.00"));
   c.Configuracoes().Geral().setCodigoMunicipio(3501905);
   const std::string ambiente = c.Configuracoes().WebServices().AmbienteCodigo() == 2 ? "Hom" : "Pro";
   const struct {

@@ -9,6 +9,7 @@
 #include "nfse/RUDaNFSeXWebservice.h"
 #include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/tests/MunicipioTeste.h"
+#include "platform/testing/caminhos.h"
 
 namespace nfse {
 namespace {
@@ -144,7 +145,7 @@ TEST(ABRASFv2, RpsDeCadaVersaoValidoNoSeuSchemaELidoDeVolta) {
         n.Tomador.Endereco.Endereco = "Av. Corrientes 1000, Buenos Aires";
       }
       const std::string xml = a.c.NotasFiscais().Items(0).GerarXML();
-      fiscal::TSchemaXML schema{std::string(NFSE_SCHEMAS_DIR "/abrasf/") + c.schema};
+      fiscal::TSchemaXML schema{std::string(testing_support::CaminhoFonte("nfse/schemas/abrasf/")) + c.schema};
       std::string erros;
       EXPECT_TRUE(schema.Validar("<GerarNfseEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\">" + xml + "</GerarNfseEnvio>",
                                  erros))

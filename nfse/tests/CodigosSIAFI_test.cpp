@@ -9,6 +9,7 @@
 
 #include "nfse/RUDaNFSeXConversao.h"
 #include "platform/rtl/format.h"
+#include "platform/testing/caminhos.h"
 
 namespace nfse {
 namespace {
@@ -67,8 +68,8 @@ TEST(CodigosSIAFI, TextoQueNaoEInteiroLevantaErroDeConversao) {
 }
 
 std::vector<std::pair<std::string, std::int32_t>> linhasDoArquivo() {
-  std::ifstream f(NFSE_SIAFI_CSV);
-  EXPECT_TRUE(f.good()) << NFSE_SIAFI_CSV;
+  std::ifstream f(testing_support::CaminhoFonte("nfse/siafi/siafi-ibge.csv"));
+  EXPECT_TRUE(f.good()) << testing_support::CaminhoFonte("nfse/siafi/siafi-ibge.csv");
   std::vector<std::pair<std::string, std::int32_t>> linhas;
   std::string l;
   std::getline(f, l);  // header

@@ -23,6 +23,7 @@
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXGravarXml.h"
 #include "nfse/RUDaNFSeXWebservice.h"
+#include "platform/testing/caminhos.h"
 
 namespace nfse_teste {
 
@@ -41,7 +42,7 @@ struct Pedido {
 // The ABRASF v2 municipality.
 struct MunicipioV2 {
   fiscal_teste::ServidorHttps s{Certs().servidorCert, Certs().servidorChave, Certs().ca};
-  fiscal::TSchemaXML schema{NFSE_SCHEMAS_DIR "/abrasf/v2.04/nfse_v2-04.xsd"};
+  fiscal::TSchemaXML schema{testing_support::CaminhoFonte("nfse/schemas/abrasf/v2.04/nfse_v2-04.xsd")};
   std::mutex m;
   std::vector<Pedido> pedidos;
   int status = 200;            // 500: a SOAP fault
@@ -231,7 +232,7 @@ struct MunicipioV2 {
 // (not yet processed) for the first `esperasAteProcessar` queries, then "4".
 struct MunicipioV1 {
   fiscal_teste::ServidorHttps s{Certs().servidorCert, Certs().servidorChave, Certs().ca};
-  fiscal::TSchemaXML schema{NFSE_SCHEMAS_DIR "/abrasf/v1.00/nfse.xsd"};
+  fiscal::TSchemaXML schema{testing_support::CaminhoFonte("nfse/schemas/abrasf/v1.00/nfse.xsd")};
   std::mutex m;
   std::vector<Pedido> pedidos;
   std::vector<std::string> rpsPendentes;
@@ -368,7 +369,7 @@ inline void Preparar(nfse::TRUDaNFSeX& c, const std::filesystem::path& pasta) {
   conf.Certificados().setArquivoPFX(Certs().pfx);
   conf.Certificados().setSenha(Certs().senha);
   conf.Arquivos().setPathSalvar((pasta / "docs").string());
-  conf.Arquivos().setPathSchemas(NFSE_SCHEMAS_DIR "/abrasf/v2.04");
+  conf.Arquivos().setPathSchemas(testing_support::CaminhoFonte("nfse/schemas/abrasf/v2.04"));
   conf.Geral().MontarPathSchema = false;
   conf.Arquivos().PathGer = (pasta / "nfse").string();
   conf.WebServices().Ambiente = fiscal::taHomologacao;

@@ -11,6 +11,7 @@
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXPadraoNacional.h"
 #include "nfse/tests/MunicipioTeste.h"
+#include "platform/testing/caminhos.h"
 
 namespace nfse {
 namespace {
@@ -18,8 +19,8 @@ namespace {
 struct Nacional {
   fiscal_teste::ServidorHttps s{nfse_teste::Certs().servidorCert, nfse_teste::Certs().servidorChave,
                                 nfse_teste::Certs().ca};
-  fiscal::TSchemaXML schema{NFSE_SCHEMAS_DIR "/nacional/v1.00/DPS_v1.00.xsd"};
-  fiscal::TSchemaXML schemaEvento{NFSE_SCHEMAS_DIR "/nacional/v1.00/pedRegEvento_v1.00.xsd"};
+  fiscal::TSchemaXML schema{testing_support::CaminhoFonte("nfse/schemas/nacional/v1.00/DPS_v1.00.xsd")};
+  fiscal::TSchemaXML schemaEvento{testing_support::CaminhoFonte("nfse/schemas/nacional/v1.00/pedRegEvento_v1.00.xsd")};
   std::mutex m;
   std::string dps, erroSchema, consultado, evento, erroSchemaEvento;
   std::vector<std::string> caminhos;
@@ -161,7 +162,7 @@ struct AmbienteNacional {
   TRUDaNFSeX c;
   AmbienteNacional() {
     nfse_teste::Preparar(c, inst.dir.path());
-    c.Configuracoes().Arquivos().setPathSchemas(NFSE_SCHEMAS_DIR "/nacional/v1.00");
+    c.Configuracoes().Arquivos().setPathSchemas(testing_support::CaminhoFonte("nfse/schemas/nacional/v1.00"));
     c.Configuracoes().Geral().LayoutNFSe = lnfsPadraoNacionalv1;
     c.Configuracoes().Geral().setCodigoMunicipio(1505304);
   }
@@ -808,7 +809,7 @@ TEST(PadraoNacional, GruposDaDpsEscritosValidosELidosDeVolta) {
          EXPECT_EQ(n.RegimeApuracaoSN, raFederaisSN);
        }},
   };
-  fiscal::TSchemaXML schema{NFSE_SCHEMAS_DIR "/nacional/v1.00/DPS_v1.00.xsd"};
+  fiscal::TSchemaXML schema{testing_support::CaminhoFonte("nfse/schemas/nacional/v1.00/DPS_v1.00.xsd")};
   for (const auto& c : casos) {
     SCOPED_TRACE(c.nome);
     AmbienteNacional a;

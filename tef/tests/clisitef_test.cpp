@@ -6,13 +6,14 @@
 #include "fakes.h"
 #include "tef/RUDaTEFDCappta.h"
 #include "tef/RUDaTEFDCliSiTef.h"
+#include "platform/testing/caminhos.h"
 
 using namespace tef;
 using namespace tef_teste;
 
 namespace {
 
-const std::string kPasta = TEF_FAKELIB_DIR;
+const std::string kPasta = testing_support::CaminhoBuild("tef/tests/fakelib");
 
 struct SiTef {
   void* h = ::dlopen((kPasta + "/" + TRUDaTEFCliSiTefAPI::kNomeBiblioteca).c_str(), RTLD_NOW);

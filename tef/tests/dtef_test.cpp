@@ -5,6 +5,7 @@
 
 #include "fakes.h"
 #include "tef/RUDaTEFDCliDTEF.h"
+#include "platform/testing/caminhos.h"
 
 using namespace tef;
 using namespace tef_teste;
@@ -19,7 +20,7 @@ std::string logCom(std::initializer_list<std::pair<int, std::string>> campos) {
 }
 
 struct DTef {
-  const std::string pastaLib = TEF_FAKELIB_DIR;
+  const std::string pastaLib = testing_support::CaminhoBuild("tef/tests/fakelib");
   void* h = ::dlopen((pastaLib + "/" + TRUDaTEFDCliDTEF::kNomeBiblioteca).c_str(), RTLD_NOW);
   void (*define)(const char*, const char*, const char*, const char*, const char*, int) = nullptr;
   const char* (*registro)() = nullptr;

@@ -5,6 +5,7 @@
 
 #include "fakes.h"
 #include "tef/RUDaTEFDPayGoWeb.h"
+#include "platform/testing/caminhos.h"
 
 using namespace tef;
 using namespace tef_teste;
@@ -12,7 +13,7 @@ using namespace tef_teste;
 namespace {
 
 struct PGWeb {
-  const std::string pastaLib = TEF_FAKELIB_DIR;
+  const std::string pastaLib = testing_support::CaminhoBuild("tef/tests/fakelib");
   void* h = ::dlopen((pastaLib + "/" + TRUDaTEFPGWebAPI::kNomeBiblioteca).c_str(), RTLD_NOW);
   void (*roteiro)(const char*) = nullptr;
   void (*limpa)() = nullptr;

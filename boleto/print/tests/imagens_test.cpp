@@ -1,5 +1,5 @@
 // Every slip layout rendered to PDF and to a PNG of its first page in the build folder
-// (VORLEN_SLIP_IMAGES_DIR) for a person to look at; the PNG is then read like a scanner
+// (boleto/print/tests/boletos) for a person to look at; the PNG is then read like a scanner
 // would: the interleaved 2 of 5 barcode decodes to the title's 44 digits and the PIX QR
 // to its BR Code, and the PDF text holds the digitable line, the value and the payer.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "boleto/print/RUDaBoletoFCFortes.h"
 #include "exemplo.h"
 #include "ferramentas.h"
+#include "platform/testing/caminhos.h"
 
 namespace boleto {
 namespace {
@@ -24,7 +25,7 @@ QStringList simbolos(const QString& png) {
 }
 
 TEST(ImagensDosBoletos, CadaLayoutEmPdfEPngComCodigosLegiveis) {
-  const QString pasta = QStringLiteral(VORLEN_SLIP_IMAGES_DIR);
+  const QString pasta = QString::fromStdString(testing_support::CaminhoBuild("boleto/print/tests/boletos"));
   ASSERT_TRUE(QDir().mkpath(pasta));
   TRUDaBoleto boleto;
   exemplo::cedente(boleto);

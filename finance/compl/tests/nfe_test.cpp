@@ -15,6 +15,7 @@
 #include "lib/LogotipoFiscal.h"
 #include "lib/text_helpers.h"
 #include "sales/fiscal/ArquivoFiscal.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_F(NFeCompl, IssuedNoteIsValidAndRecordedWithItsCreditArchiveAndCounter) {
   EXPECT_TRUE(amb_.estado.Erros().empty()) << amb_.estado.Erros()[0];
 
   const std::string x = xml(numero);
-  fiscal::TSchemaXML schema(std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/procNFe_v4.00.xsd");
+  fiscal::TSchemaXML schema(testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4/procNFe_v4.00.xsd");
   std::string erros;
   EXPECT_TRUE(schema.Validar(x, erros)) << erros;
   EXPECT_NE(x.find("<cStat>100</cStat>"), std::string::npos);

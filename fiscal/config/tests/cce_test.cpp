@@ -11,6 +11,7 @@
 #include "fiscal/nfe/EventoNFe.h"
 #include "fiscal/util/ValidadorSchema.h"
 #include "sales/fiscal/ArquivoFiscal.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(CartasCorrecao, LettersAreSentInOrderAndRecordedOnceRegistered) {
   const auto evento = configfiscal::EventoDaCarta(c(), cartas[0].controle);
   ASSERT_TRUE(evento);
   std::string erros;
-  EXPECT_TRUE(fiscal::ValidarXMLComSchema(*evento, std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/procEventoNFe_v1.00.xsd",
+  EXPECT_TRUE(fiscal::ValidarXMLComSchema(*evento, testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4/procEventoNFe_v1.00.xsd",
                                          erros))
       << erros;
   EXPECT_NE(evento->find("<nSeqEvento>1</nSeqEvento>"), std::string::npos);

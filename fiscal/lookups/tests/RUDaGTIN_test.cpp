@@ -10,6 +10,7 @@
 #include "fiscal/ssl/tests/CertificadosTeste.h"
 #include "fiscal/ssl/tests/ServidorTeste.h"
 #include "platform/testing/testing.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 using namespace fiscal;
@@ -54,7 +55,7 @@ struct Componente : TRUDaGTIN {
     std::filesystem::create_directories(schemas);
     for (const char* x : {"consGTIN_v1.00.xsd", "retConsGTIN_v1.00.xsd", "leiauteCcgConsGTIN_v1.00.xsd",
                           "tiposBasicosCcgConsGTIN_v1.00.xsd"})
-      std::filesystem::copy_file(std::filesystem::path(FISCAL_SCHEMAS_DIR) / "nfe" / "PL_009_V4" / x, schemas / x);
+      std::filesystem::copy_file(std::filesystem::path(testing_support::CaminhoFonte("fiscal/schemas")) / "nfe" / "PL_009_V4" / x, schemas / x);
     c.Arquivos().setPathSchemas(schemas.string() + "/");
     c.Arquivos().setPathSalvar((inst.dir / "salvar").string());
     std::vector<std::string> params = {"[GTIN_SVRS_H]",

@@ -13,6 +13,7 @@
 #include "fiscal/mdfe/tests/AutoridadeMDFe.h"
 #include "fiscal/mdfe/tests/ManifestoTeste.h"
 #include "platform/testing/time_factor.h"
+#include "platform/testing/caminhos.h"
 
 namespace fiscal_teste {
 
@@ -50,7 +51,7 @@ struct AmbienteMDFe {
     c.WebServices().setUF("SP");
     c.WebServices().setTimeOut(testing_support::scaledMs(4000));
     c.Arquivos().setPathSalvar(docs.string());
-    c.Arquivos().setPathSchemas(std::string(FISCAL_SCHEMAS_DIR) + "/mdfe/v3.00");
+    c.Arquivos().setPathSchemas(testing_support::CaminhoFonte("fiscal/schemas") + "/mdfe/v3.00");
     c.Arquivos().PathMDFe = (inst.dir / "mdfe").string();
     c.Geral().ValidarDigest = true;
     mdfe.Aguardar = [this](unsigned ms) { esperas.push_back(ms); };

@@ -9,12 +9,13 @@
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/xml/DocumentoXml.h"
 #include "platform/testing/time_factor.h"
+#include "platform/testing/caminhos.h"
 
 namespace fiscal_teste {
 namespace {
 
 const char* const kNs = "http://www.portalfiscal.inf.br/mdfe";
-const std::string kSchemas = std::string(FISCAL_SCHEMAS_DIR) + "/mdfe/v3.00/";
+const std::string kSchemas = testing_support::CaminhoFonte("fiscal/schemas") + "/mdfe/v3.00/";
 
 std::string Campo(const std::string& xml, const std::string& tag) {
   const std::string a = "<" + tag + ">", f = "</" + tag + ">";

@@ -8,10 +8,11 @@
 #include "fiscal/base/fscUtil.h"
 #include "fiscal/mdfe/MDFe.h"
 #include "fiscal/mdfe/MDFeW.h"
+#include "platform/testing/caminhos.h"
 
 namespace fiscal::mdfe::teste {
 
-inline const std::string kSchemas = std::string(FISCAL_SCHEMAS_DIR) + "/mdfe/v3.00/";
+inline const std::string kSchemas = testing_support::CaminhoFonte("fiscal/schemas") + "/mdfe/v3.00/";
 
 inline rtl::DateTime DH(int a, int m, int d, int h = 10, int mi = 30, int s = 0) {
   return rtl::DateTime{{a, m, d}, {h, mi, s, 0}};

@@ -4,6 +4,7 @@
 
 #include "fiscal/nfe/tests/RegrasAutoridade.h"
 #include "platform/testing/time_factor.h"
+#include "platform/testing/caminhos.h"
 
 namespace fiscal_teste {
 
@@ -69,7 +70,7 @@ void AmbienteNFe::Configurar(fiscal::TRUDaNFe& nfe, const std::filesystem::path&
   c.WebServices().setUF("SP");
   c.WebServices().setTimeOut(testing_support::scaledMs(4000));
   c.Arquivos().setPathSalvar((base / "docs").string());
-  c.Arquivos().setPathSchemas(std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4");
+  c.Arquivos().setPathSchemas(testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4");
   c.Arquivos().PathNFe = (base / "nfe").string();
   c.Arquivos().PathEvento = (base / "eventos").string();
   c.Arquivos().PathInu = (base / "inu").string();

@@ -15,6 +15,7 @@
 #include "fiscal/xml/DocumentoXml.h"
 #include "platform/testing/testing.h"
 #include "platform/testing/time_factor.h"
+#include "platform/testing/caminhos.h"
 
 namespace fiscal_teste {
 namespace {
@@ -145,7 +146,7 @@ std::string Envelope310(const Servico310& s, int cUF, const std::string& versao,
 std::string TextoCStat(int cStat) {
   static const std::map<int, std::string> textos = [] {
     std::map<int, std::string> m;
-    std::ifstream f(std::string(NFE_TESTES_DIR) + "/dados/cstat.txt");
+    std::ifstream f(testing_support::CaminhoFonte("fiscal/nfe/tests") + "/dados/cstat.txt");
     std::string l;
     while (std::getline(f, l)) {
       if (l.empty() || l[0] == '#') continue;
@@ -160,7 +161,7 @@ std::string TextoCStat(int cStat) {
 
 AutoridadeTeste::AutoridadeTeste(CertificadosTeste& certs, std::string nome, int cUF)
     : certs_(certs), nome_(std::move(nome)), cUF_(cUF), servidor_(certs.servidorCert, certs.servidorChave, certs.ca) {
-  PastaSchemas = std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/";
+  PastaSchemas = testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4/";
   for (const char* s : {"NFeStatusServico4", "NFeAutorizacao4", "NFeRetAutorizacao4", "NFeConsultaProtocolo4",
                         "NFeInutilizacao4", "NFeRecepcaoEvento4", "RecepcaoEPEC", "NFeDistribuicaoDFe", "CscNFCe",
                         "Generico", "NfeStatusServico2", "NfeAutorizacao", "NfeRetAutorizacao", "NfeConsulta2",

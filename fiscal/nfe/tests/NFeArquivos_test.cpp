@@ -13,12 +13,13 @@
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/util/ValidadorSchema.h"
 #include "platform/net/tests/smtp_test_server.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 using namespace fiscal;
 using fiscal_teste::AmbienteNFe;
 
-const std::string kSchemas = std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/";
+const std::string kSchemas = testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4/";
 
 using fiscal_teste::ImpressaoGravada;
 

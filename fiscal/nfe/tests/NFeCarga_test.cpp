@@ -9,6 +9,7 @@
 #include "fiscal/nfe/tests/AmbienteNFe.h"
 #include "fiscal/util/ValidadorSchema.h"
 #include "platform/testing/time_factor.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 using namespace fiscal;
@@ -66,7 +67,7 @@ TEST(Carga, OitoComponentesDuzentasNotasUmaAutorizacaoCada) {
     const auto it = aut.find(k);
     EXPECT_TRUE(it != aut.end() && it->second == 1) << k;
   }
-  const TSchemaXML proc(std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/procNFe_v4.00.xsd");
+  const TSchemaXML proc(testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4/procNFe_v4.00.xsd");
   for (const auto& arq : arquivos) {
     std::string erros;
     EXPECT_TRUE(proc.Validar(testing_support::readFile(arq), erros)) << arq << "\n" << erros;

@@ -7,6 +7,7 @@
 #include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
 #include "fiscal/ssl/tests/ServidorTeste.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 using namespace fiscal;
@@ -49,7 +50,7 @@ struct Autoridade {
 struct Componente : TRUDaNFe {
   Componente(Autoridade& a, const std::string& ufConfigurada = "SP") {
     auto& c = Configuracoes();
-    c.Arquivos().setPathSchemas(std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4");
+    c.Arquivos().setPathSchemas(testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4");
     c.Geral().setSSLLib(libOpenSSL);
     c.Certificados().setArquivoPFX(Certs().pfx);
     c.Certificados().setSenha(Certs().senha);

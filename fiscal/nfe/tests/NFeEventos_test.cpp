@@ -9,13 +9,14 @@
 #include "fiscal/nfe/tests/AmbienteNFe.h"
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/util/ValidadorSchema.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 using namespace fiscal;
 using fiscal_teste::AmbienteNFe;
 using fiscal_teste::Falha;
 
-const std::string kSchemas = std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/";
+const std::string kSchemas = testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4/";
 
 std::string Falhou(const std::function<void()>& f) {
   try {

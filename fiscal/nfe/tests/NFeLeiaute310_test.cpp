@@ -5,13 +5,14 @@
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/nfe/tests/AmbienteNFe.h"
 #include "fiscal/util/ValidadorSchema.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 using namespace fiscal;
 using fiscal_teste::AmbienteNFe;
 using fiscal_teste::PedidoRecebido;
 
-const std::string kSchemas = std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/";
+const std::string kSchemas = testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4/";
 const std::string kWsdl = "http://www.portalfiscal.inf.br/nfe/wsdl/";
 
 void SemErrosNaAutoridade(const AmbienteNFe& a) {

@@ -5,13 +5,14 @@
 #include "fiscal/nfe/tests/ImpressaoGravada.h"
 #include "fiscal/util/ValidadorSchema.h"
 #include "platform/testing/time_factor.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 using namespace fiscal;
 using fiscal_teste::AmbienteNFe;
 using fiscal_teste::Falha;
 
-const std::string kSchemas = std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/";
+const std::string kSchemas = testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4/";
 
 std::string TextoCStatTeste(int c) { return fiscal_teste::TextoCStat(c); }
 

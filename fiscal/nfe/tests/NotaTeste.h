@@ -9,16 +9,17 @@
 #include "fiscal/nfe/fscNFeR.h"
 #include "fiscal/nfe/fscNFeW.h"
 #include "fiscal/util/ValidadorSchema.h"
+#include "platform/testing/caminhos.h"
 
 namespace fiscal::teste {
 
-inline const std::string kSchemaNFe = std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/nfe_v4.00.xsd";
+inline const std::string kSchemaNFe = testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4/nfe_v4.00.xsd";
 inline const std::string kSchemaProc =
-    std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/procNFe_v4.00.xsd";
+    testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4/procNFe_v4.00.xsd";
 // The same schemas of layout 3.10.
-inline const std::string kSchemaNFe310 = std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/nfe_v3.10.xsd";
+inline const std::string kSchemaNFe310 = testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4/nfe_v3.10.xsd";
 inline const std::string kSchemaProc310 =
-    std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/procNFe_v3.10.xsd";
+    testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4/procNFe_v3.10.xsd";
 
 // Fiscal date-times of the tests carry a fixed offset, whatever the machine's zone.
 inline void FusoFixo() {

@@ -50,7 +50,7 @@ struct ComponenteSemRede {
                                "[NFCe_RJ_H]\nURL-QRCode_2.00=https://qr.rj/q\nURL-QRCode=https://qr.rj/q\n");
     nfe.Configuracoes().Geral().setCSC("SEGREDO123");
     nfe.Configuracoes().Geral().setIdCSC("1");
-    nfe.Configuracoes().Arquivos().setPathSchemas(std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4");
+    nfe.Configuracoes().Arquivos().setPathSchemas(testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4");
     nfe.Configuracoes().Arquivos().setPathSalvar((inst.dir / "docs").string());
     fiscal::teste::FusoFixo();
   }
@@ -170,7 +170,7 @@ TEST(Componente, ClassesDeStatus) {
 
 TEST(Componente, SchemasPorServicoEPorEvento) {
   ComponenteSemRede c;
-  const std::string pasta = std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/";
+  const std::string pasta = testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4/";
   EXPECT_EQ(c.nfe.GerarNomeArqSchema(LayNfeAutorizacao, 4.00), pasta + "nfe_v4.00.xsd");
   EXPECT_EQ(c.nfe.GerarNomeArqSchema(LayNFeEvento, 4.00), pasta + "envEvento_v1.00.xsd");
   EXPECT_EQ(c.nfe.GerarNomeArqSchema(LayDistDFeInt, 4.00), pasta + "distDFeInt_v1.01.xsd");
@@ -527,6 +527,7 @@ TEST(Regras, CadaRegraPorModeloItensTotaisEPagamentos) {
 
 #include "fiscal/nfe/NFeIni.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 

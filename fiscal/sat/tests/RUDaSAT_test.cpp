@@ -14,6 +14,7 @@
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/util/ValidadorSchema.h"
 #include "platform/testing/time_factor.h"
+#include "platform/testing/caminhos.h"
 
 using namespace fiscal::sat;
 using sat_teste::SATTeste;
@@ -128,11 +129,11 @@ TEST(SATBiblioteca, CarregaSoPeloCaminhoEChecksumConfirmados) {
     std::string checksum;
     const char* erro;
   } casos[] = {
-      {"libsat_falso.so", fiscal::sat::SHA256Arquivo(SAT_FALSO), "caminho completo"},
+      {"libsat_falso.so", fiscal::sat::SHA256Arquivo(sat_teste::BibliotecaFalsa()), "caminho completo"},
       {"/nao/existe/SAT.so", "ab", "Arquivo não encontrado: /nao/existe/SAT.so"},
-      {SAT_FALSO, "", "checksum confirmado"},
-      {SAT_FALSO, std::string(64, '0'), "não confere"},
-      {SAT_FALSO_SEM_VENDA, fiscal::sat::SHA256Arquivo(SAT_FALSO_SEM_VENDA),
+      {sat_teste::BibliotecaFalsa(), "", "checksum confirmado"},
+      {sat_teste::BibliotecaFalsa(), std::string(64, '0'), "não confere"},
+      {sat_teste::BibliotecaFalsa("_sem_venda"), fiscal::sat::SHA256Arquivo(sat_teste::BibliotecaFalsa("_sem_venda")),
        "Erro ao carregar a função: EnviarDadosVenda na Biblioteca: "},
   };
   for (const auto& k : casos) {
@@ -147,13 +148,13 @@ TEST(SATBiblioteca, CarregaSoPeloCaminhoEChecksumConfirmados) {
 }
 
 TEST(SATBiblioteca, SemConsultarUltimaSessaoFiscal) {
-  SATTeste t(SAT_FALSO_SEM_ULTIMA);
+  SATTeste t(sat_teste::BibliotecaFalsa("_sem_ultima"));
   t.sat.Inicializar();
   const std::string r = t.sat.ConsultarSAT();
   EXPECT_EQ(r, std::to_string(t.sat.numeroSessao()) + "|08000|SAT em operação.|||");
   EXPECT_EQ(Mensagem([&] { t.sat.ConsultarUltimaSessaoFiscal(); }),
             std::string("Erro ao carregar a função: ConsultarUltimaSessaoFiscal na Biblioteca: ") +
-                SAT_FALSO_SEM_ULTIMA);
+                sat_teste::BibliotecaFalsa("_sem_ultima"));
   EXPECT_FALSE(t.sat.AguardandoResposta());
   t.sat.DesInicializar();
   t.sat.Inicializar();  // loaded afresh
@@ -177,7 +178,7 @@ TEST(SATVenda, VendaCompletaGravaOCFeAssinado) {
   EXPECT_EQ(testing_support::readFile(arq), t.sat.CFe.XMLOriginal());
   std::string erros;
   EXPECT_TRUE(fiscal::ValidarXMLComSchema(Envelope(t.sat.CFe.XMLOriginal()),
-                                          FISCAL_SCHEMAS_DIR "/cfe-sat/v0.07/CfeRecepcao_0007.xsd", erros))
+                                          testing_support::CaminhoFonte("fiscal/schemas/cfe-sat/v0.07/CfeRecepcao_0007.xsd"), erros))
       << erros;
   EXPECT_TRUE(Contem(t.sat.CFe.XMLOriginal(), "<SignatureValue>"));
   // What the device got: the sale form in UTF-8 with its declaration and the activation code.
@@ -672,7 +673,7 @@ TEST(SATOutros, TesteFimAFimValidacaoECorreio) {
 
   std::string msg;
   EXPECT_EQ(Mensagem([&] { t.sat.ValidarDadosVenda("<CFe/>", msg); }), "Config.ArqSchema não informado");
-  t.sat.Config.ArqSchema = FISCAL_SCHEMAS_DIR "/cfe-sat/v0.07/CfeRecepcao_0007.xsd";
+  t.sat.Config.ArqSchema = testing_support::CaminhoFonte("fiscal/schemas/cfe-sat/v0.07/CfeRecepcao_0007.xsd");
   EXPECT_FALSE(t.sat.ValidarDadosVenda("<envCFe/>", msg));
   EXPECT_FALSE(msg.empty());
 

@@ -4,7 +4,9 @@
 // a sale is completed into a CF-e signed with a company certificate made by OpenSSL.
 #include <dlfcn.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "fiscal/sat/RUDaSAT.h"
 #include "fiscal/sat/RUDaSATDinamico.h"
@@ -12,6 +14,7 @@
 #include "fiscal/sat/tests/SATFalso.h"
 #include "fiscal/ssl/RUDaDFeSSL.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
+#include "platform/testing/caminhos.h"
 #include "platform/testing/testing.h"
 
 namespace sat_teste {
@@ -39,14 +42,24 @@ inline std::string CompletarEAssinar(const std::string& dados, int nCFe = 123,
   return ssl.Assinar(xml, "CFe", "infCFe");
 }
 
-inline SATFalsoControle& Dispositivo(const char* biblioteca = SAT_FALSO) {
+// The device library played for the tests: the complete build, or the one without the
+// optional ConsultarUltimaSessaoFiscal ("_sem_ultima") or without a required function
+// ("_sem_venda"), all built beside these tests.
+inline const char* BibliotecaFalsa(const std::string& variante = "") {
+  static std::map<std::string, std::string> caminhos;
+  std::string& c = caminhos[variante];
+  if (c.empty()) c = testing_support::CaminhoBuild("fiscal/sat/tests/libsat_falso" + variante + ".so");
+  return c.c_str();
+}
+
+inline SATFalsoControle& Dispositivo(const char* biblioteca = BibliotecaFalsa()) {
   void* h = dlopen(biblioteca, RTLD_NOW | RTLD_LOCAL);
   auto f = reinterpret_cast<SATFalsoControleFn>(dlsym(h, "SATFalso_Controle"));
   return *f();
 }
 
 struct SATTeste {
-  explicit SATTeste(const char* biblioteca = SAT_FALSO) : dispositivo(Dispositivo(biblioteca)) {
+  explicit SATTeste(const char* biblioteca = BibliotecaFalsa()) : dispositivo(Dispositivo(biblioteca)) {
     dispositivo.Reiniciar();
     dispositivo.CompletarVenda = [](const std::string& d) { return CompletarEAssinar(d); };
     sat.setModelo(fiscal::sat::satDinamico_cdecl);

@@ -6,6 +6,7 @@
 
 #include "fiscal/util/Criptografia.h"
 #include "platform/testing/testing.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(SchemaCFe, CopiaDifereSoNasAncoras) {
       {"CfeRecepcao_0007.xsd", "ec317ed8a595de160ddbcccd25a835ac3c20b28ad39fb02193b2e8e3ecef2754"},
       {"CfeCancelamento_0007.xsd", "c3891d11187aefa04040e1c0d5efdb2e387c93fc0dc747740258a206879766a5"},
   };
-  const std::string dir = FISCAL_SCHEMAS_DIR "/cfe-sat/v0.07/";
+  const std::string dir = testing_support::CaminhoFonte("fiscal/schemas/cfe-sat/v0.07/");
   for (const auto& k : casos) {
     const std::string original = testing_support::readFile(dir + "original/" + k.arquivo);
     EXPECT_EQ(Hex(fiscal::SHA256(original)), k.sha256) << k.arquivo;

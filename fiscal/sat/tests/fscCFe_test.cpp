@@ -6,6 +6,7 @@
 #include "fiscal/util/ValidadorSchema.h"
 #include "fiscal/xml/Variant.h"
 #include "platform/testing/testing.h"
+#include "platform/testing/caminhos.h"
 
 using namespace fiscal::cfe;
 using cfe_teste::Dec;
@@ -199,7 +200,7 @@ TEST(CFeEscrita, FormaCompletaValidaNoSchema) {
   c.signature.X509Certificate = "Y2VydA==";
   std::string erros;
   EXPECT_TRUE(fiscal::ValidarXMLComSchema(Envelope(Escrever(c, false)),
-                                          FISCAL_SCHEMAS_DIR "/cfe-sat/v0.07/CfeRecepcao_0007.xsd", erros))
+                                          testing_support::CaminhoFonte("fiscal/schemas/cfe-sat/v0.07/CfeRecepcao_0007.xsd"), erros))
       << erros << Escrever(c, false);
 }
 

@@ -8,6 +8,7 @@
 #include "fiscal/ssl/tests/CertificadosTeste.h"
 #include "fiscal/util/Criptografia.h"
 #include "platform/testing/testing.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 using namespace fiscal;
@@ -322,7 +323,7 @@ TEST(Assinatura, ElementoDoDocumentoAusente) {
 TEST(Schema, ValidacaoContraXSD) {
   TDFeSSL ssl;
   ssl.setSSLXmlSignLib(xsLibXml2);
-  const std::string xsd = std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/consStatServ_v4.00.xsd";
+  const std::string xsd = testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4/consStatServ_v4.00.xsd";
   const std::string bom =
       "<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF>"
       "<xServ>STATUS</xServ></consStatServ>";

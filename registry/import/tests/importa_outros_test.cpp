@@ -27,6 +27,7 @@ extern "C" {
 #include "registry/import/LeitorFirebird.h"
 #include "registry/import/LeitorParadox.h"
 #include "registry/import/Valores.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
@@ -205,11 +206,11 @@ class ImportacaoFirebird : public ImportacaoOutros {
  protected:
   static void SetUpTestSuite() {
     pastaServidor_ = new testing_support::TempDir;
-    std::istringstream saida(corre({VORLEN_SERVIDOR_FIREBIRD, "start", (pastaServidor_->path() / "fb").string()}));
+    std::istringstream saida(corre({testing_support::CaminhoFonte("registry/import/tests/servidor-firebird"), "start", (pastaServidor_->path() / "fb").string()}));
     saida >> porta_ >> senha_;
   }
   static void TearDownTestSuite() {
-    corre({VORLEN_SERVIDOR_FIREBIRD, "stop", (pastaServidor_->path() / "fb").string()});
+    corre({testing_support::CaminhoFonte("registry/import/tests/servidor-firebird"), "stop", (pastaServidor_->path() / "fb").string()});
     delete pastaServidor_;
   }
   importacao::ConexaoFirebird conexao(const std::filesystem::path& arquivo) const {

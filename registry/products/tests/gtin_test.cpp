@@ -24,6 +24,7 @@
 #include "registry/products/ConsultaGTIN.h"
 #include "registry/products/FConsultaGTIN.h"
 #include "registry/products/FProd.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ struct ServicoGTIN {
     while (!s.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     for (const char* x : {"consGTIN_v1.00.xsd", "retConsGTIN_v1.00.xsd", "leiauteCcgConsGTIN_v1.00.xsd",
                           "tiposBasicosCcgConsGTIN_v1.00.xsd"})
-      std::filesystem::copy_file(std::filesystem::path(FISCAL_SCHEMAS_DIR) / "nfe" / "PL_009_V4" / x,
+      std::filesystem::copy_file(std::filesystem::path(testing_support::CaminhoFonte("fiscal/schemas")) / "nfe" / "PL_009_V4" / x,
                                  schemas.path() / x);
     auto& o = produtos::OpcoesConsultaGTIN();
     o.endereco = "https://127.0.0.1:" + std::to_string(porta) + "/ccgConsGTIN";

@@ -15,6 +15,7 @@
 #include "registry/products/AtualizaMassa.h"
 #include "registry/products/ConsultaNCM.h"
 #include "registry/products/FProd.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class NCM : public BaseProduto {
     os::setWorkFolder(antes_);
     BaseProduto::TearDown();
   }
-  void copiaTabela() { fs::copy_file(fs::path(VORLEN_DADOS_TESTE) / "TabelaIBPTax_exemplo.csv", arquivo_); }
+  void copiaTabela() { fs::copy_file(fs::path(testing_support::CaminhoFonte("registry/products/tests/data")) / "TabelaIBPTax_exemplo.csv", arquivo_); }
   testing_support::TempDir pasta_;
   fs::path antes_, arquivo_;
 };

@@ -20,6 +20,7 @@
 #include "platform/secrets/secrets.h"
 #include "platform/testing/testing.h"
 #include "sales/fiscal/NFSeEmissao.h"
+#include "platform/testing/caminhos.h"
 
 class BaseNFSe : public BaseDocumento {
  protected:
@@ -28,7 +29,7 @@ class BaseNFSe : public BaseDocumento {
     pasta_ = inst_.dir.path() / "vorlen";
     // The installation's schema folder holds the municipality's layout.
     std::filesystem::create_directories(pasta_ / "NFS-e" / "SchemasX" / "ISSNet");
-    std::filesystem::create_directory_symlink(NFSE_SCHEMAS_DIR "/abrasf/v2.04",
+    std::filesystem::create_directory_symlink(testing_support::CaminhoFonte("nfse/schemas/abrasf/v2.04"),
                                               pasta_ / "NFS-e" / "SchemasX" / "ISSNet" / "2.04");
     c().execute("DELETE FROM tempresa");
     c().execute(

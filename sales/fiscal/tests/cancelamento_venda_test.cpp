@@ -12,6 +12,7 @@
 #include "sales/fiscal/ArquivoFiscal.h"
 #include "sales/fiscal/CFeVenda.h"
 #include "sales/fiscal/CancelamentoVenda.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ class Cancelamento : public BaseFiscal {
     EXPECT_NE(proc.find("<tpEvento>110111</tpEvento>"), std::string::npos) << proc;
     EXPECT_NE(proc.find("<chNFe>" + chave + "</chNFe>"), std::string::npos) << proc;
     EXPECT_NE(proc.find("<cStat>135</cStat>"), std::string::npos) << proc;
-    fiscal::TSchemaXML schema(std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/procEventoNFe_v1.00.xsd");
+    fiscal::TSchemaXML schema(testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4/procEventoNFe_v1.00.xsd");
     std::string erros;
     EXPECT_TRUE(schema.Validar(proc, erros)) << erros;
   }

@@ -14,6 +14,7 @@
 #include "lib/Bloqueio.h"
 #include "lib/text_helpers.h"
 #include "sales/fiscal/CFeVenda.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ class CFeVenda : public BaseFiscal {
         "<cUF>35</cUF><LoteCFe>" + xml.substr(inicio) +
         "</LoteCFe><nSeg>1</nSeg><dhEnvio>20260302101500</dhEnvio><nserieSAT>000123456</nserieSAT></envCFe>";
     std::string erros;
-    EXPECT_TRUE(fiscal::ValidarXMLComSchema(envelope, FISCAL_SCHEMAS_DIR "/cfe-sat/v0.07/CfeRecepcao_0007.xsd", erros))
+    EXPECT_TRUE(fiscal::ValidarXMLComSchema(envelope, testing_support::CaminhoFonte("fiscal/schemas/cfe-sat/v0.07/CfeRecepcao_0007.xsd"), erros))
         << erros << "\n" << xml;
   }
   sat_teste::SATTeste sat_;

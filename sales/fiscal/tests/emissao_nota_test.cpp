@@ -19,6 +19,7 @@
 #include "fiscal/nfe/tests/RegrasAutoridade.h"
 #include "sales/ExcluiVenda.h"
 #include "sales/fiscal/ArquivoFiscal.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ class EmissaoNota : public BaseFiscal {
   }
   std::string schemaProc(int modelo) const {
     (void)modelo;
-    return std::string(FISCAL_SCHEMAS_DIR) + "/nfe/PL_009_V4/procNFe_v4.00.xsd";
+    return testing_support::CaminhoFonte("fiscal/schemas") + "/nfe/PL_009_V4/procNFe_v4.00.xsd";
   }
   std::int64_t produto_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "sales/fiscal/NFSeCancelamento.h"
 #include "sales/fiscal/NFSeConfiguracao.h"
 #include "sales/fiscal/NFSeConsultas.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ class NFSeProvedor : public BaseNFSe {
     const auto pasta = pasta_ / "NFS-e" / "SchemasX" / provedor;
     if (!std::filesystem::exists(pasta / "2.04")) {
       std::filesystem::create_directories(pasta);
-      std::filesystem::create_directory_symlink(NFSE_SCHEMAS_DIR "/abrasf/v2.04", pasta / "2.04");
+      std::filesystem::create_directory_symlink(testing_support::CaminhoFonte("nfse/schemas/abrasf/v2.04"), pasta / "2.04");
     }
   }
   std::vector<nfse_teste::Pedido> pedidos(const std::string& operacao) {

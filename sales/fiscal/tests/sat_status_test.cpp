@@ -26,7 +26,7 @@ class SATStatus : public BaseFiscal {
     dispositivo_.Reiniciar();
     os::setWorkFolder(amb_.inst.dir / "trabalho");
     std::ofstream(amb_.inst.programa / "Vorlen.ini", std::ios::binary)
-        << "[SAT]\r\nNomeDLL=" << SAT_FALSO << "\r\nChecksumDLL=" << fiscal::sat::SHA256Arquivo(SAT_FALSO) << "\r\n";
+        << "[SAT]\r\nNomeDLL=" << sat_teste::BibliotecaFalsa() << "\r\nChecksumDLL=" << fiscal::sat::SHA256Arquivo(sat_teste::BibliotecaFalsa()) << "\r\n";
     c().execute("INSERT INTO tsat (AssSwHouse, CodigoAtivacao) VALUES (:pA, :pC)",
                 {{"pA", std::string(344, 'A')}, {"pC", secrets::seal("12345678")}});
     tela_ = new TF_SATStatusOperacional(c());
