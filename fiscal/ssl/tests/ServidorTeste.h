@@ -24,6 +24,9 @@ struct ServidorHttps {
     // 5 s would drop it.
     server.set_read_timeout(60, 0);
     server.set_write_timeout(60, 0);
+    // An answer goes out at once, as a real server's does: with Nagle's algorithm the last
+    // small segment waits for the client's delayed acknowledgement, about 40 ms a request.
+    server.set_tcp_nodelay(true);
   }
   void Iniciar() {
     port = server.bind_to_any_port("127.0.0.1");
