@@ -1,5 +1,7 @@
 #include "platform/net/curl_session.h"
 
+#include "platform/net/trust_store.h"
+
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -128,17 +130,20 @@ void CurlSession::prepare(const TransferOptions& o) {
   curl_easy_setopt(curl_, CURLOPT_DEBUGDATA, this);
 
   // TLS: the peer's certificate and host name are verified against the system store plus
-  // the extra bundle; nothing older than TLS 1.2 is accepted.
+  // the extra bundle; nothing older than TLS 1.2 is accepted. The store is the process's
+  // shared one (TrustStore), handed to each new connection by onSslContext: libcurl reads
+  // no bundle of its own, and keeps none of its own between connections.
   curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(curl_, CURLOPT_SSLVERSION,
                    static_cast<long>(o.tls13 ? CURL_SSLVERSION_TLSv1_3 : CURL_SSLVERSION_TLSv1_2));
+  curl_easy_setopt(curl_, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(curl_, CURLOPT_CAPATH, nullptr);
+  curl_easy_setopt(curl_, CURLOPT_CA_CACHE_TIMEOUT, 0L);
   clientCert_ = nullptr;
   clientKey_ = nullptr;
-  if (!caBundle_.empty()) {
-    curl_easy_setopt(curl_, CURLOPT_SSL_CTX_FUNCTION, &CurlSession::onSslContext);
-    curl_easy_setopt(curl_, CURLOPT_SSL_CTX_DATA, this);
-  }
+  curl_easy_setopt(curl_, CURLOPT_SSL_CTX_FUNCTION, &CurlSession::onSslContext);
+  curl_easy_setopt(curl_, CURLOPT_SSL_CTX_DATA, this);
 }
 
 void CurlSession::setClientKey(x509_st* cert, evp_pkey_st* key) {
@@ -212,13 +217,9 @@ int CurlSession::onDebug(CURL*, curl_infotype type, char* data, size_t size, voi
 CURLcode CurlSession::onSslContext(CURL*, void* sslCtx, void* p) {
   auto* self = static_cast<CurlSession*>(p);
   auto* ctx = static_cast<SSL_CTX*>(sslCtx);
-  if (!self->caBundle_.empty()) {
-    X509_STORE* store = SSL_CTX_get_cert_store(ctx);
-    if (!store || X509_STORE_load_file(store, self->caBundle_.c_str()) != 1) {
-      self->localError_ = "Não foi possivel ler os certificados confiáveis de " + self->caBundle_ + ".";
-      return CURLE_SSL_CACERT_BADFILE;
-    }
-  }
+  X509_STORE* store = TrustStore(self->caBundle_, self->localError_);
+  if (!store) return CURLE_SSL_CACERT_BADFILE;
+  SSL_CTX_set1_cert_store(ctx, store);
   if (self->clientCert_ && self->clientKey_ &&
       (SSL_CTX_use_certificate(ctx, self->clientCert_) != 1 || SSL_CTX_use_PrivateKey(ctx, self->clientKey_) != 1)) {
     self->localError_ = "Não foi possivel usar o certificado do cliente.";

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "platform/net/http.h"
@@ -110,9 +112,9 @@ TEST(Https, TheServerCertificateIsVerified) {
     Running<httplib::SSLServer> run(s);
     net::TransferOptions o;
     o.caBundle = c.bundle;
-    // No case waits for the limit: it is only there to end a hang, and the handshake (the
-    // system's trusted certificates are read at each connection) can take seconds on a
-    // loaded machine or under a memory checker.
+    // No case waits for the limit: it is only there to end a hang, and the first handshake
+    // (the system's trusted certificates are read then) can take seconds on a loaded
+    // machine or under a memory checker.
     o.connectTimeoutMs = 60000;
     try {
       auto r = httpRequest({"POST", "https://127.0.0.1:" + std::to_string(run.port) + "/eco", {}, "x"}, o);
@@ -123,6 +125,47 @@ TEST(Https, TheServerCertificateIsVerified) {
       EXPECT_EQ(e.kind(), TransferError::Kind::Tls) << e.what();
     }
   }
+}
+
+// The trusted certificates are read once and kept for the process; a bundle replaced on
+// disk (a bank's new authority) is read again at the next connection, both ways.
+TEST(Https, ABundleReplacedOnDiskIsReadAgain) {
+  TempDir d;
+  const auto key = (d / "key.pem").string(), cert = (d / "cert.pem").string();
+  const auto other = (d / "other.pem").string(), otherKey = (d / "otherkey.pem").string();
+  for (const auto& [k, c] : {std::pair{key, cert}, std::pair{otherKey, other}}) {
+    const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=teste -keyout " + k +
+                            " -out " + c + " -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  httplib::SSLServer s(cert.c_str(), key.c_str());
+  s.set_read_timeout(60, 0);
+  routes(s);
+  Running<httplib::SSLServer> run(s);
+  const auto bundle = d / "bundle.pem";
+  auto confia = [&](const std::string& origem) {
+    std::filesystem::copy_file(origem, bundle, std::filesystem::copy_options::overwrite_existing);
+    // A new modification time even on a file system that keeps whole seconds.
+    std::filesystem::last_write_time(bundle, std::filesystem::last_write_time(bundle) + std::chrono::seconds(2));
+  };
+  auto conecta = [&] {
+    net::TransferOptions o;
+    o.caBundle = bundle;
+    o.connectTimeoutMs = 60000;
+    try {
+      return httpRequest({"POST", "https://127.0.0.1:" + std::to_string(run.port) + "/eco", {}, "x"}, o).body == "x";
+    } catch (const TransferError& e) {
+      EXPECT_EQ(e.kind(), TransferError::Kind::Tls) << e.what();
+      return false;
+    }
+  };
+  confia(other);
+  EXPECT_FALSE(conecta());
+  confia(cert);
+  EXPECT_TRUE(conecta());
+  EXPECT_TRUE(conecta());
+  confia(other);
+  EXPECT_FALSE(conecta());
 }
 
 }  // namespace
