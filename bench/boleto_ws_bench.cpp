@@ -1,11 +1,14 @@
 // Online registration of N titles (1,000 by default) against a loopback bank with mutual
 // TLS and one token, printed (not asserted), against a bare libcurl loop that sends the
-// same token request and the same registration requests over one reused handle, in the
-// same run; the registration is timed with the log off and on.
+// same token request and the same registration requests (asking for compressed answers,
+// as the component does) over one reused handle. Rounds alternate the registration with
+// the log off, with the log on, and the bare loop; the medians and minimums are printed
+// with the machine's load.
 //
-//   vorlen_bench_boleto_ws [titles]
+//   vorlen_bench_boleto_ws [titles] [rounds]
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "boleto/webservice/RUDaBoletoW_Inter_API.h"
+#include "bench/medida.h"
 #include "boleto/webservice/tests/servidor_banco.h"
 
 using namespace boleto;
@@ -71,6 +75,7 @@ double curlPuro(ServidorBanco& s, const std::vector<Pedido>& pedidos) {
     curl_easy_setopt(c, CURLOPT_SSLCERT, Certificados().clienteCert.c_str());
     curl_easy_setopt(c, CURLOPT_SSLKEY, ChaveCliente().c_str());
     curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &descartar);
     curl_slist* h = nullptr;
     for (const auto& [k, v] : p.cabecalhos)
@@ -90,6 +95,7 @@ double curlPuro(ServidorBanco& s, const std::vector<Pedido>& pedidos) {
 
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const int rodadas = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
   testing_support::TempDir dir;
   secrets::setKeyFile(dir.path() / "vorlen.key");
   ServidorBanco s(Certificados());
@@ -97,14 +103,26 @@ int main(int argc, char** argv) {
     if (p.caminho == "/oauth/v2/token") return Resposta{200, R"({"access_token":"tok-bench","expires_in":3600})"};
     return Resposta{200, R"({"nossoNumero":"00000000001","seuNumero":"T0"})"};
   };
-  const double semLog = registrar(s, n, false, (dir.path() / "log").string());
+  // The requests of one run, which the bare loop sends again.
+  registrar(s, n, false, (dir.path() / "log").string());
   const std::vector<Pedido> pedidos = s.Pedidos();
-  const double comLog = registrar(s, n, true, (dir.path() / "log").string());
-  const double puro = curlPuro(s, pedidos);
-  std::printf("titulos=%d pedidos=%zu\n", n, pedidos.size());
-  std::printf("componente sem log: %.3f s (%.1f titulos/s)\n", semLog, n / semLog);
-  std::printf("componente com log: %.3f s (%.1f titulos/s)\n", comLog, n / comLog);
-  std::printf("libcurl puro (um handle): %.3f s\n", puro);
-  std::printf("razao sem log / puro: %.2f   com log / puro: %.2f   (alvo <= 1.5)\n", semLog / puro, comLog / puro);
+  std::vector<double> semLog, comLog, puro;
+  for (int r = 0; r < rodadas; ++r) {
+    semLog.push_back(registrar(s, n, false, (dir.path() / "log").string()) * 1000);
+    comLog.push_back(registrar(s, n, true, (dir.path() / "log").string()) * 1000);
+    puro.push_back(curlPuro(s, pedidos) * 1000);
+  }
+  const Medida sem = resume(semLog), com = resume(comLog), nu = resume(puro);
+  double carga[1] = {0};
+  getloadavg(carga, 1);
+  std::printf("titulos=%d pedidos=%zu rodadas=%d carga=%.1f\n", n, pedidos.size(), rodadas, carga[0]);
+  std::printf("componente sem log: mediana %.1f ms, minimo %.1f ms (%.2f ms/titulo)\n", sem.mediana, sem.minimo,
+              sem.mediana / n);
+  std::printf("componente com log: mediana %.1f ms, minimo %.1f ms (%.2f ms/titulo)\n", com.mediana, com.minimo,
+              com.mediana / n);
+  std::printf("libcurl puro (um handle): mediana %.1f ms, minimo %.1f ms (%.2f ms/titulo)\n", nu.mediana, nu.minimo,
+              nu.mediana / n);
+  std::printf("razao sem log / puro: mediana %.2f minimo %.2f   com log / puro: mediana %.2f minimo %.2f   (alvo <= 1.5)\n",
+              sem.mediana / nu.mediana, sem.minimo / nu.minimo, com.mediana / nu.mediana, com.minimo / nu.minimo);
   return 0;
 }

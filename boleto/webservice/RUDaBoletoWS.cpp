@@ -132,8 +132,10 @@ void TBoletoWS::Segredo(const std::string& valor) {
 
 void TBoletoWS::DoLog(const std::string& linha) {
   bool tratado = false;
-  const std::string mascarada = MascararSegredos(linha, segredos_);
   auto& arq = boleto_.Configuracoes().Arquivos;
+  // Nobody reads the line: it is not masked either.
+  if (!arq.OnGravarLog && (!arq.LogRegistro || arqLog_.empty())) return;
+  const std::string mascarada = MascararSegredos(linha, segredos_);
   if (arq.OnGravarLog) arq.OnGravarLog(mascarada, tratado);
   if (!(tratado || arq.LogRegistro) || arqLog_.empty()) return;
   try {
