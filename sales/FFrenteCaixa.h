@@ -162,7 +162,11 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   std::string nomeCliente(const std::string& controle) const;
   void completa(const std::string& documento, const std::string& numero, const std::vector<std::string>& tarefas);
   void terminaVenda();
-  void abrePagamento(const std::string& documento, const std::string& numero);
+  // The payment entry of the saved sale; false when it was cancelled.
+  bool abrePagamento(const std::string& documento, const std::string& numero);
+  // A cancelled payment: the sale stays stored unpaid and the screen goes back to it, as
+  // the alteration of its number, so finishing again saves it and asks the payment again.
+  void voltaParaVenda(const std::string& documento, const std::string& numero);
   void habilitaEntrada(bool sim);
   void iniciaImpressoras();
 

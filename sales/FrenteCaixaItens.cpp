@@ -321,6 +321,13 @@ void TF_FrenteCaixa::AbreConsultaVendedor() {
   const bool venda = Status == "Inserindo" || Status == "Alterando";
   ConsultaVendedor() = venda ? "frente" : "";
   const QPointer<QWidget> foco = focusWidget();
+  // The picker lists the sellers active now; the sale's list is read again so that one
+  // activated since the sale began can be chosen.
+  if (venda) {
+    const auto atual = vendedorSelecionado();
+    carregaVendedores();
+    selecionaVendedor(atual);
+  }
   // The picker frees itself when it closes: made on the heap, freed here only if still open.
   QPointer<TF_ConVendedor> d = new TF_ConVendedor(conn_, this);
   mostraConsulta(*d);

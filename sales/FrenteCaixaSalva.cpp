@@ -115,30 +115,48 @@ void TF_FrenteCaixa::Salvar() {
   completa(v.documento, g.numero, g.tarefas);
 }
 
-void TF_FrenteCaixa::abrePagamento(const std::string& documento, const std::string& numero) {
+bool TF_FrenteCaixa::abrePagamento(const std::string& documento, const std::string& numero) {
   QWidget* w = ui::createScreen("TF_EfetuaPagamento", this);
   if (!w) {
     ui::showMessage("A forma de pagamento não está disponível nesta versão.", ui::Icon::Exclamation);
-    return;
+    return true;
   }
   w->setProperty("Documento", q(documento));
   w->setProperty("Numero", q(numero));
-  if (auto* d = qobject_cast<QDialog*>(w)) mostraDialogo(*d);
+  bool confirmado = true;
+  if (auto* d = qobject_cast<QDialog*>(w)) {
+    mostraDialogo(*d);
+    confirmado = d->result() == QDialog::Accepted;
+  }
   delete w;
+  return confirmado;
+}
+
+void TF_FrenteCaixa::voltaParaVenda(const std::string& documento, const std::string& numero) {
+  // The lock is one conditional statement: another workstation may have taken it since.
+  if (!lib::BloqueiaDocumento(conn_, "Venda", numero, "A")) return terminaVenda();
+  numeroVenda_.clear();
+  Status = "Alterando";
+  EditDoc->setCurrentIndex(EditDoc->findText(q(documento)));
+  EditNumero->setText(q(numero));
+  LabelStatus->setText("VENDA EM ANDAMENTO");
+  EditCodigo->setFocus();
 }
 
 void TF_FrenteCaixa::completa(const std::string& documento, const std::string& numero,
                               const std::vector<std::string>& tarefas) {
   PanelPrincipal->hide();
   if (Status == "Alterando") lib::EfetuaBloqueioDocumento(conn_, "Venda", "N", numero);
+  bool pago = true;
   if (direitos_.silenciosa("Botao Pagamento"))
-    lib::LancaEstoqueSucataVenda(conn_, documento, numero, [&] { abrePagamento(documento, numero); });
+    lib::LancaEstoqueSucataVenda(conn_, documento, numero, [&] { pago = abrePagamento(documento, numero); });
   if (definicao("VerificaAssociaVendaMaoObra") == "SIM")
     lib::AssociaVendaMaoObra(conn_, documento, numero);
   if (definicao("VerificaAssociaVendaGarTotal") == "SIM")
     lib::AssociaVendaGarantiaTotal(conn_, documento, numero);
   numeroVenda_ = numero;
   for (const auto& t : tarefas) tarefasPendentes_.push_back(t);
+  if (!pago) return voltaParaVenda(documento, numero);
   if (const auto d = vendas::DocumentoAutomatico(imprimeSemPerguntar_)) {
     Escolhe(*d);
     return;

@@ -1,5 +1,6 @@
 #include "platform/ui/datas.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
 #include <QKeyEvent>
@@ -26,7 +27,17 @@ class DigitaEmDataVazia : public QObject {
       return true;
     }
     const QString t = tecla->text();
-    if (t.size() == 1 && t[0].isDigit() && campo->date() == DataVazia()) {
+    const bool vazio = campo->date() == DataVazia();
+    // The spin box keeps Tab for itself while it shows no date: the field is left here as
+    // any other field is. Nor does it take anything but the digits of a date.
+    const bool tab = (tecla->key() == Qt::Key_Tab || tecla->key() == Qt::Key_Backtab) &&
+                     !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (vazio && tab) {
+      if (QWidget* pai = campo->parentWidget()) QCoreApplication::sendEvent(pai, tecla);
+      return true;
+    }
+    if (vazio && t.size() == 1 && t[0].isPrint() && !t[0].isDigit()) return true;
+    if (t.size() == 1 && t[0].isDigit() && vazio) {
       campo->setDate(QDate::currentDate());
       campo->setSelectedSection(QDateTimeEdit::DaySection);
     }

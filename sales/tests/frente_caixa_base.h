@@ -23,6 +23,7 @@
 struct PagamentoFalso {
   std::vector<std::pair<std::string, std::string>> chamadas;
   std::vector<std::pair<const char*, const char*>> linhas;  // Valor, Troco
+  bool cancela = false;  // left by Cancelar: nothing written, the dialog rejected
 };
 
 class FrenteCaixa : public BaseDocumento {
@@ -60,6 +61,8 @@ class FrenteCaixa : public BaseDocumento {
       if (!d.property("falso").toBool()) return;
       pag_.chamadas.push_back({d.property("Documento").toString().toStdString(),
                                d.property("Numero").toString().toStdString()});
+      d.setResult(pag_.cancela ? QDialog::Rejected : QDialog::Accepted);
+      if (pag_.cancela) return;
       for (const auto& [v, tr] : pag_.linhas)
         c().execute("INSERT INTO trecebimento (Documento, Numero, TipoPagamento, Valor, Troco) VALUES (:pD, :pN, 1, "
                     ":pV, :pT)",

@@ -443,11 +443,12 @@ TEST_F(FrenteCaixaTela, AlteracaoQueFalhaDepoisDeRemoverAsLinhasGuardaAVendaAnti
 }
 
 // The seller picker in the program's own composition, shown modally and confirmed: by F3
-// and by finishing a sale without a seller. It frees itself when it closes; the counter
+// (a seller made active after the sale began among them) and by finishing a sale without
+// a seller. It frees itself when it closes; the counter
 // goes on (it used to free a picker made on its own stack and end the program).
 TEST_F(FrenteCaixaTela, OSeletorDeVendedorConfirmadoNaComposicaoReal) {
   c().execute("UPDATE tvend SET Usuario = NULL");
-  c().execute("INSERT INTO tvend (Nome) VALUES ('ZECA')");
+  c().execute("INSERT INTO tvend (Nome, Ativo) VALUES ('ZECA', 'N')");
   auto t = abre();
   t->mostraConsulta = [](QDialog& d) { d.exec(); };
   // Picks `nome` in the picker when it is up and confirms it.
@@ -466,6 +467,8 @@ TEST_F(FrenteCaixaTela, OSeletorDeVendedorConfirmadoNaComposicaoReal) {
   tecla(t.get(), Qt::Key_F8);
   ASSERT_EQ(t->Status, "Inserindo");
   EXPECT_EQ(t->DbVendedor->currentIndex(), -1);
+  // ZECA is made active in the registry while the sale is open.
+  c().execute("UPDATE tvend SET Ativo = NULL WHERE Nome = 'ZECA'");
   nome = "ZECA";
   tecla(t.get(), Qt::Key_F3);
   EXPECT_EQ(vistos, 1);
@@ -486,6 +489,41 @@ TEST_F(FrenteCaixaTela, OSeletorDeVendedorConfirmadoNaComposicaoReal) {
   EXPECT_EQ(campo("SELECT CONCAT(tvenda.Vendedor, ' ', tvend.Nome) FROM tvenda JOIN tvend ON tvend.Controle = "
                   "tvenda.Vendedor"),
             campo("SELECT CONCAT(Controle, ' VENDEDOR') FROM tvend WHERE Nome = 'VENDEDOR'"));
+}
+
+// Cancelling the payment goes back to the sale on the screen: stored as saved, unpaid,
+// under its number, with no document asked; finishing again saves the same sale once
+// more (the stock lowered once) and asks the payment again.
+TEST_F(FrenteCaixaTela, OPagamentoCanceladoVoltaParaAVenda) {
+  auto t = abre();
+  tecla(t.get(), Qt::Key_F8);
+  digita(t.get(), "3*");
+  item(t.get(), QString::number(oleo_));
+  pag_.cancela = true;
+  tecla(t.get(), Qt::Key_F8);
+  ASSERT_EQ(pag_.chamadas.size(), 1u);
+  EXPECT_FALSE(t->PanelEscolha->isVisible());
+  EXPECT_EQ(t->Status, "Alterando");
+  EXPECT_EQ(t->EditNumero->text(), "000001");
+  EXPECT_EQ(t->ListViewItems->topLevelItemCount(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), t->EditCodigo);
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', Total, IFNULL(Pgt, '-'), Edit) FROM tvenda"), "39.00|-|A");
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM trecebimento"), "0");
+  EXPECT_EQ(qtd(oleo_), "17");
+
+  pag_.cancela = false;
+  pag_.linhas = {{"39", "0"}};
+  tecla(t.get(), Qt::Key_F8);
+  ASSERT_EQ(pag_.chamadas.size(), 2u);
+  EXPECT_EQ(pag_.chamadas[1], pag_.chamadas[0]);
+  ASSERT_TRUE(t->PanelEscolha->isVisible()) << s_.lastText();
+  tecla(t.get(), Qt::Key_Escape);
+  EXPECT_EQ(t->Status, "Navegando");
+  EXPECT_EQ(campo("SELECT CONCAT_WS('|', COUNT(*), MAX(Total), MAX(Pgt), IFNULL(MAX(Edit), '-')) FROM tvenda"),
+            "1|39.00|T|-");
+  EXPECT_EQ(campo("SELECT GROUP_CONCAT(CONCAT(NumMaterial, '/', Quantidade)) FROM titemvenda"),
+            std::to_string(oleo_) + "/3.000");
+  EXPECT_EQ(qtd(oleo_), "17");
 }
 
 // A sale by bar codes alone: each code read with its Enter is rung up at once and the code

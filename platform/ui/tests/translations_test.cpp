@@ -60,6 +60,32 @@ TEST(DateFields, ADateTypedIntoAnEmptyFieldIsTakenAsTyped) {
   }
 }
 
+// An empty date field is passed by Tab and Shift+Tab as any other field, and letters typed
+// into it stay out; once it holds a date, Tab steps through its sections.
+TEST(DateFields, TabPassesAnEmptyFieldAndLettersStayOut) {
+  QWidget janela;
+  auto* antes = new QLineEdit(&janela);
+  auto* campo = new QDateEdit(&janela);
+  auto* depois = new QLineEdit(&janela);
+  ui::PermiteDataVazia(campo);
+  campo->setDate(ui::DataVazia());
+  janela.show();
+  QApplication::setActiveWindow(&janela);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+  for (const auto& [tecla, destino] : {std::pair{Qt::Key_Tab, depois}, std::pair{Qt::Key_Backtab, antes}}) {
+    campo->setFocus();
+    QTest::keyClicks(campo, "RUA");
+    EXPECT_EQ(campo->date(), ui::DataVazia());
+    EXPECT_EQ(campo->text().trimmed(), "");
+    QTest::keyClick(campo, tecla);
+    EXPECT_EQ(QApplication::focusWidget(), destino);
+  }
+  campo->setFocus();
+  QTest::keyClicks(campo, "10");
+  QTest::keyClick(campo, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), campo);
+}
+
 // A date is taken away by Delete, or by Backspace over the whole date; Backspace inside one
 // section edits that section only.
 TEST(DateFields, DeleteOrBackspaceOverTheWholeDateEmptiesTheField) {

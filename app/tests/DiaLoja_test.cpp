@@ -1,0 +1,484 @@
+// A new shop's first day on the real program: `vorlen` started under the X server this
+// test runs on (xvfb-run), with a window manager, on a database of its own that the
+// program's first run creates, and worked by keys alone (xdotool types into whatever
+// window has the keyboard, as a person would). Each step is a row of `dia()`: what is
+// typed, then what it must have left in the database or on the screen. A picture of the
+// screen after each step is kept in `dia/` of the build folder, named after the step.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QThread>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "access/Senha.h"
+#include "platform/db/db.h"
+#include "platform/testing/testing.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kSenhaAdmin = "loja2026";
+
+// Runs a program to its end and gives its standard output; a program that fails or
+// does not end in time fails the step.
+std::string roda(const QString& programa, const QStringList& args, const QProcessEnvironment& env = {}) {
+  QProcess p;
+  if (!env.isEmpty()) p.setProcessEnvironment(env);
+  p.start(programa, args);
+  if (!p.waitForFinished(60000)) {
+    p.kill();
+    p.waitForFinished();
+    ADD_FAILURE() << programa.toStdString() << " " << args.join(' ').toStdString() << " did not end";
+    return {};
+  }
+  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    ADD_FAILURE() << programa.toStdString() << " " << args.join(' ').toStdString() << ": "
+                  << p.readAllStandardError().toStdString();
+  return p.readAllStandardOutput().toStdString();
+}
+
+// The day: the program's folder (the executable beside its templates, with a Vorlen.ini
+// of its own), its work and temporary folders, the window manager, the program, and a
+// connection to the shop's database once the program has made it.
+class Dia {
+ public:
+  Dia() : banco_(testing_support::uniqueDatabaseName("dia")) {
+    const fs::path exe = VORLEN_EXE;
+    for (const char* p : {"prog", "work", "tmp", "home"}) fs::create_directories(pasta_ / p);
+    std::error_code ec;
+    fs::create_hard_link(exe, pasta_ / "prog" / "vorlen", ec);
+    if (ec) fs::copy_file(exe, pasta_ / "prog" / "vorlen");
+    for (const auto& e : fs::directory_iterator(exe.parent_path())) {
+      const std::string n = e.path().filename().string();
+      if (e.is_directory() && n != "CMakeFiles" && n != "tests" && n.find("_autogen") == std::string::npos)
+        fs::create_directory_symlink(e.path(), pasta_ / "prog" / n);
+    }
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.insert("VORLEN_WORK_DIR", QString::fromStdString((pasta_ / "work").string()));
+    env_.insert("TMPDIR", QString::fromStdString((pasta_ / "tmp").string()));
+    env_.insert("HOME", QString::fromStdString((pasta_ / "home").string()));
+    env_.insert("QT_QPA_PLATFORM", "xcb");
+    const auto s = testing_support::testServer();
+    roda(VORLEN_INI_TOOL, {QString::fromStdString((pasta_ / "prog" / "Vorlen.ini").string()),
+                           QString::fromStdString(s.host), QString::number(s.port), QString::fromStdString(banco_),
+                           QString::fromStdString(s.user), QString::fromStdString(s.password)},
+         env_);
+    gerenciador_.setProcessEnvironment(env_);
+    gerenciador_.start(VORLEN_OPENBOX, {"--sm-disable"});
+    // The manager is up once it answers for the desktops it keeps.
+    espera("o gerenciador de janelas", [&] { return xdo({"get_num_desktops"}, false).find_first_of("123456789") != std::string::npos; });
+    programa_.setProcessEnvironment(env_);
+    programa_.setProcessChannelMode(QProcess::MergedChannels);
+    programa_.start(QString::fromStdString((pasta_ / "prog" / "vorlen").string()), {});
+    iniciado_ = programa_.waitForStarted();
+    EXPECT_TRUE(iniciado_);
+  }
+  ~Dia() {
+    for (QProcess* p : {&programa_, &gerenciador_}) {
+      p->kill();
+      p->waitForFinished();
+    }
+    try {
+      db::Connection c;
+      c.connect(testing_support::testServer());
+      c.execute("DROP DATABASE IF EXISTS " + db::quoteIdentifier(banco_));
+    } catch (const std::exception&) {
+    }
+  }
+
+  // xdotool with these arguments; its output. A failure fails the step unless `falhaConta`
+  // is false (a search that finds nothing yet).
+  std::string xdo(const QStringList& args, bool falhaConta = true) {
+    QProcess p;
+    p.setProcessEnvironment(env_);
+    p.start(VORLEN_XDOTOOL, args);
+    p.waitForFinished(30000);
+    if (falhaConta && p.exitCode() != 0)
+      ADD_FAILURE() << "xdotool " << args.join(' ').toStdString() << ": " << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput().toStdString();
+  }
+
+  // Waits for `pronto`, for at most a minute; the program ending meanwhile ends the wait.
+  void espera(const std::string& oque, const std::function<bool()>& pronto) {
+    const auto fim = std::chrono::steady_clock::now() + 60s;
+    while (!pronto()) {
+      if (std::chrono::steady_clock::now() > fim)
+        throw std::runtime_error("não veio: " + oque + "\njanelas abertas: " + janelas() + saida());
+      if (iniciado_ && programa_.state() == QProcess::NotRunning)
+        throw std::runtime_error("o programa terminou esperando " + oque + saida());
+      QThread::msleep(100);
+    }
+  }
+
+  // The visible window whose whole title is `titulo` (or begins so, `inteiro` false), once
+  // it is up; it is given the keyboard.
+  void janela(const std::string& titulo, bool inteiro = true) {
+    std::string id;
+    espera("a janela \"" + titulo + "\"", [&] {
+      const std::string r = xdo({"search", "--onlyvisible", "--name",
+                                 "^" + QRegularExpression::escape(QString::fromStdString(titulo)) + (inteiro ? "$" : "")},
+                                false);
+      id = r.substr(0, r.find('\n'));
+      return !id.empty();
+    });
+    xdo({"windowactivate", "--sync", QString::fromStdString(id)});
+    QThread::msleep(150);
+  }
+  // The titles of the visible windows, one a line.
+  std::string janelas() {
+    std::string t;
+    const QString ids = QString::fromStdString(xdo({"search", "--onlyvisible", "--name", "."}, false));
+    for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) t += xdo({"getwindowname", id}, false);
+    return t;
+  }
+  bool haJanela(const std::string& titulo) {
+    return !xdo({"search", "--onlyvisible", "--name",
+                 "^" + QRegularExpression::escape(QString::fromStdString(titulo)) + "$"},
+                false)
+                .empty();
+  }
+  // Keys by their X names ("Return", "Tab", "alt+s", "F8"), one after the other.
+  void teclas(const QStringList& k) {
+    QStringList a{"key", "--delay", "60"};
+    xdo(a + k);
+    QThread::msleep(150);
+  }
+  void digita(const std::string& texto) {
+    xdo({"type", "--delay", "40", QString::fromStdString(texto)});
+    QThread::msleep(100);
+  }
+  // A field's text and Tab to the next.
+  void campo(const std::string& texto) {
+    digita(texto);
+    teclas({"Tab"});
+  }
+
+  // The shop's database, once the program made it.
+  db::Connection& bd() {
+    if (!bd_.connected()) {
+      auto p = testing_support::testServer();
+      p.database = banco_;
+      bd_.connect(p);
+    }
+    return bd_;
+  }
+  std::string valor(const std::string& sql) {
+    const auto r = bd().query(sql);
+    return r.empty() ? "(nada)" : r[0].at(0).isNull() ? "(null)" : r[0].at(0).asString();
+  }
+  bool bancoExiste() {
+    db::Connection c;
+    c.connect(testing_support::testServer());
+    return !c.query("SELECT 1 FROM information_schema.schemata WHERE schema_name = :pB", {{"pB", banco_}}).empty();
+  }
+
+  void foto(const fs::path& arquivo) {
+    fs::create_directories(arquivo.parent_path());
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+      EXPECT_TRUE(s->grabWindow(0).save(QString::fromStdString(arquivo.string()))) << arquivo;
+    }
+  }
+
+  std::string saida() { return "\n--- saída do programa ---\n" + programa_.readAll().toStdString(); }
+
+ private:
+  testing_support::TempDir temp_;
+  fs::path pasta_ = temp_.path();
+  std::string banco_;
+  QProcessEnvironment env_;
+  QProcess gerenciador_, programa_;
+  bool iniciado_ = false;
+  db::Connection bd_;
+};
+
+constexpr const char* kCodigoBarras = "7891000100103";
+
+// The main window, given the keyboard.
+void principal(Dia& d) { d.janela("Vorlen  [Usuario: ADMIN - Papel: ADMINISTRADOR]", false); }
+
+// F12 saves the registry's record; its box is answered and the registry closed.
+void salva(Dia& d, const std::string& tela) {
+  d.teclas({"F12"});
+  d.janela("Mensagem do sistema");
+  d.teclas({"Return"});
+  d.janela(tela);
+  d.teclas({"Escape"});
+  d.espera("o fim de \"" + tela + "\"", [&] { return !d.haJanela(tela); });
+}
+
+// A person's registry from its first field: the CPF, past its lookup and the state number,
+// the name.
+void pessoa(Dia& d, const std::string& cpf, const std::string& nome, const std::string& tela) {
+  d.campo(cpf);
+  d.teclas({"Tab", "Tab"});
+  d.digita(nome);
+  salva(d, tela);
+}
+
+struct Passo {
+  const char* nome;  // also the picture's name
+  std::function<void(Dia&)> age;
+  std::function<void(Dia&)> confere;
+};
+
+std::vector<Passo> dia() {
+  return {
+      {"ramo-de-negocio",
+       [](Dia& d) {
+         d.janela("Escolha qual o seu ramo de negócio ou se ja é um cliente Vorlen com backup para ser restaurado");
+         // The last business, an auto-parts shop of many products, with the product list empty.
+         d.teclas({"End", "Down", "alt+c"});
+         d.janela("Primeiro acesso");
+       },
+       [](Dia& d) {
+         ASSERT_TRUE(d.bancoExiste());
+         EXPECT_EQ(d.valor("SELECT COUNT(*) FROM tproduto"), "0");
+         // A new shop's cash desk has no cycle yet: the first opening makes one.
+         EXPECT_EQ(d.valor("SELECT COUNT(*) FROM tcaixaabertfecham"), "0");
+       }},
+      {"senha-admin",
+       [](Dia& d) {
+         d.digita(kSenhaAdmin);
+         d.teclas({"Return"});
+         d.janela("Primeiro acesso");
+         d.digita(kSenhaAdmin);
+         d.teclas({"Return"});
+         // The company registry asks for the shop's data.
+         d.janela("Mensagem do sistema");
+       },
+       [](Dia& d) {
+         const auto senha = d.valor("SELECT Senha FROM tusuario WHERE Nome = 'ADMIN'");
+         EXPECT_TRUE(acesso::VerificaSenha(kSenhaAdmin, senha).confere) << senha;
+       }},
+      {"empresa",
+       [](Dia& d) {
+         d.teclas({"Return"});
+         d.janela("Cadastro de sua Empresa");
+         d.teclas({"F3"});
+         d.janela("Mensagem do sistema");
+         d.teclas({"Return"});
+         d.janela("Cadastro de sua Empresa");
+         // From Ativo: CPF - CNPJ, its lookup, RG - Insc. Est., the name, the trade name,
+         // the birth date, the street and number, complement, district, city, state,
+         // city code, CEP and its lookup, the e-mails.
+         d.teclas({"Tab"});
+         d.campo("11222333000181");
+         d.teclas({"Tab"});
+         d.campo("");
+         d.campo("AUTO PECAS DO DIA LTDA");
+         d.campo("PECAS DO DIA");
+         d.teclas({"Tab"});  // the birth date, left empty
+         d.campo("RUA DAS FLORES");
+         d.campo("120");
+         d.campo("");
+         d.campo("CENTRO");
+         d.campo("SAO PAULO");
+         d.campo("SP");
+         d.campo("3550308");
+         d.campo("01001000");
+         d.teclas({"Tab"});
+         d.campo("loja@pecasdodia.com.br");
+         d.teclas({"F12"});
+         d.janela("Mensagem do sistema");
+       },
+       [](Dia& d) {
+         d.espera("a empresa gravada", [&] { return d.valor("SELECT EmpresaRazaoSocial FROM tempresa") == "AUTO PECAS DO DIA LTDA"; });
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', CNPJ, Rua, Numero, Bairro, Cidade, Estado, CodigoMunicipio, Cep, Email, "
+                           "IF(IFNULL(DataNascimento, '1899-12-30') = '1899-12-30', '-', DataNascimento)) FROM tempresa"),
+                   "11222333000181|RUA DAS FLORES|120|CENTRO|SAO PAULO|SP|3550308|01001000|loja@pecasdodia.com.br|-");
+       }},
+      {"janela-principal",
+       [](Dia& d) {
+         d.teclas({"Return"});
+         d.janela("Cadastro de sua Empresa");
+         d.teclas({"Escape"});
+         d.janela("Informação do Sistema");  // the logo, asked for in the company data
+         d.teclas({"Return"});
+         // The main window names the user and role logged in.
+         d.janela("Vorlen  [Usuario: ADMIN - Papel: ADMINISTRADOR]", false);
+       },
+       [](Dia& d) { EXPECT_FALSE(d.haJanela("Cadastro de sua Empresa")); }},
+      {"conta-do-caixa",
+       [](Dia& d) {
+         principal(d);
+         // Caixa > Cadastro de Conta: a cash account for the money taken in.
+         d.teclas({"alt", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Down", "Down",
+                   "Down", "Return"});
+         d.janela("Cadastro de Conta do Caixa");
+         d.teclas({"F2"});
+         d.campo("DINHEIRO");
+         d.teclas({"Down"});  // Tipo: credit
+         salva(d, "Cadastro de Conta do Caixa");
+       },
+       [](Dia& d) { EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Nome), MAX(Tipo)) FROM tcaixaconta"), "1|DINHEIRO|C"); }},
+      {"tipo-de-pagamento",
+       [](Dia& d) {
+         principal(d);
+         d.teclas({"alt", "Down", "t"});  // Cadastro > Tipo de Pagamento
+         d.janela("Cadastro de Tipos de Pagamento");
+         d.teclas({"F2"});
+         // The name, then the window (none: cash), the fiscal means (the first, cash), past the
+         // acquirer (disabled), the POS serial and the slip agreement, to the credit account.
+         d.campo("DINHEIRO");
+         d.teclas({"Tab", "Home", "Tab", "Tab", "Tab", "Down"});
+         salva(d, "Cadastro de Tipos de Pagamento");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(t.Nome), MAX(Janela), MAX(MeioPgtFiscal), MAX(c.Nome)) "
+                           "FROM ttipopagamento t LEFT JOIN tcaixaconta c ON c.Controle = t.ContaCredito"),
+                   "1|DINHEIRO|NENHUM|DINHEIRO|DINHEIRO");
+       }},
+      {"abertura-do-caixa",
+       [](Dia& d) {
+         principal(d);
+         d.teclas({"alt", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Return"});
+         d.janela("Abertura do Caixa");
+         // Without a float: a float's account is named in the configuration centre first.
+         d.teclas({"alt+c"});
+         d.janela("Mensagem do sistema");
+         d.teclas({"Return"});
+         d.espera("o fim da abertura", [&] { return !d.haJanela("Abertura do Caixa"); });
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Status), MAX(u.Nome)) FROM tcaixaabertfecham "
+                           "JOIN tusuario u ON u.Controle = UsuarioAbertura"),
+                   "1|Aberto|ADMIN");
+         EXPECT_EQ(d.valor("SELECT COUNT(*) FROM tcaixa"), "0");
+       }},
+      {"produto",
+       [](Dia& d) {
+         principal(d);
+         d.teclas({"F3"});
+         d.janela("Cadastro de Produtos");
+         d.teclas({"F2"});
+         // The name first, back to the bar code, then on to cost, price and stock.
+         d.digita("OLEO 5W30");
+         d.teclas({"shift+Tab", "shift+Tab"});
+         d.digita(kCodigoBarras);
+         d.teclas({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"});
+         d.campo("6,00");
+         d.teclas({"Tab"});
+         d.campo("13,00");
+         d.campo("20");
+         salva(d, "Cadastro de Produtos");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Produto), MAX(CodigoBarras), MAX(Custo), MAX(Venda), "
+                           "MAX(Qtd)) FROM tproduto"),
+                   std::string("1|OLEO 5W30|") + kCodigoBarras + "|6.00|13.00|20");
+       }},
+      {"vendedor",
+       [](Dia& d) {
+         principal(d);
+         d.teclas({"alt", "Down", "v"});  // Cadastro > Vendedor
+         d.janela("Cadastro de Vendedores");
+         d.teclas({"F2"});
+         pessoa(d, "52998224725", "JOAO VENDEDOR", "Cadastro de Vendedores");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Nome), MAX(CpfCnpj), IFNULL(MAX(Ativo), 'ativo')) FROM tvend"),
+                   "1|JOAO VENDEDOR|52998224725|ativo");
+       }},
+      {"cliente",
+       [](Dia& d) {
+         principal(d);
+         d.teclas({"F4"});
+         d.janela("Cadastro de Clientes");
+         d.teclas({"F2"});
+         pessoa(d, "11144477735", "MARIA SOUZA", "Cadastro de Clientes");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Nome), MAX(CpfCnpj)) FROM tcli"), "1|MARIA SOUZA|11144477735");
+       }},
+      {"frente-de-caixa-pagamento-cancelado",
+       [](Dia& d) {
+         principal(d);
+         d.teclas({"F8"});
+         d.janela("Frente de Caixa");
+         d.teclas({"F8"});
+         // Two bar codes read, each with its Enter.
+         for (int i = 0; i < 2; ++i) {
+           d.digita(kCodigoBarras);
+           d.teclas({"Return"});
+         }
+         d.janela("Frente de Caixa");
+         d.teclas({"F8"});
+         d.janela("Consulta de Clientes");
+         d.digita("MARIA");
+         d.teclas({"Return"});
+         d.janela("Selecionar Vendedor");
+         d.teclas({"Down", "alt+c"});
+         d.janela("Informar Pagamento Doc: NC Numero: 000001");
+         d.teclas({"Escape"});
+         d.espera("a volta à venda", [&] { return !d.haJanela("Informar Pagamento Doc: NC Numero: 000001"); });
+       },
+       [](Dia& d) {
+         // Stored as rung up, unpaid, and held by the counter for its finishing.
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Total), IFNULL(MAX(Pgt), '-'), MAX(Edit)) FROM tvenda"),
+                   "1|26.00|-|A");
+         EXPECT_EQ(d.valor("SELECT CONCAT(COUNT(*), '|', IFNULL(SUM(Quantidade), 0)) FROM titemvenda"), "2|2.000");
+         EXPECT_EQ(d.valor("SELECT COUNT(*) FROM trecebimento"), "0");
+         EXPECT_EQ(d.valor("SELECT COUNT(*) FROM tcaixa"), "0");
+       }},
+      {"frente-de-caixa-dinheiro-com-troco",
+       [](Dia& d) {
+         d.janela("Frente de Caixa");
+         d.teclas({"F8"});
+         d.janela("Informar Pagamento Doc: NC Numero: 000001");
+         d.teclas({"d", "Tab"});  // DINHEIRO, by its letter
+         d.campo("50,00");
+         d.teclas({"alt+a"});
+         // The end-of-sale document: none.
+         d.espera("a escolha do documento", [&] { return !d.haJanela("Informar Pagamento Doc: NC Numero: 000001"); });
+         d.janela("Frente de Caixa");
+         d.teclas({"Escape"});
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Total), MAX(Pgt), IFNULL(MAX(Edit), '-')) FROM tvenda"),
+                   "1|26.00|T|-");
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), SUM(r.Valor), SUM(r.Troco), MAX(t.Nome)) FROM trecebimento r "
+                           "JOIN ttipopagamento t ON t.Controle = r.TipoPagamento"),
+                   "1|26.00|24.00|DINHEIRO");
+         // The cash book takes what stayed: the amount due, the change handed back.
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), SUM(Credito), MAX(c.Nome)) FROM tcaixa "
+                           "JOIN tcaixaconta c ON c.Controle = tcaixa.Conta"),
+                   "1|26.00|DINHEIRO");
+         EXPECT_EQ(d.valor("SELECT Qtd FROM tproduto"), "18");
+       }},
+  };
+}
+
+TEST(DiaDaLoja, UmaLojaNovaTrabalhaSeuPrimeiroDiaPeloTeclado) {
+  const fs::path fotos = fs::path(VORLEN_DIA_FOTOS);
+  fs::remove_all(fotos);
+  Dia d;
+  int n = 0;
+  for (const auto& p : dia()) {
+    SCOPED_TRACE(p.nome);
+    ++n;
+    const fs::path foto = fotos / ((n < 10 ? "0" : "") + std::to_string(n) + "-" + p.nome + ".png");
+    try {
+      p.age(d);
+    } catch (const std::exception& e) {
+      d.foto(foto);
+      FAIL() << e.what();
+    }
+    d.foto(foto);
+    p.confere(d);
+    // The next steps build on this one.
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+}  // namespace
