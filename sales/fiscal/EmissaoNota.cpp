@@ -174,8 +174,23 @@ void RegistraNotaDenegada(db::Connection& c, int modelo, const std::string& docu
 }
 
 void RenovaReservaNota(db::Connection& c, int modelo, const std::string& documento, const std::string& numero) {
-  c.execute("UPDATE tnotareservada SET DataEmissao = NULL WHERE Modelo = :pM AND DocOrigem = :pD AND NumOrigem = :pN",
+  c.execute("UPDATE tnotareservada SET DataEmissao = NULL, XMLEnviado = NULL WHERE Modelo = :pM AND DocOrigem = :pD "
+            "AND NumOrigem = :pN",
             {{"pM", std::to_string(modelo)}, {"pD", documento}, {"pN", numero}});
+}
+
+std::string DocumentoEnviadoReserva(db::Connection& c, int modelo, const std::string& documento,
+                                    const std::string& numero) {
+  const auto r = c.query("SELECT XMLEnviado FROM tnotareservada WHERE Modelo = :pM AND DocOrigem = :pD AND "
+                         "NumOrigem = :pN AND DataEmissao IS NOT NULL",
+                         {{"pM", std::to_string(modelo)}, {"pD", documento}, {"pN", numero}});
+  return r.empty() || r[0]["XMLEnviado"].isNull() ? std::string() : r[0]["XMLEnviado"].asString();
+}
+
+void GuardaDocumentoEnviado(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
+                            const std::string& xml) {
+  c.execute("UPDATE tnotareservada SET XMLEnviado = :pX WHERE Modelo = :pM AND DocOrigem = :pD AND NumOrigem = :pN",
+            {{"pX", xml}, {"pM", std::to_string(modelo)}, {"pD", documento}, {"pN", numero}});
 }
 
 void EncerraReservaNota(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
@@ -300,32 +315,47 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
   d.respTec = ResponsavelTecnicoInstalacao(c);
   d.ibpt = &ibpt;
 
-  NotaFiscal* nota = &nfe.NotasFiscais.Add();
-  try {
-    // The record checks first: a sale they stop holds no number.
-    MontaNotaVenda(c, p.documento, p.numero, d, nota->NFe());
-    PagamentosNota(c, p.documento, p.numero, lib::ExisteServico(c, p.documento, p.numero) && !juntos, nota->NFe());
-  } catch (const ParadaEmissao& e) {
-    ui::showMessage(e.what(), e.icone, e.titulo);
-    return Resultado::Parada;
-  }
-  // The number, code and moment drawn for the sale (a retry's own).
-  const auto reservado = ReservaNumero(c, p.modelo, p.documento, p.numero, p.codigoNumerico, agora);
-  TIde& ide = nota->NFe().Ide;
-  ide.nNF = reservado.numero;
-  ide.cNF = reservado.codigo;
-  ide.dEmi = ide.dSaiEnt = ide.hSaiEnt = reservado.emissao;
-  if (!ide.dhCont.isNull()) ide.dhCont = reservado.emissao;
-  auto& iss = nota->NFe().Total.ISSQNtot;
-  if (!iss.dCompet.isNull()) iss.dCompet = rtl::DateTime{reservado.emissao.date, {}};
+  NotaFiscal* nota = nullptr;
+  // A document that went out without a known outcome is the one the authority may hold:
+  // the retry sends and records it as it went, never one built again.
+  if (const std::string enviado = DocumentoEnviadoReserva(c, p.modelo, p.documento, p.numero); !enviado.empty()) {
+    try {
+      nfe.NotasFiscais.LoadFromString(enviado);
+      nota = &nfe.NotasFiscais[0];
+      nfe.NotasFiscais.Validar();
+    } catch (const std::exception& e) {
+      ui::showError(std::string("gerar a ") + nome + " Venda", e.what());
+      return Resultado::Parada;
+    }
+  } else {
+    nota = &nfe.NotasFiscais.Add();
+    try {
+      // The record checks first: a sale they stop holds no number.
+      MontaNotaVenda(c, p.documento, p.numero, d, nota->NFe());
+      PagamentosNota(c, p.documento, p.numero, lib::ExisteServico(c, p.documento, p.numero) && !juntos, nota->NFe());
+    } catch (const ParadaEmissao& e) {
+      ui::showMessage(e.what(), e.icone, e.titulo);
+      return Resultado::Parada;
+    }
+    // The number, code and moment drawn for the sale (a retry's own).
+    const auto reservado = ReservaNumero(c, p.modelo, p.documento, p.numero, p.codigoNumerico, agora);
+    TIde& ide = nota->NFe().Ide;
+    ide.nNF = reservado.numero;
+    ide.cNF = reservado.codigo;
+    ide.dEmi = ide.dSaiEnt = ide.hSaiEnt = reservado.emissao;
+    if (!ide.dhCont.isNull()) ide.dhCont = reservado.emissao;
+    auto& iss = nota->NFe().Total.ISSQNtot;
+    if (!iss.dCompet.isNull()) iss.dCompet = rtl::DateTime{reservado.emissao.date, {}};
 
-  try {
-    nfe.NotasFiscais.Assinar();
-    nfe.NotasFiscais.Validar();
-    nfe.NotasFiscais.GerarNFe();
-  } catch (const std::exception& e) {
-    ui::showError(std::string("gerar a ") + nome + " Venda", e.what());
-    return Resultado::Parada;
+    try {
+      nfe.NotasFiscais.Assinar();
+      nfe.NotasFiscais.Validar();
+      nfe.NotasFiscais.GerarNFe();
+      GuardaDocumentoEnviado(c, p.modelo, p.documento, p.numero, nota->XMLAssinado());
+    } catch (const std::exception& e) {
+      ui::showError(std::string("gerar a ") + nome + " Venda", e.what());
+      return Resultado::Parada;
+    }
   }
 
   // The authority answers on a worker thread, under the wait screen, while the screen

@@ -104,9 +104,18 @@ void RegistraNotaDenegada(db::Connection& c, int modelo, const std::string& docu
                           int nNF, const std::string& xml, const rtl::Date& data, const std::string& vNF,
                           const std::string& motivo);
 
-// After a definite refusal the reservation keeps its number but not its moment and code:
-// the next attempt is a new document under the same number.
+// After a definite refusal the reservation keeps its number but not its moment, code and
+// document: the next attempt is a new document under the same number.
 void RenovaReservaNota(db::Connection& c, int modelo, const std::string& documento, const std::string& numero);
+
+// The signed document that went out under the sale's reservation of `modelo` and whose
+// outcome is not known yet: a retry sends and records these very bytes, whatever changed
+// in the registries since. Empty when none went out since the number was drawn or renewed.
+std::string DocumentoEnviadoReserva(db::Connection& c, int modelo, const std::string& documento,
+                                    const std::string& numero);
+// Keeps `xml`, the signed document about to go out, with the sale's reservation.
+void GuardaDocumentoEnviado(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
+                            const std::string& xml);
 
 // Inside the caller's transaction: the counter of `modelo` moved up to `nNF` and the
 // number reserved for the origin document (`documento`, `numero`) released; every
