@@ -17,6 +17,7 @@
 #include "platform/ui/segundo_plano.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 #include "sales/fiscal/BloqueioVenda.h"
+#include "sales/fiscal/ContingenciaNFCe.h"
 #include "sales/fiscal/NotaVenda.h"
 
 namespace vendas::fiscal {
@@ -150,10 +151,12 @@ NumeroReservado ReservaNumero(db::Connection& c, int modelo, const std::string& 
 
 void RegistraNotaVenda(db::Connection& c, int modelo, const std::string& documento, const std::string& numero, int nNF,
                        const std::string& natureza, const std::string& xml, const rtl::Date& data,
-                       const std::string& vNF) {
+                       const std::string& vNF, const std::string& protocolo) {
   const std::string numFiscal = lib::CompletaZeros9(std::to_string(nNF));
   db::Transaction t(c);
   MarcaEArquivaDocumento(c, documento, numero, tipo(modelo), numFiscal, xml, rtl::toIsoText(data), vNF, natureza);
+  if (!protocolo.empty())
+    c.execute("UPDATE tarquivofiscal SET Protocolo = :pP WHERE Controle = LAST_INSERT_ID()", {{"pP", protocolo}});
   EncerraReservaNota(c, modelo, documento, numero, nNF);
   t.commit();
 }
@@ -358,6 +361,57 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
     }
   }
 
+  const TNFe& n = nota->NFe();
+  // The note recorded as the sale's (an off-line one marked pending), printed, the
+  // e-mail offered; after an authorised NFC-e, the ones left pending are sent.
+  auto registra = [&](const std::string& xml, const std::string& protocolo) {
+    try {
+      const TNFe& m = nota->NFe();
+      RegistraNotaVenda(c, p.modelo, p.documento, p.numero, m.Ide.nNF,
+                        nat.empty() ? std::string() : nat[0]["Controle"].asString(), xml, m.Ide.dEmi.date,
+                        m.Total.ICMSTot.vNF.plain(2), protocolo);
+    } catch (const std::exception& e) {
+      aviso(std::string(nfce ? "Nota Fiscal de Consumidor Eletronica" : "Nota Fiscal Eletronica") +
+            " emitida com sucesso, porem não foi possivel armazenar o numero desta nota no sistema, informe este erro "
+            "ao suporte imediatamente pois a partir de agora o sistema esta bloqueado para emitir novas "
+            "NF-Eletronica.\r\rErro: " +
+            e.what());
+      return Resultado::Parada;
+    }
+    if (p.imprime) p.imprime(nfe);
+    nfe.NotasFiscais.Clear();
+    if (nfce && protocolo.empty()) TransmiteNFCeContingencia(c, nfe);
+    // The question only where the e-mail of the sale's documents is there to answer it.
+    if (p.enviaEmail &&
+        ui::confirm(nfce ? "Deseja enviar a NFC-Eletronica por e-mail?" : "Deseja enviar a NF-Eletronica por e-mail?",
+                    kTitulo))
+      p.enviaEmail();
+    return Resultado::Emitida;
+  };
+  // An NFC-e set for off-line contingency, when the authority does not answer, is issued
+  // as signed: no authority checks it now, so the component's own rules stand in for its,
+  // on the document as it stands signed (712: the company's state admits no off-line
+  // contingency).
+  const bool offLine = nfce && n.Ide.tpEmis == teOffLine;
+  auto emiteOffLine = [&]() {
+    const std::string assinado = nota->XMLAssinado();
+    try {
+      nfe.NotasFiscais.Clear();
+      nfe.NotasFiscais.LoadFromString(assinado);
+      nota = &nfe.NotasFiscais[0];
+    } catch (const std::exception& e) {
+      ui::showError(std::string("gerar a ") + nome + " Venda", e.what());
+      return Resultado::Parada;
+    }
+    if (!nota->ValidarRegrasdeNegocios()) {
+      ui::showMessage("Ação: Tentativa de emissão de NFC-e Venda em contingência off-line.\r\rErro: " +
+                          nota->ErroRegrasdeNegocios() + "\r\r" + kSolucaoLeia,
+                      ui::Icon::Error, kTitulo);
+      return Resultado::Parada;
+    }
+    return registra(assinado, kPendenteAutorizacao);
+  };
+
   // The authority answers on a worker thread, under the wait screen, while the screen
   // keeps repainting; what it answered is recorded here, on this thread's connection.
   // A note the authority already holds for this sale is recorded, not sent again.
@@ -371,6 +425,7 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
       falhaConsulta = e.what();
     }
   }
+  if (falhaConsulta && offLine && consulta.cStat == 0) return emiteOffLine();
   if (falhaConsulta) {
     ui::showMessage("Ação: Tentativa de consulta de " + nome + " Venda.\r\rErro Excessão: " + *falhaConsulta +
                         "\r\rErro Motivo Retorno: " + consulta.xMotivo + "\r\rCodigo do Status: " +
@@ -379,7 +434,6 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
     if (p.copia) p.copia(chaveDoMotivo(consulta.xMotivo));
     return Resultado::Parada;
   }
-  const TNFe& n = nota->NFe();
   // A denial (in the query's answer or the send's) is the number's outcome: stored,
   // never sent again.
   auto registraDenegacao = [&](int cStat, const std::string& motivo) {
@@ -418,6 +472,7 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
     // Only an authorising answer makes the note the sale's.
     if (falha.empty() && !nota->Confirmada()) falha = std::to_string(nota->cStat()) + " - " + nota->Msg();
     if (denegacao(nota->cStat())) return registraDenegacao(nota->cStat(), nota->Msg());
+    if (!falha.empty() && offLine && nota->cStat() == 0 && retorno.cStat == 0) return emiteOffLine();
     if (!falha.empty()) {
       // A definite refusal (the note answered and not accepted; not a duplicate, whose
       // number stands elsewhere): the retry is a new document under the same number.
@@ -436,24 +491,7 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
     }
   }
 
-  try {
-    RegistraNotaVenda(c, p.modelo, p.documento, p.numero, n.Ide.nNF, nat.empty() ? std::string() : nat[0]["Controle"].asString(),
-                      nota->XMLOriginal(), n.Ide.dEmi.date, n.Total.ICMSTot.vNF.plain(2));
-  } catch (const std::exception& e) {
-    aviso(std::string(nfce ? "Nota Fiscal de Consumidor Eletronica" : "Nota Fiscal Eletronica") +
-          " emitida com sucesso, porem não foi possivel armazenar o numero desta nota no sistema, informe este erro ao "
-          "suporte imediatamente pois a partir de agora o sistema esta bloqueado para emitir novas NF-Eletronica.\r\rErro: " +
-          e.what());
-    return Resultado::Parada;
-  }
-
-  if (p.imprime) p.imprime(nfe);
-  nfe.NotasFiscais.Clear();
-  // The question only where the e-mail of the sale's documents is there to answer it.
-  if (p.enviaEmail &&
-      ui::confirm(nfce ? "Deseja enviar a NFC-Eletronica por e-mail?" : "Deseja enviar a NF-Eletronica por e-mail?", kTitulo))
-    p.enviaEmail();
-  return Resultado::Emitida;
+  return registra(nota->XMLOriginal(), {});
 }
 
 }  // namespace vendas::fiscal

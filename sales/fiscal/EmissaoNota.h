@@ -86,12 +86,13 @@ struct NumeroReservado {
 NumeroReservado ReservaNumero(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
                               const std::function<int()>& codigoNumerico, const rtl::DateTime& agora);
 
-// Records an authorised note for the sale: its fiscal columns, the archive row, the
-// counter and the end of its reservation, in one transaction. Throws on failure (nothing
+// Records an authorised note for the sale (or one issued in off-line contingency, its
+// archive row marked with `protocolo`): its fiscal columns, the archive row, the counter
+// and the end of its reservation, in one transaction. Throws on failure (nothing
 // recorded).
 void RegistraNotaVenda(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
                        int nNF, const std::string& natureza, const std::string& xml, const rtl::Date& data,
-                       const std::string& vNF);
+                       const std::string& vNF, const std::string& protocolo = {});
 
 // The archive kind of a denied note of `modelo` ("NFE-D", "NFC-D"): the document exists
 // and keeps its number, but the sale has no valid note.

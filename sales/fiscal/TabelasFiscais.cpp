@@ -24,7 +24,10 @@ std::vector<schema::Table> TabelasFiscais() {
              {"Data", "date"},
              {"Total", "double(10,2)"},
              {"Protocolo", "varchar(255)"}},
-            {{"Origem", {"DocOrigem", "NumOrigem"}, false}, {"Fiscal", {"DocFiscal", "NumFiscal"}, false}}),
+            // "Pendente": the NFC-e issued off-line and not yet sent, looked up by their mark.
+            {{"Origem", {"DocOrigem", "NumOrigem"}, false},
+             {"Fiscal", {"DocFiscal", "NumFiscal"}, false},
+             {"Pendente", {"DocFiscal", "Protocolo"}, false}}),
       // Documents cancelled or numbers voided, with the justification given.
       table("tarquivofiscalcanc",
             {controle(),
