@@ -163,6 +163,7 @@ class TRUDaSATExtratoESCPOS : public TRUDaSATExtratoClass {
   // The complete extract without QR code, every tag removed: the printed form the
   // MF-e integrator receives.
   std::string GerarImpressaoFiscalMFe(const cfe::TCFe* cfe);
+  std::string ImpressaoFiscalMFe(const cfe::TCFe& cfe) override { return GerarImpressaoFiscalMFe(&cfe); }
 
   // The lines of the prepared extract in the tag language.
   std::vector<std::string> Linhas(bool comQRCode = true) const;

@@ -40,6 +40,9 @@ class TRUDaSATExtratoClass {
   virtual void ImprimirExtratoCancelamento(cfe::TCFe& cfe, cfe::canc::TCFeCanc& canc) = 0;
   // The SAT component `sat` is going away: a link the extract keeps to it must go too.
   virtual void SATLiberado(const TRUDaSAT* sat) {}
+  // The receipt's printed form the MF-e integrator receives with the fiscal answer: the
+  // receipt printer's extract gives its text; a report extract gives none.
+  virtual std::string ImpressaoFiscalMFe(const cfe::TCFe&) { return {}; }
 };
 
 class TRUDaSAT {

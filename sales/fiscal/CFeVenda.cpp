@@ -327,7 +327,7 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
         avisaArmazenamento(e);
         return Resultado::Parada;
       }
-      if (p.mfe) RespondePagamentosMFe(c, *p.mfe, LinhasCartaoMFe(c, p.documento, p.numero), sat.CFe);
+      if (p.mfe) RespondePagamentosMFe(c, *p.mfe, LinhasCartaoMFe(c, p.documento, p.numero), sat.CFe, sat.Extrato);
       if (p.imprime) p.imprime(sat);
       return Resultado::Emitida;
     }
@@ -388,7 +388,7 @@ Resultado EmiteCFeVenda(db::Connection& c, sat::TRUDaSAT& sat, const PedidoCFe& 
     avisaArmazenamento(e);
     return Resultado::Parada;
   }
-  if (p.mfe) RespondePagamentosMFe(c, *p.mfe, cartoes, sat.CFe);
+  if (p.mfe) RespondePagamentosMFe(c, *p.mfe, cartoes, sat.CFe, sat.Extrato);
   if (p.imprime) p.imprime(sat);
   return Resultado::Emitida;
 }

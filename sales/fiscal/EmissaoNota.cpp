@@ -17,6 +17,7 @@
 #include "platform/ui/segundo_plano.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 #include "sales/fiscal/BloqueioVenda.h"
+#include "sales/fiscal/ContingenciaNFCe.h"
 #include "sales/fiscal/NotaVenda.h"
 
 namespace vendas::fiscal {
@@ -150,10 +151,12 @@ NumeroReservado ReservaNumero(db::Connection& c, int modelo, const std::string& 
 
 void RegistraNotaVenda(db::Connection& c, int modelo, const std::string& documento, const std::string& numero, int nNF,
                        const std::string& natureza, const std::string& xml, const rtl::Date& data,
-                       const std::string& vNF) {
+                       const std::string& vNF, const std::string& protocolo) {
   const std::string numFiscal = lib::CompletaZeros9(std::to_string(nNF));
   db::Transaction t(c);
   MarcaEArquivaDocumento(c, documento, numero, tipo(modelo), numFiscal, xml, rtl::toIsoText(data), vNF, natureza);
+  if (!protocolo.empty())
+    c.execute("UPDATE tarquivofiscal SET Protocolo = :pP WHERE Controle = LAST_INSERT_ID()", {{"pP", protocolo}});
   EncerraReservaNota(c, modelo, documento, numero, nNF);
   t.commit();
 }
@@ -174,8 +177,23 @@ void RegistraNotaDenegada(db::Connection& c, int modelo, const std::string& docu
 }
 
 void RenovaReservaNota(db::Connection& c, int modelo, const std::string& documento, const std::string& numero) {
-  c.execute("UPDATE tnotareservada SET DataEmissao = NULL WHERE Modelo = :pM AND DocOrigem = :pD AND NumOrigem = :pN",
+  c.execute("UPDATE tnotareservada SET DataEmissao = NULL, XMLEnviado = NULL WHERE Modelo = :pM AND DocOrigem = :pD "
+            "AND NumOrigem = :pN",
             {{"pM", std::to_string(modelo)}, {"pD", documento}, {"pN", numero}});
+}
+
+std::string DocumentoEnviadoReserva(db::Connection& c, int modelo, const std::string& documento,
+                                    const std::string& numero) {
+  const auto r = c.query("SELECT XMLEnviado FROM tnotareservada WHERE Modelo = :pM AND DocOrigem = :pD AND "
+                         "NumOrigem = :pN AND DataEmissao IS NOT NULL",
+                         {{"pM", std::to_string(modelo)}, {"pD", documento}, {"pN", numero}});
+  return r.empty() || r[0]["XMLEnviado"].isNull() ? std::string() : r[0]["XMLEnviado"].asString();
+}
+
+void GuardaDocumentoEnviado(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
+                            const std::string& xml) {
+  c.execute("UPDATE tnotareservada SET XMLEnviado = :pX WHERE Modelo = :pM AND DocOrigem = :pD AND NumOrigem = :pN",
+            {{"pX", xml}, {"pM", std::to_string(modelo)}, {"pD", documento}, {"pN", numero}});
 }
 
 void EncerraReservaNota(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
@@ -300,33 +318,99 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
   d.respTec = ResponsavelTecnicoInstalacao(c);
   d.ibpt = &ibpt;
 
-  NotaFiscal* nota = &nfe.NotasFiscais.Add();
-  try {
-    // The record checks first: a sale they stop holds no number.
-    MontaNotaVenda(c, p.documento, p.numero, d, nota->NFe());
-    PagamentosNota(c, p.documento, p.numero, lib::ExisteServico(c, p.documento, p.numero) && !juntos, nota->NFe());
-  } catch (const ParadaEmissao& e) {
-    ui::showMessage(e.what(), e.icone, e.titulo);
-    return Resultado::Parada;
-  }
-  // The number, code and moment drawn for the sale (a retry's own).
-  const auto reservado = ReservaNumero(c, p.modelo, p.documento, p.numero, p.codigoNumerico, agora);
-  TIde& ide = nota->NFe().Ide;
-  ide.nNF = reservado.numero;
-  ide.cNF = reservado.codigo;
-  ide.dEmi = ide.dSaiEnt = ide.hSaiEnt = reservado.emissao;
-  if (!ide.dhCont.isNull()) ide.dhCont = reservado.emissao;
-  auto& iss = nota->NFe().Total.ISSQNtot;
-  if (!iss.dCompet.isNull()) iss.dCompet = rtl::DateTime{reservado.emissao.date, {}};
+  NotaFiscal* nota = nullptr;
+  // A document that went out without a known outcome is the one the authority may hold:
+  // the retry sends and records it as it went, never one built again.
+  if (const std::string enviado = DocumentoEnviadoReserva(c, p.modelo, p.documento, p.numero); !enviado.empty()) {
+    try {
+      nfe.NotasFiscais.LoadFromString(enviado);
+      nota = &nfe.NotasFiscais[0];
+      nfe.NotasFiscais.Validar();
+    } catch (const std::exception& e) {
+      ui::showError(std::string("gerar a ") + nome + " Venda", e.what());
+      return Resultado::Parada;
+    }
+  } else {
+    nota = &nfe.NotasFiscais.Add();
+    try {
+      // The record checks first: a sale they stop holds no number.
+      MontaNotaVenda(c, p.documento, p.numero, d, nota->NFe());
+      PagamentosNota(c, p.documento, p.numero, lib::ExisteServico(c, p.documento, p.numero) && !juntos, nota->NFe());
+    } catch (const ParadaEmissao& e) {
+      ui::showMessage(e.what(), e.icone, e.titulo);
+      return Resultado::Parada;
+    }
+    // The number, code and moment drawn for the sale (a retry's own).
+    const auto reservado = ReservaNumero(c, p.modelo, p.documento, p.numero, p.codigoNumerico, agora);
+    TIde& ide = nota->NFe().Ide;
+    ide.nNF = reservado.numero;
+    ide.cNF = reservado.codigo;
+    ide.dEmi = ide.dSaiEnt = ide.hSaiEnt = reservado.emissao;
+    if (!ide.dhCont.isNull()) ide.dhCont = reservado.emissao;
+    auto& iss = nota->NFe().Total.ISSQNtot;
+    if (!iss.dCompet.isNull()) iss.dCompet = rtl::DateTime{reservado.emissao.date, {}};
 
-  try {
-    nfe.NotasFiscais.Assinar();
-    nfe.NotasFiscais.Validar();
-    nfe.NotasFiscais.GerarNFe();
-  } catch (const std::exception& e) {
-    ui::showError(std::string("gerar a ") + nome + " Venda", e.what());
-    return Resultado::Parada;
+    try {
+      nfe.NotasFiscais.Assinar();
+      nfe.NotasFiscais.Validar();
+      nfe.NotasFiscais.GerarNFe();
+      GuardaDocumentoEnviado(c, p.modelo, p.documento, p.numero, nota->XMLAssinado());
+    } catch (const std::exception& e) {
+      ui::showError(std::string("gerar a ") + nome + " Venda", e.what());
+      return Resultado::Parada;
+    }
   }
+
+  const TNFe& n = nota->NFe();
+  // The note recorded as the sale's (an off-line one marked pending), printed, the
+  // e-mail offered; after an authorised NFC-e, the ones left pending are sent.
+  auto registra = [&](const std::string& xml, const std::string& protocolo) {
+    try {
+      const TNFe& m = nota->NFe();
+      RegistraNotaVenda(c, p.modelo, p.documento, p.numero, m.Ide.nNF,
+                        nat.empty() ? std::string() : nat[0]["Controle"].asString(), xml, m.Ide.dEmi.date,
+                        m.Total.ICMSTot.vNF.plain(2), protocolo);
+    } catch (const std::exception& e) {
+      aviso(std::string(nfce ? "Nota Fiscal de Consumidor Eletronica" : "Nota Fiscal Eletronica") +
+            " emitida com sucesso, porem não foi possivel armazenar o numero desta nota no sistema, informe este erro "
+            "ao suporte imediatamente pois a partir de agora o sistema esta bloqueado para emitir novas "
+            "NF-Eletronica.\r\rErro: " +
+            e.what());
+      return Resultado::Parada;
+    }
+    if (p.imprime) p.imprime(nfe);
+    nfe.NotasFiscais.Clear();
+    if (nfce && protocolo.empty()) TransmiteNFCeContingencia(c, nfe);
+    // The question only where the e-mail of the sale's documents is there to answer it.
+    if (p.enviaEmail &&
+        ui::confirm(nfce ? "Deseja enviar a NFC-Eletronica por e-mail?" : "Deseja enviar a NF-Eletronica por e-mail?",
+                    kTitulo))
+      p.enviaEmail();
+    return Resultado::Emitida;
+  };
+  // An NFC-e set for off-line contingency, when the authority does not answer, is issued
+  // as signed: no authority checks it now, so the component's own rules stand in for its,
+  // on the document as it stands signed (712: the company's state admits no off-line
+  // contingency).
+  const bool offLine = nfce && n.Ide.tpEmis == teOffLine;
+  auto emiteOffLine = [&]() {
+    const std::string assinado = nota->XMLAssinado();
+    try {
+      nfe.NotasFiscais.Clear();
+      nfe.NotasFiscais.LoadFromString(assinado);
+      nota = &nfe.NotasFiscais[0];
+    } catch (const std::exception& e) {
+      ui::showError(std::string("gerar a ") + nome + " Venda", e.what());
+      return Resultado::Parada;
+    }
+    if (!nota->ValidarRegrasdeNegocios()) {
+      ui::showMessage("Ação: Tentativa de emissão de NFC-e Venda em contingência off-line.\r\rErro: " +
+                          nota->ErroRegrasdeNegocios() + "\r\r" + kSolucaoLeia,
+                      ui::Icon::Error, kTitulo);
+      return Resultado::Parada;
+    }
+    return registra(assinado, kPendenteAutorizacao);
+  };
 
   // The authority answers on a worker thread, under the wait screen, while the screen
   // keeps repainting; what it answered is recorded here, on this thread's connection.
@@ -341,6 +425,7 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
       falhaConsulta = e.what();
     }
   }
+  if (falhaConsulta && offLine && consulta.cStat == 0) return emiteOffLine();
   if (falhaConsulta) {
     ui::showMessage("Ação: Tentativa de consulta de " + nome + " Venda.\r\rErro Excessão: " + *falhaConsulta +
                         "\r\rErro Motivo Retorno: " + consulta.xMotivo + "\r\rCodigo do Status: " +
@@ -349,7 +434,6 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
     if (p.copia) p.copia(chaveDoMotivo(consulta.xMotivo));
     return Resultado::Parada;
   }
-  const TNFe& n = nota->NFe();
   // A denial (in the query's answer or the send's) is the number's outcome: stored,
   // never sent again.
   auto registraDenegacao = [&](int cStat, const std::string& motivo) {
@@ -388,6 +472,7 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
     // Only an authorising answer makes the note the sale's.
     if (falha.empty() && !nota->Confirmada()) falha = std::to_string(nota->cStat()) + " - " + nota->Msg();
     if (denegacao(nota->cStat())) return registraDenegacao(nota->cStat(), nota->Msg());
+    if (!falha.empty() && offLine && nota->cStat() == 0 && retorno.cStat == 0) return emiteOffLine();
     if (!falha.empty()) {
       // A definite refusal (the note answered and not accepted; not a duplicate, whose
       // number stands elsewhere): the retry is a new document under the same number.
@@ -406,24 +491,7 @@ Resultado EmiteNotaVenda(db::Connection& c, TRUDaNFe& nfe, const PedidoNota& p) 
     }
   }
 
-  try {
-    RegistraNotaVenda(c, p.modelo, p.documento, p.numero, n.Ide.nNF, nat.empty() ? std::string() : nat[0]["Controle"].asString(),
-                      nota->XMLOriginal(), n.Ide.dEmi.date, n.Total.ICMSTot.vNF.plain(2));
-  } catch (const std::exception& e) {
-    aviso(std::string(nfce ? "Nota Fiscal de Consumidor Eletronica" : "Nota Fiscal Eletronica") +
-          " emitida com sucesso, porem não foi possivel armazenar o numero desta nota no sistema, informe este erro ao "
-          "suporte imediatamente pois a partir de agora o sistema esta bloqueado para emitir novas NF-Eletronica.\r\rErro: " +
-          e.what());
-    return Resultado::Parada;
-  }
-
-  if (p.imprime) p.imprime(nfe);
-  nfe.NotasFiscais.Clear();
-  // The question only where the e-mail of the sale's documents is there to answer it.
-  if (p.enviaEmail &&
-      ui::confirm(nfce ? "Deseja enviar a NFC-Eletronica por e-mail?" : "Deseja enviar a NF-Eletronica por e-mail?", kTitulo))
-    p.enviaEmail();
-  return Resultado::Emitida;
+  return registra(nota->XMLOriginal(), {});
 }
 
 }  // namespace vendas::fiscal

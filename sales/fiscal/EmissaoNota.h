@@ -86,12 +86,13 @@ struct NumeroReservado {
 NumeroReservado ReservaNumero(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
                               const std::function<int()>& codigoNumerico, const rtl::DateTime& agora);
 
-// Records an authorised note for the sale: its fiscal columns, the archive row, the
-// counter and the end of its reservation, in one transaction. Throws on failure (nothing
+// Records an authorised note for the sale (or one issued in off-line contingency, its
+// archive row marked with `protocolo`): its fiscal columns, the archive row, the counter
+// and the end of its reservation, in one transaction. Throws on failure (nothing
 // recorded).
 void RegistraNotaVenda(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
                        int nNF, const std::string& natureza, const std::string& xml, const rtl::Date& data,
-                       const std::string& vNF);
+                       const std::string& vNF, const std::string& protocolo = {});
 
 // The archive kind of a denied note of `modelo` ("NFE-D", "NFC-D"): the document exists
 // and keeps its number, but the sale has no valid note.
@@ -104,9 +105,18 @@ void RegistraNotaDenegada(db::Connection& c, int modelo, const std::string& docu
                           int nNF, const std::string& xml, const rtl::Date& data, const std::string& vNF,
                           const std::string& motivo);
 
-// After a definite refusal the reservation keeps its number but not its moment and code:
-// the next attempt is a new document under the same number.
+// After a definite refusal the reservation keeps its number but not its moment, code and
+// document: the next attempt is a new document under the same number.
 void RenovaReservaNota(db::Connection& c, int modelo, const std::string& documento, const std::string& numero);
+
+// The signed document that went out under the sale's reservation of `modelo` and whose
+// outcome is not known yet: a retry sends and records these very bytes, whatever changed
+// in the registries since. Empty when none went out since the number was drawn or renewed.
+std::string DocumentoEnviadoReserva(db::Connection& c, int modelo, const std::string& documento,
+                                    const std::string& numero);
+// Keeps `xml`, the signed document about to go out, with the sale's reservation.
+void GuardaDocumentoEnviado(db::Connection& c, int modelo, const std::string& documento, const std::string& numero,
+                            const std::string& xml);
 
 // Inside the caller's transaction: the counter of `modelo` moved up to `nNF` and the
 // number reserved for the origin document (`documento`, `numero`) released; every

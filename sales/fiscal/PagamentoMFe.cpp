@@ -136,7 +136,7 @@ bool AnunciaPagamentosMFe(db::Connection& c, const TrocaMFe& t, const std::strin
 }
 
 void RespondePagamentosMFe(db::Connection& c, const TrocaMFe& t, const std::vector<LinhaCartaoMFe>& linhas,
-                           const ::fiscal::cfe::TCFe& cfe) {
+                           const ::fiscal::cfe::TCFe& cfe, TRUDaSATExtratoClass* extrato) {
   std::string chave = cfe.infCFe.ID;
   if (chave.rfind("CFe", 0) == 0) chave = chave.substr(3);
   for (const auto& l : linhas) {
@@ -156,7 +156,7 @@ void RespondePagamentosMFe(db::Connection& c, const TrocaMFe& t, const std::vect
         m.NumerodeAprovacao = l.numAut;
         m.Bandeira = l.bandeira;
         m.Adquirente = l.adquirente;
-        m.ImpressaoFiscal = t.impressaoFiscal ? t.impressaoFiscal(cfe) : std::string();
+        m.ImpressaoFiscal = extrato ? extrato->ImpressaoFiscalMFe(cfe) : std::string();
         m.NumeroDocumento = std::to_string(cfe.ide.nCFe);
         m.CNPJ = t.cnpj;
         respondida = false;

@@ -8,7 +8,7 @@
 //   auto linhas = vendas::fiscal::LinhasCartaoMFe(c, "NC", "000123");
 //   if (!vendas::fiscal::AnunciaPagamentosMFe(c, troca, "NC", "000123", linhas)) return;  // no receipt
 //   ... the receipt issued and recorded ...
-//   vendas::fiscal::RespondePagamentosMFe(c, troca, linhas, sat.CFe);
+//   vendas::fiscal::RespondePagamentosMFe(c, troca, linhas, sat.CFe, sat.Extrato);
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +27,7 @@ class TCFe;
 }
 namespace sat {
 class TRUDaSAT;
+class TRUDaSATExtratoClass;
 class TRUDaIntegradorXML;
 }  // namespace sat
 }  // namespace fiscal
@@ -58,8 +59,6 @@ struct TrocaMFe {
   std::string cnpj;            // the company's, digits only
   // The request key of each announcement; unset: a new GUID.
   std::function<std::string()> chaveRequisicao;
-  // The ESC/POS extract's text of the receipt for ImpressaoFiscal; unset: none.
-  std::function<std::string(const ::fiscal::cfe::TCFe&)> impressaoFiscal;
 };
 
 // Announces every card line without a payment id; stores each id the Integrador gives.
@@ -67,10 +66,11 @@ struct TrocaMFe {
 // shown, no receipt to be sent.
 bool AnunciaPagamentosMFe(db::Connection& c, const TrocaMFe& t, const std::string& documento,
                           const std::string& numero, std::vector<LinhaCartaoMFe>& linhas);
-// Answers every card line with the recorded receipt `cfe` and stores each fiscal response
+// Answers every card line with the recorded receipt `cfe` (its printed form the one
+// `extrato`, the SAT's extract, gives; none without one) and stores each fiscal response
 // id; an answer without a valid id asks to repeat or to type it.
 void RespondePagamentosMFe(db::Connection& c, const TrocaMFe& t, const std::vector<LinhaCartaoMFe>& linhas,
-                           const ::fiscal::cfe::TCFe& cfe);
+                           const ::fiscal::cfe::TCFe& cfe, ::fiscal::sat::TRUDaSATExtratoClass* extrato);
 
 // The fiscal validator's access key of the installation (tconfiguracao
 // "ChaveAcessoValidadorMFe", kept sealed; a value stored in clear is still read), or its

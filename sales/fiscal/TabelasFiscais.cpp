@@ -24,7 +24,10 @@ std::vector<schema::Table> TabelasFiscais() {
              {"Data", "date"},
              {"Total", "double(10,2)"},
              {"Protocolo", "varchar(255)"}},
-            {{"Origem", {"DocOrigem", "NumOrigem"}, false}, {"Fiscal", {"DocFiscal", "NumFiscal"}, false}}),
+            // "Pendente": the NFC-e issued off-line and not yet sent, looked up by their mark.
+            {{"Origem", {"DocOrigem", "NumOrigem"}, false},
+             {"Fiscal", {"DocFiscal", "NumFiscal"}, false},
+             {"Pendente", {"DocFiscal", "Protocolo"}, false}}),
       // Documents cancelled or numbers voided, with the justification given.
       table("tarquivofiscalcanc",
             {controle(),
@@ -47,8 +50,9 @@ std::vector<schema::Table> TabelasFiscais() {
                       {"Edit", "char(1)"}}),
       table("tcontador", {controle(), {"CpfCnpj", "varchar(14)"}, {"Email", "varchar(50)"}, {"Email2", "varchar(50)"}}),
       // A number drawn for a sale's note (model "55" or "65") with the numeric code and the
-      // emission moment of its key: a retry of the same sale rebuilds the same key and
-      // document; the row goes when the note is recorded.
+      // emission moment of its key, and the signed document once it went out: while its
+      // outcome is unknown a retry of the same sale sends and records those very bytes;
+      // the row goes when the note is recorded.
       table("tnotareservada",
             {controle(),
              {"Modelo", "char(2)"},
@@ -56,7 +60,8 @@ std::vector<schema::Table> TabelasFiscais() {
              {"NumOrigem", "varchar(6)"},
              {"Numero", "int(11)"},
              {"CodigoNumerico", "int(11)"},
-             {"DataEmissao", "datetime"}},
+             {"DataEmissao", "datetime"},
+             {"XMLEnviado", "longblob"}},
             {{"Venda", {"Modelo", "DocOrigem", "NumOrigem"}, true}, {"NumeroModelo", {"Modelo", "Numero"}, true}}),
   };
 }

@@ -1,6 +1,8 @@
 #include "fiscal/nfe/tests/AmbienteNFe.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "fiscal/nfe/tests/RegrasAutoridade.h"
 #include "platform/testing/time_factor.h"
@@ -22,22 +24,27 @@ CertificadosTeste& Certs() {
   return c;
 }
 
+namespace {
+
+std::string Servicos(const AutoridadeTeste& a) {
+  return "NfeStatusServico_4.00=" + a.Url("NFeStatusServico4") + "\nNfeAutorizacao_4.00=" +
+         a.Url("NFeAutorizacao4") + "\nNfeRetAutorizacao_4.00=" + a.Url("NFeRetAutorizacao4") +
+         "\nNfeConsultaProtocolo_4.00=" + a.Url("NFeConsultaProtocolo4") + "\nNfeInutilizacao_4.00=" +
+         a.Url("NFeInutilizacao4") + "\nRecepcaoEvento_4.00=" + a.Url("NFeRecepcaoEvento4") +
+         // The same authority's services of layout 3.10 (events keep layout 1.00).
+         "\nNfeStatusServico_3.10=" + a.Url("NfeStatusServico2") + "\nNfeAutorizacao_3.10=" +
+         a.Url("NfeAutorizacao") + "\nNfeRetAutorizacao_3.10=" + a.Url("NfeRetAutorizacao") +
+         "\nNfeConsultaProtocolo_3.10=" + a.Url("NfeConsulta2") + "\nNfeInutilizacao_3.10=" +
+         a.Url("NfeInutilizacao2") + "\nRecepcaoEvento_1.00=" + a.Url("RecepcaoEvento") + "\n";
+}
+
+}  // namespace
+
 AmbienteNFe::AmbienteNFe() {
-  auto servicos = [](const AutoridadeTeste& a) {
-    return "NfeStatusServico_4.00=" + a.Url("NFeStatusServico4") + "\nNfeAutorizacao_4.00=" +
-           a.Url("NFeAutorizacao4") + "\nNfeRetAutorizacao_4.00=" + a.Url("NFeRetAutorizacao4") +
-           "\nNfeConsultaProtocolo_4.00=" + a.Url("NFeConsultaProtocolo4") + "\nNfeInutilizacao_4.00=" +
-           a.Url("NFeInutilizacao4") + "\nRecepcaoEvento_4.00=" + a.Url("NFeRecepcaoEvento4") +
-           // The same authority's services of layout 3.10 (events keep layout 1.00).
-           "\nNfeStatusServico_3.10=" + a.Url("NfeStatusServico2") + "\nNfeAutorizacao_3.10=" +
-           a.Url("NfeAutorizacao") + "\nNfeRetAutorizacao_3.10=" + a.Url("NfeRetAutorizacao") +
-           "\nNfeConsultaProtocolo_3.10=" + a.Url("NfeConsulta2") + "\nNfeInutilizacao_3.10=" +
-           a.Url("NfeInutilizacao2") + "\nRecepcaoEvento_1.00=" + a.Url("RecepcaoEvento") + "\n";
-  };
-  const std::string ini = "[NFe_SP_H]\n" + servicos(estado) + "\n[NFe_SVC-AN_H]\n" + servicos(svcan) +
-                          "\n[NFe_SVC-RS_H]\n" + servicos(svcrs) + "\n[NFe_AN_H]\nRecepcaoEvento_4.00=" +
+  const std::string ini = "[NFe_SP_H]\n" + Servicos(estado) + "\n[NFe_SVC-AN_H]\n" + Servicos(svcan) +
+                          "\n[NFe_SVC-RS_H]\n" + Servicos(svcrs) + "\n[NFe_AN_H]\nRecepcaoEvento_4.00=" +
                           an.Url("NFeRecepcaoEvento4") + "\nRecepcaoEPEC_4.00=" + an.Url("RecepcaoEPEC") + "\nNfeDistribuicaoDFe_1.01=" + an.Url("NFeDistribuicaoDFe") +
-                          "\n\n[NFCe_SP_H]\n" + servicos(estado) +
+                          "\n\n[NFCe_SP_H]\n" + Servicos(estado) +
                           "URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\n"
                           "URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode\n"
                           "AdministrarCSCNFCe_1.00=" + estado.Url("CscNFCe") + "\n"
@@ -54,6 +61,20 @@ AmbienteNFe::AmbienteNFe() {
     log.push_back(l);
     tratado = false;
   };
+}
+
+void AmbienteNFe::ServirUF(const std::string& uf, AutoridadeTeste& a) {
+  const auto arquivo = inst.programa / "RUDaNFeServicos.ini";
+  std::ifstream f(arquivo, std::ios::binary);
+  std::string ini((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::string sigla = uf;
+  std::transform(sigla.begin(), sigla.end(), sigla.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  const std::string portal = "https://www.homologacao.nfce.fazenda." + sigla + ".gov.br";
+  ini += "\n[NFe_" + uf + "_H]\n" + Servicos(a) + "\n[NFCe_" + uf + "_H]\n" + Servicos(a) + "URL-QRCode_2.00=" +
+         portal + "/qrcode\nURL-QRCode=" + portal + "/qrcode\nURL-ConsultaNFCe=" + portal + "/consulta\n";
+  testing_support::writeFile(arquivo, ini);
+  nfe.Configuracoes().WebServices().Params.clear();  // read again on the next call
+  a.Relogio = estado.Relogio;
 }
 
 void AmbienteNFe::Relogio(const std::function<std::chrono::system_clock::time_point()>& r) {

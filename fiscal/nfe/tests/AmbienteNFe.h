@@ -37,6 +37,9 @@ struct AmbienteNFe {
   AmbienteNFe();
   // Sets the four authorities' clock.
   void Relogio(const std::function<std::chrono::system_clock::time_point()>& r);
+  // Points the NF-e and NFC-e services of state `uf` ("PR") at `a`, an authority of that
+  // state's own (the four above serve São Paulo, the contingencies and the nation).
+  void ServirUF(const std::string& uf, AutoridadeTeste& a);
   // A note of the test issuer, number `nNF`, ready to sign (model 55 or 65), of the
   // fixture's moment (NotaBase): the authorities' clocks are set to it.
   fiscal::NotaFiscal& NovaNota(int nNF, int modelo = 55);

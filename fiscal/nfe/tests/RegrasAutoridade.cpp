@@ -26,7 +26,7 @@ struct ItemLido {
 };
 
 struct NotaLida {
-  std::string mod, dhEmi, tpEmis, idDest, indFinal, indIEDest, ufEmit, ufDest, docEmit, docDest;
+  std::string mod, dhEmi, tpEmis, xJust, idDest, indFinal, indIEDest, ufEmit, ufDest, docEmit, docDest;
   std::vector<ItemLido> itens;
   std::map<std::string, Decimal> icmsTot, issqnTot;
   Decimal Total(const char* campo) const {
@@ -77,6 +77,7 @@ NotaLida Ler(const std::string& xml) {
   n.mod = Texto(ide, "mod");
   n.dhEmi = Texto(ide, "dhEmi");
   n.tpEmis = Texto(ide, "tpEmis");
+  n.xJust = Texto(ide, "xJust");
   n.idDest = Texto(ide, "idDest");
   n.indFinal = Texto(ide, "indFinal");
   const _xmlNode* emit = Filho(inf, "emit");
@@ -183,6 +184,18 @@ const std::vector<Regra>& RegrasDaAutoridade() {
       {704, "NFC-e emitida há mais de 5 minutos, em emissão normal",
        [](const NotaLida& n, const ContextoRegras& c, std::string&) {
          return n.mod == "65" && n.tpEmis == "1" && MomentoDoTexto(n.dhEmi) < c.agora - minutes{5};
+       }},
+      {557, "emitida em contingência (2, 5 ou 9) sem a justificativa",
+       [](const NotaLida& n, const ContextoRegras&, std::string&) {
+         return (n.tpEmis == "2" || n.tpEmis == "5" || n.tpEmis == "9") && n.xJust.empty();
+       }},
+      // Off-line contingency is an NFC-e's only, and not in every state: São Paulo has
+      // none (it has EPEC instead).
+      {711, "NF-e em contingência off-line",
+       [](const NotaLida& n, const ContextoRegras&, std::string&) { return n.mod == "55" && n.tpEmis == "9"; }},
+      {712, "NFC-e em contingência off-line numa UF que não a admite",
+       [](const NotaLida& n, const ContextoRegras&, std::string&) {
+         return n.mod == "65" && n.tpEmis == "9" && n.ufEmit == "SP";
        }},
       {228, "NF-e emitida há mais de 30 dias",
        [](const NotaLida& n, const ContextoRegras& c, std::string&) {

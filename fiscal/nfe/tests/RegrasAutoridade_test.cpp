@@ -42,6 +42,15 @@ void Difal(TNFe& n, const char* vFCP, const char* vICMS) {
   u.vICMSUFDest = D(vICMS);
 }
 
+// Issued in off-line contingency: since its own moment and why, or saying neither (the
+// schema has both or none).
+void OffLine(TNFe& n, bool justificada) {
+  n.Ide.tpEmis = teOffLine;
+  if (!justificada) return;
+  n.Ide.dhCont = n.Ide.dEmi;
+  n.Ide.xJust = "Falha de comunicacao com o servico de autorizacao da SEFAZ";
+}
+
 TEST(RegrasDaAutoridade, CadaNotaQueQuebraUmaRegraERecusadaComOCodigoEOTextoDela) {
   using std::chrono::days;
   using std::chrono::minutes;
@@ -134,6 +143,9 @@ TEST(RegrasDaAutoridade, CadaNotaQueQuebraUmaRegraERecusadaComOCodigoEOTextoDela
        [momento](TNFe&, AmbienteNFe& a) { a.estado.Relogio = [momento] { return momento - minutes{10}; }; }, 703},
       {"NF-e de 31 dias atrás", 55,
        [momento](TNFe&, AmbienteNFe& a) { a.estado.Relogio = [momento] { return momento + days{31}; }; }, 228},
+      {"NFC-e off-line de São Paulo", 65, [](TNFe& n, AmbienteNFe&) { OffLine(n, true); }, 712},
+      {"NF-e off-line", 55, [](TNFe& n, AmbienteNFe&) { OffLine(n, true); }, 711},
+      {"NFC-e off-line sem justificativa", 65, [](TNFe& n, AmbienteNFe&) { OffLine(n, false); }, 557},
       {"emitente irregular", 55, [](TNFe&, AmbienteNFe& a) { a.estado.EmitentesIrregulares = {"11222333000181"}; },
        301},
       {"destinatário irregular", 55,

@@ -522,6 +522,37 @@ TEST_F(EmissaoNota, ASaleHoldingAReservedNumberCanBeNeitherAlteredNorDeleted) {
             "Esta venda possui documento fiscal emitido e não pode ser alterada.");
 }
 
+// What changes in the registries after a note went out without an answer (the customer's
+// address, the product's name, the company's phone) never reaches the retry: it sends and
+// records the very bytes the authority authorised, with their protocol.
+TEST_F(EmissaoNota, ARetryAfterAnUnansweredSendRecordsTheBytesThatWentOut) {
+  const auto numero = vendaPaga();
+  autorizaSemResposta();
+  EXPECT_EQ(emite(55, numero), Resultado::Parada);
+  std::string enviada;
+  for (const auto& r : amb_.estado.Pedidos())
+    if (r.servico == "NFeAutorizacao4") enviada = r.dados;
+  const auto inicio = enviada.find("<NFe"), fim = enviada.find("</NFe>");
+  ASSERT_TRUE(inicio != std::string::npos && fim != std::string::npos) << enviada;
+  enviada = enviada.substr(inicio, fim + 6 - inicio);
+
+  c().execute("UPDATE tcli SET Endereco = 'AVENIDA NOVA'");
+  c().execute("UPDATE tproduto SET NCM = '40111000'");
+  c().execute("UPDATE tempresa SET Telefone = '1155556666'");
+  amb_.estado.Decisao = nullptr;
+  amb_.estado.ProcessarAntesDeFalhar = false;
+  amb_.estado.FalharProximas("NFeConsultaProtocolo4", fiscal_teste::Falha::Nenhuma, 0);
+  const int envios = amb_.estado.Contar("NFeAutorizacao4");
+  ASSERT_EQ(emite(55, numero), Resultado::Emitida) << s_.lastText();
+  EXPECT_EQ(amb_.estado.Contar("NFeAutorizacao4"), envios);
+  const auto a = vendas::fiscal::ArquivoFiscalVenda(c(), "NC", numero, "NF-E");
+  ASSERT_TRUE(a);
+  EXPECT_NE(a->xml.find(enviada), std::string::npos) << a->xml;
+  EXPECT_NE(a->xml.find("<protNFe"), std::string::npos);
+  EXPECT_EQ(a->xml.find("AVENIDA NOVA"), std::string::npos);
+  EXPECT_EQ(campo("SELECT COUNT(*) FROM tnotareservada WHERE NumOrigem = :pN", {{"pN", numero}}), "0");
+}
+
 // The note's moment is the company's state's, with its offset, whatever the machine's
 // zone: an Acre shop writes -05:00 and the present moment there.
 TEST_F(EmissaoNota, TheNotesMomentAndOffsetAreThoseOfTheCompanysState) {

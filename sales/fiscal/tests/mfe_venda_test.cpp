@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "BaseFiscal.h"
+#include "fiscal/impressao/RUDaSATExtrato.h"
 #include "fiscal/sat/RUDaSAT.h"
 #include "fiscal/sat/tests/CFeTeste.h"
 #include "fiscal/sat/tests/IntegradorTocado.h"
@@ -220,14 +221,49 @@ TEST_F(MFeVenda, AZeroPaymentIdIsStoredAndSentAsTheLinesOwn) {
   idsPagamento_ = {0};
   idsResposta_ = {"903"};
   auto p = pedidoMFe(n);
-  // The ESC/POS extract's text goes with the answer, escaped once by the writer.
-  p.mfe->impressaoFiscal = [](const fiscal::cfe::TCFe& cfe) { return "CUPOM " + std::to_string(cfe.ide.nCFe) + " <A&B>"; };
   ASSERT_EQ(EmiteCFeVenda(c(), sat_, p), Resultado::Emitida) << s_.lastText();
-  EXPECT_EQ(valor(metodos("RespostaFiscal")[0]->xml, "ImpressaoFiscal"), "CUPOM 321 &lt;A&amp;B&gt;");
   EXPECT_EQ(linha("IDPagamento", "50"), "0");
   ASSERT_EQ(metodos("RespostaFiscal").size(), 1u);
   EXPECT_EQ(valor(metodos("RespostaFiscal")[0]->xml, "idFila"), "0");  // never a made-up queue id
   EXPECT_EQ(linha("IDResposta", "50"), "903");
+}
+
+// The fiscal answer carries the receipt's printed form when the SAT's extract is the
+// receipt printer's (its text, without tags or QR code, escaped once by the writer); with
+// the report extract, or none, the answer has no printed form.
+TEST_F(MFeVenda, TheFiscalAnswerCarriesTheReceiptPrintersExtractText) {
+  fiscal::TPosPrinterExtrato impressora;
+  impressora.Enviar = [](const std::string&) {};
+  fiscal::TRUDaSATExtratoESCPOS escpos;
+  escpos.PosPrinter = &impressora;
+  fiscal::TRUDaSATExtratoFortes relatorio;
+  struct Caso {
+    const char* nome;
+    fiscal::TRUDaSATExtratoClass* extrato;
+    bool comTexto;
+  } casos[] = {{"ESC/POS", &escpos, true}, {"relatório", &relatorio, false}, {"nenhum", nullptr, false}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.nome);
+    tocado_.recebidos.clear();
+    if (k.extrato)
+      k.extrato->setRUDaSAT(&sat_);
+    else
+      sat_.Extrato = nullptr;
+    const auto n = venda(clienteFiscal(), {{produto_, "50.00"}}, ", Pgt", ", 'T'");
+    pagamento(n, "CARTAO DE CREDITO", "50.00");
+    idsPagamento_ = {70};
+    idsResposta_ = {"905"};
+    ASSERT_EQ(EmiteCFeVenda(c(), sat_, pedidoMFe(n)), Resultado::Emitida) << s_.lastText();
+    ASSERT_EQ(metodos("RespostaFiscal").size(), 1u);
+    const std::string texto = valor(metodos("RespostaFiscal")[0]->xml, "ImpressaoFiscal");
+    if (!k.comTexto) {
+      EXPECT_EQ(texto, "<ausente>");  // no printed form: the element is left out
+      continue;
+    }
+    for (const char* parte : {"EXTRATO No.", "CPF/CNPJ do Consumidor: 111.444.777-35", "50,00"})
+      EXPECT_NE(texto.find(parte), std::string::npos) << parte << "\n" << texto;
+    EXPECT_EQ(texto.find("&lt;"), std::string::npos) << texto;
+  }
 }
 
 TEST_F(MFeVenda, AnAnswerWithoutAValidIdAsksToRepeatOrToTypeIt) {
