@@ -4,6 +4,7 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -130,11 +131,14 @@ std::string DecodificarResposta(const std::string& corpo, const net::HttpHeaders
         std::erase(charset, '"');
       }
     }
+  // The XML declaration, up to its end however many blanks it holds (bounded, for a body
+  // that never closes it).
   if (charset.empty()) {
-    const std::string ini = rtl::LowerCase(corpo.substr(0, 100));
-    const auto e = ini.find("encoding=");
-    if (ini.rfind("<?xml", 0) == 0 && e != std::string::npos) {
-      charset = ini.substr(e + 10);
+    const std::string declaracao = rtl::LowerCase(corpo.substr(0, std::min<std::size_t>(corpo.find("?>"), 1000)));
+    const auto e = declaracao.find("encoding=");
+    if (declaracao.rfind("<?xml", 0) == 0 && e != std::string::npos) {
+      charset = declaracao.substr(e + 9);
+      if (!charset.empty() && (charset[0] == '"' || charset[0] == '\'')) charset.erase(0, 1);
       const auto fim = charset.find_first_of("\"'");
       if (fim != std::string::npos) charset.resize(fim);
     }

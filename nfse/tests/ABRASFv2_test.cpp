@@ -1255,6 +1255,12 @@ TEST(Transporte, RespostaDecodificadaPeloCharset) {
   EXPECT_EQ(DecodificarResposta("<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + latin1, {}),
             "<?xml version=\"1.0\" encoding=\"windows-1252\"?><r>São José</r>");
   EXPECT_EQ(DecodificarResposta("<r>São</r>", {{"Content-Type", "text/xml; charset=utf-8"}}), "<r>São</r>");
+  // A declaration padded with blanks: its encoding is read wherever it stands, right at the
+  // hundredth byte or past it.
+  for (const std::size_t brancos : {72u, 120u}) {
+    const std::string declaracao = "<?xml version=\"1.0\"" + std::string(brancos, ' ') + "encoding=\"windows-1252\"?>";
+    EXPECT_EQ(DecodificarResposta(declaracao + latin1, {}), declaracao + "<r>São José</r>") << brancos;
+  }
 }
 
 }  // namespace
