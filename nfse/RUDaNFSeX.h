@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <iosfwd>
+
 #include "fiscal/dfe/RUDaDFe.h"
+#include "nfse/ImpressaoNFSe.h"
 #include "nfse/RUDaNFSeXClass.h"
 #include "nfse/RUDaNFSeXConfiguracoes.h"
 #include "nfse/RUDaNFSeXProvider.h"
@@ -48,6 +51,21 @@ class TNotaFiscal {
   bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "", TtpXML tipo = txmlNFSe);
   std::string CalcularNomeArquivoCompleto(std::string nomeArquivo = "", std::string pathArquivo = "");
   std::string XmlNfseGuardado() const { return xmlNfse_; }
+  // The NFS-e text (the RPS, generated first when missing, for a note not yet returned)
+  // written to the stream in place of what it held.
+  bool GravarStream(std::ostream& stream);
+  // This note through the component's DANFSe, with the configuration's provider and
+  // environment; raises "Componente DANFSE não associado." without one. The stream form
+  // sets the provider only.
+  void Imprimir();
+  void ImprimirPDF();
+  void ImprimirPDF(QIODevice* stream);
+  // The note's XML as an attachment named by its identifier, with its PDF when asked
+  // and a DANFSe is linked; the PDF is removed afterwards unless it is to be kept.
+  void EnviarEmail(const std::string& para, const std::string& assunto, const std::vector<std::string>* mensagem = nullptr,
+                   bool enviaPDF = true, const std::vector<std::string>* cc = nullptr,
+                   const std::vector<std::string>* anexos = nullptr, const std::vector<std::string>* replyTo = nullptr,
+                   bool manterPDFSalvo = true);
   // The record from INI text or an INI file (nothing cleared first), and the record as
   // INI text; both need the component's provider, whose codes the text carries.
   bool LerArqIni(const std::string& iniTextoOuArquivo);
@@ -65,6 +83,10 @@ class TNotasFiscais {
   std::string NumeroLote, XMLLoteOriginal, XMLLoteAssinado;
 
   TNotaFiscal& New();
+  // A note made elsewhere, appended (its index returned) or put at `indice`; either drops
+  // the order a search left.
+  std::size_t Add(std::unique_ptr<TNotaFiscal> nota);
+  void Insert(std::size_t indice, std::unique_ptr<TNotaFiscal> nota);
   TNotaFiscal& Items(std::size_t i) { return *notas_.at(i); }
   std::size_t Count() const { return notas_.size(); }
   void Clear() { notas_.clear(); }
@@ -72,6 +94,13 @@ class TNotasFiscais {
   void GerarNFSe();
   bool LoadFromString(const std::string& xml, bool gerarNFSe = false);
   bool LoadFromFile(const std::string& caminho, bool gerarNFSe = false);
+  // The whole stream, from its start, as one note's text.
+  bool LoadFromStream(std::istream& stream, bool gerarNFSe = false);
+  // Every note through the component's DANFSe; raises "Componente DANFSE não associado."
+  // without one.
+  void Imprimir();
+  void ImprimirPDF();
+  void ImprimirPDF(QIODevice* stream);
   bool LoadFromLoteNfse(const std::string& caminhoOuTexto);
   // A new note read from INI text or an INI file; the first note as INI text.
   bool LoadFromIni(const std::string& iniTextoOuArquivo);
@@ -106,6 +135,10 @@ class TRUDaNFSeX : public fiscal::TRUDaDFe {
   std::function<void(unsigned ms)> Aguardar;
   // Prints one confirmed note (the printed-note component sets it).
   std::function<void(TNotaFiscal&)> ImprimirNota;
+  // The printed-note component linked to this one (not owned; it links and unlinks
+  // itself).
+  TRUDaNFSeXImpressao* DANFSE() const { return danfse_; }
+  void setDANFSE(TRUDaNFSeXImpressao* d) { danfse_ = d; }
   // Called as the component is destroyed, so the printed-note component forgets it.
   std::function<void()> AoDestruir;
 
@@ -172,6 +205,7 @@ class TRUDaNFSeX : public fiscal::TRUDaDFe {
   TNotasFiscais notas_{*this};
   TWebServices webService_;
   std::unique_ptr<TRUDaNFSeXProvider> provider_;
+  TRUDaNFSeXImpressao* danfse_ = nullptr;
   TStatusRUDaNFSe status_ = stNFSeIdle;
   bool cidadesLidas_ = false;
   std::recursive_mutex exclusao_;

@@ -100,14 +100,15 @@ std::string numera(db::Connection& c, const DadosTitulo& d) {
 
 // Writes the remittance of the component's titles as `nome` with the agreement's next
 // number; the path written.
-std::string remessa(AmbienteBoleto& a, std::int64_t convenio, const std::string& nome) {
+std::string remessa(AmbienteBoleto& a, std::int64_t convenio, const std::string& nome, int numero = 0,
+                    bool avisa = true) {
   a.boleto->NomeArqRemessa = nome;
-  const int numero = ProximaRemessa(a.c, convenio);
+  if (numero <= 0) numero = ProximaRemessa(a.c, convenio);
   a.boleto->Relogio = a.agora;
   std::string arquivo = a.boleto->GerarRemessa(numero);
   if (fs::path(arquivo).is_relative() && !a.boleto->DirArqRemessa.empty())
     arquivo = (fs::path(a.boleto->DirArqRemessa) / arquivo).string();
-  ui::showMessage("Arquivo de remessa gerado com sucesso em " + arquivo + kAvisoRemessa);
+  if (avisa) ui::showMessage("Arquivo de remessa gerado com sucesso em " + arquivo + kAvisoRemessa);
   return arquivo;
 }
 
@@ -213,7 +214,7 @@ bool registra(db::Connection& c, const DadosTitulo& d, const std::string& forma,
 
 }  // namespace
 
-Emissao EmiteBoleto(AmbienteBoleto& a, std::int64_t receber) {
+Emissao EmiteBoleto(AmbienteBoleto& a, std::int64_t receber, const OpcoesEmissao& opcoes) {
   Emissao e;
   DadosTitulo d;
   try {
@@ -252,8 +253,10 @@ Emissao EmiteBoleto(AmbienteBoleto& a, std::int64_t receber) {
       e.impresso = true;
       return e;
     }
+    bool registrar = true;
     if (d.formaRegistrar == "Remessa") {
-      e.arquivoRemessa = remessa(a, d.convenio, d.nossoNumero + ".rem");
+      e.arquivoRemessa = remessa(a, d.convenio, opcoes.nomeRemessa.empty() ? d.nossoNumero + ".rem" : opcoes.nomeRemessa,
+                                 opcoes.numeroRemessa, opcoes.avisaRemessa);
     } else if (d.formaRegistrar == "OnLine") {
       std::string rejeicoes;
       NoBanco noBanco = NoBanco::Ausente;
@@ -274,19 +277,24 @@ Emissao EmiteBoleto(AmbienteBoleto& a, std::int64_t receber) {
           const bool incerto = t->RetornoWeb().ResultadoIncerto;
           if (!incerto) desmarcaIncerto(a.c, d.controle);
           erro(suporte("registrar boleto online junto ao banco", rejeicoes) + (incerto ? kSemResposta : ""));
-          return e;
+          e.registroFalhou = true;
+          e.rejeicoes = rejeicoes;
+          if (!opcoes.imprimeSemRegistro) return e;
+          registrar = false;
         }
       }
     } else {
-      return e;
+      if (!opcoes.imprimeSemRegistro) return e;
+      registrar = false;
     }
     try {
-      e.registrado = registra(a.c, d, d.formaRegistrar, pixDoTitulo(*t));
-      a.imprime(*a.boleto);
-      e.impresso = true;
+      if (registrar) e.registrado = registra(a.c, d, d.formaRegistrar, pixDoTitulo(*t));
     } catch (const std::exception& x) {
       erro(suporte("inserir forma de registro em tboleto", x.what()));
+      if (!opcoes.imprimeSemRegistro) return e;
     }
+    a.imprime(*a.boleto);
+    e.impresso = true;
   } catch (const std::exception& x) {
     erro(x.what());
   }

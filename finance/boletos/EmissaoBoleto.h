@@ -65,13 +65,28 @@ struct Emissao {
   bool registrado = false;  // this call recorded the first issue (`tboleto`)
   bool impresso = false;
   std::string arquivoRemessa;
+  // The online registration failed (its rejections, the message shown); the slip was
+  // printed all the same when the issue asked for it.
+  bool registroFalhou = false;
+  std::string rejeicoes;
+};
+
+// How a run of many slips (the contracts' billing) issues each one: its own remittance
+// file and number, no box per file, and the slip printed whatever its registration.
+struct OpcoesEmissao {
+  std::string nomeRemessa;  // empty: the nosso número + ".rem"
+  int numeroRemessa = 0;    // 0: the agreement's next remittance number
+  bool avisaRemessa = true;  // the box saying where the remittance file is
+  // Printed also after a failed online registration or with a `FormaRegistrar` that
+  // registers nothing (without the `tboleto` record either way).
+  bool imprimeSemRegistro = false;
 };
 
 // Issue or reprint of receivable `receber` ("Emitir Boleto"): the three checks, the
 // nosso número (kept, or drawn in a short transaction under the agreement's lock), then a
 // reprint when the slip was issued, else the registration by the agreement's
 // `FormaRegistrar` and the record with the print.
-Emissao EmiteBoleto(AmbienteBoleto& a, std::int64_t receber);
+Emissao EmiteBoleto(AmbienteBoleto& a, std::int64_t receber, const OpcoesEmissao& opcoes = {});
 
 // Export to `arquivo` (PDF, or HTML when `html`) of an issued slip; true when written.
 bool ExportaBoleto(AmbienteBoleto& a, std::int64_t receber, const std::string& arquivo, bool html);

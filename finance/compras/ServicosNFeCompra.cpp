@@ -233,7 +233,7 @@ ResultadoDownload BaixaNFePorChave(db::Connection& c, fiscal::TRUDaNFe& nfe, con
   // The authorised document of the key (procNFe); a summary (resNFe) is not the NF-e.
   const fiscal::TDocZip* doc = nullptr;
   for (const auto& d : ret.docZip)
-    if (d.schema.rfind("procNFe", 0) == 0 && !d.XML.empty() && d.XML.find(chave) != std::string::npos) {
+    if (d.schema == fiscal::schprocNFe && !d.XML.empty() && d.XML.find(chave) != std::string::npos) {
       doc = &d;
       break;
     }

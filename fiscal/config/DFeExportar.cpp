@@ -13,6 +13,7 @@
 #include "platform/db/db.h"
 #include "platform/net/ftp.h"
 #include "platform/os/paths.h"
+#include "platform/ui/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -52,36 +53,61 @@ struct Gravador {
   std::vector<std::string>& avisos;
   int documentos = 0;
   std::vector<std::string> semImpressao;
-  void operator()(const fs::path& pasta, const std::string& tipo, const std::string& stem, const std::string& xml,
-                  bool cancelada) {
+  // `doc.xml` is written as the XML file; `doc.pdf` is filled here from the same name.
+  void operator()(const fs::path& pasta, const std::string& stem, DocumentoImpresso doc) {
     const fs::path base = pasta / os::safeFileName(stem);
     const fs::path arquivo = base.string() + ".xml";
-    if (!GravaArquivoFiscal(arquivo, xml)) throw std::runtime_error("Não foi possivel gravar o arquivo " + arquivo.string());
+    if (!GravaArquivoFiscal(arquivo, doc.xml))
+      throw std::runtime_error("Não foi possivel gravar o arquivo " + arquivo.string());
     ++documentos;
-    // A cancelled CF-e is stored as its cancellation, which has no extract of its own.
-    if ((tipo == "NF-E" || tipo == "NFC-E" || (tipo == "CF-E" && !cancelada)) && imprime) {
-      const fs::path pdf = base.string() + ".pdf";
-      // An older run's file of this name never stands for this print.
-      std::error_code ec;
-      fs::remove(pdf, ec);
-      std::string falha;
-      try {
-        imprime(tipo, xml, cancelada, pdf);
-      } catch (const std::exception& e) {
-        falha = e.what();
-      }
-      if (falha.empty() && !fs::exists(pdf)) falha = "o PDF não foi gravado";
-      if (!falha.empty()) semImpressao.push_back(pdf.filename().string() + ": " + falha);
+    if (!imprime) return;
+    doc.pdf = base.string() + ".pdf";
+    // An older run's file of this name never stands for this print.
+    std::error_code ec;
+    fs::remove(doc.pdf, ec);
+    std::string falha;
+    try {
+      imprime(doc);
+      if (!fs::exists(doc.pdf)) throw std::runtime_error("Não foi possivel gravar o arquivo " + doc.pdf.string());
+    } catch (const std::exception& e) {
+      falha = e.what();
     }
-    // A service invoice that cannot be printed is named among the notices; its XML stays.
-    if (tipo == "NFS-E" && imprime) {
-      const fs::path pdf = base.string() + ".pdf";
-      try {
-        imprime(tipo, xml, cancelada, pdf);
-        if (!fs::exists(pdf)) throw std::runtime_error("Não foi possivel gravar o arquivo " + pdf.string());
-      } catch (const std::exception& e) {
-        avisos.push_back("Não foi possivel imprimir o PDF de " + base.filename().string() + ": " + e.what());
-      }
+    if (falha.empty()) return;
+    // A service invoice that cannot be printed is named among the notices; any other
+    // document among those exported without a print. Its XML stays either way.
+    if (doc.tipo == "NFS-E")
+      avisos.push_back("Não foi possivel imprimir o PDF de " + base.filename().string() + ": " + falha);
+    else
+      semImpressao.push_back(doc.pdf.filename().string() + ": " + falha);
+  }
+};
+
+std::string dataBR(const rtl::Date& d) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%02d/%02d/%04d", d.day, d.month, d.year);
+  return b;
+}
+
+// One section of the export: its selection under its message, the notice when it finds
+// nothing, otherwise its rows under the exporting message with the bar one step a row.
+struct Secao {
+  ui::WaitScreen& espera;
+  std::vector<std::string>& avisos;
+  template <typename Linha>
+  void operator()(const std::string& selecionando, const std::function<db::Result()>& seleciona,
+                  const std::string& nenhum, const std::string& exportando, const Linha& linha) {
+    espera.setMessage(selecionando);
+    const db::Result r = seleciona();
+    if (r.empty()) {
+      avisos.push_back(nenhum);
+      return;
+    }
+    espera.setMessage(exportando);
+    const int total = static_cast<int>(r.size());
+    espera.setProgress(0, total);
+    for (int i = 0; i < total; ++i) {
+      linha(r[static_cast<std::size_t>(i)]);
+      espera.setProgress(i + 1, total);
     }
   }
 };
@@ -108,81 +134,92 @@ std::string TamanhoMB(std::uintmax_t bytes) {
 
 ResultadoExportacao ExportaDocumentosFiscais(db::Connection& c, const fs::path& pasta, const TiposDFe& tipos,
                                              const rtl::Date& d1, const rtl::Date& d2, const ImprimePDF& imprime) {
+  const auto espera = ui::openWait("Analisando criterios de seleção aguarde...");
   for (const char* sub : {"Venda/NF-e", "Venda/CF-e", "Venda/NFS-e", "Venda/NFC-e", "Complementar/NF-e", "Compra/NF-e"})
     fs::create_directories(pasta / sub);
   ResultadoExportacao res;
   Gravador grava{imprime, res.avisos};
+  Secao secao{*espera, res.avisos};
   const db::Params periodo{{"pD1", d1}, {"pD2", d2}};
-  auto comTipo = [&](const std::string& t) {
-    db::Params p = periodo;
-    p.set("pT", t);
-    return p;
-  };
+  const auto consulta = [&](const std::string& sql) { return [&c, &periodo, sql] { return c.query(sql, periodo); }; };
 
-  // Sales and counter sales, their cancelled documents with " canc ".
-  const std::pair<bool, const char*> vendas[] = {{tipos.vendaNFe, "NF-E"}, {tipos.vendaNFCe, "NFC-E"},
-                                                 {tipos.vendaNFSe, "NFS-E"}, {tipos.vendaCFe, "CF-E"}};
-  bool algumaVenda = false, houveVenda = false;
-  for (const auto& [escolhido, tipo] : vendas) {
-    if (!escolhido) continue;
-    algumaVenda = true;
-    const std::string t = tipo;
-    const fs::path destino = pasta / "Venda" / (t == "NF-E" ? "NF-e" : t == "NFC-E" ? "NFC-e" : t == "NFS-E" ? "NFS-e" : "CF-e");
-    for (const bool canc : {false, true}) {
-      const auto r = c.query(std::string("SELECT NumFiscal, ArquivoFiscal FROM ") +
-                                 (canc ? "tarquivofiscalcanc" : "tarquivofiscal") +
-                                 " WHERE DocFiscal = :pT AND DocOrigem NOT IN ('CPT', 'CAN') AND Data BETWEEN :pD1 AND "
-                                 ":pD2 AND ArquivoFiscal IS NOT NULL ORDER BY NumFiscal",
-                             comTipo(t));
-      for (const auto& l : r) {
-        const std::string num = l["NumFiscal"].asString(), xml = l["ArquivoFiscal"].asString();
-        if (t == "CF-E" && num == "000000") continue;
-        houveVenda = true;
-        grava(destino, t, t + " " + num + (canc ? " canc " : " - ") + identificacao(t, xml), xml, canc);
+  // Sales and counter sales; their cancelled documents named with " canc ".
+  if (tipos.vendaNFe || tipos.vendaNFCe || tipos.vendaCFe || tipos.vendaNFSe) {
+    const auto venda = [&](const db::Row& l, bool canc) {
+      const std::string t = l["DocFiscal"].asString(), num = l["NumFiscal"].asString();
+      DocumentoImpresso d{t, l["ArquivoFiscal"].asString(), canc};
+      const char* sub = nullptr;
+      if (t == "NF-E" && tipos.vendaNFe) sub = "NF-e";
+      else if (t == "NFC-E" && tipos.vendaNFCe) sub = "NFC-e";
+      else if (t == "CF-E" && tipos.vendaCFe && num != "000000") sub = "CF-e";
+      else if (t == "NFS-E" && tipos.vendaNFSe) sub = "NFS-e";
+      if (!sub) return;
+      // A cancelled CF-e's row holds its cancellation; the receipt as issued is kept under
+      // "CAN" and the row's number. The receipt is the XML exported, the cancellation's
+      // extract its print.
+      if (canc && t == "CF-E") {
+        if (auto emitido = CFeDaCancelada(c, l["Controle"].asInt())) {
+          d.xmlCancelamento = d.xml;
+          d.xml = *emitido;
+        }
       }
-    }
+      grava(pasta / "Venda" / sub, t + " " + num + (canc ? " canc " : " - ") + identificacao(t, d.xml), d);
+    };
+    secao("Selecionando arquivos fiscais de venda aguarde...",
+          consulta("SELECT Controle, Data, DocFiscal, NumFiscal, ArquivoFiscal FROM tarquivofiscal WHERE DocOrigem IN "
+                   "('NC', 'BC') AND Data BETWEEN :pD1 AND :pD2 AND ArquivoFiscal IS NOT NULL ORDER BY Data, Controle"),
+          "Não existe documentos fiscais de venda para estes criterios.",
+          "Exportando arquivos fiscais de venda aguarde...", [&](const db::Row& l) {
+            espera->setDetail("Documento: " + l["DocFiscal"].asString() + " Numero: " + l["NumFiscal"].asString() +
+                              " Data emissão: " + dataBR(l["Data"].asDate()));
+            venda(l, false);
+          });
+    secao("Selecionando arquivos fiscais de venda cancelada aguarde...",
+          consulta("SELECT Controle, Data, DocFiscal, NumFiscal, ArquivoFiscal FROM tarquivofiscalcanc WHERE DocOrigem "
+                   "IN ('NC', 'BC') AND Data BETWEEN :pD1 AND :pD2 AND ArquivoFiscal IS NOT NULL ORDER BY Data, "
+                   "Controle"),
+          "Não existe documentos fiscais de venda cancelada para estes criterios.",
+          "Exportando arquivos fiscais de venda cancelada aguarde...", [&](const db::Row& l) { venda(l, true); });
   }
-  if (algumaVenda && !houveVenda) res.avisos.push_back("Não existe documentos fiscais de venda para estes criterios.");
 
+  // Complementary notes: an outgoing one ("SAIDA") printed with the company's logo, any
+  // other without; a cancelled one always named and printed as outgoing.
   if (tipos.complNFe) {
-    bool houve = false;
-    const auto r = c.query(
-        "SELECT a.NumFiscal, a.ArquivoFiscal, n.Tipo FROM tarquivofiscal a LEFT JOIN tcompl n ON n.Documento = "
-        "a.DocOrigem AND n.Numero = a.NumOrigem WHERE a.DocOrigem = 'CPT' AND a.DocFiscal = 'NF-E' AND a.Data BETWEEN "
-        ":pD1 AND :pD2 AND a.ArquivoFiscal IS NOT NULL ORDER BY a.NumFiscal",
-        periodo);
-    for (const auto& l : r) {
-      houve = true;
-      const std::string xml = l["ArquivoFiscal"].asString();
-      grava(pasta / "Complementar" / "NF-e", "NF-E",
-            "NF-E " + l["Tipo"].asString() + " " + l["NumFiscal"].asString() + " - " + identificacao("NF-E", xml), xml,
-            false);
-    }
-    const auto k = c.query(
-        "SELECT NumFiscal, ArquivoFiscal FROM tarquivofiscalcanc WHERE DocOrigem = 'CPT' AND DocFiscal = 'NF-E' AND "
-        "Data BETWEEN :pD1 AND :pD2 AND ArquivoFiscal IS NOT NULL ORDER BY NumFiscal",
-        periodo);
-    for (const auto& l : k) {
-      houve = true;
-      const std::string xml = l["ArquivoFiscal"].asString();
-      grava(pasta / "Complementar" / "NF-e", "NF-E",
-            "NF-E SAIDA " + l["NumFiscal"].asString() + " canc " + identificacao("NF-E", xml), xml, true);
-    }
-    if (!houve) res.avisos.push_back("Não existe documentos fiscais de nota complementar para estes criterios.");
+    const fs::path destino = pasta / "Complementar" / "NF-e";
+    secao("Selecionando arquivos fiscais de nota complementar aguarde...",
+          consulta("SELECT a.Data, a.DocFiscal, a.NumFiscal, a.ArquivoFiscal, n.Tipo FROM tarquivofiscal a LEFT JOIN "
+                   "tcompl n ON n.Documento = a.DocOrigem AND n.Numero = a.NumOrigem WHERE a.DocOrigem = 'CPT' AND "
+                   "a.Data BETWEEN :pD1 AND :pD2 AND a.ArquivoFiscal IS NOT NULL ORDER BY a.Data, a.Controle"),
+          "Não existe documentos fiscais de nota complementar para estes criterios.",
+          "Exportando arquivos fiscais de nota complementar aguarde...", [&](const db::Row& l) {
+            if (l["DocFiscal"].asString() != "NF-E") return;
+            const std::string tipo = l["Tipo"].asString();
+            DocumentoImpresso d{"NF-E", l["ArquivoFiscal"].asString(), false, tipo == "SAIDA"};
+            grava(destino, "NF-E " + tipo + " " + l["NumFiscal"].asString() + " - " + identificacao("NF-E", d.xml), d);
+          });
+    secao("Selecionando arquivos fiscais de nota complementar cancelada aguarde...",
+          consulta("SELECT Data, DocFiscal, NumFiscal, ArquivoFiscal FROM tarquivofiscalcanc WHERE DocOrigem = 'CPT' "
+                   "AND Data BETWEEN :pD1 AND :pD2 AND ArquivoFiscal IS NOT NULL ORDER BY Data, Controle"),
+          "Não existe documentos fiscais de nota complementar cancelada para estes criterios.",
+          "Exportando arquivos fiscais de nota complementar cancelada aguarde...", [&](const db::Row& l) {
+            if (l["DocFiscal"].asString() != "NF-E") return;
+            DocumentoImpresso d{"NF-E", l["ArquivoFiscal"].asString(), true};
+            grava(destino, "NF-E SAIDA " + l["NumFiscal"].asString() + " canc " + identificacao("NF-E", d.xml), d);
+          });
   }
 
-  if (tipos.compraNFe) {
-    const auto r = c.query(
-        "SELECT NumFiscal, ArquivoFiscal FROM tarquivofiscalcom WHERE DocFiscal = 'NF-E' AND Data BETWEEN :pD1 AND :pD2 "
-        "AND ArquivoFiscal IS NOT NULL ORDER BY NumFiscal",
-        periodo);
-    for (const auto& l : r) {
-      const std::string xml = l["ArquivoFiscal"].asString();
-      grava(pasta / "Compra" / "NF-e", "NF-E", "NF-E " + l["NumFiscal"].asString() + " - " + identificacao("NF-E", xml),
-            xml, false);
-    }
-    if (r.empty()) res.avisos.push_back("Não existe documentos fiscais de compra para estes criterios.");
-  }
+  // Purchases, whatever their origin, printed without the company's logo.
+  if (tipos.compraNFe)
+    secao("Selecionando arquivos fiscais de compra aguarde...",
+          consulta("SELECT Data, DocFiscal, NumFiscal, ArquivoFiscal FROM tarquivofiscalcom WHERE Data BETWEEN :pD1 AND "
+                   ":pD2 AND ArquivoFiscal IS NOT NULL ORDER BY Data, Controle"),
+          "Não existe documentos fiscais de compra para estes criterios.",
+          "Exportando arquivos fiscais de compra aguarde...", [&](const db::Row& l) {
+            if (l["DocFiscal"].asString() != "NF-E") return;
+            DocumentoImpresso d{"NF-E", l["ArquivoFiscal"].asString(), false, false};
+            grava(pasta / "Compra" / "NF-e", "NF-E " + l["NumFiscal"].asString() + " - " + identificacao("NF-E", d.xml),
+                  d);
+          });
   res.documentos = grava.documentos;
   res.semImpressao = grava.semImpressao;
   return res;

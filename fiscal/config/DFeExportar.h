@@ -39,11 +39,19 @@ struct TiposDFe {
   bool algum() const { return vendaNFe || vendaNFCe || vendaNFSe || vendaCFe || complNFe || compraNFe; }
 };
 
-// Writes the print of a document of kind `tipo` as PDF at `pdf`: the DANFE of an NF-e or
-// NFC-e (stamped as cancelled when `cancelada`), the extract of a CF-e, the DANFSe of an
-// NFS-e (one that fails is named among the notices and the export goes on).
-using ImprimePDF = std::function<void(const std::string& tipo, const std::string& xml, bool cancelada,
-                                      const std::filesystem::path& pdf)>;
+// A document to print as PDF at `pdf`: the DANFE of an NF-e or NFC-e (stamped as
+// cancelled when `cancelada`, with the company's logo when `logo`), the extract of a CF-e
+// (of its cancellation, given in `xmlCancelamento`, for a cancelled one), the DANFSe of an
+// NFS-e.
+struct DocumentoImpresso {
+  std::string tipo, xml;
+  bool cancelada = false;
+  bool logo = true;
+  std::string xmlCancelamento;
+  std::filesystem::path pdf;
+};
+// Writes the print; one that fails is named in the result and the export goes on.
+using ImprimePDF = std::function<void(const DocumentoImpresso& documento)>;
 
 struct ResultadoExportacao {
   int documentos = 0;              // XML files written
@@ -53,8 +61,10 @@ struct ResultadoExportacao {
   std::vector<std::string> semImpressao;
 };
 // Creates the six folders under `pasta` and writes every chosen document dated in the
-// period, both ends included; a print replaces an older one of the same name. Throws
-// (with what failed) when an XML file cannot be written.
+// period, both ends included, each section in date order; a print replaces an older one
+// of the same name. A wait screen shows each section's stage, a bar of its rows and, for
+// the sales, the document at hand; a section without rows adds its notice. Throws (with
+// what failed) when an XML file cannot be written.
 ResultadoExportacao ExportaDocumentosFiscais(db::Connection& c, const std::filesystem::path& pasta,
                                              const TiposDFe& tipos, const rtl::Date& d1, const rtl::Date& d2,
                                              const ImprimePDF& imprime);

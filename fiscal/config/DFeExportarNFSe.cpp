@@ -37,7 +37,7 @@ void ImpressaoNFSeExportacao::Imprime(const std::string& xml, bool cancelada, co
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw std::runtime_error("Não foi possivel gravar o arquivo " + pdf.string());
   try {
-    e_->danfse.ImprimirDANFSePDF(&f, &lista.Items(0).NFSe);
+    lista.Items(0).ImprimirPDF(&f);
   } catch (...) {
     e_->danfse.Cancelada = false;
     f.close();

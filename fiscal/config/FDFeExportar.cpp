@@ -24,6 +24,7 @@
 #include "fiscal/impressao/RUDaSATExtrato.h"
 #include "fiscal/nfe/RUDaNFe.h"
 #include "fiscal/sat/fscCFe.h"
+#include "fiscal/sat/fscCFeCanc.h"
 #include "lib/ArquivosNuvem.h"
 #include "lib/LogotipoFiscal.h"
 #include "lib/text_helpers.h"
@@ -152,42 +153,47 @@ TF_DFeExportar::TF_DFeExportar(db::Connection& conn, std::function<ContextoDFe()
   };
   // The service invoices' print is set up at the first one an export writes.
   auto nfse = std::make_shared<std::unique_ptr<ImpressaoNFSeExportacao>>();
-  imprime = [this, nfse](const std::string& tipo, const std::string& xml, bool cancelada, const fs::path& pdf) {
-    if (tipo == "NFS-E") {
+  imprime = [this, nfse](const DocumentoImpresso& d) {
+    const fs::path& pdf = d.pdf;
+    if (d.tipo == "NFS-E") {
       if (!*nfse) *nfse = std::make_unique<ImpressaoNFSeExportacao>(conn_, instalacao);
-      (*nfse)->Imprime(xml, cancelada, pdf);
+      (*nfse)->Imprime(d.xml, d.cancelada, pdf);
       return;
     }
-    if (tipo == "CF-E") {
+    if (d.tipo == "CF-E") {
       ::fiscal::cfe::TCFe cfe;
-      cfe.SetXMLString(xml);
+      cfe.SetXMLString(d.xml);
       ::fiscal::TRUDaSATExtratoFortes extrato;
       extrato.Filtro = ::fiscal::fiPDF;
       extrato.setPathPDF(pdf.parent_path().string() + "/");
       extrato.setNomeDocumento(pdf.filename().string());
-      extrato.ImprimirExtrato(&cfe);
+      if (d.cancelada) {
+        if (d.xmlCancelamento.empty()) throw std::runtime_error("o CF-e emitido não foi encontrado");
+        ::fiscal::cfe::canc::TCFeCanc canc;
+        canc.SetXMLString(d.xmlCancelamento);
+        extrato.ImprimirExtratoCancelamento(&cfe, &canc);
+      } else {
+        extrato.ImprimirExtrato(&cfe);
+      }
       std::error_code ec;
       if (fs::path(extrato.ArquivoPDF()) != pdf) fs::rename(extrato.ArquivoPDF(), pdf, ec);
       return;
     }
     ::fiscal::TRUDaNFe nfe;
-    nfe.NotasFiscais.LoadFromString(xml);
+    nfe.NotasFiscais.LoadFromString(d.xml);
     if (nfe.NotasFiscais.empty()) throw std::runtime_error("o XML não traz uma nota fiscal legível");
     const bool nfce = nfe.NotasFiscais[0].NFe().Ide.modelo == 65;
     ::fiscal::TRUDaNFeDANFeRL danfe;
     ::fiscal::TRUDaNFeDANFCeFortes danfce;
     ::fiscal::TRUDaDFeDANFeReport& r = nfce ? static_cast<::fiscal::TRUDaDFeDANFeReport&>(danfce) : danfe;
     r.setRUDaNFe(&nfe);
-    // The company's own NF-e with its logo; a supplier's without it.
     if (!nfce) {
-      const auto e = conn_.query("SELECT CNPJ FROM tempresa ORDER BY Controle LIMIT 1");
-      const std::string cnpj = e.empty() ? std::string() : lib::RemoveMascara(e[0]["CNPJ"].asString());
-      if (!cnpj.empty() && lib::RemoveMascara(nfe.NotasFiscais[0].NFe().Emit.CNPJCPF) == cnpj)
+      if (d.logo)
         lib::PoeLogotipoEmpresa(danfe);
       else
         lib::TiraLogotipoEmpresa(danfe);
     }
-    r.Cancelada = cancelada;
+    r.Cancelada = d.cancelada;
     r.setPathPDF(pdf.parent_path().string());
     r.setNomeDocumento(pdf.filename().string());
     r.ImprimirDANFEPDF(nullptr);
@@ -271,7 +277,6 @@ void TF_DFeExportar::BotaoSalvarClick() {
     const QString pasta = escolhePasta(q(n.proposto));
     if (pasta.isEmpty()) return;
     try {
-      auto espera = ui::openWait("Exportando documentos fiscais aguarde...");
       relataExportacao(
           ExportaDocumentosFiscais(conn_, pasta.toStdString(), tipos(), dataDe(EditDataInicial), dataDe(EditDataFinal), imprime));
     } catch (const std::exception& ex) {
@@ -319,7 +324,6 @@ void TF_DFeExportar::relataExportacao(const ResultadoExportacao& r) {
 
 bool TF_DFeExportar::exportaECompacta(const NomesDFe& n) {
   try {
-    auto espera = ui::openWait("Exportando documentos fiscais aguarde...");
     std::error_code ec;
     fs::remove_all(n.pasta, ec);
     relataExportacao(ExportaDocumentosFiscais(conn_, n.pasta, tipos(), dataDe(EditDataInicial), dataDe(EditDataFinal), imprime));

@@ -87,9 +87,12 @@ report::Document MontarDANFSeRetrato(const TRUDaNFSeXDANFSeRL& d, const nfse::TN
         Q(nif ? "NIF: " + to.IdentificacaoTomador.Nif : "CPF/CNPJ: " + FormatarCNPJouCPF(to.IdentificacaoTomador.CpfCnpj)),
         fv);
   Texto(t, {W / 3, y, W / 3, 4},
-        Q("IM: " + danfse::ValorOu(to.IdentificacaoTomador.InscricaoMunicipal, d.Tomador.InscricaoMunicipal)), fv);
+        Q("Inscrição Municipal: " +
+          danfse::ValorOu(to.IdentificacaoTomador.InscricaoMunicipal, d.Tomador.InscricaoMunicipal)),
+        fv);
   Texto(t, {2 * W / 3, y, W / 3, 4},
-        Q("IE: " + danfse::ValorOu(to.IdentificacaoTomador.InscricaoEstadual, d.Tomador.InscricaoEstadual)), fv);
+        Q("Inscrição Estadual: " + danfse::ValorOu(to.IdentificacaoTomador.InscricaoEstadual, d.Tomador.InscricaoEstadual)),
+        fv);
   y += 4;
   const nfse::TEndereco& e = to.Endereco;
   Texto(t, {1, y, W * 0.7, 4}, Q("Endereço: " + danfse::EnderecoTomador(d, n)), fc);
@@ -317,7 +320,12 @@ report::Document MontarDANFSeRetrato(const TRUDaNFSeXDANFSeRL& d, const nfse::TN
       !rtl::Trim(d.OutrasInformacaoesImp).empty() ? danfse::PontoEVirgula(d.OutrasInformacaoesImp) : std::string();
   const std::string daNota = danfse::Quebras(n.OutrasInformacoes, quebraLinha);
   const std::string compl_ = danfse::Quebras(n.InformacoesComplementares, quebraLinha);
-  std::string texto = outras.empty() ? daNota : outras;
+  std::string texto;
+  if (n.Servico.MunicipioIncidencia != 0)
+    texto = "Cod/Municipio da incidencia do ISSQN: " + std::to_string(n.Servico.MunicipioIncidencia) + " / " +
+            n.Servico.xMunicipioIncidencia;
+  const std::string principal = outras.empty() ? daNota : outras;
+  if (!principal.empty()) texto += (texto.empty() ? "" : "\n") + principal;
   if (!compl_.empty()) texto += (texto.empty() ? "" : "\n") + compl_;
   Texto(su, {0, y, W, 4}, QStringLiteral("OUTRAS INFORMAÇÕES"), fs);
   y += 4;
@@ -335,17 +343,22 @@ report::Document MontarDANFSeRetrato(const TRUDaNFSeXDANFSeRL& d, const nfse::TN
     l.style = Qt::DashLine;
     y += 2;
     su.addFrame({0, y, W, 18});
-    Texto(su, {1, y + 1, W * 0.7, 4}, Q("Recebi(emos) de " + (p.RazaoSocial.empty() ? p.NomeFantasia : p.RazaoSocial) +
-                                        " os serviços constantes da NFS-e"),
-          fc);
-    Texto(su, {1, y + 5, W * 0.7, 4},
+    const double xn = W * 0.8;
+    Texto(su, {1, y + 1, xn - 2, 4},
+          Q("Recebi(emos) de " + (p.RazaoSocial.empty() ? p.NomeFantasia : p.RazaoSocial)), fc);
+    Texto(su, {1, y + 4.5, xn - 2, 4},
+          QStringLiteral("os serviços constantes da Nota Fiscal Eletronica de Serviço  (NFSe) ao lado."), fc);
+    Texto(su, {1, y + 8, xn - 2, 4},
           Q("Emissão:" + rtl::FormatDateTime("dd/mm/yy", n.DataEmissao) + "-Tomador:" + n.Tomador.RazaoSocial +
             "-Total:" + danfse::Moeda(v.ValorLiquidoNfse)),
           fc);
-    Texto(su, {W * 0.72, y + 1, W * 0.27, 4}, QStringLiteral("NFS-e"), fs, Qt::AlignCenter);
-    Texto(su, {W * 0.72, y + 6, W * 0.27, 4}, Q(danfse::NumeroOnze(n.Numero)), fv, Qt::AlignCenter);
-    Texto(su, {1, y + 12, W * 0.3, 4}, QStringLiteral("DATA DE RECEBIMENTO"), fc);
-    Texto(su, {W * 0.32, y + 12, W * 0.4, 4}, QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), fc);
+    Texto(su, {1, y + 12.5, W * 0.3, 4}, QStringLiteral("DATA _______ / _______ / __________"), fc);
+    su.addHLine(y + 13.5, W * 0.35, xn - 2);
+    Texto(su, {W * 0.35, y + 13.5, xn - W * 0.35 - 2, 4}, QStringLiteral("Identificação e Assinatura do Recebedor"), fc,
+          Qt::AlignCenter);
+    su.addVLine(xn, y, y + 18);
+    Texto(su, {xn, y + 3, W - xn, 4}, QStringLiteral("Número da Nota"), fc, Qt::AlignCenter);
+    Texto(su, {xn, y + 8, W - xn, 5}, Q(danfse::NumeroOnze(n.Numero)), fs, Qt::AlignCenter);
     y += 19;
   }
   su.height = y;

@@ -310,76 +310,6 @@ report::Document TRUDaMDFeDAMDFeRL::Documento(const mdfe::TMDFe& m) const {
   return r.prepare();
 }
 
-report::Document TRUDaMDFeDAMDFeRL::DocumentoEvento(const mdfe::TInfEventoCollectionItem& ev, const mdfe::TMDFe* m) const {
-  const mdfe::TInfEvento& e = ev.InfEvento;
-  const mdfe::TRetInfEvento& ret = ev.RetInfEvento;
-  const int tpEvento = std::atoi(e.TipoEvento().c_str());
-  report::Report r;
-  r.page = report::PageSetup::a4();
-  TDFeReportFortes::AjustarReport(r, *this);
-  TDFeReportFortes::AjustarMargem(r, *this);
-  const double W = r.page.width - r.page.marginLeft - r.page.marginRight;
-  const QString fam = QStringLiteral("Arial");
-  const QFont fc = form::Fonte(fam, 6), fv = form::Fonte(fam, 8, true), fs = form::Fonte(fam, 9, true);
-  std::string titulo = "EVENTO DO MDF-e";
-  if (tpEvento == 110111) titulo = "CANCELAMENTO DE MDF-e";
-  else if (tpEvento == 110112) titulo = "ENCERRAMENTO DE MDF-e";
-  else if (tpEvento == 110114) titulo = "INCLUSÃO DE CONDUTOR";
-  report::Band& t = r.band(report::BandKind::Title, 10);
-  t.addFrame({0, 0, W, 20});
-  Texto(t, {0, 2, W, 7}, Q(titulo), form::Fonte(fam, 13, true), Qt::AlignCenter);
-  Texto(t, {0, 10, W, 4}, QStringLiteral("Não possui valor fiscal. Simples representação do evento indicado abaixo."), fc,
-        Qt::AlignCenter);
-  Texto(t, {0, 14, W, 4}, QStringLiteral("CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA."), fc, Qt::AlignCenter);
-  double y = 21;
-  const std::string chave = SomenteDigitos(e.chMDFe);
-  auto pos = [&](std::size_t de, std::size_t n) { return chave.size() >= de - 1 + n ? chave.substr(de - 1, n) : std::string(); };
-  Texto(t, {0, y, W, 4}, QStringLiteral("MANIFESTO ELETRÔNICO DE DOCUMENTOS FISCAIS"), fs);
-  y += 4;
-  Caixa(t, {0, y, W * 0.1, 7}, QStringLiteral("MODELO"), Q(pos(21, 2)), fc, fv);
-  Caixa(t, {W * 0.1, y, W * 0.1, 7}, QStringLiteral("SÉRIE"), Q(pos(23, 3)), fc, fv);
-  Caixa(t, {W * 0.2, y, W * 0.15, 7}, QStringLiteral("NÚMERO"), Q(pos(26, 3) + "." + pos(29, 3) + "." + pos(32, 3)), fc, fv);
-  Caixa(t, {W * 0.35, y, W * 0.15, 7}, QStringLiteral("MÊS / ANO DA EMISSÃO"), Q(pos(5, 2) + "/" + pos(3, 2)), fc, fv);
-  t.addFrame({W * 0.5, y, W * 0.5, 14});
-  form::BarrasChave(t, {W * 0.5 + 3, y + 1, W * 0.5 - 6, 8}, chave).name = "barras_chave";
-  y += 7;
-  Caixa(t, {0, y, W * 0.5, 7}, QStringLiteral("CHAVE DE ACESSO"), Q(FormatarChaveAcesso(chave)), fc, fv);
-  y += 8;
-  Caixa(t, {0, y, W / 4, 7}, QStringLiteral("AMBIENTE"),
-        e.tpAmb == taHomologacao ? QStringLiteral("HOMOLOGAÇÃO - SEM VALOR FISCAL") : QStringLiteral("PRODUÇÃO"), fc, fv);
-  Caixa(t, {W / 4, y, W / 4, 7}, QStringLiteral("DATA / HORA DO EVENTO"), Q(DataHoraBR(e.dhEvento)), fc, fv);
-  Caixa(t, {W / 2, y, W / 4, 7}, QStringLiteral("EVENTO"), QString::number(tpEvento), fc, fv);
-  Caixa(t, {3 * W / 4, y, W / 4, 7}, QStringLiteral("SEQUÊNCIA DO EVENTO"), QString::number(e.nSeqEvento), fc, fv);
-  y += 7;
-  Caixa(t, {0, y, W / 2, 7}, QStringLiteral("STATUS"), Q(std::to_string(ret.cStat) + " - " + ret.xMotivo), fc, fv);
-  Caixa(t, {W / 2, y, W / 4, 7}, QStringLiteral("PROTOCOLO"), Q(ret.nProt), fc, fv);
-  Caixa(t, {3 * W / 4, y, W / 4, 7}, QStringLiteral("DATA / HORA DO REGISTRO"), Q(DataHoraBR(ret.dhRegEvento)), fc, fv);
-  y += 8;
-  if (tpEvento == 110111) {
-    Texto(t, {0, y, W, 4}, QStringLiteral("JUSTIFICATIVA"), fs);
-    y += 4;
-    form::Memo(t, {1, y, W - 2, 8}, Q(e.detEvento.xJust), fv).autoStretch = false;
-    y += 9;
-  } else if (tpEvento == 110112) {
-    Caixa(t, {0, y, W / 2, 7}, QStringLiteral("DATA DO ENCERRAMENTO"), Q(DataBR(e.detEvento.dtEnc)), fc, fv);
-    Caixa(t, {W / 2, y, W / 2, 7}, QStringLiteral("MUNICÍPIO DO ENCERRAMENTO"), Q(std::to_string(e.detEvento.cMun)), fc, fv);
-    y += 8;
-  } else if (tpEvento == 110114) {
-    Caixa(t, {0, y, W / 3, 7}, QStringLiteral("CPF DO CONDUTOR"), Q(FormatarCNPJouCPF(e.detEvento.CPF)), fc, fv);
-    Caixa(t, {W / 3, y, 2 * W / 3, 7}, QStringLiteral("NOME DO CONDUTOR"), Q(e.detEvento.xNome), fc, fv);
-    y += 8;
-  }
-  if (m) {
-    Texto(t, {0, y, W, 4}, QStringLiteral("EMITENTE"), fs);
-    y += 4;
-    Caixa(t, {0, y, W * 0.7, 7}, QStringLiteral("NOME / RAZÃO SOCIAL"), Q(m->emit.xNome), fc, fv);
-    Caixa(t, {W * 0.7, y, W * 0.3, 7}, QStringLiteral("CNPJ / CPF"), Q(FormatarCNPJouCPF(m->emit.CNPJCPF)), fc, fv);
-    y += 8;
-  }
-  t.height = y;
-  return r.prepare();
-}
-
 void TRUDaMDFeDAMDFeRL::ImprimirDAMDFe(const mdfe::TMDFe* mdfe) {
   const auto lista = AImprimir(mdfe);
   if (lista.empty()) return;
@@ -431,7 +361,7 @@ void TRUDaMDFeDAMDFeRL::ImprimirEVENTOPDF(const mdfe::TMDFe* mdfe) {
   arquivoPDF_.clear();
   for (const auto& e : mdfe_->EventoMDFe.Evento) {
     const std::string arquivo = NomeArquivoPDF(SomenteDigitos(e.InfEvento.Id) + "-procEventoMDFe.pdf");
-    const std::string gravado = GravarPDF(DocumentoEvento(e, ManifestoDoEvento(e, mdfe)), *this, arquivo);
+    const std::string gravado = GravarPDF(DocumentoEventoPDF(e, ManifestoDoEvento(e, mdfe)), *this, arquivo);
     if (!arquivoPDF_.empty()) arquivoPDF_ += "\r\n";
     arquivoPDF_ += gravado;
   }

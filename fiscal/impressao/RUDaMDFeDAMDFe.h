@@ -47,7 +47,13 @@ class TRUDaMDFeDAMDFeRL : public TRUDaDFeReport, public mdfe::TRUDaMDFeImpressao
   report::Document Documento(const mdfe::TMDFe& mdfe) const;
   // The same with the PDF's document title and keywords.
   report::Document DocumentoPDF(const mdfe::TMDFe& mdfe) const;
+  // The event's print; the manifest, when given, adds its own and its issuer's boxes.
   report::Document DocumentoEvento(const mdfe::TInfEventoCollectionItem& evento, const mdfe::TMDFe* mdfe) const;
+  // The same with the PDF's document title and keywords.
+  report::Document DocumentoEventoPDF(const mdfe::TInfEventoCollectionItem& evento, const mdfe::TMDFe* mdfe) const;
+  // The description lines of the event's content, aligned for a fixed-pitch font; none
+  // for a type the print does not describe.
+  static std::vector<std::string> LinhasDescricaoEvento(const mdfe::TInfEvento& evento);
   // The memo lines of one unloading municipality: the entries dealt left and right.
   static std::vector<std::string> LinhasDocumentos(const mdfe::TinfMunDescargaCollectionItem& m,
                                                    const std::string& cnpjEmitente);

@@ -24,11 +24,13 @@ void TRUDaNFSeXDANFSeRL::setRUDaNFSe(nfse::TRUDaNFSeX* c) {
   if (nfse_) {
     nfse_->ImprimirNota = nullptr;
     nfse_->AoDestruir = nullptr;
+    nfse_->setDANFSE(nullptr);
   }
   nfse_ = c;
   if (nfse_) {
     nfse_->ImprimirNota = [this](nfse::TNotaFiscal& nota) { ImprimirDANFSe(&nota.NFSe); };
     nfse_->AoDestruir = [this] { nfse_ = nullptr; };
+    nfse_->setDANFSE(this);
   }
 }
 

@@ -34,7 +34,7 @@ struct TTomadorConfig {
 enum TTipoDANFSE : std::uint8_t { tpPadrao, tpISSDSF, tpFiorilli };
 enum TLayoutDANFSe : std::uint8_t { ldRetrato, ldSimplISS, ldISSNet };
 
-class TRUDaNFSeXDANFSeRL : public TRUDaDFeReport {
+class TRUDaNFSeXDANFSeRL : public TRUDaDFeReport, public nfse::TRUDaNFSeXImpressao {
  public:
   TRUDaNFSeXDANFSeRL() = default;
   ~TRUDaNFSeXDANFSeRL() override;
@@ -59,11 +59,14 @@ class TRUDaNFSeXDANFSeRL : public TRUDaDFeReport {
   rtl::DateTime MomentoImpressao;
 
   void VisualizarDANFSe(const nfse::TNFSe* nfse);
-  void ImprimirDANFSe(const nfse::TNFSe* nfse);
+  void ImprimirDANFSe(const nfse::TNFSe* nfse) override;
   // One file per note; the names, one a line, end in ArquivoPDF.
-  void ImprimirDANFSePDF(const nfse::TNFSe* nfse);
+  void ImprimirDANFSePDF(const nfse::TNFSe* nfse) override;
   // One PDF holding every note asked for.
-  void ImprimirDANFSePDF(QIODevice* stream, const nfse::TNFSe* nfse);
+  void ImprimirDANFSePDF(QIODevice* stream, const nfse::TNFSe* nfse) override;
+  void DefinirProvedor(nfse::TnfseProvedor p) override { Provedor = p; }
+  void DefinirProducao(nfse::TnfseSimNao p) override { Producao = p; }
+  std::string ArquivoPDFGerado() const override { return ArquivoPDF(); }
 
   // The provider block from `nota`, each empty field from the component's issuer.
   void PreencherDadosPrestador(const nfse::TNFSe& nota);

@@ -588,7 +588,7 @@ void TDistribuicaoDFe::Clear() {
   layout_ = LayMDFeDistDFeInt;
   ArqEnv = "con-dist";
   ArqResp = "dist";
-  retDistDFeInt = {};
+  retDistDFeInt = TRetDistDFeInt("MDFe");
   ListaArqs.clear();
 }
 
@@ -607,7 +607,7 @@ void TDistribuicaoDFe::DefinirDadosMsg() {
 
 bool TDistribuicaoDFe::TratarResposta() {
   Resposta({"mdfeDistDFeInteresseResult", "mdfeRetMsg"});
-  retDistDFeInt = {};
+  retDistDFeInt = TRetDistDFeInt("MDFe");
   ListaArqs.clear();
   try {
     if (!retDistDFeInt.LerXml(RetWS)) throw ERUDaDFeException("sem retDistDFeInt");
@@ -626,10 +626,10 @@ bool TDistribuicaoDFe::TratarResposta() {
     TLeitor l;
     l.Arquivo = doc.XML;
     try {
-      if (doc.schema.rfind("procMDFe", 0) == 0 && !l.rExtrai(1, "infMDFe").empty()) {
+      if (doc.schema == schprocMDFe && !l.rExtrai(1, "infMDFe").empty()) {
         const std::string chave = SomenteNumeros(l.rAtributo("Id"));
         if (ValidarChaveAcesso(chave)) nome = chave + "-mdfe.xml";
-      } else if (doc.schema.rfind("procEventoMDFe", 0) == 0 && !l.rExtrai(1, "infEvento").empty()) {
+      } else if (doc.schema == schprocEventoMDFe && !l.rExtrai(1, "infEvento").empty()) {
         const std::string id = SomenteNumeros(l.rAtributo("Id"));
         if (id.size() >= 52 && id.size() <= 53) nome = id + "-procEventoMDFe.xml";
       }

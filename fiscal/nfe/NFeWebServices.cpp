@@ -893,6 +893,13 @@ void TDistribuicaoDFe::DefinirDadosMsg() {
   Pedido.Versao = VersaoServico;
   Pedido.TpAmb = conf_->WebServices().Ambiente;
   DadosMsg = Pedido.GerarXML();
+  // What the writer found wrong (a key whose check digit fails) stops the request before
+  // it is sent.
+  if (!Pedido.Alertas.empty()) {
+    std::string alertas;
+    for (const std::string& a : Pedido.Alertas) alertas += "\r\n" + a;
+    throw ERUDaNFeException("Falha na validação dos dados da Distribuição de DFe:" + alertas);
+  }
   ValidarPedido(DadosMsg, "distDFeInt_v1.01.xsd");
   // The national environment wants the message inside an element of its own.
   DadosMsg = "<nfeDadosMsg xmlns=\"" + Servico + "\">" + DadosMsg + "</nfeDadosMsg>";
@@ -905,10 +912,14 @@ bool TDistribuicaoDFe::TratarResposta() {
   cStat = Retorno.cStat;
   xMotivo = Retorno.xMotivo;
   Msg = Retorno.xMotivo;
+  // A document that could not be read is named after the answer's reason; the others
+  // are saved.
+  for (const TDocZip& d : Retorno.docZip)
+    if (!d.Erro.empty()) Msg += "\r\n" + d.Erro;
   auto& a = nfe_->Configuracoes().Arquivos();
   for (const TDocZip& d : Retorno.docZip) {
     if (d.XML.empty() || !a.Salvar) continue;
-    const std::string tipo = d.schema.substr(0, d.schema.find('_'));
+    const std::string tipo = d.schemaTexto.substr(0, d.schemaTexto.find('_'));
     const std::string nome = NomeArquivoSeguro(d.NSU + "-" + tipo + ".xml");
     std::string pasta = a.DownloadDFe.PathDownload.empty() ? a.PathSalvar() : a.DownloadDFe.PathDownload;
     if (nfe_->Gravar(nome, d.XML, pasta)) ArquivosGravados.push_back(nome);

@@ -112,7 +112,7 @@ void anexosNFSe(db::Connection& c, std::unique_ptr<ImpressaoNFSe>& imp, const st
   fs::create_directories(pastaXml);
   imp->danfse.setPathPDF(pdf.string() + "/");
   imp->danfse.setNomeDocumento(nome + ".pdf");
-  imp->danfse.ImprimirDANFSePDF(&lista.Items(0).NFSe);
+  lista.Items(0).ImprimirPDF();
   anexaSeExiste(anexos, imp->danfse.ArquivoPDF());
   const fs::path arquivoXml = pastaXml / (nome + ".xml");
   GravaXmlArquivado(arquivoXml, xml);

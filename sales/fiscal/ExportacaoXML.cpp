@@ -159,7 +159,7 @@ bool exportaNFSe(db::Connection& c, const ArquivoFiscal& a, const PedidoExportac
   const std::string arquivo = comExtensao(*destino, ".pdf");
   danfse.setPathPDF(fs::path(arquivo).parent_path().string() + "/");
   CompletaPrestadorTomadorNFSeX(c, componente);
-  danfse.ImprimirDANFSePDF(&lista.Items(0).NFSe);
+  lista.Items(0).ImprimirPDF();
   if (!renomeia(danfse.ArquivoPDF(), arquivo)) return false;
   sucesso("Parabens arquivo PDF da NFS-Eletronica foi exportado com sucesso.");
   return true;

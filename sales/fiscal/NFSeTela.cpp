@@ -38,7 +38,8 @@ void ImprimeNFSe(db::Connection& c, ::fiscal::TRUDaNFSeXDANFSeRL& danfse, const 
   danfse.Cancelada = cancelada;
   try {
     ConfiguraDANFSe(c, danfse, inst);
-    danfse.ImprimirDANFSe(nullptr);
+    if (!danfse.RUDaNFSe()) throw std::runtime_error("Componente RUDaNFSe não atribuído");
+    danfse.RUDaNFSe()->NotasFiscais().Imprimir();
   } catch (const std::exception& e) {
     ui::showError(cancelada ? "imprimir a NFS-e cancelada" : "imprimir a NFS-e", e.what());
   }

@@ -786,7 +786,8 @@ TEST_F(NFeCompraTeste, AnAnswer656HoldsEveryDownloadOfTheCompanyForAnHour) {
   // Another company of the same installation is not held.
   compras::EmpresaNFe outra = empresa;
   outra.cnpj = "11222333000181";
-  compras::BaixaNFePorChave(c(), nfe, outra, std::string(44, '4'), as(10, 30));
+  compras::BaixaNFePorChave(c(), nfe, outra, fiscal::GerarChaveAcesso(35, as(10, 30), outra.cnpj, 1, 9, 1, 12345678, 55),
+                            as(10, 30));
   EXPECT_EQ(a.an.Contar("NFeDistribuicaoDFe"), 2);
 
   // At the end of the hour the download is made.

@@ -24,10 +24,12 @@
 #include "platform/net/tests/smtp_test_server.h"
 #include "platform/testing/testing.h"
 #include "fiscal/sat/fscCFe.h"
+#include "fiscal/sat/fscCFeCanc.h"
 #include "lib/LogotipoFiscal.h"
 #include "fiscal/sat/tests/SATTeste.h"
 #include "sales/fiscal/ArquivoFiscal.h"
 #include "sales/fiscal/CFeVenda.h"
+#include "sales/fiscal/CancelamentoVenda.h"
 #include "sales/fiscal/tests/BaseFiscal.h"
 
 namespace {
@@ -121,12 +123,11 @@ TEST_F(DFe, EachKindsFilesInTheTreeAndTheArchiveReadBack) {
 
   int pdfs = 0;
   const auto r = ExportaDocumentosFiscais(c(), pasta_.path() / "b", TiposDFe{}, d1_, d2_,
-                                          [&](const std::string&, const std::string& xml, bool canc,
-                                              const fs::path& pdf) {
+                                          [&](const DocumentoImpresso& d) {
                                             ++pdfs;
-                                            EXPECT_FALSE(canc);
-                                            EXPECT_NE(xml.find(chave_), std::string::npos);
-                                            testing_support::writeFile(pdf, "%PDF");
+                                            EXPECT_FALSE(d.cancelada);
+                                            EXPECT_NE(d.xml.find(chave_), std::string::npos);
+                                            testing_support::writeFile(d.pdf, "%PDF");
                                           });
   const std::string stem = "Venda/NF-e/NF-E " + num_ + " - " + chave_;
   EXPECT_EQ(arquivos(pasta_.path() / "b"), (std::vector<std::string>{stem + ".pdf", stem + ".xml"}));
@@ -140,6 +141,114 @@ TEST_F(DFe, EachKindsFilesInTheTreeAndTheArchiveReadBack) {
   EXPECT_TRUE(e.count(stem + ".xml") && e.count(stem + ".pdf") && e.count("Compra/NF-e/")) << e.size();
   EXPECT_THROW(CompactaDocumentosFiscais(zip, pasta_.path() / "nao-existe", true), std::runtime_error);
   EXPECT_TRUE(fs::exists(zip));
+}
+
+// The sections as the wait screen shows them: each stage, a bar of its rows, the sale at
+// hand; every section in date order, the sales by their origins only, a notice for each
+// empty section on its own, and the company's logo on what the company issues as outgoing.
+TEST_F(DFe, SectionsInDateOrderWithTheirNoticesStagesAndLogos) {
+  const auto linha = [&](const char* tabela, const char* origem, const char* numOrigem, const char* tipo,
+                         const char* num, const char* data) {
+    c().execute(std::string("INSERT INTO ") + tabela +
+                    " (DocOrigem, NumOrigem, DocFiscal, NumFiscal, ArquivoFiscal, Data) VALUES (:pO, :pNO, :pT, :pN, "
+                    "(SELECT ArquivoFiscal FROM tarquivofiscalcom LIMIT 1), :pD)",
+                {{"pO", std::string(origem)}, {"pNO", std::string(numOrigem)}, {"pT", std::string(tipo)},
+                 {"pN", std::string(num)}, {"pD", std::string(data)}});
+  };
+  linha("tarquivofiscal", "BC", "000020", "NF-E", "000000001", "2026-03-25");  // a counter sale, later than the first
+  linha("tarquivofiscal", "OS", "000021", "NF-E", "000000002", "2026-03-12");  // no sale's origin
+  linha("tarquivofiscal", "CPT", "000031", "NF-E", "000000050", "2026-03-20");
+  linha("tarquivofiscal", "CPT", "000032", "NF-E", "000000040", "2026-03-21");
+  c().execute("INSERT INTO tcompl (Documento, Numero, Tipo) VALUES ('CPT', '000031', 'ENTRADA'), ('CPT', '000032', "
+              "'SAIDA')");
+  c().execute("UPDATE tarquivofiscalcom SET Data = '2026-03-05'");
+
+  std::vector<DocumentoImpresso> impressos;
+  TiposDFe tipos{true, false, false, true, true, true};
+  const auto r = ExportaDocumentosFiscais(c(), pasta_.path() / "s", tipos, d1_, d2_, [&](const DocumentoImpresso& d) {
+    impressos.push_back(d);
+    testing_support::writeFile(d.pdf, "%PDF");
+  });
+  EXPECT_EQ(r.avisos, (std::vector<std::string>{
+                          "Não existe documentos fiscais de venda cancelada para estes criterios.",
+                          "Não existe documentos fiscais de nota complementar cancelada para estes criterios."}));
+  std::vector<std::string> nomes;
+  for (const auto& d : impressos) nomes.push_back(d.pdf.parent_path().filename().string() + "/" + d.pdf.stem().string());
+  const std::string k = " - " + chave_;
+  EXPECT_EQ(nomes, (std::vector<std::string>{"NF-e/NF-E " + num_ + k, "NF-e/NF-E 000000001" + k,
+                                            "NF-e/NF-E ENTRADA 000000050" + k, "NF-e/NF-E SAIDA 000000040" + k,
+                                            "NF-e/NF-E 000000777" + k}));
+  ASSERT_EQ(impressos.size(), 5u);
+  EXPECT_EQ(impressos[2].pdf.parent_path().parent_path().filename(), "Complementar");
+  const bool logos[] = {true, true, false, true, false};  // sales; complementary by kind; the purchase
+  for (std::size_t i = 0; i < impressos.size(); ++i) EXPECT_EQ(impressos[i].logo, logos[i]) << nomes[i];
+
+  EXPECT_EQ(s_.waitMessages(),
+            (std::vector<std::string>{"Analisando criterios de seleção aguarde...",
+                                      "Selecionando arquivos fiscais de venda aguarde...",
+                                      "Exportando arquivos fiscais de venda aguarde...",
+                                      "Selecionando arquivos fiscais de venda cancelada aguarde...",
+                                      "Selecionando arquivos fiscais de nota complementar aguarde...",
+                                      "Exportando arquivos fiscais de nota complementar aguarde...",
+                                      "Selecionando arquivos fiscais de nota complementar cancelada aguarde...",
+                                      "Selecionando arquivos fiscais de compra aguarde...",
+                                      "Exportando arquivos fiscais de compra aguarde..."}));
+  // The sales: the NF-e of the 10th, the skipped CF-e 000000 of the 31st after the counter
+  // sale of the 25th.
+  EXPECT_EQ(s_.waitDetails(), (std::vector<std::string>{
+                                  "Documento: NF-E Numero: " + num_ + " Data emissão: 10/03/2026",
+                                  "Documento: NF-E Numero: 000000001 Data emissão: 25/03/2026",
+                                  "Documento: CF-E Numero: 000000 Data emissão: 31/03/2026"}));
+  EXPECT_EQ(s_.waitProgress(), (std::vector<std::pair<int, int>>{
+                                   {0, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 2}, {1, 2}, {2, 2}, {0, 1}, {1, 1}}));
+}
+
+// A cancelled CF-e as the sale's cancellation stores it: the receipt as issued exported as
+// its XML, the cancellation's extract as its print.
+TEST_F(DFe, ACancelledCfeIsTheReceiptIssuedWithTheCancellationsExtract) {
+  sat_teste::SATTeste sat;
+  sat.dispositivo.CompletarCancelamento = [](const std::string& d) {
+    ::fiscal::cfe::canc::TCFeCanc canc;
+    canc.SetXMLString(d);
+    canc.infCFe.versao = *rtl::Decimal::parsePlain("0.07");
+    canc.infCFe.ID = "35260311222333000181590001234560001241234568";
+    canc.infCFe.dhEmi = {{2026, 3, 21}, {15, 0, 0}};
+    canc.ide.nCFe = 124;
+    canc.Emit.CNPJ = "11222333000181";
+    canc.vCFe = *rtl::Decimal::parsePlain("19.00");
+    return canc.GerarXML(false);
+  };
+  const auto numero = venda(clienteFiscal(), {{produtoFiscal("FILTRO DE OLEO"), "19.00"}});
+  pagamento(numero, "DINHEIRO", "19.00");
+  vendas::fiscal::PedidoCFe p;
+  p.documento = "NC";
+  p.numero = numero;
+  p.pastaInstalacao = BaseFiscal::pasta_;
+  s_.queueAnswer(ui::Answer::Yes);
+  ASSERT_EQ(vendas::fiscal::EmiteCFeVenda(c(), sat.sat, p), vendas::fiscal::Resultado::Emitida) << s_.lastText();
+  const auto emitido = vendas::fiscal::ArquivoFiscalVenda(c(), "NC", numero, "CF-E");
+  ASSERT_TRUE(emitido);
+  ::fiscal::cfe::TCFe lido;
+  lido.SetXMLString(emitido->xml);
+  vendas::fiscal::PedidoCancelamentoCFe k;
+  k.documento = "NC";
+  k.numero = numero;
+  k.hoje = rtl::Date{2026, 3, 21};
+  k.imprime = [](::fiscal::sat::TRUDaSAT&) {};
+  s_.queueAnswer(ui::Answer::Yes);
+  s_.queueInput(std::string("CLIENTE DESISTIU DA COMPRA"));
+  ASSERT_TRUE(vendas::fiscal::CancelaCFeVenda(c(), sat.sat, k)) << s_.lastText();
+
+  TF_DFeExportar t(c(), [] { return ContextoDFe{}; });
+  const TiposDFe soCFe{false, false, false, true, false, false};
+  const auto r = ExportaDocumentosFiscais(c(), pasta_.path() / "c", soCFe, d1_, d2_, t.imprime);
+  EXPECT_TRUE(r.semImpressao.empty()) << r.semImpressao[0];
+  const fs::path base = pasta_.path() / "c" / "Venda" / "CF-e" / ("CF-E " + emitido->numFiscal + " canc " + lido.infCFe.ID);
+  ASSERT_TRUE(fs::exists(base.string() + ".xml")) << arquivos(pasta_.path() / "c").size();
+  EXPECT_EQ(testing_support::readFile(base.string() + ".xml"), emitido->xml);
+  const std::string texto = TextoDoPDF(base.string() + ".pdf");
+  EXPECT_NE(texto.find("CANCELAMENTO"), std::string::npos) << texto;
+  EXPECT_NE(texto.find("DADOS DO CUPOM FISCAL ELETRÔNICO DE CANCELAMENTO"), std::string::npos) << texto;
 }
 
 // The prints the screen writes beside each XML: the DANFE, and a CF-e's extract, read

@@ -21,6 +21,12 @@ namespace {
 using namespace teste;
 namespace mt = mdfe::teste;
 
+std::string ChaveEmGrupos(const std::string& chave) {
+  std::string r;
+  for (std::size_t i = 0; i < chave.size(); i += 4) r += (r.empty() ? "" : " ") + chave.substr(i, 4);
+  return r;
+}
+
 // The XML of the road manifest of the MDF-e tests, authorised, with its QR text.
 std::string XMLAutorizado(int cStat = 100) {
   mdfe::TRUDaMDFe c;
@@ -195,34 +201,145 @@ TEST(DAMDFe, ColecaoInteiraUmArquivoPorManifesto) {
   EXPECT_EQ(Informacoes(arquivo.toStdString()).first, "DAMDFe - MDFe nº 000.000.123");
 }
 
+// The column of the first ':' on the line of pdftotext's layout that holds `texto`; -1
+// when no line does.
+int ColunaDosDoisPontos(const std::string& layout, const std::string& texto) {
+  std::size_t inicio = 0;
+  while (inicio < layout.size()) {
+    const std::size_t fim = std::min(layout.find('\n', inicio), layout.size());
+    const std::string linha = layout.substr(inicio, fim - inicio);
+    const std::size_t p = linha.find(texto);
+    if (p != std::string::npos) return static_cast<int>(QString::fromStdString(linha.substr(0, linha.find(':', p))).size());
+    inicio = fim + 1;
+  }
+  return -1;
+}
+
 TEST(DAMDFe, EventoDeEncerramentoComOManifestoDaChave) {
   Impressao imp;
+  imp.damdfe.Sistema = "Vorlen Gestão";
+  imp.damdfe.Usuario = "MARIA";
   const std::string chave = imp.Carregar().NumID();
   auto& e = imp.componente.EventoMDFe.Evento.New();
   e.InfEvento.Id = "ID110112" + chave + "01";
   e.InfEvento.chMDFe = chave;
+  e.InfEvento.CNPJCPF = "11222333000181";
   e.InfEvento.tpEvento = teEncerramento;
   e.InfEvento.nSeqEvento = 1;
-  e.InfEvento.tpAmb = taProducao;
+  e.InfEvento.tpAmb = taHomologacao;
   e.InfEvento.dhEvento = {{2026, 12, 18}, {18, 0, 0}};
+  e.InfEvento.detEvento.nProt = "935260000001234";
   e.InfEvento.detEvento.dtEnc = {{2026, 12, 18}, {}};
+  e.InfEvento.detEvento.cUF = 43;
   e.InfEvento.detEvento.cMun = 4314902;
+  e.RetInfEvento.chMDFe = chave;
+  e.RetInfEvento.nSeqEvento = 1;
   e.RetInfEvento.cStat = 135;
   e.RetInfEvento.xMotivo = "Evento registrado";
+  e.RetInfEvento.nProt = "935260000009999";
+  e.RetInfEvento.dhRegEvento = {{2026, 12, 18}, {18, 0, 5}};
   imp.componente.ImprimirEventoPDF();
-  EXPECT_EQ(imp.damdfe.ArquivoPDF(), imp.dir.path().toStdString() + "/110112" + chave + "01-procEventoMDFe.pdf");
-  std::string t = Junto(TextoPDF(imp.damdfe.ArquivoPDF()));
-  for (const char* esperado : {"ENCERRAMENTO DE MDF-e", "4314902", "18/12/2026", "135 - Evento registrado",
-                               "000.000.123", "AUTO PECAS VORLEN LTDA", "PRODUÇÃO"})
-    EXPECT_NE(t.find(esperado), std::string::npos) << esperado;
-  EXPECT_TRUE(CodigosPDF(imp.damdfe.ArquivoPDF()).contains(QString::fromStdString("CODE-128:" + chave)));
+  const std::string pdf = imp.damdfe.ArquivoPDF();
+  EXPECT_EQ(pdf, imp.dir.path().toStdString() + "/110112" + chave + "01-procEventoMDFe.pdf");
+  const std::string layout = TextoPDF(pdf);
+  std::string t = Junto(layout);
+  for (const std::string esperado :
+       {"ENCERRAMENTO", "Não possui valor fiscal, simples representação do Encerramento indicado abaixo.",
+        "CONSULTE A AUTENTICIDADE DO ENCERRAMENTO NO SITE DA SEFAZ AUTORIZADORA.",
+        "MANIFESTO ELETRÔNICO DE DOCUMENTOS FISCAIS- MDF-e", "000.000.123", "16/12/2026",
+        // the manifest's and issuer's own fields
+        "RUA DAS OFICINAS, 100", "CENTRO", "01001-000", "SAO PAULO - SP", "(11)3333-4444", "110042490114",
+        "AUTO PECAS VORLEN LTDA", "ORGÃO", "DESCRIÇÃO DO EVENTO", "Encerramento", "HOMOLOGAÇÃO - SEM VALOR FISCAL",
+        "135 - Evento registrado", "935260000009999 18/12/2026 18:00:05",
+        "Protocolo do MDFe Encerrado: 935260000001234", "Data do Encerramento : 18/12/2026",
+        "Código da UF : 43", "Código do Município : 4314902", "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL",
+        "DATA E HORA DA IMPRESSÃO: 17/12/2026 09:00:00", "Vorlen Gestão - MARIA"})
+    EXPECT_NE(t.find(esperado), std::string::npos) << esperado << "\n" << t;
+  EXPECT_NE(t.find(ChaveEmGrupos(chave)), std::string::npos) << t;
+  // The description's captions line up in the fixed-pitch memo.
+  const int coluna = ColunaDosDoisPontos(layout, "Protocolo do MDFe Encerrado");
+  EXPECT_GT(coluna, 0) << layout;
+  for (const char* l : {"Data do Encerramento", "Código da UF", "Código do Município"})
+    EXPECT_EQ(ColunaDosDoisPontos(layout, l), coluna) << l << "\n" << layout;
+  EXPECT_TRUE(CodigosPDF(pdf).contains(QString::fromStdString("CODE-128:" + chave)));
+  const auto [titulo, palavras] = Informacoes(pdf);
+  EXPECT_EQ(titulo, "DAMDFe EVENTO - MDFe " + chave);
+  EXPECT_EQ(palavras, "Número: 000.000.001; Data de emissão: 18/12/2026; CNPJ: 11222333000181");
 
-  // An event of a key not loaded prints without the issuer's boxes.
+  // An event of a key not loaded prints without the manifest's and the issuer's boxes.
   e.InfEvento.chMDFe = mt::Chave(55, 3);
   imp.componente.ImprimirEventoPDF();
   t = Junto(TextoPDF(imp.damdfe.ArquivoPDF()));
-  EXPECT_NE(t.find("ENCERRAMENTO DE MDF-e"), std::string::npos);
-  EXPECT_EQ(t.find("AUTO PECAS VORLEN LTDA"), std::string::npos);
+  EXPECT_NE(t.find("Protocolo do MDFe Encerrado"), std::string::npos) << t;
+  EXPECT_EQ(t.find("AUTO PECAS VORLEN LTDA"), std::string::npos) << t;
+  EXPECT_EQ(t.find("MANIFESTO ELETRÔNICO"), std::string::npos) << t;
+}
+
+// Each event type's titles and description; a type the print does not describe prints the
+// correction letter's texts, and its description band only in homologation.
+TEST(DAMDFe, EventoPorTipo) {
+  struct Caso {
+    TfscTpEvento tipo;
+    TfscTipoAmbiente ambiente;
+    std::vector<std::string> esperados, ausentes;
+  };
+  const std::string k1 = mt::Chave(55, 11), k2 = mt::Chave(55, 12), k3 = mt::Chave(55, 13);
+  const Caso casos[] = {
+      {teCancelamento, taProducao,
+       {"CANCELAMENTO", "simples representação do Cancelamento indicado abaixo.",
+        "Protocolo do MDFe Cancelado: 935260000001234", "Motivo do Cancelamento : VIAGEM DESISTIDA PELO CLIENTE"},
+       {"HOMOLOGAÇÃO"}},
+      {teInclusaoCondutor, taProducao,
+       {"INCLUSÃO DE CONDUTOR", "simples representação da Inclusão de Condutor indicada abaixo.",
+        "Dados do Motorista", "CPF : 12345678909", "Nome: JOSE DA SILVA"},
+       {"123.456.789-09"}},
+      {teInclusaoDFe, taProducao,
+       {"INCLUSÃO DE DOCUMENTOS FISCAIS ELETRÔNICOS", "INCLUSÃO DE DF-e",
+        "CONSULTE A AUTENTICIDADE DA INCLUSÃO DE DF-e NO SITE DA SEFAZ AUTORIZADORA.",
+        "Chaves das NF-e - Local de Carregamento: SAO PAULO", k1 + " - CURITIBA", k2 + " - CURITIBA",
+        k3 + " - JOINVILLE"},
+       {}},
+      {tePagamentoOperacao, taProducao,
+       {"PAGAMENTO DA OPERAÇÃO DE TRANSPORTE",
+        "simples representação do Pagamento da Operação de Transporte indicada abaixo.",
+        "CONSULTE A AUTENTICIDADE DO PAGAMENTO DA OPERAÇÃO NO SITE DA SEFAZ AUTORIZADORA.",
+        "Protocolo do MDFe Pago: 935260000001234"},
+       {}},
+      {teConfirmaServMDFe, taProducao,
+       {"CARTA DE CORREÇÃO ELETRÔNICA", "simples representação da CC-e indicada abaixo."},
+       {"Protocolo do MDFe", "AMBIENTE DE HOMOLOGAÇÃO"}},
+      {teConfirmaServMDFe, taHomologacao,
+       {"CARTA DE CORREÇÃO ELETRÔNICA", "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"},
+       {"Protocolo do MDFe"}},
+  };
+  for (const Caso& c : casos) {
+    Impressao imp;
+    auto& e = imp.componente.EventoMDFe.Evento.New();
+    e.InfEvento.chMDFe = mt::Chave(58, 7);
+    e.InfEvento.tpEvento = c.tipo;
+    e.InfEvento.Id = "ID" + e.InfEvento.TipoEvento() + e.InfEvento.chMDFe + "01";
+    e.InfEvento.tpAmb = c.ambiente;
+    e.InfEvento.nSeqEvento = 1;
+    auto& d = e.InfEvento.detEvento;
+    d.nProt = "935260000001234";
+    d.xJust = "VIAGEM DESISTIDA PELO CLIENTE";
+    d.CPF = "12345678909";
+    d.xNome = "JOSE DA SILVA";
+    d.xMunCarrega = "SAO PAULO";
+    for (const auto& [k, mun] : {std::pair{k1, "CURITIBA"}, {k2, "CURITIBA"}, {k3, "JOINVILLE"}}) {
+      auto& i = d.infDoc.New();
+      i.chNFe = k;
+      i.xMunDescarga = mun;
+    }
+    imp.componente.ImprimirEventoPDF();
+    const std::string t = Junto(TextoPDF(imp.damdfe.ArquivoPDF()));
+    for (const std::string& x : c.esperados) EXPECT_NE(t.find(x), std::string::npos) << x << "\n" << t;
+    for (const std::string& x : c.ausentes) EXPECT_EQ(t.find(x), std::string::npos) << x << "\n" << t;
+    // "DESCRIÇÃO DO EVENTO" always; the description's own caption with its lines only.
+    int vezes = 0;
+    for (std::size_t p = t.find("DESCRIÇÃO"); p != std::string::npos; p = t.find("DESCRIÇÃO", p + 1)) ++vezes;
+    EXPECT_EQ(vezes, c.tipo == teConfirmaServMDFe ? 1 : 2) << t;
+  }
 }
 
 }  // namespace

@@ -204,6 +204,35 @@ QString Abaixo(const report::Document& doc, const QString& legenda) {
   return QStringLiteral("(nada)");
 }
 
+// The customer's registrations under their full captions, the municipality where the tax
+// falls ahead of the other information, and the receipt stub's texts.
+TEST_F(DANFSePDF, RetratoIncidenciaInscricoesDoTomadorECanhoto) {
+  nfse::TNFSe n = Nota("123", "OFICINA TESTE LTDA");
+  n.Tomador.IdentificacaoTomador.InscricaoMunicipal = "98765";
+  n.Tomador.IdentificacaoTomador.InscricaoEstadual = "110042490114";
+  n.Servico.MunicipioIncidencia = 3550308;
+  n.Servico.xMunicipioIncidencia = "SAO PAULO";
+  n.InformacoesComplementares = "PAGAMENTO EM 30 DIAS";
+  d_.ImprimeCanhoto = true;
+  const std::string t = Texto(n);
+  for (const char* esperado :
+       {"Inscrição Municipal: 98765", "Inscrição Estadual: 110042490114", "IM: 12345",
+        "Cod/Municipio da incidencia do ISSQN: 3550308 / SAO PAULO GARANTIA DE 90 DIAS PAGAMENTO EM 30 DIAS",
+        "Recebi(emos) de OFICINA TESTE LTDA",
+        "os serviços constantes da Nota Fiscal Eletronica de Serviço (NFSe) ao lado.",
+        "Emissão:10/03/25-Tomador:CLIENTE DA OFICINA-Total:150,00", "DATA _______ / _______ / __________",
+        "Identificação e Assinatura do Recebedor"})
+    EXPECT_NE(t.find(esperado), std::string::npos) << esperado << "\n" << t;
+  EXPECT_EQ(Ocorrencias(t, "Número da Nota"), 2) << "the header's and the stub's";
+  EXPECT_EQ(Ocorrencias(t, "00000000123"), 2) << "the header's and the stub's";
+  // The two blanks before the parenthesis, which the PDF's text reading folds into one.
+  EXPECT_TRUE(Linhas(MontarDANFSe(d_, n, ldRetrato, "", false, false))
+                  .contains(QStringLiteral("os serviços constantes da Nota Fiscal Eletronica de Serviço  (NFSe) ao lado.")));
+  // No municipality of incidence, no line for it.
+  n.Servico.MunicipioIncidencia = 0;
+  EXPECT_EQ(Texto(n).find("Cod/Municipio da incidencia"), std::string::npos);
+}
+
 TEST_F(DANFSePDF, SimplISSComSerieECertificacao) {
   nfse::TNFSe n = Nota("123", "OFICINA TESTE LTDA");
   n.InformacoesComplementares = "PAGAMENTO EM 30 DIAS";

@@ -299,15 +299,22 @@ TEST(Distribuicao, NsuDeQuinzeDigitosENomesSeguros) {
   EXPECT_EQ(d.cStat, 138);
   EXPECT_EQ(d.Retorno.ultNSU, "000000000000125");
   ASSERT_EQ(d.Retorno.docZip.size(), 2u);
-  EXPECT_EQ(d.Retorno.docZip[0].XML, "<resNFe>um</resNFe>");
-  ASSERT_EQ(d.ArquivosGravados.size(), 2u);
+  EXPECT_EQ(d.Retorno.docZip[0].XML, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><resNFe>um</resNFe>");
+  // A schema outside the list is that document's fault, named in the message; the rest is
+  // saved.
+  EXPECT_NE(d.Msg.find("Documento NSU 000000000000125 (../../../tmp/fora_v1.00.xsd): \"sch../../../tmp/fora\" não é um valor TSchemaDFe válido."),
+            std::string::npos) << d.Msg;
+  ASSERT_EQ(d.ArquivosGravados.size(), 1u);
   for (const auto& nome : d.ArquivosGravados) {
     EXPECT_EQ(nome.find('/'), std::string::npos) << nome;
     EXPECT_TRUE(std::filesystem::exists(a.docs / nome)) << nome;
   }
   EXPECT_FALSE(std::filesystem::exists(a.inst.dir / "tmp"));
-  // An NSU of more than 15 digits is refused before sending.
-  EXPECT_FALSE(Falhou([&] { a.nfe.DistribuicaoDFePorNSU(35, "11222333000181", "1234567890123456"); }).empty());
+  // A key whose check digit fails is refused before sending, with the writer's alert.
+  std::string chave = GerarChaveAcesso(35, fiscal::teste::Momento(2025, 3, 11), "11222333000181", 1, 55, 4, 1, 55);
+  chave.back() = chave.back() == '9' ? '0' : static_cast<char>(chave.back() + 1);
+  EXPECT_NE(Falhou([&] { a.nfe.DistribuicaoDFePorChaveNFe(35, "11222333000181", chave); }).find("Chave do DFe inválida"),
+            std::string::npos);
   EXPECT_EQ(a.an.Pedidos().size(), 1u);
   SemErros(a.an);
 }

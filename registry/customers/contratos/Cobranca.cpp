@@ -65,7 +65,8 @@ struct Lancamento {
   std::int64_t convenio = 0;
   bool numerado = false;   // the slip's nosso número was drawn with it
   bool semBoleto = false;  // a check refused the slip (its message shown)
-  rtl::Decimal total;
+  rtl::Decimal valor;      // the contract's amount
+  rtl::Decimal total;      // with the SMS billed
 };
 
 // The contract's receivable and, when its payment type has an agreement and the slip's
@@ -94,6 +95,7 @@ Lancamento lanca(AmbienteCobranca& a, const ContratoListado& k, int sms, const r
   const std::string numero = lib::RetornaNumeroSequencialCR(c);
   const std::string numOrigem = lib::RetornaNumeroSequencial(c, "tcontasr", "DocOrigem", "CRR");
   if (numero.empty() || numOrigem.empty()) throw std::runtime_error("não foi possivel numerar a conta a receber");
+  l.valor = valor;
   l.total = valor + valorSMS;
   l.receber = static_cast<std::int64_t>(
       c.execute("INSERT INTO tcontasr (Cliente, Documento, Numero, Emissao, DocOrigem, NumOrigem, TipoConta, "
@@ -159,12 +161,20 @@ class EsperaDosBoletos {
 };
 
 // The slip of a numbered receivable through the slip issue (registration, its record and,
-// in place of the preview, the PDF "Boleto/Boleto <company> <nosso número>.pdf"). True
-// when the PDF was written: a slip whose online registration failed is neither written
-// nor delivered.
-bool emiteBoleto(boletos::AmbienteBoleto& b, std::int64_t receber) {
-  const auto r = b.c.query("SELECT NossoNumero FROM tcontasr WHERE Controle = :pC", {{"pC", receber}});
+// in place of the preview, the PDF "Boleto/Boleto <company> <nosso número>.pdf"). A
+// remittance is a file of its own, "<Documento> <Numero> <nosso número>.rem" numbered 1,
+// without a box in the middle of the run; a slip whose online registration failed, or
+// whose agreement registers in no way the run knows, still gets its PDF (and then its
+// delivery), without the registration's record.
+boletos::Emissao emiteBoleto(boletos::AmbienteBoleto& b, std::int64_t receber) {
+  const auto r =
+      b.c.query("SELECT Documento, Numero, NossoNumero FROM tcontasr WHERE Controle = :pC", {{"pC", receber}});
   const std::string nn = r.empty() ? "" : r[0]["NossoNumero"].asString();
+  boletos::OpcoesEmissao opcoes;
+  if (!r.empty()) opcoes.nomeRemessa = r[0]["Documento"].asString() + " " + r[0]["Numero"].asString() + " " + nn + ".rem";
+  opcoes.numeroRemessa = 1;
+  opcoes.avisaRemessa = false;
+  opcoes.imprimeSemRegistro = true;
   auto imprime = b.imprime;
   b.imprime = [&b, nn](boleto::TRUDaBoleto& comp) {
     const std::string empresa = lib::PrimeiraLetraMaiuscula(rtl::Utf8Copy(b.empresa, 1, 20));
@@ -175,9 +185,9 @@ bool emiteBoleto(boletos::AmbienteBoleto& b, std::int64_t receber) {
     b.fc->CalcularNomeArquivoPDFIndividual = false;
     comp.GerarPDF();
   };
-  const auto e = boletos::EmiteBoleto(b, receber);
+  const auto e = boletos::EmiteBoleto(b, receber, opcoes);
   b.imprime = imprime;
-  return e.impresso;
+  return e;
 }
 
 }  // namespace
@@ -261,7 +271,7 @@ ResultadoCobranca GeraCobranca(AmbienteCobranca& a, const std::vector<ContratoLi
     }
     if (!l.gerado) continue;
     ++res.receber;
-    res.soma += l.total;
+    res.soma += l.valor;
     res.contasGeradas.push_back(l.receber);
     if (sms > 0) {
       res.sms += sms;
@@ -282,7 +292,9 @@ ResultadoCobranca GeraCobranca(AmbienteCobranca& a, const std::vector<ContratoLi
     if (!l.numerado) continue;
     etapa("Gerando boletos aguarde...");
     try {
-      if (!emiteBoleto(*a.boleto, l.receber)) continue;
+      const boletos::Emissao e = emiteBoleto(*a.boleto, l.receber);
+      if (e.registroFalhou) res.naoRegistrados.push_back(k.nome);
+      if (!e.impresso) continue;
       ++res.boletos;
       res.somaBoletos += l.total;
       if (a.entrega) a.entrega(l.receber);
@@ -301,6 +313,7 @@ std::string ResumoCobranca(const ResultadoCobranca& r) {
                   ".\r\rValor total dos boletos geradas com sucesso: " + moeda(r.somaBoletos) +
                   "\r\r----------------------------\r\rQuantidade de SMS utilizados: " + std::to_string(r.sms) +
                   ".\r\rValor total dos SMS utilizados: " + moeda(r.somaSMS) + ".";
+  for (const auto& nome : r.naoRegistrados) s += "\r\rBoleto não registrado junto ao banco: " + nome + ".";
   for (const auto& [codigo, qtd] : r.contadoresPendentes)
     s += "\r\rContador de SMS não atualizado no BD Adm online: " + codigo + " (" + std::to_string(qtd) + " SMS).";
   return s;

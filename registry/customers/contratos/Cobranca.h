@@ -52,11 +52,15 @@ struct AmbienteCobranca {
 
 struct ResultadoCobranca {
   int listados = 0, receber = 0, boletos = 0, sms = 0;
-  rtl::Decimal soma, somaBoletos, somaSMS;
+  rtl::Decimal soma;  // the contracts' amounts, without the SMS billed with them
+  rtl::Decimal somaBoletos, somaSMS;
   bool interrompido = false;  // a failed nosso-número or SMS read ended the run
   // The registration codes whose central counter could not be lowered, with the count billed.
   std::vector<std::pair<std::string, int>> contadoresPendentes;
   std::vector<std::int64_t> contasGeradas;  // the receivables written, in order
+  // The contracts (by their list name) whose slip's online registration failed; their slip
+  // was written and delivered all the same.
+  std::vector<std::string> naoRegistrados;
 };
 
 // The run over `lista`; messages go through the ui service as the Part's boxes.

@@ -56,7 +56,7 @@ TEST_F(Cobranca, AContractOfOneHundredWithTenPostPaidSmsIsBilled10190AndItsCount
   contadorSMS("00000110032025", 10);
   const auto r = gera();
   EXPECT_EQ(r.receber, 1);
-  EXPECT_EQ(r.soma, dec("101,90"));
+  EXPECT_EQ(r.soma, dec("100,00")) << "the contracts' amounts, the SMS apart";
   EXPECT_EQ(r.sms, 10);
   EXPECT_EQ(r.somaSMS, dec("1,90"));
   EXPECT_EQ(r.boletos, 0);  // cash: no agreement
@@ -70,7 +70,7 @@ TEST_F(Cobranca, AContractOfOneHundredWithTenPostPaidSmsIsBilled10190AndItsCount
             "[Recorrente referente utilização de 01/04/2026 a 30/04/2026 valor 100,00] [SMS enviados 40 valor 1,90]");
   EXPECT_EQ(contador("00000110032025"), "0");
   EXPECT_TRUE(s_.shownContaining("Quantidade de SMS utilizados: 10.\r\rValor total dos SMS utilizados: 1,90."));
-  EXPECT_NE(contratos::ResumoCobranca(r).find("Valor total das cobranças geradas com sucesso: 101,90."),
+  EXPECT_NE(contratos::ResumoCobranca(r).find("Valor total das cobranças geradas com sucesso: 100,00."),
             std::string::npos);
 }
 
@@ -178,6 +178,7 @@ TEST_F(Cobranca, AYearlyContractPastItsDefinedTermIsWarnedAsSuchAndNoneIsBilled)
 
 TEST_F(Cobranca, TheSlipTakesTheNextNosssoNumeroInTheStoredWidthIsRegisteredRecordedAndWrittenAsPdf) {
   const auto cb = convenio("0000001", "0000041", "0009999");
+  c().execute("UPDATE tconveniobancario SET NumeroRemessa = 7");
   const auto boleto = tipo("BOLETO", "CONTAS", "0", 30, 30, 0, "NAO", cb);
   const auto k = contrato("150,00", "2026-04-05", boleto, "00000110032025");
   auto b = ambiente();
@@ -189,7 +190,15 @@ TEST_F(Cobranca, TheSlipTakesTheNextNosssoNumeroInTheStoredWidthIsRegisteredReco
             std::to_string(cb) + "|0000042");
   EXPECT_EQ(campo("SELECT NossoNumeroAtual FROM tconveniobancario"), "0000042");
   EXPECT_EQ(campo("SELECT CONCAT(DocOrigem, Registro) FROM tboleto"), "CRRemessa");
-  EXPECT_TRUE(fs::exists(fs::path(remessas_) / "0000042.rem"));
+  // The slip's own remittance: its receivable and nosso número in the name, numbered 1,
+  // the agreement's count left alone, and no box in the middle of the run.
+  const std::string numero = campo("SELECT Numero FROM tcontasr WHERE Recorrente = :pK", {{"pK", k}});
+  const fs::path rem = fs::path(remessas_) / ("CR " + numero + " 0000042.rem");
+  ASSERT_TRUE(fs::exists(rem)) << rem;
+  const std::string cabecalho = testing_support::readFile(rem).substr(0, 400);
+  EXPECT_EQ(cabecalho.substr(110, 7), "0000001") << cabecalho;
+  EXPECT_EQ(campo("SELECT NumeroRemessa FROM tconveniobancario"), "7");
+  EXPECT_FALSE(s_.shownContaining("Arquivo de remessa gerado com sucesso")) << s_.lastText();
   const fs::path pdf = pasta_ / "Boleto" / "Boleto Auto Peças Silva Ltd 0000042.pdf";  // the company's first 20 characters
   EXPECT_TRUE(fs::exists(pdf)) << pdf;
   EXPECT_EQ(impressos_, 0);  // no preview in a billing run
@@ -256,6 +265,66 @@ TEST_F(Cobranca, TwoWorkstationsBillingOneListWriteOneReceivableEachAndNoNumberT
             std::to_string(kContratos));
   EXPECT_EQ(campo("SELECT COUNT(DISTINCT Numero) FROM tcontasr"), std::to_string(kContratos));
   EXPECT_EQ(campo("SELECT NossoNumeroAtual FROM tconveniobancario"), "0000006");
+}
+
+// The bank's web service as a driver that refuses every title it is sent.
+class BancoQueRecusa : public boleto::TBoletoWSDriver {
+ public:
+  explicit BancoQueRecusa(boleto::TRUDaBoleto& b) : b_(b) {}
+  bool Enviar() override {
+    for (int i = 0; i < b_.ListadeBoletos().Count(); ++i) {
+      auto& t = b_.ListadeBoletos()[i];
+      t.RetornoWeb().HTTPResultCode = 400;
+      t.RetornoWeb().CriarRejeicaoLista().Mensagem = "CPF DO PAGADOR INVALIDO";
+    }
+    return false;
+  }
+  int CodRetorno() const override { return 400; }
+  std::string Msg() const override { return "CPF DO PAGADOR INVALIDO"; }
+
+ private:
+  boleto::TRUDaBoleto& b_;
+};
+
+// A slip whose online registration the bank refused, and one whose agreement registers in
+// no way the run knows, are still written and delivered, without the registration's
+// record; the refusal is shown and named in the summary.
+TEST_F(Cobranca, ASlipNotRegisteredStillGetsItsPdfAndDelivery) {
+  struct Caso {
+    const char* forma;
+    bool recusada;
+  };
+  for (const Caso& caso : {Caso{"OnLine", true}, Caso{"Manual", false}}) {
+    SCOPED_TRACE(caso.forma);
+    c().execute("DELETE FROM tboleto");
+    c().execute("DELETE FROM tcontasr");
+    c().execute("DELETE FROM tcontrato");
+    c().execute("DELETE FROM tconveniobancario");
+    s_.clear();
+    entregues_.clear();
+    const auto cb = convenio("0000001", "0000001", "0009999", caso.forma);
+    const auto boleto = tipo(std::string("BOLETO ") + caso.forma, "CONTAS", "0", 30, 30, 0, "NAO", cb);
+    contrato("150,00", "2026-04-05", boleto, "00000110032025");
+    auto b = ambiente();
+    b->associaOnline = [](boleto::TRUDaBoleto& x) {
+      x.CriarBoletoWS = [](boleto::TRUDaBoleto& y) { return std::make_unique<BancoQueRecusa>(y); };
+    };
+    const auto r = gera(b.get());
+    EXPECT_EQ(r.receber, 1);
+    EXPECT_EQ(r.boletos, 1) << s_.lastText();
+    EXPECT_EQ(r.somaBoletos, dec("150,00"));
+    EXPECT_TRUE(fs::exists(pasta_ / "Boleto" / "Boleto Auto Peças Silva Ltd 0000001.pdf"));
+    EXPECT_EQ(entregues_.size(), 1u);
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tboleto"), "0");
+    EXPECT_EQ(s_.shownContaining("Ação: Tentativa de registrar boleto online junto ao banco.\r\rErro: CPF DO PAGADOR "
+                                 "INVALIDO"),
+              caso.recusada)
+        << s_.lastText();
+    EXPECT_EQ(contratos::ResumoCobranca(r).find("Boleto não registrado junto ao banco: CLIENTE PAGADOR") !=
+                  std::string::npos,
+              caso.recusada)
+        << contratos::ResumoCobranca(r);
+  }
 }
 
 // The outside parties' calls as they saw them: the thread each call came on and whether
