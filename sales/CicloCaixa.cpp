@@ -192,11 +192,14 @@ bool EncerraAoSairSemFechar(db::Connection& c, const Ciclo& ciclo, const rtl::Da
 }
 
 std::string VendaSemPagamento(db::Connection& c, bool balcao, const rtl::DateTime& inicio, const rtl::DateTime& fim) {
-  const auto r = c.query(std::string("SELECT Numero FROM ") + (balcao ? "tbalc" : "tvenda") +
-                             " WHERE TIMESTAMP(Data, Hora) >= :pI AND TIMESTAMP(Data, Hora) <= :pF AND (Pgt <> 'T' "
-                             "OR Pgt IS NULL) ORDER BY Numero LIMIT 1",
-                         {{"pI", inicio}, {"pF", fim}});
-  return r.empty() ? std::string() : r[0]["Numero"].asString();
+  // The plain date range is the one the (Data, Hora) index reads; the stamps then cut the
+  // first and last day to the cycle's hours. The lowest number is taken from the rows of
+  // the range (walking the numbers in order instead reads every older sale first).
+  const auto r = c.query(std::string("SELECT MIN(Numero) AS Numero FROM ") + (balcao ? "tbalc" : "tvenda") +
+                             " WHERE Data >= :pDI AND Data <= :pDF AND TIMESTAMP(Data, Hora) >= :pI AND "
+                             "TIMESTAMP(Data, Hora) <= :pF AND (Pgt <> 'T' OR Pgt IS NULL)",
+                         {{"pDI", inicio.date}, {"pDF", fim.date}, {"pI", inicio}, {"pF", fim}});
+  return r.empty() || r[0]["Numero"].isNull() ? std::string() : r[0]["Numero"].asString();
 }
 
 ResultadoFechamento FechaCaixa(db::Connection& c, const Fechamento& f) {
