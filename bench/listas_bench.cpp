@@ -1,8 +1,8 @@
 // The lists and reports a person opens, timed on the bench databases of the three-year
 // shop (vorlen_bench_gera_loja) at 10 % and 100 %, each by the program's own statement
-// builder or function: the server's time (the fastest of three runs, summed over the
-// statements the function runs, from the server's own profile), the rows the storage engine
-// read for it, the rows it answered, the growth from 10 % to 100 %, and a floor: the same
+// builder or function, as the screen asks for it (the sales list a page at a time): the
+// server's time and rows examined (the fastest of three runs, summed over the statements
+// the function runs, from the server's own slow log), the rows it answered, the growth from 10 % to 100 %, and a floor: the same
 // number of rows of the list's table read by its key, the least any statement answering
 // them needs. Before the lists, the upgrade of each database to this build's schema is
 // timed per table (the indexes a database lacks are added there). Prints only.
@@ -33,26 +33,19 @@ struct Figura {
   long long lidas = 0, devolvidas = 0;
 };
 
-long long leituras(db::Connection& c) {
-  long long n = 0;
-  for (const auto& r : c.query("SHOW SESSION STATUS LIKE 'Handler_read%'")) n += r["Value"].asInt();
-  return n;
-}
-
-// The fastest of three runs of `f`, which answers the rows it returned.
+// The fastest of three runs of `f`, which answers the rows it returned: the server's time
+// and rows examined of the statements it ran, from the server's slow log kept in a table
+// (every statement of this session is logged).
 Figura mede(db::Connection& c, const std::function<long long()>& f) {
   Figura melhor{1e18, 0, 0};
   for (int i = 0; i < 3; ++i) {
-    c.execute("SET profiling = 1");
-    c.execute("SET profiling_history_size = 0");
-    c.execute("SET profiling_history_size = 100");
-    const long long antes = leituras(c);
+    c.execute("TRUNCATE TABLE mysql.slow_log");
     const long long linhas = f();
-    const auto p = c.query("SELECT COALESCE(SUM(DURATION), 0) AS d FROM information_schema.PROFILING");
-    const long long lidas = leituras(c) - antes;
-    c.execute("SET profiling = 0");
+    const auto p = c.query(
+        "SELECT COALESCE(SUM(TIME_TO_SEC(query_time)), 0) AS d, COALESCE(SUM(rows_examined), 0) AS n FROM "
+        "mysql.slow_log WHERE thread_id = CONNECTION_ID() AND sql_text NOT LIKE '%slow_log%'");
     const double ms = p[0]["d"].asDouble() * 1000.0;
-    if (ms < melhor.ms) melhor = {ms, lidas, linhas};
+    if (ms < melhor.ms) melhor = {ms, p[0]["n"].asInt(), linhas};
   }
   return melhor;
 }
@@ -65,11 +58,13 @@ struct Caso {
 
 long long roda(db::Connection& c, const vendas::Consulta& q) { return static_cast<long long>(c.query(q.sql, q.params).size()); }
 
+// The first page of the grid.
 vendas::FiltroVenda filtro(int campo, std::string texto, int periodo) {
   vendas::FiltroVenda f;
   f.campo = campo;
   f.texto = std::move(texto);
   f.periodo = periodo;
+  f.linhas = vendas::kLinhasPorPagina + 1;
   return f;
 }
 
@@ -78,6 +73,16 @@ std::vector<Caso> casos() {
   std::vector<Caso> v;
   v.push_back({"vendas: Todos lançamentos", "tvenda", [](db::Connection& c, const rtl::Date& h) {
                  return roda(c, ConsultaVendas(c, filtro(vendas::kTodosPesquisaveis, "", 2), h));
+               }});
+  v.push_back({"vendas: Todos, página de 30 dias atrás", "tvenda", [](db::Connection& c, const rtl::Date& h) {
+                 auto f = filtro(vendas::kTodosPesquisaveis, "", 2);
+                 f.depoisDe = vendas::FiltroVenda::Chave{h.addDays(-30), "999999"};
+                 return roda(c, ConsultaVendas(c, f, h));
+               }});
+  v.push_back({"vendas: Todos, cada venda", "tvenda", [](db::Connection& c, const rtl::Date& h) {
+                 auto f = filtro(vendas::kTodosPesquisaveis, "", 2);
+                 f.linhas = 0;
+                 return roda(c, ConsultaVendas(c, f, h));
                }});
   v.push_back({"vendas: mês atual", "tvenda", [](db::Connection& c, const rtl::Date& h) {
                  return roda(c, ConsultaVendas(c, filtro(vendas::kTodosPesquisaveis, "", 0), h));
@@ -160,6 +165,7 @@ std::optional<Base> mede(const std::string& nome, const std::vector<Caso>& cs) {
   c.connect(p);
   if (c.query("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = :pN", {{"pN", nome}}).empty()) return {};
   c.execute("USE " + db::quoteIdentifier(nome));
+  c.execute("SET GLOBAL log_output = 'TABLE', GLOBAL slow_query_log = 1, SESSION slow_query_log = 1, SESSION long_query_time = 0");
   std::printf("%s\n", nome.c_str());
   atualiza(c);
   Base b{nome, c.query("SELECT MAX(Data) AS d FROM tvenda")[0]["d"].asDate(), {}, {}};
@@ -183,7 +189,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no bench database (run vorlen_bench_gera_loja 10 and 100)\n");
       return 1;
     }
-    std::printf("\n%-36s %10s %10s %7s %12s %9s %10s %8s\n", "list", "10% ms", "100% ms", "growth", "rows read",
+    std::printf("\n%-36s %10s %10s %7s %12s %9s %10s %8s\n", "list", "10% ms", "100% ms", "growth", "examined",
                 "rows", "floor ms", "/floor");
     for (std::size_t i = 0; i < cs.size(); ++i) {
       const Figura& g = grande->listas[i];
