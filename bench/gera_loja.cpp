@@ -68,6 +68,10 @@ void gera(db::Connection& c, const Tamanho& t, const std::string& fim) {
     std::printf("  %-28s %7.1f s\n", nome, segundos(std::chrono::steady_clock::now() - t0));
     std::fflush(stdout);
   };
+  passo("empresa", "UPDATE tempresa SET Empresa = 'AUTO PECAS BANCADA', EmpresaRazaoSocial = 'AUTO PECAS BANCADA LTDA', "
+                   "CNPJ = '11222333000181', IE = '110042490114', Cep = '17500-000', Rua = 'RUA DAS OFICINAS', Numero = "
+                   "'100', Bairro = 'CENTRO', Cidade = 'MARILIA', Estado = 'SP', CodigoMunicipio = '3529005', Email = "
+                   "'contato@autopecasbancada.com.br', Telefone = '1434330000'");
   const std::string n = "seq";
   passo("vendedores", "INSERT INTO tvend (Controle, Nome) SELECT seq, CONCAT('VENDEDOR ', " + elt(sorteio(n, "vn", 20), kNomes) +
                           ", ' ', seq) FROM seq_1_to_" + std::to_string(t.vendedores));
