@@ -658,7 +658,11 @@ void TF_Venda::BotaoConsultarClick() {
 void TF_Venda::acrescentaPagina() {
   vendas::FiltroVenda f = filtroLista_;
   f.linhas = vendas::kLinhasPorPagina + 1;  // one more says whether more follow
-  if (!lista_.empty()) f.depoisDe = vendas::FiltroVenda::Chave{lista_.back()["Data"].asDate(), lista_.back()["Numero"].asString()};
+  if (!lista_.empty()) {
+    const auto& ultima = lista_.back();
+    f.depoisDe = vendas::FiltroVenda::Chave{ultima["Data"].isNull() ? rtl::Date{} : ultima["Data"].asDate(),
+                                            ultima["Numero"].asString()};
+  }
   const auto consulta = vendas::ConsultaVendas(conn_, f, agora().date);
   const auto r = conn_.query(consulta.sql, consulta.params);
   listaTemMais_ = r.size() > static_cast<std::size_t>(vendas::kLinhasPorPagina);

@@ -116,10 +116,15 @@ Consulta ConsultaVendas(db::Connection& c, const FiltroVenda& f, const rtl::Date
            ".Documento = tvenda.Documento And " + tabela + ".Numero = tvenda.Numero)";
   };
   onde += periodo(f, hoje, "tvenda.Data", q.params);
+  // The sales after the key in the list's order: sales without a date come last.
   if (f.depoisDe) {
-    q.params.set("pAD", f.depoisDe->data);
     q.params.set("pAN", f.depoisDe->numero);
-    onde += " And (tvenda.Data < :pAD Or (tvenda.Data = :pAD And tvenda.Numero < :pAN))";
+    if (f.depoisDe->data.isNull()) {
+      onde += " And tvenda.Data Is Null And tvenda.Numero < :pAN";
+    } else {
+      q.params.set("pAD", f.depoisDe->data);
+      onde += " And (tvenda.Data < :pAD Or (tvenda.Data = :pAD And tvenda.Numero < :pAN) Or tvenda.Data Is Null)";
+    }
   }
   q.sql =
       "Select tvenda.Cliente,tvenda.Documento,tvenda.Numero,tvenda.Valor,tvenda.Data,tvenda.Total,tvenda.Vendedor,"

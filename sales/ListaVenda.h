@@ -31,7 +31,7 @@ struct FiltroVenda {
   // The page: at most `linhas` sales (0: every one), those listed after `depoisDe`.
   int linhas = 0;
   struct Chave {
-    rtl::Date data;
+    rtl::Date data;  // null for a sale without a date
     std::string numero;
   };
   std::optional<Chave> depoisDe;

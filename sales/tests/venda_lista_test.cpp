@@ -1,6 +1,8 @@
-// The sale list of a period by every field choice, on saved sales.
+// The sale list of a period by every field choice, on saved sales, whole and in pages; the
+// item each sale shows; the list's indexes reaching an older database by the upgrade.
 #include "BaseDocumento.h"
 #include "sales/GravaVenda.h"
+#include "platform/db/schema.h"
 #include "sales/ListaVenda.h"
 
 using namespace vendas;
@@ -53,7 +55,8 @@ class ListaVendaTest : public BaseDocumento {
       const auto linhas = c().query(q.sql, q.params);
       for (const auto& row : linhas) r += (r.empty() ? "" : ",") + row["Numero"].asString();
       if (linhas.size() < 2) break;
-      f.depoisDe = FiltroVenda::Chave{linhas[1]["Data"].asDate(), linhas[1]["Numero"].asString()};
+      f.depoisDe = FiltroVenda::Chave{linhas[1]["Data"].isNull() ? rtl::Date{} : linhas[1]["Data"].asDate(),
+                                      linhas[1]["Numero"].asString()};
     }
     return r;
   }
@@ -116,7 +119,8 @@ TEST_F(ListaVendaTest, GruposDoPersonalizadoPorConfiguracao) {
 
 // A sale of two items shows the greatest description among the items the criterion let
 // through (all of them when the sale itself matched); a sale without items is listed unless
-// the criterion is on the items; sales of one day come by number, newest first.
+// the criterion is on the items; sales of one day come by number, newest first, and a sale
+// without a date last, also when the list is asked in pages.
 TEST_F(ListaVendaTest, OItemMostradoEntreOsQueOCriterioDeixou) {
   const std::int64_t beto = std::stoll(campo("SELECT Controle FROM tcli WHERE Nome = 'BETO'"));
   Venda v;
@@ -125,16 +129,17 @@ TEST_F(ListaVendaTest, OItemMostradoEntreOsQueOCriterioDeixou) {
   c().execute("INSERT INTO tvenda (Documento, Numero, Cliente, Data, Hora) VALUES ('NC', '000006', :pC, '2026-03-18', "
               "'11:00:00')",
               {{"pC", beto}});
+  c().execute("INSERT INTO tvenda (Documento, Numero, Cliente) VALUES ('NC', '000007', :pC)", {{"pC", beto}});
   struct Caso {
     int campo;
     const char* texto;
     const char* esperado;
   };
   const std::vector<Caso> casos{
-      {kTodosPesquisaveis, "", "000006:,000005:OLEO,000004:PNEU,000002:FILTRO,000001:OLEO,000003:OLEO"},
+      {kTodosPesquisaveis, "", "000006:,000005:OLEO,000004:PNEU,000002:FILTRO,000001:OLEO,000003:OLEO,000007:"},
       {kTodosPesquisaveis, "FILT", "000005:FILTRO,000002:FILTRO"},
-      {kTodosPesquisaveis, "BETO", "000006:,000005:OLEO,000002:FILTRO"},
-      {kCliente, "BETO", "000006:,000005:OLEO,000002:FILTRO"},
+      {kTodosPesquisaveis, "BETO", "000006:,000005:OLEO,000002:FILTRO,000007:"},
+      {kCliente, "BETO", "000006:,000005:OLEO,000002:FILTRO,000007:"},
       {kProduto, "", "000005:OLEO,000004:PNEU,000002:FILTRO,000001:OLEO,000003:OLEO"},
       {kProduto, "FILT", "000005:FILTRO,000002:FILTRO"},
   };
@@ -145,7 +150,33 @@ TEST_F(ListaVendaTest, OItemMostradoEntreOsQueOCriterioDeixou) {
     f.texto = k.texto;
     f.periodo = 2;
     EXPECT_EQ(comItem(f), k.esperado);
+    EXPECT_EQ(emPaginas(f), lista(f));
   }
+}
+
+// A database made before the lists' indexes gets each of them, on its declared columns, from
+// the upgrade.
+TEST_F(ListaVendaTest, AnOlderDatabaseGetsTheListsIndexesFromTheUpgrade) {
+  struct Indice {
+    const char *tabela, *nome, *colunas;
+  };
+  const std::vector<Indice> indices{
+      {"tvenda", "Cliente", "Cliente,Data,Numero"},      {"tvenda", "DataNumero", "Data,Numero"},
+      {"tbalc", "Cliente", "Cliente,Data,Numero"},       {"tbalc", "DataHora", "Data,Hora"},
+      {"titemvenda", "Data", "Data"},                    {"tcaixa", "Data", "Data"},
+      {"tcontasr", "Situacao", "Quitacao,Baixada,Vencimento"}, {"tcontasp", "Situacao", "Quitacao,Baixada,Vencimento"},
+  };
+  const auto colunas = [&](const Indice& k) {
+    return campo("SELECT IFNULL(GROUP_CONCAT(COLUMN_NAME ORDER BY SEQ_IN_INDEX), '') FROM information_schema.STATISTICS "
+                 "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = :pT AND INDEX_NAME = :pI",
+                 {{"pT", std::string(k.tabela)}, {"pI", std::string(k.nome)}});
+  };
+  for (const auto& k : indices) {
+    ASSERT_EQ(colunas(k), k.colunas) << k.tabela << "." << k.nome;
+    c().execute(std::string("ALTER TABLE ") + k.tabela + " DROP INDEX " + k.nome);
+  }
+  EXPECT_GE(schema::apply(c(), schema::tables()), static_cast<int>(indices.size()));
+  for (const auto& k : indices) EXPECT_EQ(colunas(k), k.colunas) << k.tabela << "." << k.nome;
 }
 
 }  // namespace
