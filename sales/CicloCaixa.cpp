@@ -191,6 +191,17 @@ bool EncerraAoSairSemFechar(db::Connection& c, const Ciclo& ciclo, const rtl::Da
   return true;
 }
 
+std::string VendaSemPagamento(db::Connection& c, bool balcao, const rtl::DateTime& inicio, const rtl::DateTime& fim) {
+  // The plain date range is the one the (Data, Hora) index reads; the stamps then cut the
+  // first and last day to the cycle's hours. The lowest number is taken from the rows of
+  // the range (walking the numbers in order instead reads every older sale first).
+  const auto r = c.query(std::string("SELECT MIN(Numero) AS Numero FROM ") + (balcao ? "tbalc" : "tvenda") +
+                             " WHERE Data >= :pDI AND Data <= :pDF AND TIMESTAMP(Data, Hora) >= :pI AND "
+                             "TIMESTAMP(Data, Hora) <= :pF AND (Pgt <> 'T' OR Pgt IS NULL)",
+                         {{"pDI", inicio.date}, {"pDF", fim.date}, {"pI", inicio}, {"pF", fim}});
+  return r.empty() || r[0]["Numero"].isNull() ? std::string() : r[0]["Numero"].asString();
+}
+
 ResultadoFechamento FechaCaixa(db::Connection& c, const Fechamento& f) {
   ResultadoFechamento res;
   const auto recusa = [&](std::string texto, const char* campo = "") {
@@ -232,16 +243,13 @@ ResultadoFechamento FechaCaixa(db::Connection& c, const Fechamento& f) {
                   "MemoObs");
   // Sales of the cycle's window whose payment was not informed; counter sales are read
   // in their own table and named by their own kind.
-  for (const auto& [chave, tabela, doc] : {std::tuple{"PermiteFechaCaixaSemPgtVendaInformado", "tvenda", "NC"},
-                                           {"PermiteFechaCaixaSemPgtVendaBalcaoInformado", "tbalc", "BC"}}) {
+  for (const auto& [chave, balcao, doc] : {std::tuple{"PermiteFechaCaixaSemPgtVendaInformado", false, "NC"},
+                                           {"PermiteFechaCaixaSemPgtVendaBalcaoInformado", true, "BC"}}) {
     if (config(c, chave) != "NAO") continue;
-    const auto r = c.query(std::string("SELECT Numero FROM ") + tabela +
-                               " WHERE TIMESTAMP(Data, Hora) >= :pI AND TIMESTAMP(Data, Hora) <= :pF AND (Pgt <> 'T' "
-                               "OR Pgt IS NULL) ORDER BY Numero LIMIT 1",
-                           {{"pI", ciclo->abertura}, {"pF", f.quando}});
-    if (!r.empty()) {
+    const std::string numero = VendaSemPagamento(c, balcao, ciclo->abertura, f.quando);
+    if (!numero.empty()) {
       res.docSemPagamento = doc;
-      res.numSemPagamento = r[0]["Numero"].asString();
+      res.numSemPagamento = numero;
       return recusa("Existe venda sem informação do pagamento recebido.", "BotaoConfirma");
     }
   }

@@ -114,6 +114,9 @@ struct ResultadoFechamento {
 // end), then the gates of the settings, then the bleed of the cash-money balance, the
 // cycle closed and its totals stored, all in one transaction.
 ResultadoFechamento FechaCaixa(db::Connection& c, const Fechamento& f);
+// The lowest number of the sales (`tbalc`'s counter sales when `balcao`) stamped from
+// `inicio` to `fim` whose payment was not informed; empty when there is none.
+std::string VendaSemPagamento(db::Connection& c, bool balcao, const rtl::DateTime& inicio, const rtl::DateTime& fim);
 
 // The closing report of cycle `ciclo` ("TF_RCaixaFechamento"): its totals per account by
 // `CaixaAbertFecham`, the totals, the cash-money totals, the opening and closing (date,

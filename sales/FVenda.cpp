@@ -28,6 +28,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -558,6 +559,9 @@ TF_Venda::TF_Venda(db::Connection& conn, QWidget* parent)
     vendas::fiscal::VerificaMenuMDFe(conn_, findChild<QMenu*>("MDFEletronico"),
                                      {documentoSelecionado(), numeroSelecionado(), campoSelecionado("CpfCnpj")});
   });
+  connect(DBGrid2->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+    if (listaTemMais_ && v == DBGrid2->verticalScrollBar()->maximum()) acrescentaPagina();
+  });
   connect(DBGrid2, &QTableWidget::cellDoubleClicked, this, [this] {
     if (DBGrid2->rowCount() > 0 && BotaoAlterar->isEnabled()) BotaoAlterarClick();
   });
@@ -637,12 +641,35 @@ void TF_Venda::BotaoConsultarClick() {
   f.inicial = rdata(DataInicial->date());
   f.final = rdata(DataFinal->date());
   auto espera = ui::openWait("Consultando Dados Aguarde...");
+  filtroLista_ = f;
+  lista_.clear();
+  {
+    const QSignalBlocker bloqueio(DBGrid2);
+    DBGrid2->setRowCount(0);
+  }
+  acrescentaPagina();
+  acesso::AjustaColunas(DBGrid2, 0);  // the customer takes the width left
+  if (DBGrid2->rowCount() > 0) DBGrid2->selectRow(0);
+  trataBotoes();
+  VerificaDocFiscal();
+  VerificaRecebimento();
+}
+
+void TF_Venda::acrescentaPagina() {
+  vendas::FiltroVenda f = filtroLista_;
+  f.linhas = vendas::kLinhasPorPagina + 1;  // one more says whether more follow
+  if (!lista_.empty()) {
+    const auto& ultima = lista_.back();
+    f.depoisDe = vendas::FiltroVenda::Chave{ultima["Data"].isNull() ? rtl::Date{} : ultima["Data"].asDate(),
+                                            ultima["Numero"].asString()};
+  }
   const auto consulta = vendas::ConsultaVendas(conn_, f, agora().date);
-  lista_ = conn_.query(consulta.sql, consulta.params);
-  const auto& r = lista_;
+  const auto r = conn_.query(consulta.sql, consulta.params);
+  listaTemMais_ = r.size() > static_cast<std::size_t>(vendas::kLinhasPorPagina);
   const QSignalBlocker bloqueio(DBGrid2);
-  DBGrid2->setRowCount(0);
-  for (const auto& row : r) {
+  for (std::size_t n = 0; n < r.size() && n < static_cast<std::size_t>(vendas::kLinhasPorPagina); ++n) {
+    const auto& row = r[n];
+    lista_.push_back(row);
     const int i = DBGrid2->rowCount();
     DBGrid2->insertRow(i);
     const QStringList t{q(row["Nome"].asString()), q(row["Documento"].asString()), q(row["Numero"].asString()),
@@ -651,13 +678,9 @@ void TF_Venda::BotaoConsultarClick() {
                         q(row["NumFiscal"].asString()), q(row["Nome_1"].asString()), q(row["Placa"].asString())};
     for (int c = 0; c < t.size(); ++c) DBGrid2->setItem(i, c, new QTableWidgetItem(t[c]));
   }
-  acesso::AjustaColunas(DBGrid2, 0);  // the customer takes the width left
-  if (DBGrid2->rowCount() > 0) DBGrid2->selectRow(0);
-  LabelRegistros->setText(QString::number(DBGrid2->rowCount()) + " Registros encontrados.");
-  trataBotoes();
+  LabelRegistros->setText((listaTemMais_ ? "Mais de " : "") + QString::number(DBGrid2->rowCount()) +
+                          " Registros encontrados.");
   pintaLista();
-  VerificaDocFiscal();
-  VerificaRecebimento();
 }
 
 void TF_Venda::ComboBoxPeriodoChange() {
@@ -678,14 +701,17 @@ void TF_Venda::ComboBoxPeriodoChange() {
 bool TF_Venda::LocalizaVenda(const std::string& documento, const std::string& numero, std::optional<rtl::Date> dia) {
   PageControl->setCurrentIndex(0);
   BotaoConsultarClick();
+  // Through the list's pages until the sale is found or none is left.
   const auto seleciona = [&] {
-    for (int r = 0; r < DBGrid2->rowCount(); ++r)
+    for (int r = 0;; ++r) {
+      if (r == DBGrid2->rowCount() && listaTemMais_) acrescentaPagina();
+      if (r >= DBGrid2->rowCount()) return false;
       if (DBGrid2->item(r, 1) && DBGrid2->item(r, 1)->text() == q(documento) && DBGrid2->item(r, 2) &&
           DBGrid2->item(r, 2)->text() == q(numero)) {
         DBGrid2->selectRow(r);
         return true;
       }
-    return false;
+    }
   };
   if (seleciona()) return true;
   if (!dia) return false;

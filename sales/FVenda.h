@@ -18,6 +18,7 @@
 #include "platform/report/document.h"
 #include "platform/rtl/datetime.h"
 #include "sales/EntradaItens.h"
+#include "sales/ListaVenda.h"
 #include "sales/FRCotacao.h"
 
 class QComboBox;
@@ -202,5 +203,10 @@ class TF_Venda : public vendas::EntradaItens {
   std::vector<std::string> nomesBusca_;
   std::string cidadeEmpresa_;
   class QCompleter* buscaCliente_ = nullptr;  // the name search's list
-  db::Result lista_;                               // the rows of the last list search
+  // The rows of the last list search so far, the search that made them and whether more
+  // rows follow (the grid asks for the next page when it is scrolled to its end).
+  std::vector<db::Row> lista_;
+  vendas::FiltroVenda filtroLista_;
+  bool listaTemMais_ = false;
+  void acrescentaPagina();
 };

@@ -136,6 +136,7 @@ void TF_Venda::associaRetroativo(bool maoDeObra) {
       lib::RetornaConfiguracao(conn_, maoDeObra ? "ProdutoGrupoServicoMaoObra" : "ProdutoGrupoGarantiaTotal");
   {
     auto espera = ui::openWait("Consultando Dados Aguarde...");
+    while (listaTemMais_) acrescentaPagina();  // every sale the search found, not only the pages shown
     const auto vendas = lista_;
     int n = 0;
     for (const auto& v : vendas) {
@@ -186,6 +187,7 @@ void TF_Venda::Realizarretroativo1Click() {
   };
   {
     auto espera = ui::openWait("Consultando Dados Aguarde...");
+    while (listaTemMais_) acrescentaPagina();  // every sale the search found, not only the pages shown
     const auto vendas = lista_;
     int n = 0;
     for (const auto& v : vendas) {

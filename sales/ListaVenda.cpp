@@ -48,13 +48,16 @@ Consulta ConsultaVendas(db::Connection& c, const FiltroVenda& f, const rtl::Date
   Consulta q;
   q.params.set("pT", lib::PadraoContem(f.texto));
   const auto like = [](const char* col) { return std::string(col) + " LIKE :pT"; };
-  std::string criterio;
+  // The criterion over the sale, its customer and its salesperson, and the one over its
+  // items (a sale is listed when one of its items matches); either may be empty.
+  std::string criterio, doItem;
   switch (f.campo) {
     case kTodosPesquisaveis: {
       for (const char* col : {"tcli.Nome", "tcli.NomeFantasia", "tcli.CpfCnpj", "tcli.Cidade", "tvenda.Numero",
-                              "tvenda.NumFiscal", "tvenda.Placa", "tvenda.Veiculo", "tvend.Nome", "titemvenda.Produto"})
+                              "tvenda.NumFiscal", "tvenda.Placa", "tvenda.Veiculo", "tvend.Nome"})
         criterio += (criterio.empty() ? "(" : " Or ") + like(col);
       criterio += ")";
+      doItem = like("titemvenda.Produto");
       break;
     }
     case kCliente: criterio = "(" + like("tcli.Nome") + " Or " + like("tcli.NomeFantasia") + ")"; break;
@@ -66,7 +69,7 @@ Consulta ConsultaVendas(db::Connection& c, const FiltroVenda& f, const rtl::Date
     case kVeiculo: criterio = like("tvenda.Veiculo"); break;
     case kComDesconto: criterio = like("tcli.Nome") + " And tvenda.Desconto > 0"; break;
     case kVendedor: criterio = like("tvend.Nome"); break;
-    case kProduto: criterio = like("titemvenda.Produto"); break;
+    case kProduto: doItem = like("titemvenda.Produto"); break;
     case kPersonalizado:
     case kPersonalizadoPromo: {
       std::string fora;
@@ -92,21 +95,51 @@ Consulta ConsultaVendas(db::Connection& c, const FiltroVenda& f, const rtl::Date
     }
     default: criterio = "1 = 1";
   }
+  // The sale's items (by number, as they are stored), of which the list shows the greatest
+  // description that the criterion let through.
+  const std::string itens = "From titemvenda Where titemvenda.Numero = tvenda.Numero";
+  std::string onde, produto;
+  if (doItem.empty()) {
+    onde = criterio;
+    produto = "(Select MAX(titemvenda.Produto) " + itens + ")";
+  } else if (criterio.empty()) {
+    // Asked of each sale the page walks, by the items' number index (as an Exists the server
+    // may first read every item of every sale for the word).
+    onde = "(Select 1 " + itens + " And " + doItem + " Limit 1) Is Not Null";
+    produto = "(Select MAX(titemvenda.Produto) " + itens + " And " + doItem + ")";
+  } else {
+    onde = "(" + criterio + " Or Exists (Select 1 " + itens + " And " + doItem + "))";
+    produto = "(Select MAX(titemvenda.Produto) " + itens + " And (" + criterio + " Or " + doItem + "))";
+  }
+  const auto daVenda = [](const char* tabela, const char* coluna) {
+    return std::string("(Select MAX(") + tabela + "." + coluna + ") From " + tabela + " Where " + tabela +
+           ".Documento = tvenda.Documento And " + tabela + ".Numero = tvenda.Numero)";
+  };
+  onde += periodo(f, hoje, "tvenda.Data", q.params);
+  // The sales after the key in the list's order: sales without a date come last.
+  if (f.depoisDe) {
+    q.params.set("pAN", f.depoisDe->numero);
+    if (f.depoisDe->data.isNull()) {
+      onde += " And tvenda.Data Is Null And tvenda.Numero < :pAN";
+    } else {
+      q.params.set("pAD", f.depoisDe->data);
+      onde += " And (tvenda.Data < :pAD Or (tvenda.Data = :pAD And tvenda.Numero < :pAN) Or tvenda.Data Is Null)";
+    }
+  }
   q.sql =
       "Select tvenda.Cliente,tvenda.Documento,tvenda.Numero,tvenda.Valor,tvenda.Data,tvenda.Total,tvenda.Vendedor,"
       "tvenda.Km,tvenda.Transportadora,tvenda.Controle,tvenda.Desconto,tvenda.Obs,tvenda.Frete,tvenda.Outros,"
       "tvenda.IPI,tvenda.ST,tvenda.Seguro,tvenda.Finalizada,tvenda.Placa,tvenda.TipoFrete,tvenda.TipoVolume,"
-      "tvenda.QuantidadeVolume,tvenda.DocFiscal,tvenda.NumFiscal,tvenda.Edit,tvenda.Pgt,tvenda.Veiculo,"
-      "MAX(titemvenda.Produto) AS Produto,tcli.Controle AS ClienteControle,tcli.Nome,tcli.NomeFantasia,tcli.Email,"
-      "tcli.Email2,tcli.CpfCnpj,tcli.Ativo,tcli.Cidade,tvend.Controle AS VendedorControle,tvend.Nome AS Nome_1,"
-      "MAX(tcotacaovenda.Cotacao) AS Cotacao,MAX(tcotacaovenda.Origem) AS Origem,MAX(tvendamaoobra.Tipo) AS TipoMO,MAX(tvendagartotal.Tipo) AS TipoGT "
-      "FROM tvenda LEFT JOIN titemvenda ON tvenda.Numero=titemvenda.Numero LEFT JOIN tvend ON "
-      "tvenda.Vendedor=tvend.Controle LEFT JOIN tcli ON tvenda.Cliente=tcli.Controle LEFT JOIN tcotacaovenda ON "
-      "(tvenda.Documento=tcotacaovenda.Documento And tvenda.Numero=tcotacaovenda.Numero) LEFT JOIN tvendamaoobra ON "
-      "(tvenda.Documento=tvendamaoobra.Documento And tvenda.Numero=tvendamaoobra.Numero) LEFT JOIN tvendagartotal ON "
-      "(tvenda.Documento=tvendagartotal.Documento And tvenda.Numero=tvendagartotal.Numero) WHERE " +
-      criterio + periodo(f, hoje, "tvenda.Data", q.params) +
-      " GROUP BY tvenda.Documento, tvenda.Numero ORDER BY tvenda.Data Desc, tvenda.Numero Desc";
+      "tvenda.QuantidadeVolume,tvenda.DocFiscal,tvenda.NumFiscal,tvenda.Edit,tvenda.Pgt,tvenda.Veiculo," +
+      produto +
+      " AS Produto,tcli.Controle AS ClienteControle,tcli.Nome,tcli.NomeFantasia,tcli.Email,"
+      "tcli.Email2,tcli.CpfCnpj,tcli.Ativo,tcli.Cidade,tvend.Controle AS VendedorControle,tvend.Nome AS Nome_1," +
+      daVenda("tcotacaovenda", "Cotacao") + " AS Cotacao," + daVenda("tcotacaovenda", "Origem") + " AS Origem," +
+      daVenda("tvendamaoobra", "Tipo") + " AS TipoMO," + daVenda("tvendagartotal", "Tipo") +
+      " AS TipoGT FROM tvenda LEFT JOIN tvend ON tvenda.Vendedor=tvend.Controle LEFT JOIN tcli ON "
+      "tvenda.Cliente=tcli.Controle WHERE " +
+      onde + " ORDER BY tvenda.Data Desc, tvenda.Numero Desc";
+  if (f.linhas > 0) q.sql += " LIMIT " + std::to_string(f.linhas);
   return q;
 }
 

@@ -68,7 +68,11 @@ std::vector<schema::Table> TabelasRecebimento() {
                          {"Unificado", "char(1)"},
                          {"Edit", "char(1)"}},
             // Numbered within their kind: the next number is drawn from the highest.
-            {porOrigem[0], porNumero[0], {"NossoNumero", {"NossoNumero"}, false}}),
+            // The list opens on the open receivables by due date.
+            {porOrigem[0],
+             porNumero[0],
+             {"NossoNumero", {"NossoNumero"}, false},
+             {"Situacao", {"Quitacao", "Baixada", "Vencimento"}, false}}),
       table("tcartaor", {controle(),
                          {"Documento", "varchar(5)"},
                          {"Numero", "varchar(6)"},
@@ -139,7 +143,11 @@ std::vector<schema::Table> TabelasRecebimento() {
                        {"Hora", "time"},
                        {"CaixaAbertFecham", "int(11)"},
                        {"Recebimento", "int(11)"}},
-            {{"Origem", {"DocOrigem", "NumOrigem"}, false}, {"Ciclo", {"CaixaAbertFecham"}, false}, porNumero[0]}),
+            // A cycle's opening marks the day's entries by their date.
+            {{"Origem", {"DocOrigem", "NumOrigem"}, false},
+             {"Ciclo", {"CaixaAbertFecham"}, false},
+             porNumero[0],
+             {"Data", {"Data"}, false}}),
       // The cash-desk cycles; the row with the highest key is the current one.
       table("tcaixaabertfecham", {controle(),
                                   {"UsuarioAbertura", "int(11)"},

@@ -89,15 +89,23 @@ std::vector<Column> associacao() {
 
 std::vector<schema::Table> TabelasVenda() {
   const std::vector<schema::Index> porNumero{{"Numero", {"Numero"}, false}};
+  // The sales reports and the cash desk's closing bound their period by Data and Hora; the
+  // sales list pages newest first by Data and Numero; a customer's history reads the
+  // customer's sales newest first.
+  const std::vector<schema::Index> venda{{"Numero", {"Numero"}, false},
+                                         {"Vendedor", {"Vendedor"}, false},
+                                         {"DataHora", {"Data", "Hora"}, false},
+                                         {"DataNumero", {"Data", "Numero"}, false},
+                                         {"Cliente", {"Cliente", "Data", "Numero"}, false}};
   return {
-      // The sales reports bound their period by Data and Hora.
-      table("tvenda", cabecalho(),
-            {{"Numero", {"Numero"}, false}, {"Vendedor", {"Vendedor"}, false}, {"DataHora", {"Data", "Hora"}, false}}),
-      table("titemvenda", itens(), {{"Numero", {"Numero"}, false}, {"Mecanico", {"Mecanico"}, false}}),
+      table("tvenda", cabecalho(), venda),
+      // The stock movement reads a period's items by their date.
+      table("titemvenda", itens(),
+            {{"Numero", {"Numero"}, false}, {"Mecanico", {"Mecanico"}, false}, {"Data", {"Data"}, false}}),
       table("torc", cabecalho(), porNumero),
       table("titemorc", itens(), porNumero),
       // Counter sales ("BC") of the versions that kept them apart, made like the quotes.
-      table("tbalc", cabecalho(), porNumero),
+      table("tbalc", cabecalho(), venda),
       table("titembalc", itens(), porNumero),
       table("tvendamaoobra", associacao(), porNumero),
       table("tvendagartotal", associacao(), porNumero),

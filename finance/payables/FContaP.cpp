@@ -378,6 +378,11 @@ void TF_ContaP::Consulta() {
       "tforn.Nome LIKE :pT", "tcontasp.Numero LIKE :pT", "tcontasp.NumOrigem LIKE :pT", "tcompras.NumFiscal LIKE :pT",
       "ttipopagamento.Nome LIKE :pT", "tcontasp.Historico LIKE :pT"};
   const int campo = std::clamp(ComboBoxCampos->currentIndex(), 0, 6);
+  const std::string texto = EditCriterioRapido->text().toStdString();
+  // An empty text matches every value a column has, with no LIKE to evaluate.
+  std::string procura = busca[campo];
+  if (texto.empty())
+    for (std::size_t p; (p = procura.find(" LIKE :pT")) != std::string::npos;) procura.replace(p, 9, " IS NOT NULL");
   const bool semOrigem = std::exchange(semOrigem_, false);
   std::string sql =
       "SELECT tcontasp.*, tforn.Nome, tcompras.DocFiscal, tcompras.NumFiscal, ttipopagamento.Nome AS Nome_1 FROM "
@@ -385,7 +390,7 @@ void TF_ContaP::Consulta() {
       "'COM' AND tcompras.Numero = tcontasp.NumOrigem LEFT JOIN ttipopagamento ON ttipopagamento.Controle = "
       "tcontasp.TipoConta WHERE " +
       std::string(semOrigem ? "(tcontasp.DocOrigem IS NULL OR tcontasp.DocOrigem = '')"
-                            : "(tcontasp.Unificado IS NULL OR tcontasp.Unificado <> 'U') AND " + std::string(busca[campo]));
+                            : "(tcontasp.Unificado IS NULL OR tcontasp.Unificado <> 'U') AND " + procura);
   if (semOrigem) {
     sql += " ORDER BY tcontasp.Emissao DESC, tcontasp.Vencimento";
   } else {
@@ -395,7 +400,8 @@ void TF_ContaP::Consulta() {
   sql += Unificado + Recorrente;
   }
   const std::string col = RGDataL->isChecked() ? "tcontasp.Emissao" : "tcontasp.Vencimento";
-  db::Params p{{"pT", lib::PadraoContem(EditCriterioRapido->text().toStdString())}};
+  db::Params p;
+  if (!texto.empty()) p.set("pT", lib::PadraoContem(texto));
   if (!semOrigem) {
     sql += condicaoPeriodo("tcontasp", p);
     sql += RGDataL->isChecked() ? " ORDER BY tcontasp.Emissao DESC, tcontasp.Controle"

@@ -49,7 +49,10 @@ std::vector<schema::Table> TabelasContaP() {
                              {"Unificado", "char(1)"},
                              {"Conferido", "char(1)"},
                              {"Edit", "char(1)"}},
-                {{"Numero", {"Documento", "Numero"}, false}, {"Origem", {"DocOrigem", "NumOrigem"}, false}}),
+                // The list opens on the open payables by due date.
+                {{"Numero", {"Documento", "Numero"}, false},
+                 {"Origem", {"DocOrigem", "NumOrigem"}, false},
+                 {"Situacao", {"Quitacao", "Baixada", "Vencimento"}, false}}),
           // Bills that come back every month or year; the generation writes their instalments.
           table("tcontasprecorrente", {controle(),
                                        {"Nome", "varchar(80)"},

@@ -33,14 +33,19 @@ vendas::ConsultaSql SqlContaR(const FiltroContaR& f, const rtl::Date& hoje) {
       "tconveniobancario ON tconveniobancario.Controle = tcontasr.ConvenioBancario LEFT JOIN tboleto ON "
       "tboleto.DocOrigem = tcontasr.Documento AND tboleto.NumOrigem = tcontasr.Numero WHERE ";
   const int campo = std::clamp(f.campo, 0, 8);
+  // An empty text matches every value a column has: no LIKE to evaluate, and the status
+  // and period conditions stand apart from the search so the index on them is read.
+  const auto busca = [&](const char* c) {
+    return std::string(c) + (f.texto.empty() ? " IS NOT NULL" : " LIKE :pT");
+  };
   if (campo == 0) {
     std::string ou;
-    for (const char* c : colunas) ou += (ou.empty() ? "(" : " OR ") + std::string("(") + c + " LIKE :pT" + resto + ")";
-    q.sql += ou + ")";
+    for (const char* c : colunas) ou += (ou.empty() ? "(" : " OR ") + busca(c);
+    q.sql += ou + ")" + resto;
   } else {
-    q.sql += std::string(colunas[campo - 1]) + " LIKE :pT" + resto;
+    q.sql += busca(colunas[campo - 1]) + resto;
   }
-  q.params.set("pT", lib::PadraoContem(f.texto));
+  if (!f.texto.empty()) q.params.set("pT", lib::PadraoContem(f.texto));
   const std::string col = f.data == 'L' ? "tcontasr.Emissao" : "tcontasr.Vencimento";
   if (f.periodo == 0) {
     q.sql += " AND " + col + " >= :pDI";

@@ -382,4 +382,34 @@ TEST_F(CicloCaixaTest, TheStartUpCheckClosesAYesterdaysCycleAndGoesOnOnlyWithAnO
   EXPECT_TRUE(vendas::EncerraAposAbertura(c()));
 }
 
+// The unpaid sale of a cycle that runs past midnight: its stamps bound it to the second
+// on both days, in either sale table.
+TEST_F(CicloCaixaTest, TheUnpaidSaleOfACycleIsBoundByItsStampsAcrossMidnight) {
+  struct Caso {
+    const char *data, *hora, *pgt;
+    bool dentro;
+  };
+  const std::vector<Caso> casos{
+      {"2026-03-01", "21:59:59", nullptr, false}, {"2026-03-01", "22:00:00", nullptr, true},
+      {"2026-03-01", "23:30:00", "P", true},      {"2026-03-01", "23:30:00", "T", false},
+      {"2026-03-02", "03:00:00", nullptr, true},  {"2026-03-02", "06:00:00", "P", true},
+      {"2026-03-02", "06:00:01", nullptr, false}, {"2026-02-28", "23:00:00", nullptr, false},
+      {"2026-03-03", "01:00:00", nullptr, false}, {nullptr, "23:00:00", nullptr, false},
+  };
+  const rtl::DateTime abertura{{2026, 3, 1}, {22, 0, 0}}, fim{{2026, 3, 2}, {6, 0, 0}};
+  for (const bool balcao : {false, true}) {
+    const std::string tabela = balcao ? "tbalc" : "tvenda";
+    for (const auto& k : casos) {
+      SCOPED_TRACE(tabela + " " + (k.data ? k.data : "sem data") + " " + k.hora + " " + (k.pgt ? k.pgt : "NULL"));
+      c().execute("DELETE FROM " + tabela);
+      c().execute("INSERT INTO " + tabela + " (Documento, Numero, Data, Hora, Pgt) VALUES ('NC', '000042', :pD, :pH, :pP)",
+                  {{"pD", k.data ? db::Param(std::string(k.data)) : db::Param(nullptr)},
+                   {"pH", std::string(k.hora)},
+                   {"pP", k.pgt ? db::Param(std::string(k.pgt)) : db::Param(nullptr)}});
+      EXPECT_EQ(vendas::VendaSemPagamento(c(), balcao, abertura, fim), k.dentro ? "000042" : "");
+    }
+  }
+}
+
 }  // namespace
+

@@ -374,6 +374,39 @@ TEST_F(ContasReceber, TheListFiltersAndPaintsByTheFirstMatchingRule) {
   EXPECT_EQ(c().query(q.sql, q.params).size(), 1u) << "by nosso número among all searchable columns";
 }
 
+// An empty search lists the rows whose searched column has a value, in each status, by
+// due date: a receivable without customer is not among the customer's.
+TEST_F(ContasReceber, TheEmptySearchListsTheRowsWhoseColumnHasAValue) {
+  c().execute("INSERT INTO tconveniobancario (Controle, Convenio) VALUES (1, '123456')");
+  c().execute("INSERT INTO tvenda (Documento, Numero, NumFiscal) VALUES ('NC', '000777', '123')");
+  c().execute("INSERT INTO tcontasr (Controle, Documento, Numero, Vencimento, Cliente, DocOrigem, NumOrigem, NossoNumero, "
+              "TipoConta, Historico, ConvenioBancario, Quitacao, Baixada) VALUES "
+              "(1, 'CR', '000001', '2026-04-04', 3, 'NC', '000777', '0000000001', 4, 'PARCELA', 1, NULL, NULL), "
+              "(2, 'CR', '000002', '2026-04-01', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+              "(3, 'CR', '000003', '2026-04-02', 3, NULL, NULL, NULL, NULL, NULL, NULL, '2026-03-05', NULL), "
+              "(4, 'CR', '000004', '2026-04-03', NULL, NULL, NULL, NULL, NULL, 'BAIXA', NULL, NULL, '2026-03-06')");
+  struct Caso {
+    int campo;
+    char status;
+    const char* esperado;
+  };
+  const std::vector<Caso> casos{
+      {0, 'T', "2,3,4,1"}, {0, 'A', "2,1"}, {0, 'Q', "3"}, {0, 'B', "4"}, {1, 'T', "3,1"}, {1, 'A', "1"},
+      {2, 'T', "2,3,4,1"}, {3, 'T', "1"},   {4, 'T', "1"},  {5, 'T', "1"}, {6, 'T', "1"},   {7, 'T', "4,1"},
+      {8, 'T', "1"},       {7, 'B', "4"},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::to_string(k.campo) + " " + k.status);
+    receber::FiltroContaR f;
+    f.campo = k.campo;
+    f.status = k.status;
+    const auto q = receber::SqlContaR(f, hoje_);
+    std::string r;
+    for (const auto& l : c().query(q.sql, q.params)) r += (r.empty() ? "" : ",") + l["Controle"].asString();
+    EXPECT_EQ(r, k.esperado);
+  }
+}
+
 TEST_F(ContasReceber, ThePrintedListAndTheBookletCarryTheirTexts) {
   c().execute("INSERT INTO tempresa (Empresa, Rua, Bairro, Cidade, Estado, Telefone) VALUES ('PNEUS CENTRAL', 'RUA A', "
               "'CENTRO', 'LONDRINA', 'PR', '4333334444')");
