@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "access/TabelasAcesso.h"
+#include "bench/carga.h"
 #include "lib/Bloqueio.h"
 #include "lib/ClienteMysql.h"
 #include "lib/core_tables.h"
@@ -91,16 +92,6 @@ Tempo mede(F f, int vezes = 21) {
   }
   std::nth_element(t.begin(), t.begin() + vezes / 2, t.end());
   return {t[vezes / 2], *std::min_element(t.begin(), t.end()), primeira};
-}
-
-// The machine's load average over the last minute, as the kernel gives it.
-std::string carga() {
-  double l = -1;
-  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-    if (std::fscanf(f, "%lf", &l) != 1) l = -1;
-    std::fclose(f);
-  }
-  return l < 0 ? "?" : rtl::FloatToStrBr(l, 1);
 }
 
 // A bound value written as an SQL literal, for the client session.
@@ -264,7 +255,7 @@ int main(int argc, char** argv) {
       if (!narrowed) removeGatilhos(c);
       std::printf("\n%s (load average %s)\n",
                   narrowed ? "narrowed through the trigram table where it pays:" : "LIKE alone (no triggers):",
-                  carga().c_str());
+                  CargaMaquina().c_str());
       // Each search of the lookup dialog as the user meets it (typing the text runs it,
       // the list is filled), beside the same statement run alone in the same session, and
       // beside the plain LIKE statement of that search (the server's floor without the
