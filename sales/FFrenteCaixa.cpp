@@ -659,11 +659,16 @@ void TF_FrenteCaixa::escondeEdits() {
 }
 
 void TF_FrenteCaixa::mostraEdits(bool padroes) {
+  // Each child shown in a visible window lays the whole window out again on the spot: the
+  // layout waits until the last control is shown and lays them out once.
+  layout()->setEnabled(false);
   for (QWidget* w : std::initializer_list<QWidget*>{LabelProduto, EditCodigo, EditQtd, EditCusto, EditDescP, EditDescV,
                                                      Cupom, LabelSubTotal, LabelDesconto, LabelAcrescimo,
                                                      LabelTotalNota, LabelCliente, LabelVendedor, Image1})
     w->show();
   for (QWidget* w : rotulos_) w->show();
+  layout()->setEnabled(true);
+  layout()->activate();
   if (!padroes) return;
   clientePadrao();
   // The seller: "PADRAO" when the list has one, else the user's own.
