@@ -1,8 +1,9 @@
 // The counter sale on the private test server (scripts/testdb), driven by its keys under
 // the offscreen platform; prints, asserts nothing:
-// - a 30-item counter sale from the first key (F8) to saved, payment and panel off,
-//   against the core's 50-item save, in rounds alternating the two in the same run: the
-//   medians and the fastest, their ratios (target: at most 2,5 times), the processor time
+// - a 30-item counter sale from the first key to saved (F8, each code's digits and the
+//   Enter that rings it up, F8), payment and panel off, against the core's 50-item save,
+//   in rounds alternating the two in the same run: the medians and the fastest, their
+//   ratios (target: at most 2,5 times), the processor time
 //   the bench's own process spent in each (the rest is the server and the round trips),
 //   and the machine's load before and after the rounds;
 // - on 200,000 products, a barcode typed and Enter up to its line shown: median and worst
@@ -116,8 +117,9 @@ int main(int argc, char** argv) {
   auto vendaTela = [&] {
     tecla(Qt::Key_F8);
     for (int p = 1; p <= 30; ++p) {
+      // A code as a reader sends it: its digits and Enter, which rings it up.
       QTest::keyClicks(foco(), QString::number(7890000000000LL + p));
-      for (int k = 0; k < 5; ++k) tecla(Qt::Key_Return);
+      tecla(Qt::Key_Return);
     }
     tecla(Qt::Key_F8);
   };
@@ -165,7 +167,6 @@ int main(int argc, char** argv) {
     tecla(Qt::Key_Return);
     const double d = ms(std::chrono::steady_clock::now() - t0);
     if (t.ListViewItems->topLevelItemCount() == antes + 1) tl.push_back(d);
-    for (int e = 0; e < 4; ++e) tecla(Qt::Key_Return);
   }
   if (!tl.empty()) {
     const Medida l = resume(tl);
