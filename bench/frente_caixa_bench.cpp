@@ -1,7 +1,11 @@
 // The counter sale on the private test server (scripts/testdb), driven by its keys under
 // the offscreen platform; prints, asserts nothing:
-// - a 30-item counter sale from the first key (F8) to saved, payment and panel off,
-//   against the core's 50-item save measured in the same run (target: at most 3 times);
+// - a 30-item counter sale from the first key to saved (F8, each code's digits and the
+//   Enter that rings it up, F8), payment and panel off, against the core's 50-item save,
+//   in rounds alternating the two in the same run: the medians and the fastest, their
+//   ratios (target: at most 2,5 times), the processor time
+//   the bench's own process spent in each (the rest is the server and the round trips),
+//   and the machine's load before and after the rounds;
 // - on 200,000 products, a barcode typed and Enter up to its line shown: median and worst
 //   (target 20 ms).
 #include <QApplication>
@@ -11,13 +15,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "access/Logado.h"
 #include "app/ListaTabelas.h"
+#include "bench/carga.h"
 #include "bench/comandos_servidor.h"
+#include "bench/medida.h"
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
@@ -26,14 +33,11 @@
 
 namespace {
 
-double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-struct Medida {
-  double mediana, minimo, maximo;
-};
-Medida resume(std::vector<double> t) {
-  std::sort(t.begin(), t.end());
-  return {t[t.size() / 2], t.front(), t.back()};
+// The processor time of this process (every thread, user and system), in milliseconds.
+double processador() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 QWidget* tela = nullptr;
@@ -113,22 +117,26 @@ int main(int argc, char** argv) {
   auto vendaTela = [&] {
     tecla(Qt::Key_F8);
     for (int p = 1; p <= 30; ++p) {
+      // A code as a reader sends it: its digits and Enter, which rings it up.
       QTest::keyClicks(foco(), QString::number(7890000000000LL + p));
-      for (int k = 0; k < 5; ++k) tecla(Qt::Key_Return);
+      tecla(Qt::Key_Return);
     }
     tecla(Qt::Key_F8);
   };
 
   for (int aquece = 0; aquece < 2; ++aquece) vendaNucleo(), vendaTela();
-  std::vector<double> tn, tt;
-  for (int rodada = 0; rodada < 15; ++rodada) {
-    auto t0 = std::chrono::steady_clock::now();
-    vendaNucleo();
-    tn.push_back(ms(std::chrono::steady_clock::now() - t0));
-    t0 = std::chrono::steady_clock::now();
-    vendaTela();
-    tt.push_back(ms(std::chrono::steady_clock::now() - t0));
+  const std::string cargaAntes = CargaMaquina();
+  std::vector<double> tn, tt, cn, ct;
+  const auto mede = [](const std::function<void()>& f, std::vector<double>& tempo, std::vector<double>& cpu) {
+    const double c0 = processador();
+    tempo.push_back(cronometra(f));
+    cpu.push_back(processador() - c0);
+  };
+  for (int rodada = 0; rodada < 25; ++rodada) {
+    mede(vendaNucleo, tn, cn);
+    mede(vendaTela, tt, ct);
   }
+  const std::string cargaDepois = CargaMaquina();
   const auto n0 = LeComandosServidor(nucleo);
   vendaNucleo();
   const auto n1 = LeComandosServidor(nucleo);
@@ -138,9 +146,15 @@ int main(int argc, char** argv) {
   std::printf("comandos no servidor: gravação de 50 itens do núcleo %s; venda de 30 itens na tela %s\n",
               ComandosPorVez(n0, n1, 1).c_str(), ComandosPorVez(c1, c2, 1).c_str());
   const Medida n = resume(tn), f = resume(tt);
-  std::printf("frente de caixa, 30 itens da primeira tecla à venda gravada: mediana %.1f ms (mínimo %.1f, máximo %.1f); "
-              "gravação de 50 itens do núcleo: mediana %.1f ms (mínimo %.1f, máximo %.1f); razão %.2f (meta 3)\n",
-              f.mediana, f.minimo, f.maximo, n.mediana, n.minimo, n.maximo, f.mediana / n.mediana);
+  std::printf("%zu rodadas alternadas, carga da máquina %s antes e %s depois\n", tt.size(), cargaAntes.c_str(),
+              cargaDepois.c_str());
+  std::printf("frente de caixa, 30 itens da primeira tecla à venda gravada: mediana %.1f ms (mínimo %.1f, máximo %.1f), "
+              "processador do programa %.1f ms\n",
+              f.mediana, f.minimo, f.maximo, resume(ct).mediana);
+  std::printf("gravação de 50 itens do núcleo: mediana %.1f ms (mínimo %.1f, máximo %.1f), processador do programa "
+              "%.1f ms\n",
+              n.mediana, n.minimo, n.maximo, resume(cn).mediana);
+  std::printf("razão: das medianas %.2f, dos mínimos %.2f (meta 2,5)\n", f.mediana / n.mediana, f.minimo / n.minimo);
 
   // Barcode and Enter up to the line shown, over products spread across the table.
   tecla(Qt::Key_F8);
@@ -153,7 +167,6 @@ int main(int argc, char** argv) {
     tecla(Qt::Key_Return);
     const double d = ms(std::chrono::steady_clock::now() - t0);
     if (t.ListViewItems->topLevelItemCount() == antes + 1) tl.push_back(d);
-    for (int e = 0; e < 4; ++e) tecla(Qt::Key_Return);
   }
   if (!tl.empty()) {
     const Medida l = resume(tl);

@@ -1,7 +1,8 @@
 // The product searches of the lookup dialog and of the product list over 200,000
 // generated products, as the screens run them (the query and the grid): the lookup's
-// opening (its first screen), three letters, a common word, and one-row searches by
-// name, code and bar code, each beside the same statement run alone in the same session
+// opening (its first screen; also at 5,000, 20,000 and 200,000 products, with the
+// server's plan), three letters, a common word, and one-row searches by name, code and
+// bar code, each beside the same statement run alone in the same session
 // (the ratio is what the dialog adds to the server), and beside the same statement in one
 // session of the MariaDB command-line client, timed by the server's own profile of each
 // statement (what the server alone needs). Runs against the private test server
@@ -30,6 +31,7 @@
 #include <vector>
 
 #include "access/TabelasAcesso.h"
+#include "bench/carga.h"
 #include "lib/Bloqueio.h"
 #include "lib/ClienteMysql.h"
 #include "lib/core_tables.h"
@@ -57,12 +59,13 @@ std::string codigoBarras(int i) {
   return base + lib::CalculaDigitoEAN13(base);
 }
 
-void gera(db::Connection& c) {
+// Products `de` to `ate`.
+void gera(db::Connection& c, int de, int ate) {
   const char* palavras[] = {"FILTRO", "OLEO", "PNEU", "VELA", "CORREIA", "PASTILHA", "AMORTECEDOR", "LAMPADA"};
-  for (int ini = 1; ini <= kProdutos; ini += 2000) {
+  for (int ini = de; ini <= ate; ini += 2000) {
     std::string sql = "INSERT INTO tproduto (Controle, Produto, CodigoBarras, CodigoFornecedor, Grupo, Marca, Qtd, "
                       "Custo, Lucro, Venda) VALUES ";
-    for (int i = ini; i < ini + 2000 && i <= kProdutos; ++i) {
+    for (int i = ini; i < ini + 2000 && i <= ate; ++i) {
       if (i > ini) sql += ",";
       sql += "(" + std::to_string(i) + ",'" + palavras[i % 8] + " MODELO " + std::to_string(i) + "','" +
              codigoBarras(i) + "','F" + std::to_string(i * 7) + "'," + std::to_string(i % 40 + 1) + "," +
@@ -91,16 +94,6 @@ Tempo mede(F f, int vezes = 21) {
   }
   std::nth_element(t.begin(), t.begin() + vezes / 2, t.end());
   return {t[vezes / 2], *std::min_element(t.begin(), t.end()), primeira};
-}
-
-// The machine's load average over the last minute, as the kernel gives it.
-std::string carga() {
-  double l = -1;
-  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-    if (std::fscanf(f, "%lf", &l) != 1) l = -1;
-    std::fclose(f);
-  }
-  return l < 0 ? "?" : rtl::FloatToStrBr(l, 1);
 }
 
 // A bound value written as an SQL literal, for the client session.
@@ -217,6 +210,32 @@ class SessaoMysql {
   bool ok_ = false;
 };
 
+// The lookup's opening (nothing typed) over `produtos` products: the dialog as it opens
+// (its first run in a new dialog beside), its statement alone, and the server's plan for
+// the products table (an index walk reads the first rows; a scan reads and sorts all).
+void abertura(db::Connection& c, int produtos) {
+  int linhas = 0;
+  const Tempo dialogo = mede([&] {
+    auto* d = new TF_ConProduto(c);
+    d->show();
+    linhas = d->DBGrid1->model()->rowCount();
+    delete d;
+  });
+  const auto q = MontaConsultaProduto(0, "", std::nullopt, std::nullopt, nullptr, 201);
+  const Tempo so = mede([&] { c.query(q.sql, q.parametros); });
+  std::string plano;
+  for (const auto& r : c.query("EXPLAIN " + q.sql, q.parametros))
+    if (r["table"].asString() == "tproduto")
+      plano = r["type"].asString() + " " + (r["key"].isNull() ? std::string("(no key)") : r["key"].asString()) +
+              ", " + r["rows"].asString() + " rows estimated, " + r["Extra"].asString();
+  std::printf("opening at %7d products (load average %s): dialog %s/%s ms, 1st run %s ms; its statement %s/%s ms; "
+              "%d rows; plan: %s\n",
+              produtos, CargaMaquina().c_str(), rtl::FloatToStrBr(dialogo.mediana, 2).c_str(),
+              rtl::FloatToStrBr(dialogo.minimo, 2).c_str(), rtl::FloatToStrBr(dialogo.primeira, 2).c_str(),
+              rtl::FloatToStrBr(so.mediana, 2).c_str(), rtl::FloatToStrBr(so.minimo, 2).c_str(), linhas,
+              plano.c_str());
+}
+
 void removeGatilhos(db::Connection& c) {
   for (const auto& g : produtos::GatilhosTrigramas()) c.execute("DROP TRIGGER IF EXISTS " + g.name);
 }
@@ -239,7 +258,17 @@ int main(int argc, char** argv) {
     // and indexed by the upgrade's rebuild; then the triggers are declared again.
     removeGatilhos(c);
     auto g0 = std::chrono::steady_clock::now();
-    gera(c);
+    // The opening at three sizes of registry on the way (medians/fastest), then the rest
+    // at the full count.
+    int geradas = 0;
+    for (const int tamanho : {5000, 20000, 200000}) {
+      if (tamanho > kProdutos) break;
+      gera(c, geradas + 1, tamanho);
+      geradas = tamanho;
+      c.execute("ANALYZE TABLE tproduto");
+      abertura(c, tamanho);
+    }
+    gera(c, geradas + 1, kProdutos);
     c.execute("ANALYZE TABLE tproduto");
     std::printf("%d products generated in %.0f ms\n", kProdutos, ms(std::chrono::steady_clock::now() - g0));
     g0 = std::chrono::steady_clock::now();
@@ -264,7 +293,7 @@ int main(int argc, char** argv) {
       if (!narrowed) removeGatilhos(c);
       std::printf("\n%s (load average %s)\n",
                   narrowed ? "narrowed through the trigram table where it pays:" : "LIKE alone (no triggers):",
-                  carga().c_str());
+                  CargaMaquina().c_str());
       // Each search of the lookup dialog as the user meets it (typing the text runs it,
       // the list is filled), beside the same statement run alone in the same session, and
       // beside the plain LIKE statement of that search (the server's floor without the

@@ -109,17 +109,26 @@ bool EntradaItens::verificaGravaItem(const std::string& placa, QWidget* campoPla
 Decimal EntradaItens::valor(QLineEdit* e) const { return Decimal::parseDisplay(s(e->text())).value_or(Decimal()); }
 
 void EntradaItens::mostraItens() {
-  // The rows already listed are kept and a cell is written again only where its value
-  // changed: each amount cell keeps the exact value it shows (Qt::UserRole), so an
-  // unchanged row formats nothing. The list is shown again at every field left, and
-  // remaking or formatting every row each time made each new item cost more than the
-  // last. As after a fresh list, no row is current.
+  // The rows already listed are kept: a row written last with the same figures is passed
+  // over, and in another a cell is written again only where its value changed (each amount
+  // cell keeps the exact value it shows, Qt::UserRole). The list is shown again at every
+  // field left, and remaking or formatting every row each time made each new item cost
+  // more than the last. As after a fresh list, no row is current.
   const int n = static_cast<int>(itens.size());
   while (ListViewItems->topLevelItemCount() > n) delete ListViewItems->takeTopLevelItem(n);
+  if (mostradas_.size() > itens.size()) mostradas_.resize(itens.size());
   for (int r = 0; r < n; ++r) {
-    const auto& i = itens[static_cast<std::size_t>(r)];
+    const auto k = static_cast<std::size_t>(r);
+    const auto& i = itens[k];
     QTreeWidgetItem* w = r < ListViewItems->topLevelItemCount() ? ListViewItems->topLevelItem(r)
                                                                  : new QTreeWidgetItem(ListViewItems);
+    if (k < mostradas_.size()) {
+      const LinhaMostrada& m = mostradas_[k];
+      if (m.item == w && m.codigo == i.codigo && m.descricao == i.descricao && m.mecanico == i.mecanico &&
+          m.preco == i.preco && m.quantidade == i.quantidade && m.subtotal == i.subtotal && m.desconto == i.desconto &&
+          m.total == i.total && m.extra == i.extra && m.vlrMargem == i.vlrMargem && m.margem == i.margem)
+        continue;
+    }
     const auto texto = [w](int c, const std::string& t) {
       const QString novo = q(t);
       if (w->text(c) != novo) w->setText(c, novo);
@@ -141,6 +150,9 @@ void EntradaItens::mostraItens() {
     valor(8, i.extra);
     valor(9, i.vlrMargem);
     valor(10, i.margem);
+    if (mostradas_.size() <= k) mostradas_.resize(k + 1);
+    mostradas_[k] = {w,       i.codigo, i.descricao, i.mecanico, i.preco,     i.quantidade,
+                     i.subtotal, i.desconto, i.total,   i.extra,    i.vlrMargem, i.margem};
   }
   ListViewItems->clearSelection();
   ListViewItems->setCurrentItem(nullptr);

@@ -21,6 +21,7 @@ class QLabel;
 class QPushButton;
 class QLineEdit;
 class QTreeWidget;
+class QTreeWidgetItem;
 class TF_ProdCorDadBasico;
 class TF_ProdCorDurVal;
 
@@ -135,6 +136,17 @@ class EntradaItens : public QDialog {
  private:
   std::optional<std::size_t> linhaDaTecla(const char* configuracao) const;
   void abreProximaDurabilidade();
+  // What each listed row was last written with, beside the list item showing it: a row
+  // whose item and figures are unchanged is passed over without reading its cells back
+  // (the list is shown again at every field left, so reading every row back made each
+  // item of a long sale cost more than the last).
+  struct LinhaMostrada {
+    const QTreeWidgetItem* item = nullptr;
+    std::int64_t codigo = 0;
+    std::string descricao, mecanico;
+    rtl::Decimal preco, quantidade, subtotal, desconto, total, extra, vlrMargem, margem;
+  };
+  std::vector<LinhaMostrada> mostradas_;
   Regras regras_;
   std::deque<PedidoDurabilidade> pedidosDurabilidade_;
   QPointer<TF_ProdCorDurVal> durabilidade_;

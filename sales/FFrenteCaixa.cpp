@@ -527,6 +527,18 @@ bool TF_FrenteCaixa::teclaFormulario(QKeyEvent* e) {
 }
 
 bool TF_FrenteCaixa::eventFilter(QObject* o, QEvent* e) {
+  if (o == EditCodigo && (e->type() == QEvent::KeyPress || e->type() == QEvent::ShortcutOverride)) {
+    // A plain digit goes into the code as text at once (a reader sends 13 or 14 of them a
+    // code): the line edit's own handling matched each one against every standard key of
+    // the platform, on its shortcut check and again on the key itself, before typing it.
+    auto* k = static_cast<QKeyEvent*>(e);
+    const QString t = k->text();
+    if ((k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && t.size() == 1 && t[0] >= u'0' && t[0] <= u'9') {
+      if (e->type() == QEvent::KeyPress) EditCodigo->insert(t);
+      k->accept();
+      return true;
+    }
+  }
   if (e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);
     if (o == EditCodigo && k->text() == "*") {
@@ -659,11 +671,16 @@ void TF_FrenteCaixa::escondeEdits() {
 }
 
 void TF_FrenteCaixa::mostraEdits(bool padroes) {
+  // Each child shown in a visible window lays the whole window out again on the spot: the
+  // layout waits until the last control is shown and lays them out once.
+  layout()->setEnabled(false);
   for (QWidget* w : std::initializer_list<QWidget*>{LabelProduto, EditCodigo, EditQtd, EditCusto, EditDescP, EditDescV,
                                                      Cupom, LabelSubTotal, LabelDesconto, LabelAcrescimo,
                                                      LabelTotalNota, LabelCliente, LabelVendedor, Image1})
     w->show();
   for (QWidget* w : rotulos_) w->show();
+  layout()->setEnabled(true);
+  layout()->activate();
   if (!padroes) return;
   clientePadrao();
   // The seller: "PADRAO" when the list has one, else the user's own.

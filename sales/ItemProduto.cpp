@@ -76,18 +76,19 @@ std::optional<ProdutoItem> LocalizaProduto(db::Connection& c, const std::string&
 std::optional<ProdutoItem> LocalizaProdutoPorOrdem(db::Connection& c, const std::string& texto) {
   if (texto.empty()) return std::nullopt;
   const bool digitos = lib::ContemSomenteNumeros(texto);
-  const auto parte = [](int ordem, const char* condicao) {
-    return std::string("(SELECT ") + kColunas + ", " + std::to_string(ordem) +
-           " AS Ordem FROM tproduto WHERE tproduto.Ativo IS NULL AND " + condicao +
-           " ORDER BY tproduto.Controle LIMIT 1)";
+  // The key of the first active product found by each column in turn, then its row with
+  // the photo: each step is one index lookup, run only while the steps before it found
+  // nothing. A union of the four searches, sorted and joined to the photo, cost the
+  // server several times one lookup at every code read.
+  const auto passo = [](const char* condicao) {
+    return std::string("(SELECT p.Controle FROM tproduto p WHERE p.Ativo IS NULL AND ") + condicao +
+           " ORDER BY p.Controle LIMIT 1)";
   };
-  std::string sql;
-  if (digitos) sql = parte(0, "tproduto.Controle = :pC") + " UNION ALL " + parte(1, "tproduto.CodigoBarras = :pT") + " UNION ALL ";
-  sql += parte(2, "tproduto.CodigoFornecedor = :pT") + " UNION ALL " + parte(3, "tproduto.Produto = :pT") +
-         " ORDER BY Ordem LIMIT 1";
-  // The photo joins the one row found: a picture inside the union would put its work
-  // table on disk.
-  sql = "SELECT u.*, f.Foto FROM (" + sql + ") u JOIN tproduto f ON f.Controle = u.Controle";
+  std::string passos;
+  if (digitos) passos = passo("p.Controle = :pC") + ", " + passo("p.CodigoBarras = :pT") + ", ";
+  passos += passo("p.CodigoFornecedor = :pT") + ", " + passo("p.Produto = :pT");
+  const std::string sql = std::string("SELECT ") + kColunas +
+                          ", tproduto.Foto FROM tproduto WHERE tproduto.Controle = COALESCE(" + passos + ")";
   db::Params p{{"pT", texto}};
   if (digitos) p.set("pC", rtl::StrToInt64Def(texto, -1));
   auto r = c.query(sql, p);

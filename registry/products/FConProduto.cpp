@@ -75,12 +75,14 @@ QWidget* telaAberta(const char* tela) {
 constexpr const char* kColunas[] = {"Controle", "CodigoBarras", "CodigoFornecedor", "NomeGrupo", "Produto", "Qtd",
                                     "EstMinimo", "Impar", "NomeMarca", "Venda", "DataUltimaCompra",
                                     "DataUltimaVenda"};
-constexpr const char* kSelect =
+constexpr const char* kColunasSelect =
     "SELECT tproduto.Controle, tproduto.CodigoBarras, tproduto.CodigoFornecedor, tproduto.Produto, tproduto.Qtd,"
     " tproduto.EstMinimo, tproduto.Custo, tproduto.Medida, tproduto.Lucro, tproduto.Venda, tproduto.DataUltimaCompra,"
     " tproduto.Local, tproduto.Marca, tproduto.Impar, tproduto.Generico, tproduto.Grupo, tproduto.DataUltimaVenda,"
-    " tgrupo.Grupo AS NomeGrupo, tmarca.Marca AS NomeMarca FROM tproduto"
+    " tgrupo.Grupo AS NomeGrupo, tmarca.Marca AS NomeMarca FROM tproduto";
+constexpr const char* kJuncoes =
     " LEFT JOIN tgrupo ON tproduto.Grupo = tgrupo.Controle LEFT JOIN tmarca ON tproduto.Marca = tmarca.Controle ";
+const std::string kSelect = std::string(kColunasSelect) + kJuncoes;
 
 // The rows a search shows at once; the whole count is asked for on demand. Listing every
 // product of a large registry took seconds at each keystroke.
@@ -264,7 +266,12 @@ ConsultaLista MontaConsultaProduto(int item, const std::string& texto, std::opti
         onde = f + " AND (" + onde + ")";
   }
   if (PareceMedidaPneu(texto)) ordem = "tproduto.Venda";
-  c.sql = std::string(kSelect) + "WHERE " + onde + " ORDER BY " + ordem + " LIMIT " + std::to_string(limite);
+  // With nothing typed and no filter the first rows of the active products by name are
+  // the first entries of the AtivoProduto index. Left to choose, the server reads and
+  // sorts the whole table in a registry of fewer than some tens of thousands of products.
+  const bool abertura = texto.empty() && !marca && !grupo && ordem == "tproduto.Produto";
+  c.sql = (abertura ? std::string(kColunasSelect) + " FORCE INDEX (AtivoProduto)" + kJuncoes : kSelect) + "WHERE " +
+          onde + " ORDER BY " + ordem + " LIMIT " + std::to_string(limite);
   return c;
 }
 
@@ -400,7 +407,7 @@ void TF_ConProduto::selecaoParada(bool amarelo) {
   // Re-runs the list through the common filler with the selection's condition.
   const QSignalBlocker b(EditCriterioRapido);
   try {
-    const auto r = conn_.query(std::string(kSelect) + "WHERE " + onde + " ORDER BY tproduto.Produto", p);
+    const auto r = conn_.query(kSelect + "WHERE " + onde + " ORDER BY tproduto.Produto", p);
     selecaoAmarelo_ = amarelo;
     selecaoVermelho_ = !amarelo;
     preencheLista(r, std::numeric_limits<int>::max());

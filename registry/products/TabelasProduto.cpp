@@ -58,8 +58,12 @@ std::vector<schema::Table> TabelasProduto() {
                      {"DataUltimaCompra", "date"},
                      {"DataUltimaVenda", "date"},
                      {"Edit", "char(1)"}},
-                    // The list and the lookup dialog search and order by these.
+                    // The list and the lookup dialog search and order by these. The
+                    // lookup's opening lists the active products by name: the first rows
+                    // of an index walk, in a registry of any size (with the name alone
+                    // a small registry was read whole and sorted).
                     {{"Produto", {"Produto"}, false},
+                     {"AtivoProduto", {"Ativo", "Produto"}, false},
                      {"CodigoBarras", {"CodigoBarras"}, false},
                      {"CodigoFornecedor", {"CodigoFornecedor"}, false},
                      {"Local", {"Local"}, false}}));

@@ -359,6 +359,52 @@ TEST_F(ConProdutoDb, ALargeRegistryShowsItsFirstRowsAndCountsOnDemand) {
   t->close();
 }
 
+// The opening (nothing typed) lists the active products by name in the collation's order
+// (no name first, case and accents aside), only the first screen of them, and the server
+// reads them as the first rows of an index walk instead of reading and sorting every
+// product.
+TEST_F(ConProdutoDb, TheOpeningListsActiveProductsByNameThroughAnIndex) {
+  for (const char* nome : {"PNEU 175/70R13", "correia dentada", "ÁGUA DESMINERALIZADA", "AMORTECEDOR DIANTEIRO",
+                           "Óleo 20W50", "VELA DE IGNIÇÃO", "BATERIA 60AH"})
+    produto(nome);
+  produto("LAMPADA H4", ", Ativo", ", 'N'");
+  produto("FILTRO DE AR", ", Ativo", ", ''");
+  c().execute("INSERT INTO tproduto (Produto) VALUES (NULL)");
+  std::string valores;
+  for (int i = 1; i <= 300; ++i)
+    valores += std::string(valores.empty() ? "" : ", ") + "('XAROPE " + std::to_string(1000 + i).substr(1) + "')";
+  c().execute("INSERT INTO tproduto (Produto) VALUES " + valores);
+  c().execute("ANALYZE TABLE tproduto");
+
+  auto* t = abre();
+  const auto lista = nomes(t);
+  ASSERT_EQ(lista.size(), 200u);
+  const std::vector<std::string> primeiros{"",
+                                           "ÁGUA DESMINERALIZADA",
+                                           "AMORTECEDOR DIANTEIRO",
+                                           "BATERIA 60AH",
+                                           "correia dentada",
+                                           "Óleo 20W50",
+                                           "PNEU 175/70R13",
+                                           "VELA DE IGNIÇÃO",
+                                           "XAROPE 001",
+                                           "XAROPE 002"};
+  EXPECT_EQ(std::vector<std::string>(lista.begin(), lista.begin() + 10), primeiros);
+  EXPECT_EQ(lista.back(), "XAROPE 192");
+  EXPECT_TRUE(t->LabelRegistros->text().startsWith("Mais de 200 ")) << t->LabelRegistros->text().toStdString();
+  t->close();
+
+  const auto q = MontaConsultaProduto(0, "", std::nullopt, std::nullopt, nullptr, 201);
+  bool viu = false;
+  for (const auto& r : c().query("EXPLAIN " + q.sql, q.parametros)) {
+    if (r["table"].asString() != "tproduto") continue;
+    viu = true;
+    EXPECT_NE(r["type"].asString(), "ALL");
+    EXPECT_EQ(r["Extra"].asString().find("filesort"), std::string::npos) << r["Extra"].asString();
+  }
+  EXPECT_TRUE(viu);
+}
+
 // The columns come at their designed widths, never narrower than their captions, with a
 // whole bar code and a date, the name taking the rest; a search changes the rows only, so
 // a long name does not widen its column and a width the user dragged stays.
