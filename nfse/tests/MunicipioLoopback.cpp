@@ -26,7 +26,6 @@ namespace {
 
 constexpr const char* kSoap11 = "http://schemas.xmlsoap.org/soap/envelope/";
 constexpr const char* kSoap12 = "http://www.w3.org/2003/05/soap-envelope";
-constexpr const char* kDsig = "http://www.w3.org/2000/09/xmldsig#";
 
 std::string Ler(const std::filesystem::path& arquivo) {
   std::ifstream f(arquivo, std::ios::binary);
@@ -62,14 +61,6 @@ const xmlNode* PrimeiroElemento(const xmlNode* no) {
   for (const xmlNode* c = no ? no->children : nullptr; c; c = c->next)
     if (c->type == XML_ELEMENT_NODE) return c;
   return nullptr;
-}
-
-void Elementos(const xmlNode* no, const std::function<void(const xmlNode*)>& f) {
-  for (const xmlNode* c = no; c; c = c->next)
-    if (c->type == XML_ELEMENT_NODE) {
-      f(c);
-      Elementos(c->children, f);
-    }
 }
 
 }  // namespace
@@ -261,42 +252,6 @@ std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo) {
     case Envelope::Nenhum: break;
   }
   return p.corpo;
-}
-
-std::vector<std::string> ElementosAssinados(const std::string& mensagem, std::string& erro) {
-  const fiscal::TDocumentoXml doc(mensagem);
-  std::map<std::string, std::string> porId;                              // Id value → local name
-  std::set<std::tuple<std::string, std::string, std::string>> atributos;  // attribute, namespace, name
-  std::vector<const xmlNode*> assinaturas;
-  Elementos(doc.Raiz(), [&](const xmlNode* e) {
-    const std::string nome(fiscal::NomeLocal(e)), ns(fiscal::NamespaceDe(e));
-    if (nome == "Signature" && ns == kDsig) assinaturas.push_back(e);
-    for (const char* a : {"Id", "id", "ID"}) {
-      std::string v;
-      if (fiscal::AtributoDe(e, a, v)) {
-        porId[v] = nome;
-        atributos.emplace(a, ns, nome);
-      }
-    }
-  });
-  testing_support::TempDir d;
-  const auto arquivo = (d.path() / "assinado.xml").string();
-  std::ofstream(arquivo, std::ios::binary) << mensagem;
-  std::string ids;
-  for (const auto& [a, ns, nome] : atributos) ids += " --id-attr:" + a + " " + (ns.empty() ? nome : ns + ":" + nome);
-  std::vector<std::string> assinados;
-  for (std::size_t k = 0; k < assinaturas.size(); ++k) {
-    std::string uri;
-    const auto* ref = nfse::xml::Achar(assinaturas[k], "Reference");
-    if (ref) fiscal::AtributoDe(ref, "URI", uri);
-    assinados.push_back(uri.empty() ? std::string() : porId.count(uri.substr(1)) ? porId[uri.substr(1)] : "?" + uri);
-    const std::string xpath = "(//*[local-name()='Signature' and namespace-uri()='" + std::string(kDsig) + "'])[" +
-                              std::to_string(k + 1) + "]";
-    if (erro.empty() && !fiscal_teste::Executar("xmlsec1 --verify --pubkey-cert-pem " + Certs().clienteCert + ids +
-                                                 " --node-xpath \"" + xpath + "\" " + arquivo))
-      erro = "a assinatura " + std::to_string(k + 1) + " (" + uri + ") nao confere";
-  }
-  return assinados;
 }
 
 }  // namespace nfse_teste

@@ -65,11 +65,4 @@ std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo);
 // The local name of the Body's first element of a SOAP request.
 std::string ElementoDoCorpo(const PedidoHttp& p);
 
-// Checks every XML signature of a message with xmlsec1 against the company certificate,
-// each signature on its own, its reference resolved by the Id attribute of the element it
-// names. Returns the local names of the signed elements, in document order, one per
-// signature ("" for a signature of the whole document); `erro` names the first signature
-// that does not verify.
-std::vector<std::string> ElementosAssinados(const std::string& mensagem, std::string& erro);
-
 }  // namespace nfse_teste

@@ -187,7 +187,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
     EXPECT_TRUE(schema.Validar(mensagem, erros)) << erros << "\n" << mensagem;
   }
   std::string erroAssinatura;
-  EXPECT_EQ(ElementosAssinados(mensagem, erroAssinatura), l.assinados) << mensagem;
+  EXPECT_EQ(ElementosAssinados(mensagem, Certs().clienteCert, erroAssinatura), l.assinados) << mensagem;
   EXPECT_EQ(erroAssinatura, "");
 
   if (!l.lido.count("Erros")) {
