@@ -437,7 +437,7 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
   msg.TagEnvio = doc.DocElemento;
   msg.NameSpace2 = ConfigMsgDados().GerarNSLoteRps ? p.NameSpace : "";
   msg.IdAttr = GerarIdLote(r.NumeroLote);
-  msg.Versao = ConfigWebServices().VersaoAtrib.empty() ? "" : " versao=\"" + ConfigWebServices().VersaoAtrib + "\"";
+  msg.Versao = AtributoVersaoLote();
   GerarMsgDadosEmitir(r, msg);
 }
 
@@ -544,18 +544,27 @@ void TRUDaNFSeProviderABRASFv1::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r)
   const auto& i = r.InfCancelamento;
   if (i.NumeroNFSe.empty()) return Erro(r, "X108", "Número da NFSe não informado");
   if (i.CodCancelamento.empty()) return Erro(r, "X109", "Código de Cancelamento não informado");
+  if (ConfigGeral().CancPreencherMotivo && i.MotCancelamento.empty())
+    return Erro(r, "X110", "Motivo do Cancelamento não informado.");
   const auto& e = Owner().Configuracoes().Geral().Emitente;
-  const auto& doc = ConfigMsgDados().CancelarNFSe;
-  const auto p = Prefixos(doc);
+  auto p = Prefixos(ConfigMsgDados().CancelarNFSe);
+  p.TagEnvio = "CancelarNfseEnvio";  // the element of CancelarNFSe is the signed Pedido
+  p.IdAttr = GerarIdCancelamento(Digitos(e.CNPJ), Digitos(e.InscMun), Digitos(i.NumeroNFSe));
+  if (ConfigGeral().CancPreencherMotivo)
+    p.Motivo = "<" + p.Prefixo2 + "MotivoCancelamento>" + EscaparTags(i.MotCancelamento) + "</" + p.Prefixo2 +
+               "MotivoCancelamento>";
+  GerarMsgDadosCancelaNFSe(r, p);
+}
+
+void TRUDaNFSeProviderABRASFv1::GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeResponse& r, const TNFSeParamsResponse& p) {
+  const auto& i = r.InfCancelamento;
   const std::string P = p.Prefixo, T = p.Prefixo2;
-  const std::string raiz = "CancelarNfseEnvio";  // the element of CancelarNFSe is the signed Pedido
-  r.ArquivoEnvio = "<" + P + raiz + p.NameSpace + "><" + P + "Pedido><" + T + "InfPedidoCancelamento" +
-                   GerarIdCancelamento(Digitos(e.CNPJ), Digitos(e.InscMun), Digitos(i.NumeroNFSe)) + "><" + T +
-                   "IdentificacaoNfse><" + T + "Numero>" + EscaparTags(i.NumeroNFSe) + "</" + T + "Numero>" + Cnpj(p) + "<" +
-                   T + "CodigoMunicipio>" + std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) + "</" + T +
-                   "CodigoMunicipio></" + T + "IdentificacaoNfse><" + T + "CodigoCancelamento>" +
-                   EscaparTags(i.CodCancelamento) + "</" + T + "CodigoCancelamento></" + T + "InfPedidoCancelamento></" + P +
-                   "Pedido></" + P + raiz + ">";
+  r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + "><" + P + "Pedido><" + T + "InfPedidoCancelamento" + p.IdAttr +
+                   "><" + T + "IdentificacaoNfse><" + T + "Numero>" + EscaparTags(i.NumeroNFSe) + "</" + T + "Numero>" +
+                   Cnpj(p) + "<" + T + "CodigoMunicipio>" + std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) +
+                   "</" + T + "CodigoMunicipio></" + T + "IdentificacaoNfse><" + T + "CodigoCancelamento>" +
+                   EscaparTags(i.CodCancelamento) + "</" + T + "CodigoCancelamento>" + p.Motivo + "</" + T +
+                   "InfPedidoCancelamento></" + P + "Pedido></" + P + p.TagEnvio + ">";
 }
 
 void TRUDaNFSeProviderABRASFv1::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) {

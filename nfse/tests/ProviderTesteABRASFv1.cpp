@@ -42,6 +42,9 @@ class TRUDaNFSeProviderTesteV1 : public TRUDaNFSeProviderABRASFv1 {
     ConfigAssinar().Rps = true;
     ConfigAssinar().LoteRps = true;
     SetSchema("nfse.xsd");
+    // The 1.00 schema requires the lot's version.
+    ConfigWebServices().AtribVerLote = "versao";
+    ConfigWebServices().VersaoDados = "1.00";
   }
 
  protected:

@@ -53,12 +53,14 @@ struct LinhaProvedor {
   std::string resposta;                   // the answer, under nfse/tests/respostas
   // What the component read from the answer, by name: Protocolo, NumeroLote, Situacao,
   // NumeroNota, CodigoVerificacao, Sucesso ("S"/"N"), Erros (codes joined by ","; checked
-  // empty when not given), Notas (how many notes the component holds), Nota1 (the first
-  // note's number), Nota1.Rps (its RPS number), Discriminacao1 (its service text),
-  // Resumos (each summary as "RPS:situation", joined by ","), DataCancelamento (ISO),
-  // NotaSubstituida and NotaSubstituidora (substitution).
+  // empty when not given), Erro1 (the first error's text), Notas (how many notes the
+  // component holds), Nota1 (the first note's number), Nota1.Rps (its RPS number),
+  // Discriminacao1 (its service text), Resumos (each summary as "RPS:situation", joined by
+  // ","), DataCancelamento (ISO), NotaSubstituida and NotaSubstituidora (substitution).
   std::map<std::string, std::string> lido;
   std::string params;                     // the municipality's Params in its file
+  std::string ini;                        // more lines of the municipality's section ("HomNameSpace=...")
+  std::string codigoCancelamento = "1";   // the code Cancelar and Substituir give
 };
 
 std::string NomeDaLinha(const testing::TestParamInfo<LinhaProvedor>& linha);

@@ -28,7 +28,7 @@ struct InstalacaoDaLinha : fiscal_teste::Instalacao {
   InstalacaoDaLinha(const LinhaProvedor& l, const std::string& url) {
     std::ofstream(programa / "RUDaNFSeXServicos.ini")
         << "[" << kMunicipio << "]\nNome=Amparo\nUF=SP\nProvedor=" << l.provedor << "\nVersao=" << l.versao
-        << "\nParams=" << l.params << "\nProRecepcionar=" << url << "\nHomRecepcionar=" << url << "\n";
+        << "\nParams=" << l.params << "\nProRecepcionar=" << url << "\nHomRecepcionar=" << url << "\n" << l.ini << "\n";
   }
 };
 
@@ -41,7 +41,8 @@ void NovoRps(TRUDaNFSeX& c, const std::string& numero) {
 }
 
 // Runs the row's operation with the test company's data; the response it filled.
-const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const std::string& operacao) {
+const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
+  const std::string& operacao = l.operacao;
   auto& ws = c.WebService();
   const std::map<std::string, std::function<const TNFSeWebserviceResponse&()>> operacoes = {
       {"EnviarLote",
@@ -88,14 +89,14 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const std::string& operac
        [&]() -> const TNFSeWebserviceResponse& {
          nfse::TInfCancelamento inf;
          inf.NumeroNFSe = "101";
-         inf.CodCancelamento = "1";
+         inf.CodCancelamento = l.codigoCancelamento;
          inf.MotCancelamento = "Erro na emissao";
          c.CancelarNFSe(inf);
          return ws.CancelaNFSe;
        }},
       {"Substituir", [&]() -> const TNFSeWebserviceResponse& {
          NovoRps(c, "7");
-         c.SubstituirNFSe("101", "", "1", "Valor errado");
+         c.SubstituirNFSe("101", "", l.codigoCancelamento, "Valor errado");
          return ws.SubstituiNFSe;
        }}};
   const auto o = operacoes.find(operacao);
@@ -118,6 +119,7 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const std::str
   if (nome == "CodigoVerificacao") return r.CodigoVerificacao;
   if (nome == "Sucesso") return r.Sucesso ? "S" : "N";
   if (nome == "Erros") return Juntar(r.Erros);
+  if (nome == "Erro1") return r.Erros.Count() ? r.Erros[0].Descricao : "(nenhum)";
   if (nome == "Notas") return std::to_string(notas.Count());
   if (nome == "Nota1") return notas.Count() ? notas.Items(0).NFSe.Numero : "(nenhuma)";
   if (nome == "Nota1.Rps") return notas.Count() ? notas.Items(0).NFSe.IdentificacaoRps.Numero : "(nenhuma)";
@@ -160,7 +162,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   c.Configuracoes().Geral().ConsultaAposCancelar = false;
   ASSERT_NE(c.Provider(), nullptr) << l.provedor << " " << l.versao << " has no class";
 
-  const TNFSeWebserviceResponse& r = Executar(c, l.operacao);
+  const TNFSeWebserviceResponse& r = Executar(c, l);
 
   const auto pedidos = municipio.Pedidos();
   ASSERT_EQ(pedidos.size(), 1u) << "erros: " << Juntar(r.Erros) << (r.Erros.Count() ? " " + r.Erros[0].Descricao : "");

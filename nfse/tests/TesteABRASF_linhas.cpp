@@ -1,5 +1,7 @@
 // The table's rows of the tests' two providers: the ABRASF v1 one (served as Ginfes 1.00,
-// SOAP 1.1) and the ABRASF v2 one (served as ISSNet 2.04, SOAP 1.2).
+// SOAP 1.1) and the ABRASF v2 one (served as ISSNet 2.04, SOAP 1.2). They run in nfse_test,
+// which links the test providers; the rows of the providers of nfse/provedores/ are in
+// linhas/ and run in nfse_provedores_test.
 #include "nfse/tests/TabelaProvedores.h"
 
 namespace nfse_teste {
