@@ -6,6 +6,7 @@
 
 #include "fiscal/xml/DocumentoXml.h"
 #include "nfse/RUDaNFSeX.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 
 namespace nfse {
@@ -538,6 +539,46 @@ void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFS
       !xml::Filho(doc.Raiz(), "ComplNfse"))
     return Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
   LerNotas(r, r.ArquivoRetorno, true);
+}
+
+void TRUDaNFSeProviderABRASFv1::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& r) {
+  const auto& i = r.InfConsultaNFSe;
+  if (i.tpConsulta != tcPorNumero && i.tpConsulta != tcPorPeriodo)
+    return Erro(r, "X001", "Serviço não implementado pelo Provedor.");
+  const auto& e = ConfigMsgDados().ConsultarNFSe;
+  const auto p = Prefixos(e);
+  const std::string P = p.Prefixo, T = p.Prefixo2;
+  std::string grupos;
+  if (!i.NumeroIniNFSe.empty())
+    grupos += "<" + P + "NumeroNfse>" + EscaparTags(i.NumeroIniNFSe) + "</" + P + "NumeroNfse>";
+  if (i.DataInicial.toSerial() > 0 && i.DataFinal.toSerial() > 0)
+    grupos += "<" + P + "PeriodoEmissao><" + P + "DataInicial>" + rtl::FormatDateTime("yyyy-mm-dd", i.DataInicial) +
+              "</" + P + "DataInicial><" + P + "DataFinal>" + rtl::FormatDateTime("yyyy-mm-dd", i.DataFinal) + "</" + P +
+              "DataFinal></" + P + "PeriodoEmissao>";
+  if (!i.CNPJTomador.empty())
+    grupos += "<" + P + "Tomador><" + T + "CpfCnpj>" + GetCpfCnpj(i.CNPJTomador, T) + "</" + T + "CpfCnpj>" +
+              GetInscMunic(i.IMTomador, T) + "</" + P + "Tomador>";
+  if (!i.CNPJInter.empty())
+    grupos += "<" + P + "IntermediarioServico><" + T + "RazaoSocial>" + EscaparTags(i.RazaoInter) + "</" + T +
+              "RazaoSocial><" + T + "CpfCnpj>" + GetCpfCnpj(i.CNPJInter, T) + "</" + T + "CpfCnpj>" +
+              GetInscMunic(i.IMInter, T) + "</" + P + "IntermediarioServico>";
+  r.ArquivoEnvio = "<" + P + e.DocElemento + p.NameSpace + ">" + Prestador(p) + grupos + "</" + P + e.DocElemento + ">";
+}
+
+void TRUDaNFSeProviderABRASFv1::AssinarConsultaNFSe(TNFSeConsultaNFSeResponse& r) {
+  Assinar(r, ConfigAssinar().ConsultarNFSe, ConfigMsgDados().ConsultarNFSe);
+}
+
+void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeResponse& r) {
+  if (!LerMensagens(r, r.ArquivoRetorno)) return;
+  r.Sucesso = r.Erros.Count() == 0;
+  if (!r.Sucesso) return;
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  if (!TemNotasV1(r, doc.Raiz())) {
+    r.Sucesso = false;
+    return;
+  }
+  LerNotas(r, r.ArquivoRetorno);
 }
 
 void TRUDaNFSeProviderABRASFv1::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r) {

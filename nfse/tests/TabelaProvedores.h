@@ -34,7 +34,7 @@ struct LinhaProvedor {
   std::string versao;    // the layout version of the table ("1.00", "2.04")
   // EnviarLote (two RPS, 7 and 8, lot "0009"), EnviarLoteSincrono (the same), GerarNfse (RPS 7),
   // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarNFSePorRps (RPS 7,
-  // series A1, type 1), ConsultarNFSePorFaixa (101 to 101), Cancelar (note 101, code 1),
+  // series A1, type 1), ConsultarNFSePorNumero (201), ConsultarNFSePorFaixa (101 to 101), Cancelar (note 101, code 1),
   // Substituir (note 101 by one RPS, code 1).
   std::string operacao;
   // Where the request arrives: the municipality file gives the provider "/nfse" as its
@@ -61,6 +61,7 @@ struct LinhaProvedor {
   std::string params;                     // the municipality's Params in its file
   std::string ini;                        // more lines of the municipality's section ("HomNameSpace=...")
   std::string codigoCancelamento = "1";   // the code Cancelar and Substituir give
+  bool recusado = false;                  // refused before sending: no request, only `lido` checked
 };
 
 std::string NomeDaLinha(const testing::TestParamInfo<LinhaProvedor>& linha);

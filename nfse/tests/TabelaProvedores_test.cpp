@@ -80,6 +80,11 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          c.ConsultarNFSePorRps("7", "A1", "1");
          return ws.ConsultaNFSeporRps;
        }},
+      {"ConsultarNFSePorNumero",
+       [&]() -> const TNFSeWebserviceResponse& {
+         c.ConsultarNFSePorNumero("201");
+         return ws.ConsultaNFSe;
+       }},
       {"ConsultarNFSePorFaixa",
        [&]() -> const TNFSeWebserviceResponse& {
          c.ConsultarNFSePorFaixa("101", "101");
@@ -165,6 +170,12 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   const TNFSeWebserviceResponse& r = Executar(c, l);
 
   const auto pedidos = municipio.Pedidos();
+  if (l.recusado) {
+    // Refused before anything is sent.
+    EXPECT_TRUE(pedidos.empty());
+    for (const auto& [nome, valor] : l.lido) EXPECT_EQ(Lido(c, r, nome), valor) << nome;
+    return;
+  }
   ASSERT_EQ(pedidos.size(), 1u) << "erros: " << Juntar(r.Erros) << (r.Erros.Count() ? " " + r.Erros[0].Descricao : "");
   const PedidoHttp& p = pedidos[0];
   EXPECT_EQ(p.recusa, "");

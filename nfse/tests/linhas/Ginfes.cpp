@@ -68,6 +68,18 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.assinados = {""};
           l.lido = {{"Nota1", "201"}, {"Nota1.Rps", "7"}};
         }),
+    Com(Ginfes("ConsultarNFSePorNumero", "ConsultarNfseV3", "ConsultarNfseEnvio", "servico_consultar_nfse_envio_v03.xsd"),
+        [](LinhaProvedor& l) {
+          l.assinados = {""};
+          l.trechos = {"<ns3:NumeroNfse>201</ns3:NumeroNfse>"};
+          l.lido = {{"Nota1", "201"}, {"Sucesso", "S"}};
+        }),
+    // The first layout queries notes by number or period only.
+    Com(Ginfes("ConsultarNFSePorFaixa", "", "", ""),
+        [](LinhaProvedor& l) {
+          l.recusado = true;
+          l.lido = {{"Erros", "X001"}};
+        }),
     // Its own cancellation: no prefixes, no Id, the code with four digits.
     Com(Ginfes("Cancelar", "CancelarNfseV3", "CancelarNfseEnvio", "servico_cancelar_nfse_envio_v03.xsd"),
         [](LinhaProvedor& l) {
