@@ -64,6 +64,13 @@ struct LinhaProvedor {
   bool recusado = false;                  // refused before sending: no request, only `lido` checked
 };
 
+// A row made from one of a provider's base rows, changed by `mudar`.
+template <class F>
+LinhaProvedor Com(LinhaProvedor linha, F&& mudar) {
+  mudar(linha);
+  return linha;
+}
+
 std::string NomeDaLinha(const testing::TestParamInfo<LinhaProvedor>& linha);
 // A failing row is named by its name.
 void PrintTo(const LinhaProvedor& linha, std::ostream* os);

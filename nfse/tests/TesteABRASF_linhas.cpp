@@ -41,12 +41,6 @@ LinhaProvedor V2(std::string operacao, std::string servico, std::string raiz) {
   return l;
 }
 
-template <class F>
-LinhaProvedor Com(LinhaProvedor l, F&& f) {
-  f(l);
-  return l;
-}
-
 const std::vector<LinhaProvedor> kLinhas = {
     // The lot number goes out as a number, the lot's own message step of the provider.
     Com(V1("EnviarLote", "RecepcionarLoteRps", "EnviarLoteRpsEnvio"),

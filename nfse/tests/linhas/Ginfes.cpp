@@ -35,12 +35,6 @@ LinhaProvedor Fortaleza(std::string operacao, std::string elemento, std::string 
   return l;
 }
 
-template <class F>
-LinhaProvedor Com(LinhaProvedor l, F&& f) {
-  f(l);
-  return l;
-}
-
 const std::vector<LinhaProvedor> kLinhas = {
     Com(Ginfes("EnviarLote", "RecepcionarLoteRpsV3", "EnviarLoteRpsEnvio", "servico_enviar_lote_rps_envio_v03.xsd"),
         [](LinhaProvedor& l) {
