@@ -2,6 +2,10 @@
 // version 3, SOAP 1.1 with an empty action, the header and the message escaped.
 #include "nfse/tests/TabelaProvedores.h"
 
+#include "fiscal/dfe/tests/Ambiente.h"
+#include "nfse/RUDaNFSeX.h"
+#include "nfse/RUDaNFSeXProvider.h"
+
 namespace nfse_teste {
 namespace {
 
@@ -115,6 +119,24 @@ const std::vector<LinhaProvedor> kLinhas = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Ginfes, TabelaProvedores, testing::ValuesIn(kLinhas), NomeDaLinha);
+
+// A Ginfes municipality of the program's own table gets the class, its addresses and the
+// service's namespaces, and the messages' namespaces under the schemas' root.
+TEST(GinfesNaTabela, AnanindeuaTemClasseEnderecosENamespaces) {
+  fiscal_teste::Instalacao inst;
+  nfse::TRUDaNFSeX c;
+  c.Configuracoes().Geral().setCodigoMunicipio(1500800);
+  ASSERT_NE(c.Provider(), nullptr);
+  auto& w = c.Provider()->ConfigWebServices();
+  EXPECT_EQ(w.Producao.Recepcionar, "https://producao.ginfes.com.br/ServiceGinfesImpl");
+  EXPECT_EQ(w.Homologacao.NameSpace, "http://homologacao.ginfes.com.br");
+  EXPECT_EQ(w.Producao.NameSpace, "http://producao.ginfes.com.br");
+  const auto& m = c.Provider()->ConfigMsgDados();
+  EXPECT_EQ(m.LoteRps.xmlns, std::string(kRaiz) + "/servico_enviar_lote_rps_envio_v03.xsd");
+  EXPECT_EQ(m.Prefixo, "ns3");
+  EXPECT_EQ(m.PrefixoTS, "ns4");
+  EXPECT_FALSE(c.Provider()->ConfigSchemas().Validar);
+}
 
 }  // namespace
 }  // namespace nfse_teste
