@@ -150,6 +150,7 @@ void MunicipioLoopback::Atender(const httplib::Request& req, httplib::Response& 
   }
   if (Contem(tipo, "multipart/form-data")) {
     p.envelope = Envelope::Multipart;
+    for (const auto& [nome, parte] : req.files) p.partes.push_back({nome, parte.filename, parte.content});
   } else if (Contem(tipo, "json")) {
     p.envelope = Envelope::Json;
   } else {
@@ -230,23 +231,9 @@ std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo) {
       return j[campo].get<std::string>();
     }
     case Envelope::Multipart: {
-      const std::string limite = "--" + Parametro(p.tipoConteudo, "boundary");
-      for (auto i = p.corpo.find(limite); i != std::string::npos;) {
-        const auto inicio = i + limite.size();
-        const auto fim = p.corpo.find(limite, inicio);
-        if (fim == std::string::npos) break;
-        const std::string parte = p.corpo.substr(inicio, fim - inicio);
-        const auto corpo = parte.find("\r\n\r\n");
-        if (corpo != std::string::npos) {
-          const std::string cabecalhos = parte.substr(0, corpo);
-          std::string conteudo = parte.substr(corpo + 4);
-          if (conteudo.size() >= 2 && conteudo.compare(conteudo.size() - 2, 2, "\r\n") == 0) conteudo.resize(conteudo.size() - 2);
-          const bool nomeada = !campo.empty() && (Contem(cabecalhos, "name=\"" + campo + "\"") ||
-                                                  Contem(cabecalhos, "filename=\"" + campo + "\""));
-          if (nomeada || (campo.empty() && conteudo.rfind('<', 0) == 0)) return conteudo;
-        }
-        i = fim;
-      }
+      for (const auto& parte : p.partes)
+        if (campo.empty() ? parte.conteudo.rfind('<', 0) == 0 : parte.nome == campo || parte.arquivo == campo)
+          return parte.conteudo;
       throw std::runtime_error("o formulario nao tem a parte " + campo);
     }
     case Envelope::Nenhum: break;

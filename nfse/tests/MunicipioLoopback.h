@@ -22,8 +22,14 @@ namespace nfse_teste {
 enum class Envelope { Soap11, Soap12, Nenhum, Json, Multipart };
 const char* NomeEnvelope(Envelope e);
 
+// One part of a multipart form: its name, file name and content.
+struct ParteFormulario {
+  std::string nome, arquivo, conteudo;
+};
+
 struct PedidoHttp {
   std::string metodo, caminho, tipoConteudo, acao, autorizacao, corpo;
+  std::vector<ParteFormulario> partes;  // a multipart form's parts (its body is read into them)
   Envelope envelope = Envelope::Nenhum;
   std::string recusa;  // the status and reason it was refused with; empty: answered
 };
@@ -58,7 +64,7 @@ class MunicipioLoopback {
 // element by the path of local names `campo` ("RecepcionarLoteRps/inputXML"; empty: that
 // first element), as the XML it holds or, when it holds only text, that text (an escaped
 // message); for JSON, the string member `campo`; for a multipart form, the part whose
-// name or file name is `campo` (empty: the part that holds XML); for a plain body, the
+// name or file name is `campo` (empty: the part that holds XML), as sent; for a plain body, the
 // body. The body is read in the charset its content type names. Raises on a request that
 // does not hold it.
 std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo);

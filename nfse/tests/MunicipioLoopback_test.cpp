@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "fiscal/ssl/tests/CertificadosTeste.h"
+#include "nfse/RUDaNFSeX.h"
+#include "nfse/RUDaNFSeXWebservice.h"
 #include "nfse/tests/MunicipioTeste.h"
 
 namespace nfse_teste {
@@ -81,6 +83,42 @@ TEST(MunicipioLoopback, RecusaOQueOServicoRecusaEDaTokenSoAoClienteQueConhece) {
   ASSERT_TRUE(basico);
   EXPECT_EQ(basico->status, 200);
   EXPECT_EQ(m.Tokens().size(), 2u);
+}
+
+// The body forms without SOAP, as the framework's transports send them, reach the
+// municipality with their message readable: a plain body, the JSON member and the form's
+// file part.
+TEST(MunicipioLoopback, MensagemDeCadaFormaDeCorpo) {
+  testing_support::TempDir d;
+  std::ofstream(d.path() / "ok.xml") << "<Resposta/>";
+  MunicipioLoopback m(d.path());
+  m.Responder("ok.xml");
+  Instalacao inst(m.Url("/v2"), m.Url("/v1"));
+  nfse::TRUDaNFSeX c;
+  Preparar(c, inst.dir.path());
+  c.Configuracoes().Geral().setCodigoMunicipio(1505304);
+  c.Configuracoes().Geral().Emitente.WSUser = "loja";
+  c.Configuracoes().Geral().Emitente.WSSenha = "s3nha";
+  const std::string mensagem = "<Msg xmlns=\"urn:m\"><Texto>Kit &lt;Filtro&gt; &amp; oleo</Texto></Msg>";
+  nfse::TRUDaNFSeXWebserviceNoSoap plano(c, nfse::tmGerar, m.Url("/plano"));
+  nfse::TRUDaNFSeXWebserviceRest2 json(c, nfse::tmGerar, m.Url("/json"));
+  nfse::TRUDaNFSeXWebserviceMulti1 formulario(c, nfse::tmGerar, m.Url("/form"));
+  struct Caso {
+    nfse::TRUDaNFSeXWebservice* t;
+    Envelope envelope;
+    const char* campo;
+  } casos[] = {{&plano, Envelope::Nenhum, ""}, {&json, Envelope::Json, "xml"}, {&formulario, Envelope::Multipart, "f1"}};
+  for (const auto& caso : casos) {
+    EXPECT_EQ(caso.t->Executar("", mensagem, {}, {}), "<Resposta/>") << NomeEnvelope(caso.envelope);
+    const auto p = m.Pedidos().back();
+    EXPECT_EQ(p.recusa, "");
+    EXPECT_EQ(p.envelope, caso.envelope);
+    EXPECT_EQ(MensagemDoPedido(p, caso.campo), mensagem) << p.corpo;
+  }
+  // The form's other parts: the user and password the service asks for.
+  const auto partes = m.Pedidos().back().partes;
+  ASSERT_EQ(partes.size(), 3u);
+  EXPECT_EQ(MensagemDoPedido(m.Pedidos().back(), "login"), "loja");
 }
 
 }  // namespace
