@@ -6,6 +6,7 @@
 
 #include "fiscal/xml/DocumentoXml.h"
 #include "nfse/RUDaNFSeX.h"
+#include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 
 namespace nfse {
@@ -437,7 +438,7 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
   msg.TagEnvio = doc.DocElemento;
   msg.NameSpace2 = ConfigMsgDados().GerarNSLoteRps ? p.NameSpace : "";
   msg.IdAttr = GerarIdLote(r.NumeroLote);
-  msg.Versao = ConfigWebServices().VersaoAtrib.empty() ? "" : " versao=\"" + ConfigWebServices().VersaoAtrib + "\"";
+  msg.Versao = AtributoVersaoLote();
   GerarMsgDadosEmitir(r, msg);
 }
 
@@ -540,22 +541,71 @@ void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFS
   LerNotas(r, r.ArquivoRetorno, true);
 }
 
+void TRUDaNFSeProviderABRASFv1::PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& r) {
+  const auto& i = r.InfConsultaNFSe;
+  if (i.tpConsulta != tcPorNumero && i.tpConsulta != tcPorPeriodo)
+    return Erro(r, "X001", "Serviço não implementado pelo Provedor.");
+  const auto& e = ConfigMsgDados().ConsultarNFSe;
+  const auto p = Prefixos(e);
+  const std::string P = p.Prefixo, T = p.Prefixo2;
+  std::string grupos;
+  if (!i.NumeroIniNFSe.empty())
+    grupos += "<" + P + "NumeroNfse>" + EscaparTags(i.NumeroIniNFSe) + "</" + P + "NumeroNfse>";
+  if (i.DataInicial.toSerial() > 0 && i.DataFinal.toSerial() > 0)
+    grupos += "<" + P + "PeriodoEmissao><" + P + "DataInicial>" + rtl::FormatDateTime("yyyy-mm-dd", i.DataInicial) +
+              "</" + P + "DataInicial><" + P + "DataFinal>" + rtl::FormatDateTime("yyyy-mm-dd", i.DataFinal) + "</" + P +
+              "DataFinal></" + P + "PeriodoEmissao>";
+  if (!i.CNPJTomador.empty())
+    grupos += "<" + P + "Tomador><" + T + "CpfCnpj>" + GetCpfCnpj(i.CNPJTomador, T) + "</" + T + "CpfCnpj>" +
+              GetInscMunic(i.IMTomador, T) + "</" + P + "Tomador>";
+  if (!i.CNPJInter.empty())
+    grupos += "<" + P + "IntermediarioServico><" + T + "RazaoSocial>" + EscaparTags(i.RazaoInter) + "</" + T +
+              "RazaoSocial><" + T + "CpfCnpj>" + GetCpfCnpj(i.CNPJInter, T) + "</" + T + "CpfCnpj>" +
+              GetInscMunic(i.IMInter, T) + "</" + P + "IntermediarioServico>";
+  r.ArquivoEnvio = "<" + P + e.DocElemento + p.NameSpace + ">" + Prestador(p) + grupos + "</" + P + e.DocElemento + ">";
+}
+
+void TRUDaNFSeProviderABRASFv1::AssinarConsultaNFSe(TNFSeConsultaNFSeResponse& r) {
+  Assinar(r, ConfigAssinar().ConsultarNFSe, ConfigMsgDados().ConsultarNFSe);
+}
+
+void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeResponse& r) {
+  if (!LerMensagens(r, r.ArquivoRetorno)) return;
+  r.Sucesso = r.Erros.Count() == 0;
+  if (!r.Sucesso) return;
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  if (!TemNotasV1(r, doc.Raiz())) {
+    r.Sucesso = false;
+    return;
+  }
+  LerNotas(r, r.ArquivoRetorno);
+}
+
 void TRUDaNFSeProviderABRASFv1::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r) {
   const auto& i = r.InfCancelamento;
   if (i.NumeroNFSe.empty()) return Erro(r, "X108", "Número da NFSe não informado");
   if (i.CodCancelamento.empty()) return Erro(r, "X109", "Código de Cancelamento não informado");
+  if (ConfigGeral().CancPreencherMotivo && i.MotCancelamento.empty())
+    return Erro(r, "X110", "Motivo do Cancelamento não informado.");
   const auto& e = Owner().Configuracoes().Geral().Emitente;
-  const auto& doc = ConfigMsgDados().CancelarNFSe;
-  const auto p = Prefixos(doc);
+  auto p = Prefixos(ConfigMsgDados().CancelarNFSe);
+  p.TagEnvio = "CancelarNfseEnvio";  // the element of CancelarNFSe is the signed Pedido
+  p.IdAttr = GerarIdCancelamento(Digitos(e.CNPJ), Digitos(e.InscMun), Digitos(i.NumeroNFSe));
+  if (ConfigGeral().CancPreencherMotivo)
+    p.Motivo = "<" + p.Prefixo2 + "MotivoCancelamento>" + EscaparTags(i.MotCancelamento) + "</" + p.Prefixo2 +
+               "MotivoCancelamento>";
+  GerarMsgDadosCancelaNFSe(r, p);
+}
+
+void TRUDaNFSeProviderABRASFv1::GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeResponse& r, const TNFSeParamsResponse& p) {
+  const auto& i = r.InfCancelamento;
   const std::string P = p.Prefixo, T = p.Prefixo2;
-  const std::string raiz = "CancelarNfseEnvio";  // the element of CancelarNFSe is the signed Pedido
-  r.ArquivoEnvio = "<" + P + raiz + p.NameSpace + "><" + P + "Pedido><" + T + "InfPedidoCancelamento" +
-                   GerarIdCancelamento(Digitos(e.CNPJ), Digitos(e.InscMun), Digitos(i.NumeroNFSe)) + "><" + T +
-                   "IdentificacaoNfse><" + T + "Numero>" + EscaparTags(i.NumeroNFSe) + "</" + T + "Numero>" + Cnpj(p) + "<" +
-                   T + "CodigoMunicipio>" + std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) + "</" + T +
-                   "CodigoMunicipio></" + T + "IdentificacaoNfse><" + T + "CodigoCancelamento>" +
-                   EscaparTags(i.CodCancelamento) + "</" + T + "CodigoCancelamento></" + T + "InfPedidoCancelamento></" + P +
-                   "Pedido></" + P + raiz + ">";
+  r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + "><" + P + "Pedido><" + T + "InfPedidoCancelamento" + p.IdAttr +
+                   "><" + T + "IdentificacaoNfse><" + T + "Numero>" + EscaparTags(i.NumeroNFSe) + "</" + T + "Numero>" +
+                   Cnpj(p) + "<" + T + "CodigoMunicipio>" + std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) +
+                   "</" + T + "CodigoMunicipio></" + T + "IdentificacaoNfse><" + T + "CodigoCancelamento>" +
+                   EscaparTags(i.CodCancelamento) + "</" + T + "CodigoCancelamento>" + p.Motivo + "</" + T +
+                   "InfPedidoCancelamento></" + P + "Pedido></" + P + p.TagEnvio + ">";
 }
 
 void TRUDaNFSeProviderABRASFv1::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) {

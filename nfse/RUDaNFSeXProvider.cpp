@@ -220,6 +220,11 @@ std::string TRUDaNFSeXProvider::GerarIdLote(const std::string& numero) {
   return id.empty() ? "" : " " + id + "=\"Lote_" + numero + "\"";
 }
 
+std::string TRUDaNFSeXProvider::AtributoVersaoLote() const {
+  const auto& w = configWebServices_;
+  return w.AtribVerLote.empty() ? "" : " " + w.AtribVerLote + "=\"" + w.VersaoDados + "\"";
+}
+
 std::string TRUDaNFSeXProvider::GerarIdCancelamento(const std::string& a, const std::string& b, const std::string& c) {
   const auto& id = configGeral_.Identificador;
   return id.empty() ? "" : " " + id + "=\"Canc_" + a + b + c + "\"";

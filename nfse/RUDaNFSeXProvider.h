@@ -85,6 +85,9 @@ class TRUDaNFSeXProvider {
   void PrefixosDaMensagem(const TDocElement& elemento, const std::string& xmlnsComparado, TNFSeParamsResponse& p);
   virtual std::string GerarIdLote(const std::string& numero);
   virtual std::string GerarIdCancelamento(const std::string& a, const std::string& b, const std::string& c);
+  // The batch element's version attribute: AtribVerLote = VersaoDados, after a blank;
+  // empty when AtribVerLote is.
+  std::string AtributoVersaoLote() const;
   void SetSchema(const std::string& nome);
   void SetXmlNameSpace(const std::string& ns);
   void SetNameSpaceURI(TMetodo metodo);
@@ -178,13 +181,14 @@ class TRUDaNFSeXProvider {
   virtual void PrepararConsultarSeqRps(TNFSeConsultarSeqRpsResponse& r) { NaoDisponivel(r); }
   virtual void TratarRetornoConsultarSeqRps(TNFSeConsultarSeqRpsResponse& r) {}
 
-  // The data message of a batch (or of one RPS) and of a substitution, from the pieces
-  // the preparation made (the RPS text, the message element, prefixes, declarations, Id and
-  // version attributes): a provider whose service words one message otherwise overrides
-  // that message alone. The base builds none: the batch message stays empty and the
-  // substitution is refused.
+  // The data message of a batch (or of one RPS), of a substitution and of a cancellation,
+  // from the pieces the preparation made (the RPS text, the message element, prefixes,
+  // declarations, Id and version attributes, the optional elements): a provider whose
+  // service words one message otherwise overrides that message alone. The base builds
+  // none: the batch and cancellation messages stay empty and the substitution is refused.
   virtual void GerarMsgDadosEmitir(TNFSeEmiteResponse&, const TNFSeParamsResponse&) {}
   virtual void GerarMsgDadosSubstituiNFSe(TNFSeSubstituiNFSeResponse&, const TNFSeParamsResponse&) { Recusar(); }
+  virtual void GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeResponse&, const TNFSeParamsResponse&) {}
 
   // Signs ArquivoEnvio when `assinar`; a failure becomes X801.
   void Assinar(TNFSeWebserviceResponse& r, bool assinar, const TDocElement& elemento, bool prefixoNoInf = false,

@@ -78,9 +78,7 @@ void TRUDaNFSeProviderProprio::PrepararEmitir(TNFSeEmiteResponse& r) {
     lote += AjustarTagRps(SemDeclaracao(nota.XmlRps));
   }
   p.NameSpace2 = m.GerarNSLoteRps ? p.NameSpace : "";
-  p.Versao = ConfigWebServices().AtribVerLote.empty()
-                 ? ""
-                 : " " + ConfigWebServices().AtribVerLote + "=\"" + ConfigWebServices().VersaoDados + "\"";
+  p.Versao = AtributoVersaoLote();
   p.IdAttr = GerarIdLote(r.NumeroLote);
   p.Xml = TrocarQuebraDeLinha(lote, "");
   GerarMsgDadosEmitir(r, p);

@@ -505,7 +505,8 @@ TRUDaNFSeXWebserviceSoap11::TRUDaNFSeXWebserviceSoap11(TRUDaNFSeX& o, TMetodo m,
 }
 std::string TRUDaNFSeXWebserviceSoap11::MontarEnvelope(const std::string& m, const std::string& a,
                                                        const std::string& h, const std::vector<std::string>& ns) {
-  headers_.emplace_back("SOAPAction", a);
+  // SOAP 1.1 always sends the header; a service without actions takes the empty one, "".
+  headers_.emplace_back("SOAPAction", a.empty() ? "\"\"" : a);
   return Envelope("http://schemas.xmlsoap.org/soap/envelope/", m, h, ns);
 }
 

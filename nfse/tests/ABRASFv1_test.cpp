@@ -434,6 +434,8 @@ TEST(ABRASFv1, MensagemDoLoteSobrescrita) {
     p.Configuracao();
     p.SetXmlNameSpace("http:/www.abrasf.org.br/nfse.xsd");
     p.ConfigMsgDados().Prefixo = "ns3";
+    p.ConfigWebServices().AtribVerLote = "versao";
+    p.ConfigWebServices().VersaoDados = "1.00";
     p.proprio = proprio;
     for (const char* n : {"31", "32"}) nfse_teste::PreencherRps(a.c.NotasFiscais().New().NFSe, n);
     TNFSeEmiteResponse r;

@@ -3,7 +3,7 @@
 // with its municipality file, installation key), the test company's certificate, and a
 // loopback HTTPS municipality that plays the ABRASF v2 service over SOAP 1.2: it
 // validates every data message against the 2.04 schema, verifies every signature with
-// xmlsec1 and answers as the municipality would.
+// xmlsec1 (each on its own) and answers as the municipality would.
 #include <libxml/tree.h>
 
 #include <atomic>
@@ -19,6 +19,7 @@
 #include "fiscal/ssl/tests/ServidorTeste.h"
 #include "fiscal/util/ValidadorSchema.h"
 #include "fiscal/xml/DocumentoXml.h"
+#include "nfse/tests/AssinaturasTeste.h"
 #include "nfse/tests/DecimalTeste.h"
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXGravarXml.h"
@@ -127,14 +128,9 @@ struct MunicipioV2 {
       if (!schema.Validar(p.dados, erros)) p.erroSchema = erros.empty() ? "invalido" : erros;
       p.assinado = p.dados.find("Signature") != std::string::npos;
       if (p.assinado) {
-        testing_support::TempDir d;
-        const auto arq = (d.path() / "a.xml").string();
-        std::ofstream(arq) << p.dados;
-        p.assinaturaConfere = fiscal_teste::Executar(
-            "xmlsec1 --verify --pubkey-cert-pem " + Certs().clienteCert +
-            " --id-attr:Id http://www.abrasf.org.br/nfse.xsd:InfDeclaracaoPrestacaoServico"
-            " --id-attr:Id http://www.abrasf.org.br/nfse.xsd:LoteRps"
-            " --id-attr:Id http://www.abrasf.org.br/nfse.xsd:InfPedidoCancelamento " + arq);
+        std::string erro;
+        ElementosAssinados(p.dados, Certs().clienteCert, erro);
+        p.assinaturaConfere = erro.empty();
       }
       fiscal::TDocumentoXml dados(p.dados);
       const std::string raiz(fiscal::NomeLocal(dados.Raiz()));
@@ -287,14 +283,9 @@ struct MunicipioV1 {
       if (!schema.Validar(p.dados, erros)) p.erroSchema += erros.empty() ? "invalido" : erros;
       p.assinado = p.dados.find("Signature") != std::string::npos;
       if (p.assinado) {
-        testing_support::TempDir d;
-        const auto arq = (d.path() / "a.xml").string();
-        std::ofstream(arq) << p.dados;
-        p.assinaturaConfere = fiscal_teste::Executar(
-            "xmlsec1 --verify --pubkey-cert-pem " + Certs().clienteCert +
-            " --id-attr:Id http:/www.abrasf.org.br/nfse.xsd:InfRps --id-attr:Id http:/www.abrasf.org.br/nfse.xsd:LoteRps"
-            " --id-attr:Id http:/www.abrasf.org.br/nfse.xsd:InfPedidoCancelamento " +
-            arq);
+        std::string erro;
+        ElementosAssinados(p.dados, Certs().clienteCert, erro);
+        p.assinaturaConfere = erro.empty();
       }
       fiscal::TDocumentoXml dados(p.dados);
       const std::string raiz(fiscal::NomeLocal(dados.Raiz()));

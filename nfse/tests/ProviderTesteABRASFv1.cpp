@@ -1,9 +1,11 @@
 // A municipal provider on the ABRASF v1 layout, written as every municipal provider file
-// is: its settings as data, its SOAP 1.1 operations as data, and its registration.
+// is: its settings as data, its SOAP 1.1 operations as data, the one message and the one
+// answer step its service has otherwise, and its registration.
 #include <map>
 
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXABRASFv1.h"
+#include "nfse/RUDaNFSeXGravarXml.h"
 #include "nfse/RUDaNFSeXProviderManager.h"
 #include "nfse/RUDaNFSeXWebservice.h"
 #include "nfse/tests/ProvidersTeste.h"
@@ -40,6 +42,9 @@ class TRUDaNFSeProviderTesteV1 : public TRUDaNFSeProviderABRASFv1 {
     ConfigAssinar().Rps = true;
     ConfigAssinar().LoteRps = true;
     SetSchema("nfse.xsd");
+    // The 1.00 schema requires the lot's version.
+    ConfigWebServices().AtribVerLote = "versao";
+    ConfigWebServices().VersaoDados = "1.00";
   }
 
  protected:
@@ -47,6 +52,25 @@ class TRUDaNFSeProviderTesteV1 : public TRUDaNFSeProviderABRASFv1 {
     auto t = std::make_unique<TRUDaNFSeXWebserviceSoap11>(Owner(), metodo, GetWebServiceURL(metodo));
     t->Operacoes = OperacoesTesteV1();
     return t;
+  }
+  // The service reads the lot number as a number: the lot goes out with its digits, no
+  // leading zeros ("0009" as "9"); the rest of the message is the layout's.
+  void GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const TNFSeParamsResponse& p) override {
+    const std::string numero = r.NumeroLote;
+    const auto digitos = numero.find_first_not_of('0');
+    r.NumeroLote = digitos == std::string::npos ? "0" : numero.substr(digitos);
+    TRUDaNFSeProviderABRASFv1::GerarMsgDadosEmitir(r, p);
+    r.NumeroLote = numero;
+  }
+  // The lot's answer lists the RPS still being processed as NfseEmProcessamento beside the
+  // issued notes: each becomes a summary of its RPS, situation "EmProcessamento".
+  bool ProcessarNFSeRetornada(const _xmlNode* item, TNFSeWebserviceResponse& r) override {
+    const auto* pendente = xml::Filho(item, "NfseEmProcessamento");
+    if (!pendente) return TRUDaNFSeProviderABRASFv1::ProcessarNFSeRetornada(item, r);
+    auto& resumo = r.Resumos.New();
+    resumo.NumeroRps = xml::Texto(pendente, "NumeroRps");
+    resumo.Situacao = "EmProcessamento";
+    return true;
   }
 };
 

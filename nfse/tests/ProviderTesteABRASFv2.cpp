@@ -1,5 +1,7 @@
 // A municipal provider on the ABRASF v2 layout, written as every municipal provider file
-// is: its settings as data, its SOAP 1.2 transport, and its registration.
+// is: its settings as data, its SOAP 1.2 operations as data, and its registration.
+#include <map>
+
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXABRASFv2.h"
 #include "nfse/RUDaNFSeXProviderManager.h"
@@ -9,44 +11,32 @@
 namespace nfse {
 namespace {
 
-class TTesteV2Webservice : public TRUDaNFSeXWebserviceSoap12 {
- public:
-  using TRUDaNFSeXWebserviceSoap12::TRUDaNFSeXWebserviceSoap12;
-  std::string GerarNFSe(const std::string& cab, const std::string& msg) override { return Chamar("GerarNfse", cab, msg); }
-  std::string RecepcionarSincrono(const std::string& cab, const std::string& msg) override {
-    return Chamar("RecepcionarLoteRpsSincrono", cab, msg);
+// The service's operations as data: each a "...Request" element carrying the header and
+// the message escaped, the answer escaped in outputXML.
+std::map<std::string, TOperacaoServico> OperacoesTesteV2() {
+  std::map<std::string, TOperacaoServico> t;
+  for (const auto& [nome, operacao] : std::map<std::string, std::string>{
+           {"GerarNFSe", "GerarNfse"},
+           {"RecepcionarSincrono", "RecepcionarLoteRpsSincrono"},
+           {"Recepcionar", "RecepcionarLoteRps"},
+           {"ConsultarLote", "ConsultarLoteRps"},
+           {"ConsultarNFSePorRps", "ConsultarNfsePorRps"},
+           {"ConsultarNFSePorFaixa", "ConsultarNfsePorFaixa"},
+           {"Cancelar", "CancelarNfse"},
+           {"SubstituirNFSe", "SubstituirNfse"},
+           {"ConsultarNFSeServicoPrestado", "ConsultarNfseServicoPrestado"},
+           {"ConsultarNFSeServicoTomado", "ConsultarNfseServicoTomado"}}) {
+    auto& o = t[nome];
+    o.acao = "http://nfse.abrasf.org.br/" + operacao;
+    o.elemento = "nfse:" + operacao + "Request";
+    o.cabecalho = "nfseCabecMsg";
+    o.entrada = "nfseDadosMsg";
+    o.respostas = {operacao + "Response", "outputXML"};
+    o.namespaces = {"xmlns:nfse=\"http://nfse.abrasf.org.br\""};
+    o.respostaEscapada = true;
   }
-  std::string Recepcionar(const std::string& cab, const std::string& msg) override {
-    return Chamar("RecepcionarLoteRps", cab, msg);
-  }
-  std::string ConsultarLote(const std::string& cab, const std::string& msg) override {
-    return Chamar("ConsultarLoteRps", cab, msg);
-  }
-  std::string ConsultarNFSePorRps(const std::string& cab, const std::string& msg) override {
-    return Chamar("ConsultarNfsePorRps", cab, msg);
-  }
-  std::string ConsultarNFSePorFaixa(const std::string& cab, const std::string& msg) override {
-    return Chamar("ConsultarNfsePorFaixa", cab, msg);
-  }
-  std::string Cancelar(const std::string& cab, const std::string& msg) override { return Chamar("CancelarNfse", cab, msg); }
-  std::string SubstituirNFSe(const std::string& cab, const std::string& msg) override {
-    return Chamar("SubstituirNfse", cab, msg);
-  }
-  std::string ConsultarNFSeServicoPrestado(const std::string& cab, const std::string& msg) override {
-    return Chamar("ConsultarNfseServicoPrestado", cab, msg);
-  }
-  std::string ConsultarNFSeServicoTomado(const std::string& cab, const std::string& msg) override {
-    return Chamar("ConsultarNfseServicoTomado", cab, msg);
-  }
-
- private:
-  std::string Chamar(const std::string& operacao, const std::string& cab, const std::string& msg) {
-    const std::string corpo = "<nfse:" + operacao + "Request><nfseCabecMsg>" + Escapar(cab) + "</nfseCabecMsg><nfseDadosMsg>" +
-                              Escapar(msg) + "</nfseDadosMsg></nfse:" + operacao + "Request>";
-    return ConteudoTexto(Executar("http://nfse.abrasf.org.br/" + operacao, corpo, {operacao + "Response", "outputXML"},
-                                  {"xmlns:nfse=\"http://nfse.abrasf.org.br\""}));
-  }
-};
+  return t;
+}
 
 class TRUDaNFSeProviderTesteV2 : public TRUDaNFSeProviderABRASFv2 {
  public:
@@ -64,7 +54,9 @@ class TRUDaNFSeProviderTesteV2 : public TRUDaNFSeProviderABRASFv2 {
 
  protected:
   std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
-    return std::make_unique<TTesteV2Webservice>(Owner(), metodo, GetWebServiceURL(metodo));
+    auto t = std::make_unique<TRUDaNFSeXWebserviceSoap12>(Owner(), metodo, GetWebServiceURL(metodo));
+    t->Operacoes = OperacoesTesteV2();
+    return t;
   }
 };
 

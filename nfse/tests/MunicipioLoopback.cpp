@@ -1,0 +1,244 @@
+#include "nfse/tests/MunicipioLoopback.h"
+
+#include <libxml/tree.h>
+#include <openssl/evp.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <tuple>
+
+#include "fiscal/ssl/tests/CertificadosTeste.h"
+#include "fiscal/xml/DocumentoXml.h"
+#include "nfse/RUDaNFSeXGravarXml.h"
+#include "nfse/RUDaNFSeXWebservice.h"
+#include "nfse/tests/MunicipioTeste.h"
+#include "platform/rtl/text.h"
+#include "platform/testing/testing.h"
+
+namespace nfse_teste {
+
+namespace {
+
+constexpr const char* kSoap11 = "http://schemas.xmlsoap.org/soap/envelope/";
+constexpr const char* kSoap12 = "http://www.w3.org/2003/05/soap-envelope";
+
+std::string Ler(const std::filesystem::path& arquivo) {
+  std::ifstream f(arquivo, std::ios::binary);
+  if (!f) throw std::runtime_error("resposta sem arquivo: " + arquivo.string());
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool Contem(const std::string& texto, const std::string& trecho) { return texto.find(trecho) != std::string::npos; }
+
+// The value of a parameter of a header ("action" of a SOAP 1.2 content type).
+std::string Parametro(const std::string& cabecalho, const std::string& nome) {
+  const std::string baixo = rtl::LowerCase(cabecalho);
+  const auto p = baixo.find(nome + "=");
+  if (p == std::string::npos) return {};
+  std::string v = cabecalho.substr(p + nome.size() + 1);
+  if (!v.empty() && v[0] == '"') return v.substr(1, v.find('"', 1) - 1);
+  return v.substr(0, v.find_first_of("; "));
+}
+
+std::string Base64(const std::string& texto) {
+  std::string r((texto.size() / 4 + 1) * 3, '\0');
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(r.data()),
+                                reinterpret_cast<const unsigned char*>(texto.data()), static_cast<int>(texto.size()));
+  if (n < 0) return {};
+  r.resize(static_cast<std::size_t>(n));
+  while (!r.empty() && r.back() == '\0') r.pop_back();
+  return r;
+}
+
+const xmlNode* PrimeiroElemento(const xmlNode* no) {
+  for (const xmlNode* c = no ? no->children : nullptr; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+const char* NomeEnvelope(Envelope e) {
+  switch (e) {
+    case Envelope::Soap11: return "SOAP 1.1";
+    case Envelope::Soap12: return "SOAP 1.2";
+    case Envelope::Json: return "JSON";
+    case Envelope::Multipart: return "multipart";
+    case Envelope::Nenhum: break;
+  }
+  return "nenhum";
+}
+
+MunicipioLoopback::MunicipioLoopback(std::filesystem::path respostas)
+    : s_(Certs().servidorCert, Certs().servidorChave, Certs().ca), pasta_(std::move(respostas)) {
+  const auto atender = [this](const httplib::Request& req, httplib::Response& res) { Atender(req, res); };
+  s_.server.Post(".*", atender);
+  s_.server.Put(".*", atender);
+  s_.server.Get(".*", atender);
+  s_.server.Delete(".*", atender);
+  s_.Iniciar();
+}
+
+void MunicipioLoopback::Responder(const std::string& arquivo) {
+  std::lock_guard<std::mutex> g(m_);
+  resposta_ = arquivo;
+}
+
+void MunicipioLoopback::ExigirToken(std::string clienteId, std::string segredo) {
+  std::lock_guard<std::mutex> g(m_);
+  clienteId_ = std::move(clienteId);
+  segredo_ = std::move(segredo);
+}
+
+std::vector<PedidoHttp> MunicipioLoopback::Pedidos() {
+  std::lock_guard<std::mutex> g(m_);
+  return pedidos_;
+}
+
+std::vector<std::string> MunicipioLoopback::Tokens() {
+  std::lock_guard<std::mutex> g(m_);
+  return tokens_;
+}
+
+void MunicipioLoopback::AtenderToken(const httplib::Request& req, httplib::Response& res, PedidoHttp& p) {
+  std::string id = req.get_param_value("client_id"), segredo = req.get_param_value("client_secret");
+  if (rtl::LowerCase(p.autorizacao).rfind("basic ", 0) == 0) {
+    const std::string par = Base64(p.autorizacao.substr(6));
+    id = par.substr(0, par.find(':'));
+    segredo = par.find(':') == std::string::npos ? std::string() : par.substr(par.find(':') + 1);
+  }
+  std::lock_guard<std::mutex> g(m_);
+  if (req.get_param_value("grant_type") != "client_credentials" || clienteId_.empty() || id != clienteId_ ||
+      segredo != segredo_) {
+    p.recusa = "401 cliente desconhecido";
+    res.status = 401;
+    res.set_content(R"({"error":"invalid_client"})", "application/json");
+    return;
+  }
+  tokens_.push_back("tk-" + std::to_string(tokens_.size() + 1) + "-" + std::to_string(s_.port));
+  res.set_content(nlohmann::json{{"access_token", tokens_.back()}, {"token_type", "Bearer"}, {"expires_in", 3600}}.dump(),
+                  "application/json");
+}
+
+void MunicipioLoopback::Atender(const httplib::Request& req, httplib::Response& res) {
+  PedidoHttp p;
+  p.metodo = req.method;
+  p.caminho = req.path;
+  p.tipoConteudo = req.get_header_value("Content-Type");
+  p.autorizacao = req.get_header_value("Authorization");
+  p.corpo = nfse::DecodificarResposta(req.body, {{"Content-Type", p.tipoConteudo}});
+  const std::string tipo = rtl::LowerCase(p.tipoConteudo);
+  auto registrar = [&] {
+    std::lock_guard<std::mutex> g(m_);
+    pedidos_.push_back(p);
+  };
+  auto recusar = [&](int status, const std::string& motivo) {
+    p.recusa = std::to_string(status) + " " + motivo;
+    res.status = status;
+    res.set_content(motivo, "text/plain");
+  };
+  if (req.path == "/oauth/token") {
+    AtenderToken(req, res, p);
+    return registrar();
+  }
+  if (Contem(tipo, "multipart/form-data")) {
+    p.envelope = Envelope::Multipart;
+    for (const auto& [nome, parte] : req.files) p.partes.push_back({nome, parte.filename, parte.content});
+  } else if (Contem(tipo, "json")) {
+    p.envelope = Envelope::Json;
+  } else {
+    try {
+      const fiscal::TDocumentoXml doc(p.corpo);
+      const std::string ns(fiscal::NamespaceDe(doc.Raiz()));
+      if (fiscal::NomeLocal(doc.Raiz()) == "Envelope" && ns == kSoap12) p.envelope = Envelope::Soap12;
+      if (fiscal::NomeLocal(doc.Raiz()) == "Envelope" && ns == kSoap11) p.envelope = Envelope::Soap11;
+    } catch (const std::exception&) {
+      // not XML: a plain body of some other kind
+    }
+  }
+  p.acao = p.envelope == Envelope::Soap12 ? Parametro(p.tipoConteudo, "action") : req.get_header_value("SOAPAction");
+  bool exigeToken;
+  std::set<std::string> tokens;
+  {
+    std::lock_guard<std::mutex> g(m_);
+    exigeToken = !clienteId_.empty();
+    for (const auto& t : tokens_) tokens.insert("Bearer " + t);
+  }
+  if (p.envelope == Envelope::Soap12 && tipo.rfind("application/soap+xml", 0) != 0) {
+    recusar(415, "SOAP 1.2 fora de application/soap+xml");
+  } else if (p.envelope == Envelope::Soap11 && tipo.rfind("text/xml", 0) != 0) {
+    recusar(415, "SOAP 1.1 fora de text/xml");
+  } else if (p.envelope == Envelope::Soap11 && !req.has_header("SOAPAction")) {
+    p.recusa = "500 sem SOAPAction";
+    res.status = 500;
+    res.set_content(std::string("<soap:Envelope xmlns:soap=\"") + kSoap11 +
+                        "\"><soap:Body><soap:Fault><faultcode>soap:Client</faultcode><faultstring>SOAPAction ausente"
+                        "</faultstring></soap:Fault></soap:Body></soap:Envelope>",
+                    "text/xml; charset=utf-8");
+  } else if (exigeToken && !tokens.count(p.autorizacao)) {
+    recusar(401, "token ausente ou desconhecido");
+  } else {
+    std::string arquivo;
+    {
+      std::lock_guard<std::mutex> g(m_);
+      arquivo = resposta_;
+    }
+    if (arquivo.empty()) {
+      recusar(404, "sem resposta para o pedido");
+    } else {
+      const std::string r = Ler(pasta_ / arquivo);
+      const char* tipoResposta = Contem(r, kSoap12)                      ? "application/soap+xml; charset=utf-8"
+                                 : Contem(r, kSoap11)                    ? "text/xml; charset=utf-8"
+                                 : r.find_first_not_of(" \r\n\t") != std::string::npos &&
+                                         (r[r.find_first_not_of(" \r\n\t")] == '{' || r[r.find_first_not_of(" \r\n\t")] == '[')
+                                     ? "application/json"
+                                     : "application/xml; charset=utf-8";
+      res.set_content(r, tipoResposta);
+    }
+  }
+  registrar();
+}
+
+std::string ElementoDoCorpo(const PedidoHttp& p) {
+  const fiscal::TDocumentoXml env(p.corpo);
+  const auto* op = PrimeiroElemento(nfse::xml::Filho(env.Raiz(), "Body"));
+  return op ? std::string(fiscal::NomeLocal(op)) : std::string();
+}
+
+std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo) {
+  switch (p.envelope) {
+    case Envelope::Soap11:
+    case Envelope::Soap12: {
+      const fiscal::TDocumentoXml env(p.corpo, true);
+      const xmlNode* no = PrimeiroElemento(nfse::xml::Filho(env.Raiz(), "Body"));
+      std::stringstream caminho(campo);
+      for (std::string parte; no && std::getline(caminho, parte, '/');)
+        if (parte != std::string(fiscal::NomeLocal(no))) no = nfse::xml::Filho(no, parte);
+      if (!no) throw std::runtime_error("o corpo nao tem " + campo);
+      if (const auto* filho = PrimeiroElemento(no)) return env.BytesDe(filho);
+      return fiscal::TextoDe(no);
+    }
+    case Envelope::Json: {
+      const auto j = nlohmann::json::parse(p.corpo);
+      if (!j.contains(campo) || !j[campo].is_string()) throw std::runtime_error("o JSON nao tem " + campo);
+      return j[campo].get<std::string>();
+    }
+    case Envelope::Multipart: {
+      for (const auto& parte : p.partes)
+        if (campo.empty() ? parte.conteudo.rfind('<', 0) == 0 : parte.nome == campo || parte.arquivo == campo)
+          return parte.conteudo;
+      throw std::runtime_error("o formulario nao tem a parte " + campo);
+    }
+    case Envelope::Nenhum: break;
+  }
+  return p.corpo;
+}
+
+}  // namespace nfse_teste

@@ -1,0 +1,74 @@
+#pragma once
+// A loopback municipality for the provider table: HTTPS on any path that requires the
+// company's client certificate (issued by the test authority), records every request and
+// answers it with a fixture file, the service's answer as it stands on the wire. Before
+// it answers it refuses what a service refuses before reading the message: a SOAP 1.2
+// envelope under another content type than application/soap+xml and a SOAP 1.1 one under
+// another than text/xml (415), a SOAP 1.1 request without its SOAPAction header (500 with
+// a fault), and, once a token is required, any request without "Bearer <token>" (401). Its
+// token endpoint (POST /oauth/token, form grant_type=client_credentials with the client's
+// id and secret in the form or as Basic authorization) hands a token to the client it
+// knows and refuses any other (401).
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "fiscal/ssl/tests/ServidorTeste.h"
+
+namespace nfse_teste {
+
+// How a request carries its message.
+enum class Envelope { Soap11, Soap12, Nenhum, Json, Multipart };
+const char* NomeEnvelope(Envelope e);
+
+// One part of a multipart form: its name, file name and content.
+struct ParteFormulario {
+  std::string nome, arquivo, conteudo;
+};
+
+struct PedidoHttp {
+  std::string metodo, caminho, tipoConteudo, acao, autorizacao, corpo;
+  std::vector<ParteFormulario> partes;  // a multipart form's parts (its body is read into them)
+  Envelope envelope = Envelope::Nenhum;
+  std::string recusa;  // the status and reason it was refused with; empty: answered
+};
+
+class MunicipioLoopback {
+ public:
+  // `respostas`: the folder of the fixture files.
+  explicit MunicipioLoopback(std::filesystem::path respostas);
+  std::string Url(const std::string& caminho) const { return s_.Url(caminho); }
+  // Every request is answered with this fixture file (relative to the folder); its
+  // content type follows the answer (SOAP 1.2, SOAP 1.1, JSON, else XML).
+  void Responder(const std::string& arquivo);
+  // Requests other than the token's need a token handed to this client.
+  void ExigirToken(std::string clienteId, std::string segredo);
+  std::vector<PedidoHttp> Pedidos();
+  // The tokens handed out, in order.
+  std::vector<std::string> Tokens();
+
+ private:
+  void Atender(const httplib::Request& req, httplib::Response& res);
+  void AtenderToken(const httplib::Request& req, httplib::Response& res, PedidoHttp& p);
+
+  fiscal_teste::ServidorHttps s_;
+  std::filesystem::path pasta_;
+  std::mutex m_;
+  std::vector<PedidoHttp> pedidos_;
+  std::vector<std::string> tokens_;
+  std::string resposta_, clienteId_, segredo_;
+};
+
+// The message a request carries: for SOAP, the element reached from the Body's first
+// element by the path of local names `campo` ("RecepcionarLoteRps/inputXML"; empty: that
+// first element), as the XML it holds or, when it holds only text, that text (an escaped
+// message); for JSON, the string member `campo`; for a multipart form, the part whose
+// name or file name is `campo` (empty: the part that holds XML), as sent; for a plain body, the
+// body. The body is read in the charset its content type names. Raises on a request that
+// does not hold it.
+std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo);
+// The local name of the Body's first element of a SOAP request.
+std::string ElementoDoCorpo(const PedidoHttp& p);
+
+}  // namespace nfse_teste

@@ -1,0 +1,80 @@
+#pragma once
+// The provider table: one row per (provider, version, operation) states what the
+// municipality receives and what the component reads from its answer. The runner
+// (TabelaProvedores_test.cpp) sets up an installation whose municipality file sends the
+// provider's every operation to the loopback municipality, runs the operation with the
+// test company's data, and checks the one request against the row: path, HTTP method,
+// SOAP action, content type, envelope, the Body's element, the message's root, its
+// schema, every signature (xmlsec1) and the elements signed; then the answer the
+// municipality gave (a fixture file) as the component read it.
+//
+// A provider adds a file of rows to linhas/ and its answers to respostas/<Provider>/:
+//
+//   const nfse_teste::LinhaProvedor kLinhas[] = {{
+//       .nome = "XyzEnviarLote", .provedor = "Xyz", .versao = "2.02", .operacao = "EnviarLote",
+//       .caminho = "/nfse", .acao = "http://nfse.xyz.example/RecepcionarLoteRps", .tipoConteudo = "text/xml",
+//       .envelope = nfse_teste::Envelope::Soap11, .corpo = "RecepcionarLoteRpsRequest",
+//       .campo = "nfseDadosMsg", .raiz = "EnviarLoteRpsEnvio", .assinados = {"InfDeclaracaoPrestacaoServico", ...},
+//       .schema = "xyz/v2.02/nfse.xsd", .resposta = "Xyz/EnviarLote.xml", .lido = {{"Protocolo", "P1"}}}};
+//   INSTANTIATE_TEST_SUITE_P(Xyz, TabelaProvedores, testing::ValuesIn(kLinhas), nfse_teste::NomeDaLinha);
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "nfse/tests/MunicipioLoopback.h"
+
+namespace nfse_teste {
+
+struct LinhaProvedor {
+  std::string nome;      // the row's test name: letters and digits
+  std::string provedor;  // as the municipality table names it
+  std::string versao;    // the layout version of the table ("1.00", "2.04")
+  // EnviarLote (two RPS, 7 and 8, lot "0009"), EnviarLoteSincrono (the same), GerarNfse (RPS 7),
+  // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarNFSePorRps (RPS 7,
+  // series A1, type 1), ConsultarNFSePorNumero (201), ConsultarNFSePorFaixa (101 to 101), Cancelar (note 101, code 1),
+  // Substituir (note 101 by one RPS, code 1).
+  std::string operacao;
+  // Where the request arrives: the municipality file gives the provider "/nfse" as its
+  // every address.
+  std::string caminho = "/nfse";
+  std::string metodo = "POST";
+  std::string acao;                       // the SOAP action (SOAPAction header, or action= of SOAP 1.2)
+  std::string tipoConteudo;               // the media type, without its parameters
+  Envelope envelope = Envelope::Soap11;
+  std::string corpo;                      // SOAP: the local name of the Body's element
+  std::string campo;                      // where the message is (MensagemDoPedido)
+  std::string raiz;                       // the local name of the message's root
+  std::vector<std::string> trechos;       // texts the message holds
+  std::vector<std::string> assinados;     // the signed elements, one per signature, in document order
+  std::string schema;                     // under nfse/schemas; the message is valid by it
+  std::string resposta;                   // the answer, under nfse/tests/respostas
+  // What the component read from the answer, by name: Protocolo, NumeroLote, Situacao,
+  // NumeroNota, CodigoVerificacao, Sucesso ("S"/"N"), Erros (codes joined by ","; checked
+  // empty when not given), Erro1 (the first error's text), Notas (how many notes the
+  // component holds), Nota1 (the first note's number), Nota1.Rps (its RPS number),
+  // Discriminacao1 (its service text), Resumos (each summary as "RPS:situation", joined by
+  // ","), DataCancelamento (ISO), NotaSubstituida and NotaSubstituidora (substitution).
+  std::map<std::string, std::string> lido;
+  std::string params;                     // the municipality's Params in its file
+  std::string ini;                        // more lines of the municipality's section ("HomNameSpace=...")
+  std::string codigoCancelamento = "1";   // the code Cancelar and Substituir give
+  bool recusado = false;                  // refused before sending: no request, only `lido` checked
+};
+
+// A row made from one of a provider's base rows, changed by `mudar`.
+template <class F>
+LinhaProvedor Com(LinhaProvedor linha, F&& mudar) {
+  mudar(linha);
+  return linha;
+}
+
+std::string NomeDaLinha(const testing::TestParamInfo<LinhaProvedor>& linha);
+// A failing row is named by its name.
+void PrintTo(const LinhaProvedor& linha, std::ostream* os);
+
+class TabelaProvedores : public testing::TestWithParam<LinhaProvedor> {};
+
+}  // namespace nfse_teste

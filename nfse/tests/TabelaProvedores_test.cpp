@@ -1,0 +1,212 @@
+// The runner of the provider table (TabelaProvedores.h): each row's operation against the
+// loopback municipality, its one request checked against the row, its answer as read.
+#include "nfse/tests/TabelaProvedores.h"
+
+#include <fstream>
+#include <functional>
+
+#include "fiscal/util/ValidadorSchema.h"
+#include "nfse/RUDaNFSeX.h"
+#include "nfse/tests/MunicipioTeste.h"
+#include "platform/rtl/datetime.h"
+
+namespace nfse_teste {
+
+std::string NomeDaLinha(const testing::TestParamInfo<LinhaProvedor>& linha) { return linha.param.nome; }
+void PrintTo(const LinhaProvedor& linha, std::ostream* os) { *os << linha.nome; }
+
+namespace {
+
+using nfse::TNFSeWebserviceResponse;
+using nfse::TRUDaNFSeX;
+
+constexpr int kMunicipio = 3501905;
+
+// The installation whose municipality file gives the row's provider and version, every
+// address the loopback municipality's "/nfse".
+struct InstalacaoDaLinha : fiscal_teste::Instalacao {
+  InstalacaoDaLinha(const LinhaProvedor& l, const std::string& url) {
+    std::ofstream(programa / "RUDaNFSeXServicos.ini")
+        << "[" << kMunicipio << "]\nNome=Amparo\nUF=SP\nProvedor=" << l.provedor << "\nVersao=" << l.versao
+        << "\nParams=" << l.params << "\nProRecepcionar=" << url << "\nHomRecepcionar=" << url << "\n" << l.ini << "\n";
+  }
+};
+
+void NovoRps(TRUDaNFSeX& c, const std::string& numero) {
+  auto& n = c.NotasFiscais().New().NFSe;
+  PreencherRps(n, numero);
+  n.Servico.CodigoMunicipio = std::to_string(kMunicipio);
+  n.Tomador.Endereco.CodigoMunicipio = std::to_string(kMunicipio);
+  n.Tomador.Endereco.UF = "SP";
+}
+
+// Runs the row's operation with the test company's data; the response it filled.
+const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
+  const std::string& operacao = l.operacao;
+  auto& ws = c.WebService();
+  const std::map<std::string, std::function<const TNFSeWebserviceResponse&()>> operacoes = {
+      {"EnviarLote",
+       [&]() -> const TNFSeWebserviceResponse& {
+         NovoRps(c, "7");
+         NovoRps(c, "8");
+         c.Emitir("0009", nfse::meLoteAssincrono, false);
+         return ws.Emite;
+       }},
+      {"EnviarLoteSincrono",
+       [&]() -> const TNFSeWebserviceResponse& {
+         NovoRps(c, "7");
+         NovoRps(c, "8");
+         c.Emitir("0009", nfse::meLoteSincrono, false);
+         return ws.Emite;
+       }},
+      {"GerarNfse",
+       [&]() -> const TNFSeWebserviceResponse& {
+         NovoRps(c, "7");
+         c.Emitir("0009", nfse::meUnitario, false);
+         return ws.Emite;
+       }},
+      {"ConsultarSituacao",
+       [&]() -> const TNFSeWebserviceResponse& {
+         c.ConsultarSituacao("PROT1", "9");
+         return ws.ConsultaSituacao;
+       }},
+      {"ConsultarLote",
+       [&]() -> const TNFSeWebserviceResponse& {
+         c.ConsultarLoteRps("PROT1", "9");
+         return ws.ConsultaLoteRps;
+       }},
+      {"ConsultarNFSePorRps",
+       [&]() -> const TNFSeWebserviceResponse& {
+         c.ConsultarNFSePorRps("7", "A1", "1");
+         return ws.ConsultaNFSeporRps;
+       }},
+      {"ConsultarNFSePorNumero",
+       [&]() -> const TNFSeWebserviceResponse& {
+         c.ConsultarNFSePorNumero("201");
+         return ws.ConsultaNFSe;
+       }},
+      {"ConsultarNFSePorFaixa",
+       [&]() -> const TNFSeWebserviceResponse& {
+         c.ConsultarNFSePorFaixa("101", "101");
+         return ws.ConsultaNFSe;
+       }},
+      {"Cancelar",
+       [&]() -> const TNFSeWebserviceResponse& {
+         nfse::TInfCancelamento inf;
+         inf.NumeroNFSe = "101";
+         inf.CodCancelamento = l.codigoCancelamento;
+         inf.MotCancelamento = "Erro na emissao";
+         c.CancelarNFSe(inf);
+         return ws.CancelaNFSe;
+       }},
+      {"Substituir", [&]() -> const TNFSeWebserviceResponse& {
+         NovoRps(c, "7");
+         c.SubstituirNFSe("101", "", l.codigoCancelamento, "Valor errado");
+         return ws.SubstituiNFSe;
+       }}};
+  const auto o = operacoes.find(operacao);
+  if (o == operacoes.end()) throw std::invalid_argument("operacao desconhecida na tabela: " + operacao);
+  return o->second();
+}
+
+std::string Juntar(const nfse::TNFSeEventoCollection& eventos) {
+  std::string r;
+  for (std::size_t i = 0; i < eventos.Count(); ++i) r += (r.empty() ? "" : ",") + eventos[i].Codigo;
+  return r;
+}
+
+std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const std::string& nome) {
+  auto& notas = c.NotasFiscais();
+  if (nome == "Protocolo") return r.Protocolo;
+  if (nome == "NumeroLote") return r.NumeroLote;
+  if (nome == "Situacao") return r.Situacao;
+  if (nome == "NumeroNota") return r.NumeroNota;
+  if (nome == "CodigoVerificacao") return r.CodigoVerificacao;
+  if (nome == "Sucesso") return r.Sucesso ? "S" : "N";
+  if (nome == "Erros") return Juntar(r.Erros);
+  if (nome == "Erro1") return r.Erros.Count() ? r.Erros[0].Descricao : "(nenhum)";
+  if (nome == "Notas") return std::to_string(notas.Count());
+  if (nome == "Nota1") return notas.Count() ? notas.Items(0).NFSe.Numero : "(nenhuma)";
+  if (nome == "Nota1.Rps") return notas.Count() ? notas.Items(0).NFSe.IdentificacaoRps.Numero : "(nenhuma)";
+  if (nome == "Discriminacao1") return notas.Count() ? notas.Items(0).NFSe.Servico.Discriminacao : "(nenhuma)";
+  if (nome == "DataCancelamento") return rtl::toIsoText(r.DataCanc);
+  if (nome == "Resumos") {
+    std::string t;
+    for (std::size_t i = 0; i < r.Resumos.Count(); ++i)
+      t += (i ? "," : "") + r.Resumos[i].NumeroRps + ":" + r.Resumos[i].Situacao;
+    return t;
+  }
+  if (const auto* s = dynamic_cast<const nfse::TNFSeSubstituiNFSeResponse*>(&r)) {
+    if (nome == "NotaSubstituida") return s->NumNotaSubstituida;
+    if (nome == "NotaSubstituidora") return s->NumNotaSubstituidora;
+  }
+  throw std::invalid_argument("campo lido desconhecido na tabela: " + nome);
+}
+
+std::string SemParametros(const std::string& tipo) {
+  std::string t = tipo.substr(0, tipo.find(';'));
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+}  // namespace
+
+TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
+  const LinhaProvedor& l = GetParam();
+  MunicipioLoopback municipio(NFSE_RESPOSTAS_DIR);
+  municipio.Responder(l.resposta);
+  InstalacaoDaLinha inst(l, municipio.Url("/nfse"));
+  TRUDaNFSeX c;
+  Preparar(c, inst.dir.path());
+  c.Aguardar = [](unsigned) {};
+  if (!l.schema.empty())
+    c.Configuracoes().Arquivos().setPathSchemas(
+        std::filesystem::path(NFSE_SCHEMAS_DIR "/" + l.schema).parent_path().string());
+  c.Configuracoes().Geral().setCodigoMunicipio(kMunicipio);
+  c.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
+  c.Configuracoes().Geral().ConsultaAposCancelar = false;
+  ASSERT_NE(c.Provider(), nullptr) << l.provedor << " " << l.versao << " has no class";
+
+  const TNFSeWebserviceResponse& r = Executar(c, l);
+
+  const auto pedidos = municipio.Pedidos();
+  if (l.recusado) {
+    // Refused before anything is sent.
+    EXPECT_TRUE(pedidos.empty());
+    for (const auto& [nome, valor] : l.lido) EXPECT_EQ(Lido(c, r, nome), valor) << nome;
+    return;
+  }
+  ASSERT_EQ(pedidos.size(), 1u) << "erros: " << Juntar(r.Erros) << (r.Erros.Count() ? " " + r.Erros[0].Descricao : "");
+  const PedidoHttp& p = pedidos[0];
+  EXPECT_EQ(p.recusa, "");
+  EXPECT_EQ(p.caminho, l.caminho);
+  EXPECT_EQ(p.metodo, l.metodo);
+  EXPECT_EQ(p.acao, l.acao);
+  EXPECT_EQ(SemParametros(p.tipoConteudo), l.tipoConteudo) << p.tipoConteudo;
+  EXPECT_STREQ(NomeEnvelope(p.envelope), NomeEnvelope(l.envelope));
+  if (l.envelope == Envelope::Soap11 || l.envelope == Envelope::Soap12) {
+    EXPECT_EQ(ElementoDoCorpo(p), l.corpo);
+  }
+
+  std::string mensagem;
+  ASSERT_NO_THROW(mensagem = MensagemDoPedido(p, l.campo)) << p.corpo;
+  std::string raiz;
+  ASSERT_NO_THROW(raiz = std::string(fiscal::NomeLocal(fiscal::TDocumentoXml(mensagem).Raiz()))) << mensagem;
+  EXPECT_EQ(raiz, l.raiz);
+  for (const auto& t : l.trechos) EXPECT_NE(mensagem.find(t), std::string::npos) << t << "\n" << mensagem;
+  if (!l.schema.empty()) {
+    const fiscal::TSchemaXML schema(NFSE_SCHEMAS_DIR "/" + l.schema);
+    std::string erros;
+    EXPECT_TRUE(schema.Validar(mensagem, erros)) << erros << "\n" << mensagem;
+  }
+  std::string erroAssinatura;
+  EXPECT_EQ(ElementosAssinados(mensagem, Certs().clienteCert, erroAssinatura), l.assinados) << mensagem;
+  EXPECT_EQ(erroAssinatura, "");
+
+  if (!l.lido.count("Erros")) {
+    EXPECT_EQ(Juntar(r.Erros), "") << (r.Erros.Count() ? r.Erros[0].Descricao : "");
+  }
+  for (const auto& [nome, valor] : l.lido) EXPECT_EQ(Lido(c, r, nome), valor) << nome;
+}
+
+}  // namespace nfse_teste
