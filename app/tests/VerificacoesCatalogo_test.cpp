@@ -224,14 +224,6 @@ std::vector<Unidade> unidades(const fs::path& raiz) {
     } else if (const auto it = u.constantes.find("classe_"); it != u.constantes.end()) {
       u.constantes["formulario()"] = it->second;  // a cheque screen names its class for permite()
     }
-    // The checks of a screen's PermissoesTela member name its constructor's class.
-    static const std::regex membro(R"(PermissoesTela\s+(\w+)\s*;)");
-    if (std::regex_search(u.texto, m, membro)) {
-      const std::regex inicio("\\b" + m[1].str() + R"(\s*\(\s*\w+\s*,\s*([^)]*)\))");
-      std::smatch n;
-      if (std::regex_search(u.texto, n, inicio))
-        if (const auto v = avalia(u, n[1].str())) u.constantes["PermissoesTela"] = *v;
-    }
     r.push_back(std::move(u));
   }
   return r;
@@ -242,7 +234,6 @@ std::vector<Unidade> unidades(const fs::path& raiz) {
 // Each entry says where the values come from.
 const std::map<std::string, const char*> kDoChamador = {
     {"access/Permissao", "the check itself"},
-    {"access/PermissoesTela", "the check itself, for the class its owner names"},
     {"screens/CadastroPadrao", "the template: permite() and the field groups for formulario()"},
     {"screens/TelaConsulta", "the lookup's registry class, given by each lookup"},
     {"app/FPrincipal", "the menu items, read below from principal::ItensMenu()"},
@@ -270,7 +261,6 @@ const std::map<std::string, const char*> kDoChamador = {
     {"sales/credits/FCreditoR", "TF_CreditoR, TF_GarantiaR or TF_ValeR, by the kind of credit"},
     {"finance/compras/FPed", "TF_Ped, the document kind it gives the purchase screen"},
     {"registry/suppliers/FTransp", "TF_Transp, the person kind it gives the staff registry"},
-    {"sales/FrenteCaixaSalva", "TF_FrenteCaixa, the point of sale's PermissoesTela"},
     {"sales/relatorios/FRVendaPeriodo", "the report set of each sales report, in its table"},
     {"sales/EntradaItens", "the document screen's class (TF_Orc, TF_Venda, TF_FrenteCaixa)"},
     {"sales/FVendaCampos", "the registries the sale opens"},
@@ -294,7 +284,7 @@ struct Leitura {
 Leitura leChecagens(const std::vector<Unidade>& us) {
   Leitura r;
   static const std::regex chamada(
-      R"(\b(VerificaPermissaoSilenciosa|VerificaPermissao)\s*\(|\bpermite\s*\(|\.(verifica|silenciosa)\s*\()");
+      R"(\b(VerificaPermissaoSilenciosa|VerificaPermissao)\s*\(|\bpermite\s*\()");
   for (const auto& u : us) {
     const bool doChamador = kDoChamador.count(u.nome) > 0;
     for (std::sregex_iterator m(u.texto.begin(), u.texto.end(), chamada), fim; m != fim; ++m) {
@@ -308,13 +298,13 @@ Leitura leChecagens(const std::vector<Unidade>& us) {
       } else {
         if (a.size() != 1) continue;
         funcao = a[0];
-        classe = (*m)[2].matched ? "PermissoesTela" : "formulario()";
+        classe = "formulario()";
       }
       // Declarations and definitions of the checks themselves.
       if (funcao.find("const ") != std::string::npos || funcao.find('&') != std::string::npos) continue;
       const auto f = avaliaValor(u, funcao);
       std::optional<Valor> c;
-      if (classe == "PermissoesTela" || classe == "formulario()") {
+      if (classe == "formulario()") {
         if (const auto it = u.constantes.find(classe); it != u.constantes.end()) c = Valor{{}, {it->second}};
         // A choice in formulario() keeps its branches for pairing with the function's.
         static const std::regex formulario(R"(formulario\(\)\s*const\s*(?:override\s*)?\{\s*return\s*([^;]*);)");
