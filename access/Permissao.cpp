@@ -1,8 +1,6 @@
 #include "access/Permissao.h"
 
 #include "access/Logado.h"
-#include "access/PermissoesTela.h"
-#include "lib/ConsultaCampo.h"
 #include "platform/db/db.h"
 #include "platform/ui/messages.h"
 
@@ -12,18 +10,21 @@ enum class Decisao { Permitido, Negado, NaoCadastrada };
 
 constexpr const char* kOperacao = "verificar permissao";
 
-// Throws db::Error on a database failure.
+// One bound statement on the role's key and the two indexes (tfuncao's name and class,
+// tpapelfuncao's role and function): the role's full access, whether the pair is
+// catalogued, and the role's first grant of it. Throws db::Error on a database failure.
 Decisao decide(db::Connection& conn, int papel, const std::string& funcao, const std::string& formulario) {
-  if (lib::RetornaValorCampo(conn, "AcessoCompleto", "tpapel", "Controle", std::to_string(papel)) == "S")
-    return Decisao::Permitido;
-  auto f = conn.query("SELECT Controle FROM tfuncao WHERE Nome = :pNome AND Formulario = :pForm",
-                      {{"pNome", funcao}, {"pForm", formulario}});
-  if (f.empty()) return Decisao::NaoCadastrada;
-  auto g = conn.query(
-      "SELECT Habilitado FROM tpapelfuncao WHERE Papel = :pPapel AND Funcao = :pFuncao "
-      "ORDER BY Controle LIMIT 1",
-      {{"pPapel", std::int64_t{papel}}, {"pFuncao", f[0]["Controle"].asInt()}});
-  return !g.empty() && g[0]["Habilitado"].asString() == "S" ? Decisao::Permitido : Decisao::Negado;
+  const auto r = conn.query(
+      "SELECT p.AcessoCompleto, f.Controle AS Funcao, g.Habilitado FROM (SELECT 1) AS um "
+      "LEFT JOIN tpapel p ON p.Controle = :pPapel "
+      "LEFT JOIN tfuncao f ON f.Nome = :pNome AND f.Formulario = :pForm "
+      "LEFT JOIN tpapelfuncao g ON g.Papel = :pPapel AND g.Funcao = f.Controle "
+      "ORDER BY f.Controle, g.Controle LIMIT 1",
+      {{"pPapel", std::int64_t{papel}}, {"pNome", funcao}, {"pForm", formulario}});
+  if (r.empty()) return Decisao::NaoCadastrada;  // the one-row table always gives a row
+  if (r[0]["AcessoCompleto"].asString() == "S") return Decisao::Permitido;
+  if (r[0]["Funcao"].isNull()) return Decisao::NaoCadastrada;
+  return r[0]["Habilitado"].asString() == "S" ? Decisao::Permitido : Decisao::Negado;
 }
 
 // The boxes of a refusal; true when permitted.
@@ -66,34 +67,3 @@ bool VerificaPermissaoSilenciosa(db::Connection& conn, const std::string& funcao
                                  const std::string& formulario) {
   return VerificaPermissaoSilenciosa(conn, PapelLogado, funcao, formulario);
 }
-
-namespace acesso {
-
-int PermissoesTela::decisao(const std::string& funcao) {
-  const std::pair<int, std::string> chave{PapelLogado, funcao};
-  if (const auto it = decisoes_.find(chave); it != decisoes_.end()) return it->second;
-  const int d = static_cast<int>(decide(c_, PapelLogado, funcao, formulario_));
-  decisoes_.emplace(chave, d);
-  return d;
-}
-
-bool PermissoesTela::verifica(const std::string& funcao) {
-  Decisao d;
-  try {
-    d = static_cast<Decisao>(decisao(funcao));
-  } catch (const std::exception& e) {
-    ui::showError(kOperacao, e.what());
-    return false;
-  }
-  return explica(d);
-}
-
-bool PermissoesTela::silenciosa(const std::string& funcao) {
-  try {
-    return static_cast<Decisao>(decisao(funcao)) == Decisao::Permitido;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-}  // namespace acesso

@@ -10,9 +10,6 @@ class QWidget;
 namespace db {
 class Connection;
 }
-namespace acesso {
-class PermissoesTela;
-}
 
 namespace vendas {
 
@@ -36,9 +33,9 @@ inline constexpr const char* kFuncoesDireitosCampos[] = {kFuncaoAltCliente, kFun
 // Disables the customer and the plate while altering without "Funcao Alt. Cliente", the
 // date without "Funcao Alt. Data", the header discount without "Funcao Perm. Desconto
 // Geral" and both item discounts without "Funcao Perm. Desconto no Item", each asked
-// silently of the screen `tela` (or through the screen's own rights). Enables nothing: a
-// field it leaves keeps its state.
+// silently of the screen `tela` when called (as each document starts), so a right changed
+// while the screen is open holds from the next document. Enables nothing: a field it
+// leaves keeps its state.
 void AplicaDireitosCampos(const CamposComDireito& c, bool alterando, db::Connection& conn, const std::string& tela);
-void AplicaDireitosCampos(const CamposComDireito& c, bool alterando, acesso::PermissoesTela& direitos);
 
 }  // namespace vendas

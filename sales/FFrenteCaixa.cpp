@@ -82,8 +82,7 @@ QLabel* rotulo(QWidget* p, const char* nome, const char* texto = "") {
 }  // namespace
 
 TF_FrenteCaixa::TF_FrenteCaixa(db::Connection& conn, QWidget* parent)
-    : vendas::EntradaItens(conn, {kTela, "PermiteFrenteCaixaSemEstoque", true, "FrenteCaixaConfDurabilidadeValidadeItem"}, parent),
-      direitos_(conn, kTela) {
+    : vendas::EntradaItens(conn, {kTela, "PermiteFrenteCaixaSemEstoque", true, "FrenteCaixaConfDurabilidadeValidadeItem"}, parent) {
   setObjectName("F_FrenteCaixa");
   setWindowTitle(kTitulo);
   resize(1024, 768);
@@ -377,7 +376,7 @@ TF_FrenteCaixa::TF_FrenteCaixa(db::Connection& conn, QWidget* parent)
     auto b = conn_.query("SELECT BalancaTipo FROM tconfigura ORDER BY Controle LIMIT 1");
     balancaTipo_ = b.empty() ? std::string() : b[0]["BalancaTipo"].asString();
     permiteSemPagamento_ = definicao("FrenteCaixaPermitiImpressaoSemPgtInformado") == "SIM";
-    visualizaMargem_ = direitos_.silenciosa("Funcao Perm. Visualizar Margem");
+    visualizaMargem_ = VerificaPermissaoSilenciosa(conn_, "Funcao Perm. Visualizar Margem", kTela);
     imprimeSemPerguntar_ = definicao("FrenteCaixaImprimeCupomSemPerguntar");
     empresa_ = vendas::LeEmpresaVenda(conn_);
   } catch (const std::exception& e) {
@@ -746,10 +745,10 @@ void TF_FrenteCaixa::carregaVeiculos() {
 void TF_FrenteCaixa::abreQrys() {
   try {
     carregaVeiculos();
-    DBVeiculo->setEnabled(true);
-    CbCliente->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{CbCliente, DBVeiculo, EditData, EditValorDesconto, EditDescP, EditDescV})
+      w->setEnabled(true);
     vendas::AplicaDireitosCampos({CbCliente, DBVeiculo, EditData, EditValorDesconto, EditDescP, EditDescV},
-                                 Status == "Alterando", direitos_);
+                                 Status == "Alterando", conn_, kTela);
     carregaVendedores();
     DbVendedor->setEnabled(true);
     if (definicao("DefiniVendedorAuto") == "SIM") {
@@ -778,7 +777,7 @@ void TF_FrenteCaixa::abreQrys() {
 }
 
 void TF_FrenteCaixa::Inserir() {
-  if (!direitos_.verifica("Botao Inserir")) return;
+  if (!VerificaPermissao(conn_, "Botao Inserir", kTela)) return;
   LabelStatus->setText("VENDA EM ANDAMENTO");
   Status = "Inserindo";
   abreQrys();
@@ -823,7 +822,7 @@ void TF_FrenteCaixa::mostraFoto(const std::optional<std::string>& jpeg) {
 
 void TF_FrenteCaixa::Alterar() {
   if (!foraDeVenda()) return;
-  if (!direitos_.verifica("Botao Alterar")) return;
+  if (!VerificaPermissao(conn_, "Botao Alterar", kTela)) return;
   const auto doc = ui::inputBox("Informe o tipo de documento", "Informe o tipo de documento");
   if (!doc) return;
   const auto num = ui::inputBox("Informe o numero da venda", "Informe o numero da venda");

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "access/PermissoesTela.h"
 #include "platform/report/document.h"
 #include "platform/rtl/datetime.h"
 #include "sales/EntradaItens.h"
@@ -174,8 +173,6 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   // changed while the counter is open applies from the next time it is opened.
   std::string definicao(const char* chave) const;
   std::map<std::string, std::string> definicoes_;
-  // The counter's rights for the logged-in role, each read once while the screen is open.
-  acesso::PermissoesTela direitos_;
   std::string imprimeSemPerguntar_;
   bool supermercado_ = false, permiteSemPagamento_ = false, confDurabilidade_ = false, visualizaMargem_ = false;
   std::string balancaTipo_;

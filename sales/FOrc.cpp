@@ -32,6 +32,7 @@
 
 #include "platform/ui/segundo_plano.h"
 #include "screens/TelaComum.h"
+#include "access/Logado.h"
 #include "access/Permissao.h"
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCampo.h"
@@ -326,10 +327,29 @@ void TF_Orc::trataBotoes() {
                     campos.descontoItemV})
       w->setEnabled(true);
     vendas::AplicaDireitosCampos(campos, Status == "Alterando", conn_, kTela);
+    vendedorDoUsuario();
   }
   PanelStatus->setText("STATUS:  " + Status);
   mostraBotoes();
   if (navegando) VerificaDocFiscal();
+}
+
+void TF_Orc::vendedorDoUsuario() {
+  DbVendedor->setEnabled(true);
+  if (lib::RetornaConfiguracao(conn_, "DefiniVendedorAuto") != "SIM") return;
+  const auto r = conn_.query("SELECT Controle FROM tvend WHERE Usuario = :pU ORDER BY Controle LIMIT 1",
+                             {{"pU", std::int64_t{UsuarioLogado}}});
+  const std::int64_t proprio = r.empty() ? 0 : r[0]["Controle"].asInt();
+  if (Status != "Inserindo") {
+    if (proprio > 0) DbVendedor->setEnabled(false);
+    return;
+  }
+  if (proprio > 0) {
+    const auto it = std::find(vendedores_.begin(), vendedores_.end(), proprio);
+    if (it != vendedores_.end()) DbVendedor->setCurrentIndex(static_cast<int>(it - vendedores_.begin()));
+    DbVendedor->setEnabled(false);
+  }
+  if (VerificaPermissaoSilenciosa(conn_, "Funcao Alt. Vendedor", kTela)) DbVendedor->setEnabled(true);
 }
 
 void TF_Orc::mostraBotoes() {

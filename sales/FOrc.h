@@ -131,6 +131,10 @@ class TF_Orc : public vendas::EntradaItens {
   void carrega(const std::string& numero);
   void carregaVeiculos();
   void trataBotoes();
+  // The salesperson of the user with "DefiniVendedorAuto": set and locked on a new quote
+  // unless the role has "Funcao Alt. Vendedor"; an altered quote keeps its own, locked for
+  // a user who has a salesperson.
+  void vendedorDoUsuario();
   // The tool-bar buttons shown in the state (Alterar, Excluir, the prints and "Gerar
   // Venda" while browsing only when the list holds a quote).
   void mostraBotoes();

@@ -148,7 +148,7 @@ void TF_FrenteCaixa::completa(const std::string& documento, const std::string& n
   PanelPrincipal->hide();
   if (Status == "Alterando") lib::EfetuaBloqueioDocumento(conn_, "Venda", "N", numero);
   bool pago = true;
-  if (direitos_.silenciosa("Botao Pagamento"))
+  if (VerificaPermissaoSilenciosa(conn_, "Botao Pagamento", kTela))
     lib::LancaEstoqueSucataVenda(conn_, documento, numero, [&] { pago = abrePagamento(documento, numero); });
   if (definicao("VerificaAssociaVendaMaoObra") == "SIM")
     lib::AssociaVendaMaoObra(conn_, documento, numero);
@@ -220,7 +220,7 @@ void TF_FrenteCaixa::terminaVenda() {
 
 void TF_FrenteCaixa::Excluir() {
   if (!foraDeVenda()) return;
-  if (!direitos_.verifica("Botao Excluir")) return;
+  if (!VerificaPermissao(conn_, "Botao Excluir", kTela)) return;
   const auto doc = ui::inputBox("Informe o tipo de documento", "Informe o tipo de documento");
   if (!doc) return;
   const auto num = ui::inputBox("Informe o numero da venda", "Informe o numero da venda");
@@ -271,7 +271,7 @@ void TF_FrenteCaixa::Excluir() {
 }
 
 void TF_FrenteCaixa::ImpCupom() {
-  if (!direitos_.verifica("Botao Imprimir")) return;
+  if (!VerificaPermissao(conn_, "Botao Imprimir", kTela)) return;
   if (!permiteSemPagamento_ && lib::RetornaValorCampo(conn_, "Pgt", "tvenda", "Numero", numeroVenda_) != "T") {
     ui::showMessage("A forma de pagamento tem que ser preenchida.", ui::Icon::Error);
     return;

@@ -2,7 +2,6 @@
 
 #include "access/Logado.h"
 #include "access/Permissao.h"
-#include "access/PermissoesTela.h"
 #include "TabelasTeste.h"
 #include "access/TabelasAcesso.h"
 #include "platform/testing/testing.h"
@@ -94,8 +93,13 @@ TEST_F(Permissao, GrantChangesTakeEffectAtTheNextCheck) {
   EXPECT_FALSE(VerificaPermissaoSilenciosa(c(), "Botao Excluir", "TF_Cli"));
   c().execute("UPDATE tpapelfuncao SET Habilitado = 'S' WHERE Controle = 2");
   EXPECT_TRUE(VerificaPermissaoSilenciosa(c(), "Botao Excluir", "TF_Cli"));
+  c().execute("UPDATE tpapelfuncao SET Habilitado = 'N' WHERE Controle = 1");
+  EXPECT_FALSE(VerificaPermissaoSilenciosa(c(), "Botao Inserir", "TF_Cli"));
   c().execute("UPDATE tpapel SET AcessoCompleto = 'S' WHERE Controle = 2");
   EXPECT_TRUE(VerificaPermissaoSilenciosa(c(), "Qualquer", "TF_Qualquer"));
+  EXPECT_TRUE(VerificaPermissaoSilenciosa(c(), "Botao Inserir", "TF_Cli"));
+  c().execute("UPDATE tpapel SET AcessoCompleto = 'N' WHERE Controle = 2");
+  EXPECT_FALSE(VerificaPermissaoSilenciosa(c(), "Botao Inserir", "TF_Cli"));
 }
 
 TEST_F(Permissao, DatabaseErrorRefusesWithErrorBoxOrSilently) {
@@ -111,45 +115,6 @@ TEST_F(Permissao, DatabaseErrorRefusesWithErrorBoxOrSilently) {
   s.clear();
   EXPECT_FALSE(VerificaPermissaoSilenciosa(c(), "Botao Inserir", "TF_Cli"));
   EXPECT_TRUE(s.boxes().empty());
-  // A full-access role is answered from tpapel alone.
-  PapelLogado = 1;
-  EXPECT_TRUE(VerificaPermissao(c(), "Botao Inserir", "TF_Cli"));
-}
-
-// A screen's rights are read once for its life: the same answers and boxes as the plain
-// check, a grant changed meanwhile seen only by the screen opened next, another role
-// decided afresh, and a failed read not kept.
-TEST_F(Permissao, AScreensRightsAreReadOnceWhileItIsOpen) {
-  ui::ScriptedService s;
-  ui::ScopedService in(s);
-  PapelLogado = 2;
-  acesso::PermissoesTela aberta(c(), "TF_Cli");
-  EXPECT_TRUE(aberta.silenciosa("Botao Inserir"));
-  EXPECT_FALSE(aberta.verifica("Botao Excluir"));
-  EXPECT_FALSE(aberta.verifica("Botao Visualizar"));
-  ASSERT_EQ(s.boxes().size(), 2u);
-  EXPECT_EQ(s.boxes()[0].box.text, kNegado);
-  EXPECT_EQ(s.boxes()[1].box.text, kNaoCadastrada);
-  c().execute("UPDATE tpapelfuncao SET Habilitado = 'S' WHERE Controle = 2");
-  c().execute("UPDATE tpapelfuncao SET Habilitado = 'N' WHERE Controle = 1");
-  s.clear();
-  EXPECT_TRUE(aberta.silenciosa("Botao Inserir"));
-  EXPECT_FALSE(aberta.verifica("Botao Excluir"));
-  ASSERT_EQ(s.boxes().size(), 1u);
-  EXPECT_EQ(s.boxes()[0].box.text, kNegado);
-  acesso::PermissoesTela reaberta(c(), "TF_Cli");
-  EXPECT_FALSE(reaberta.silenciosa("Botao Inserir"));
-  EXPECT_TRUE(reaberta.silenciosa("Botao Excluir"));
-  // Another login on the same open screen.
-  PapelLogado = 3;
-  EXPECT_TRUE(aberta.silenciosa("Botao Inserir"));
-  EXPECT_FALSE(aberta.silenciosa("Botao Excluir"));
-  // A read that failed is tried again at the next check.
-  c().execute("RENAME TABLE tfuncao TO tfuncao_fora");
-  EXPECT_FALSE(aberta.silenciosa("Botao Alterar"));
-  c().execute("RENAME TABLE tfuncao_fora TO tfuncao");
-  c().execute("INSERT INTO tpapelfuncao (Controle, Papel, Funcao, Habilitado) VALUES (9, 3, 12, 'S')");
-  EXPECT_TRUE(aberta.silenciosa("Botao Alterar"));
 }
 
 }  // namespace

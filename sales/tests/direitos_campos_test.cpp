@@ -224,6 +224,52 @@ TEST_F(DireitosCampos, Venda) {
 
 namespace {
 
+// With DefiniVendedorAuto, the user's own salesperson on the quote: a new quote takes it
+// locked unless the role holds "Funcao Alt. Vendedor"; an altered quote keeps its own,
+// locked for a user who has a salesperson whatever the right; a user without one, or the
+// setting off, leaves the field free.
+TEST_F(DireitosCampos, VendedorDoUsuarioNoOrcamento) {
+  c().execute("INSERT INTO tvend (Nome, Usuario) VALUES ('ANA', 1)");
+  auto t = std::make_unique<TF_Orc>(c());
+  t->agora = [this] { return agora_; };
+  t->show();
+  t->BotaoInserir->click();
+  escolheJose(t.get());
+  lancaItem(t.get(), "1");
+  t->DbVendedor->setCurrentIndex(t->DbVendedor->findText("VENDEDOR"));
+  t->BotaoSalvar->click();
+  ASSERT_EQ(campo("SELECT COUNT(*) FROM torc"), "1") << s_.lastText();
+
+  struct {
+    const char* auto_;
+    int usuario;
+    const char* negada;
+    const char* inserindo;  // the salesperson set on a new quote; nullptr: none set
+    bool livreInserindo, livreAlterando;
+  } const casos[] = {
+      {"SIM", 1, "Funcao Alt. Vendedor", "ANA", false, false},
+      {"SIM", 1, "", "ANA", true, false},
+      {"SIM", 7, "Funcao Alt. Vendedor", nullptr, true, true},  // a user without a salesperson
+      {"NAO", 1, "Funcao Alt. Vendedor", nullptr, true, true},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(std::string(k.auto_) + " " + std::to_string(k.usuario) + " " + k.negada);
+    setConfig("DefiniVendedorAuto", k.auto_);
+    papelBalcao("TF_Orc", k.negada);
+    UsuarioLogado = k.usuario;
+    t->BotaoInserir->click();
+    ASSERT_EQ(t->PanelStatus->text(), "STATUS:  Inserindo");
+    if (k.inserindo) EXPECT_EQ(t->DbVendedor->currentText(), k.inserindo);
+    EXPECT_EQ(t->DbVendedor->isEnabled(), k.livreInserindo);
+    t->BotaoCancelar->click();
+    t->BotaoAlterar->click();
+    ASSERT_EQ(t->PanelStatus->text(), "STATUS:  Alterando") << s_.lastText();
+    EXPECT_EQ(t->DbVendedor->currentText(), "VENDEDOR");
+    EXPECT_EQ(t->DbVendedor->isEnabled(), k.livreAlterando);
+    t->BotaoCancelar->click();
+  }
+}
+
 // With DefiniVendedorAuto, the user's own seller: a new sale takes it locked, whatever the
 // rights; an altered sale keeps its seller, locked unless the role holds "Funcao Alt.
 // Vendedor", and the locked box's arrows change nothing.

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 #include <thread>
 
 #include "frente_caixa_base.h"
@@ -336,6 +337,79 @@ TEST_F(FrenteCaixaTela, CamposSobOsDireitosDoPapel) {
     s_.queueAnswer(ui::Answer::Yes);
     tecla(t.get(), Qt::Key_Escape);  // the alteration given up, its lock freed
     ASSERT_EQ(t->Status, "Navegando");
+  }
+}
+
+// A right taken away or given back in the roles screen while the counter stays open holds
+// at the counter's next action: deleting a sale, the payment at a sale's end, the item
+// discount as the next sale starts, a price typed below the product's.
+TEST_F(FrenteCaixaTela, UmDireitoMudadoComACaixaAbertaValeNaProximaAcao) {
+  setConfig("FrenteCaixaImprimeCupomSemPerguntar", "ESC");
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (2, 'CAIXA', 'N')");
+  ASSERT_TRUE(acesso::AtualizaFuncaoSistema(c()));
+  c().execute("INSERT INTO tpapelfuncao (Papel, Funcao, Habilitado) SELECT 2, Controle, 'S' FROM tfuncao "
+              "WHERE Formulario = 'TF_FrenteCaixa'");
+  PapelLogado = 2;
+  auto t = abre();
+  const auto desisteDaVenda = [&] {
+    s_.queueAnswer(ui::Answer::Yes);
+    t->EditCodigo->setFocus();
+    tecla(t.get(), Qt::Key_Escape);
+    ASSERT_EQ(t->Status, "Navegando");
+  };
+  struct Caso {
+    const char* funcao;
+    bool explica;                  // a refusal says so in a box
+    std::function<bool()> passou;  // the action, and whether it went through
+  };
+  const Caso casos[] = {
+      {"Botao Excluir", true,
+       [&] {
+         s_.queueInput(std::nullopt);  // the document type asked, then given up
+         tecla(t.get(), Qt::Key_F12);
+         return !s_.inputs().empty();
+       }},
+      {"Botao Pagamento", false,
+       [&] {
+         tecla(t.get(), Qt::Key_F8);
+         item(t.get(), QString::number(oleo_));
+         tecla(t.get(), Qt::Key_F8);
+         EXPECT_EQ(t->Status, "Navegando");
+         return !pag_.chamadas.empty();
+       }},
+      {"Funcao Perm. Desconto no Item", false,
+       [&] {
+         tecla(t.get(), Qt::Key_F8);
+         const bool editavel = t->EditDescP->isEnabled() && t->EditDescV->isEnabled();
+         desisteDaVenda();
+         return editavel;
+       }},
+      {"Funcao Perm. Diminuir Valor", true,
+       [&] {
+         tecla(t.get(), Qt::Key_F8);
+         digita(t.get(), QString::number(oleo_));
+         tecla(t.get(), Qt::Key_Tab);
+         tecla(t.get(), Qt::Key_Return);
+         t->EditCusto->selectAll();
+         digita(t.get(), "10,00");
+         tecla(t.get(), Qt::Key_Return);
+         const bool baixou = t->EditCusto->text() == "10,00";
+         EXPECT_TRUE(baixou || t->EditCusto->text() == "13,00") << t->EditCusto->text().toStdString();
+         desisteDaVenda();
+         return baixou;
+       }},
+  };
+  for (const auto& k : casos) {
+    for (const std::string h : {"N", "S"}) {
+      SCOPED_TRACE(std::string(k.funcao) + " " + h);
+      c().execute("UPDATE tpapelfuncao SET Habilitado = :pH WHERE Papel = 2 AND Funcao = (SELECT Controle FROM "
+                  "tfuncao WHERE Nome = :pN AND Formulario = 'TF_FrenteCaixa')",
+                  {{"pH", h}, {"pN", std::string(k.funcao)}});
+      s_.clear();
+      pag_.chamadas.clear();
+      EXPECT_EQ(k.passou(), h == "S");
+      EXPECT_EQ(s_.shownContaining("Acesso negado"), k.explica && h == "N") << s_.lastText();
+    }
   }
 }
 
