@@ -20,6 +20,7 @@
 #include "app/ListaTabelas.h"
 #include "bench/loja_bench.h"
 #include "platform/testing/testing.h"
+#include "platform/testing/caminhos.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ int main(int argc, char** argv) {
     c.connect(testing_support::testServer());
     c.execute("DROP DATABASE IF EXISTS " + db::quoteIdentifier(nome));
     const auto t0 = std::chrono::steady_clock::now();
-    const std::filesystem::path modelo = std::filesystem::path(VORLEN_MODELOS_DIR) / "Backup_Vorlen_Estoque.sql";
+    const std::filesystem::path modelo = std::filesystem::path(testing_support::CaminhoBuild("app/Database")) / "Backup_Vorlen_Estoque.sql";
     if (!app::CriaBancoDados(c, nome, modelo)) throw std::runtime_error("o modelo não foi carregado");
     c.execute("SET @semente = :pS", {{"pS", semente}});
     std::printf("%s: %d %% da loja de três anos, semente %s\n", nome.c_str(), pct, semente.c_str());

@@ -9,6 +9,7 @@
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/tests/MunicipioTeste.h"
 #include "platform/rtl/datetime.h"
+#include "platform/testing/caminhos.h"
 
 namespace nfse_teste {
 
@@ -153,7 +154,7 @@ std::string SemParametros(const std::string& tipo) {
 
 TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   const LinhaProvedor& l = GetParam();
-  MunicipioLoopback municipio(NFSE_RESPOSTAS_DIR);
+  MunicipioLoopback municipio(testing_support::CaminhoFonte("nfse/tests/respostas"));
   municipio.Responder(l.resposta);
   InstalacaoDaLinha inst(l, municipio.Url("/nfse"));
   TRUDaNFSeX c;
@@ -161,7 +162,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   c.Aguardar = [](unsigned) {};
   if (!l.schema.empty())
     c.Configuracoes().Arquivos().setPathSchemas(
-        std::filesystem::path(NFSE_SCHEMAS_DIR "/" + l.schema).parent_path().string());
+        std::filesystem::path(testing_support::CaminhoFonte("nfse/schemas/") + l.schema).parent_path().string());
   c.Configuracoes().Geral().setCodigoMunicipio(kMunicipio);
   c.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
   c.Configuracoes().Geral().ConsultaAposCancelar = false;
@@ -195,7 +196,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   EXPECT_EQ(raiz, l.raiz);
   for (const auto& t : l.trechos) EXPECT_NE(mensagem.find(t), std::string::npos) << t << "\n" << mensagem;
   if (!l.schema.empty()) {
-    const fiscal::TSchemaXML schema(NFSE_SCHEMAS_DIR "/" + l.schema);
+    const fiscal::TSchemaXML schema(testing_support::CaminhoFonte("nfse/schemas/") + l.schema);
     std::string erros;
     EXPECT_TRUE(schema.Validar(mensagem, erros)) << erros << "\n" << mensagem;
   }
