@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "access/Logado.h"
+#include "access/TabelasAcesso.h"
 #include "app/AcoesUtilitarias.h"
 #include "app/AutoUpdate.h"
 #include "lib/ConfigIni.h"
 #include "lib/ConsultaCadastro.h"
 #include "lib/system_helpers.h"
+#include "platform/db/schema.h"
 #include "platform/net/tests/ftp_test_server.h"
 #include "platform/os/paths.h"
 #include "platform/secrets/secrets.h"
@@ -147,8 +149,8 @@ TEST_F(AcoesUtilitarias, AccessPackageIsMadeOnlyOnTheServer) {
   // The program's own set-up connects to 127.0.0.1, as this connection does: the package
   // goes on to the save dialog instead of being refused.
   ASSERT_EQ(banco.conn().params().host, "127.0.0.1");
-  banco.conn().execute("CREATE TABLE tpapel (Controle INT PRIMARY KEY, AcessoCompleto CHAR(1))");
-  banco.conn().execute("INSERT INTO tpapel VALUES (7, 'S')");
+  schema::apply(banco.conn(), acesso::TabelasAcesso());
+  banco.conn().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (7, 'ADMINISTRADOR', 'S')");
   const int papelAntes = PapelLogado;
   PapelLogado = 7;
   std::vector<std::string> sugeridos;
