@@ -115,9 +115,10 @@ class Dia {
     while (!pronto()) {
       if (std::chrono::steady_clock::now() > fim)
         throw std::runtime_error("não veio: " + oque + "\njanelas abertas: " + janelas() + saida());
-      if (iniciado_ && programa_.state() == QProcess::NotRunning)
+      // Waiting on the program is what lets QProcess see its end.
+      if (iniciado_ && programa_.waitForFinished(100))
         throw std::runtime_error("o programa terminou esperando " + oque + saida());
-      QThread::msleep(100);
+      if (!iniciado_) QThread::msleep(100);
     }
   }
 
@@ -188,6 +189,13 @@ class Dia {
     if (QScreen* s = QGuiApplication::primaryScreen()) {
       EXPECT_TRUE(s->grabWindow(0).save(QString::fromStdString(arquivo.string()))) << arquivo;
     }
+  }
+
+  // Waits for the program to end by itself; its exit code.
+  int fim() {
+    EXPECT_TRUE(programa_.waitForFinished(60000)) << "o programa não terminou";
+    iniciado_ = false;
+    return programa_.exitStatus() == QProcess::NormalExit ? programa_.exitCode() : -1;
   }
 
   std::string saida() { return "\n--- saída do programa ---\n" + programa_.readAll().toStdString(); }
@@ -455,6 +463,55 @@ std::vector<Passo> dia() {
                            "JOIN tcaixaconta c ON c.Controle = tcaixa.Conta"),
                    "1|26.00|DINHEIRO");
          EXPECT_EQ(d.valor("SELECT Qtd FROM tproduto"), "18");
+       }},
+      {"vendas-do-dia",
+       [](Dia& d) {
+         // Esc leaves the counter, its till free.
+         d.janela("Frente de Caixa");
+         d.teclas({"Escape"});
+         d.espera("o fim da frente de caixa", [&] { return !d.haJanela("Frente de Caixa"); });
+         principal(d);
+         d.teclas({"alt", "Down", "Right", "d"});  // Vendas > Vendas do Dia
+         d.janela("Vendas do Dia Todas");
+         d.teclas({"alt+v"});  // today, the whole report
+       },
+       // The report's figures are in its picture; the preview is up.
+       [](Dia& d) { d.janela("Relatorio de Vendas do Dia Todas"); }},
+      {"fechamento-do-caixa",
+       [](Dia& d) {
+         d.teclas({"Escape"});
+         d.janela("Vendas do Dia Todas");
+         d.teclas({"alt+c"});
+         d.espera("o fim do relatório", [&] { return !d.haJanela("Vendas do Dia Todas"); });
+         principal(d);
+         d.teclas({"alt", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Down",
+                   "Return"});
+         d.janela("Fechamento do Caixa");
+         d.teclas({"alt+c"});
+         d.janela("Mensagem do sistema");
+         d.teclas({"Return"});
+         // The closing's report, one row per account.
+         d.janela("Relatorio de Fechamento do Caixa - Ciclo do caixa numero: 1");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Status), MAX(u.Nome)) FROM tcaixaabertfecham "
+                           "JOIN tusuario u ON u.Controle = UsuarioFechamento"),
+                   "1|Fechado|ADMIN");
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(c.Nome), SUM(t.Credito), IFNULL(SUM(t.Debito), 0)) FROM "
+                           "tcaixatotalizadores t JOIN tcaixaconta c ON c.Controle = t.Conta"),
+                   "1|DINHEIRO|26.00|0.00");
+       }},
+      {"fim-do-dia",
+       [](Dia& d) {
+         d.teclas({"Escape"});
+         // The next opening comes up; left unopened, the program ends, as nothing is done
+         // with the cash desk closed.
+         d.janela("Abertura do Caixa");
+         d.teclas({"alt+n"});
+         EXPECT_EQ(d.fim(), 0);
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Status)) FROM tcaixaabertfecham"), "1|Fechado");
        }},
   };
 }
