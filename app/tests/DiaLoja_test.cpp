@@ -2,8 +2,9 @@
 // test runs on (xvfb-run), with a window manager, on a database of its own that the
 // program's first run creates, and worked by keys alone (xdotool types into whatever
 // window has the keyboard, as a person would). Each step is a row of `dia()`: what is
-// typed, then what it must have left in the database or on the screen. A picture of the
-// screen after each step is kept in `dia/` of the build folder, named after the step.
+// typed, then what it must have left in the database or on the screen; a new screen of
+// the day is a new row. A picture of the screen after each step is kept in `dia/` of the
+// build folder, named after the step.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -30,22 +31,20 @@ using namespace std::chrono_literals;
 
 constexpr const char* kSenhaAdmin = "loja2026";
 
-// Runs a program to its end and gives its standard output; a program that fails or
-// does not end in time fails the step.
-std::string roda(const QString& programa, const QStringList& args, const QProcessEnvironment& env = {}) {
+// Runs a program to its end; one that fails or does not end in time fails the step.
+void roda(const QString& programa, const QStringList& args, const QProcessEnvironment& env) {
   QProcess p;
-  if (!env.isEmpty()) p.setProcessEnvironment(env);
+  p.setProcessEnvironment(env);
   p.start(programa, args);
   if (!p.waitForFinished(60000)) {
     p.kill();
     p.waitForFinished();
     ADD_FAILURE() << programa.toStdString() << " " << args.join(' ').toStdString() << " did not end";
-    return {};
+    return;
   }
   if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
     ADD_FAILURE() << programa.toStdString() << " " << args.join(' ').toStdString() << ": "
                   << p.readAllStandardError().toStdString();
-  return p.readAllStandardOutput().toStdString();
 }
 
 // The day: the program's folder (the executable beside its templates, with a Vorlen.ini
