@@ -22,6 +22,7 @@
 
 #include "access/Senha.h"
 #include "platform/db/db.h"
+#include "platform/testing/caminhos.h"
 #include "platform/testing/testing.h"
 
 namespace {
@@ -53,7 +54,7 @@ void roda(const QString& programa, const QStringList& args, const QProcessEnviro
 class Dia {
  public:
   Dia() : banco_(testing_support::uniqueDatabaseName("dia")) {
-    const fs::path exe = VORLEN_EXE;
+    const fs::path exe = testing_support::CaminhoBuild("app/vorlen");
     for (const char* p : {"prog", "work", "tmp", "home"}) fs::create_directories(pasta_ / p);
     std::error_code ec;
     fs::create_hard_link(exe, pasta_ / "prog" / "vorlen", ec);
@@ -69,7 +70,7 @@ class Dia {
     env_.insert("HOME", QString::fromStdString((pasta_ / "home").string()));
     env_.insert("QT_QPA_PLATFORM", "xcb");
     const auto s = testing_support::testServer();
-    roda(VORLEN_INI_TOOL, {QString::fromStdString((pasta_ / "prog" / "Vorlen.ini").string()),
+    roda(QString::fromStdString(testing_support::CaminhoBuild("app/vorlen-ini")), {QString::fromStdString((pasta_ / "prog" / "Vorlen.ini").string()),
                            QString::fromStdString(s.host), QString::number(s.port), QString::fromStdString(banco_),
                            QString::fromStdString(s.user), QString::fromStdString(s.password)},
          env_);
@@ -516,7 +517,7 @@ std::vector<Passo> dia() {
 }
 
 TEST(DiaDaLoja, UmaLojaNovaTrabalhaSeuPrimeiroDiaPeloTeclado) {
-  const fs::path fotos = fs::path(VORLEN_DIA_FOTOS);
+  const fs::path fotos = fs::path(testing_support::CaminhoBuild("app/tests/dia"));
   fs::remove_all(fotos);
   Dia d;
   int n = 0;
