@@ -15,10 +15,10 @@
 #include "platform/rtl/decimal.h"
 
 // The issuer group of an event is named as its tag, emit; a Qt translation unit has that
-// word as an empty keyword macro, which would swallow the member's name.
-#ifdef emit
+// word as an empty keyword macro, which would swallow the member's name. The macro comes
+// back at the end of this header, for the Qt code that includes it.
+#pragma push_macro("emit")
 #undef emit
-#endif
 
 namespace fiscal {
 
@@ -133,3 +133,5 @@ struct TRetDistDFeInt {
 };
 
 }  // namespace fiscal
+
+#pragma pop_macro("emit")
