@@ -3,7 +3,6 @@
 #include <cctype>
 #include <exception>
 
-#include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/nfe/Gzip.h"
 #include "fiscal/nfe/MensagemXml.h"

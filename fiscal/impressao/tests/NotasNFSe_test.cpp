@@ -13,21 +13,14 @@
 
 #include "fiscal/dfe/MailSMTP.h"
 #include "fiscal/impressao/tests/ImpressaoTeste.h"
+#include "fiscal/nfe/tests/AmbienteNFe.h"
 #include "platform/net/tests/smtp_test_server.h"
 
 namespace fiscal {
 namespace {
 
 using namespace teste;
-
-std::string Falhou(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
+using fiscal_teste::Falhou;
 
 void Preencher(nfse::TNFSe& n, const std::string& numero, const std::string& tomador) {
   n.Numero = numero;
