@@ -38,7 +38,11 @@ int main() {
               "('NC', :pN, 1, '2026-03-02', 1200, 1200, 0, 0, 0)",
               {{"pN", lib::CompletaZeros6(std::to_string(i))}});
   int proxima = 0;
-  const auto gravacao = [&] {
+  // The statements each sends, by the server's own count of this session's requests (the
+  // count itself is one).
+  const auto pedidos = [&] { return c.query("SHOW SESSION STATUS LIKE 'Questions'")[0]["Value"].asInt(); };
+  std::int64_t porPlano = 0, porGravacao = 0, porPiso = 0;
+  const auto gravacao = [&](bool conta = false) {
     const std::string numero = lib::CompletaZeros6(std::to_string(++proxima));
     vendas::PedidoPagamento p;
     p.documento = "NC";
@@ -51,8 +55,12 @@ int main() {
     l.valor = rtl::Decimal::fromInt(1200);
     p.linhas = {l};
     p.emiteBoletos = true;
+    const std::int64_t q0 = conta ? pedidos() : 0;
     const auto plano = vendas::PlanejaPagamento(c, p);
-    return cronometra([&] { vendas::GravaPagamento(c, plano, agora); });
+    const std::int64_t q1 = conta ? pedidos() : 0;
+    const double t = cronometra([&] { vendas::GravaPagamento(c, plano, agora); });
+    if (conta) porPlano = q1 - q0 - 1, porGravacao = pedidos() - q1 - 1;
+    return t;
   };
   // The floor: the same rows by the fewest statements, nothing read back but the counter.
   int piso = 0;
@@ -85,6 +93,10 @@ int main() {
       t.commit();
     });
   };
+  gravacao(true);
+  const std::int64_t q0 = pedidos();
+  chao();
+  porPiso = pedidos() - q0 - 1;
   for (int i = 0; i < 5; ++i) {  // warm-up of both
     gravacao();
     chao();
@@ -99,10 +111,13 @@ int main() {
   double carga[3] = {};
   getloadavg(carga, 3);
   const Medida mg = resume(g), mf = resume(f), mr = resume(razao);
-  std::printf("machine load %.2f %.2f %.2f\n12-instalment slip payment, %zu rounds alternating: save median %.2f ms "
+  std::printf("machine load %.2f %.2f %.2f\nrequests to the server: %lld by the save (and %lld by its plan, "
+              "untimed), %lld by the floor\n12-instalment slip payment, %zu rounds alternating: save median %.2f ms "
               "(fastest %.2f), floor of 17 statements median %.2f ms (fastest %.2f); ratio median %.2f, lowest %.2f "
               "(target 3)\n",
-              carga[0], carga[1], carga[2], g.size(), mg.mediana, mg.minimo, mf.mediana, mf.minimo, mr.mediana,
+              carga[0], carga[1], carga[2], static_cast<long long>(porGravacao), static_cast<long long>(porPlano),
+              static_cast<long long>(porPiso),
+              g.size(), mg.mediana, mg.minimo, mf.mediana, mf.minimo, mr.mediana,
               mr.minimo);
   return 0;
 }
