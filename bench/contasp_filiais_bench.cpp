@@ -94,13 +94,12 @@ int main() {
     pisos.push_back(chao);
     razoes.push_back(reuniao / chao);
   }
-  double carga[3] = {};
-  getloadavg(carga, 3);
+  const Carga carga = CargaDaMaquina();
   const Medida r = resume(reunioes), p = resume(pisos), z = resume(razoes);
   std::printf("carga da máquina %.2f %.2f %.2f\nreunião de %lld contas de 4 filiais (%zu falhas), %zu rodadas "
               "alternadas: mediana %.0f ms (mínimo %.0f); piso INSERT ... SELECT de %lld linhas, mediana %.0f ms "
               "(mínimo %.0f); razão mediana %.2f, mínima %.2f (alvo <= 1,5)\n",
-              carga[0], carga[1], carga[2], linhas, falhas, reunioes.size(), r.mediana, r.minimo, copiadas, p.mediana,
+              carga.um, carga.cinco, carga.quinze, linhas, falhas, reunioes.size(), r.mediana, r.minimo, copiadas, p.mediana,
               p.minimo, z.mediana, z.minimo);
   return 0;
 }

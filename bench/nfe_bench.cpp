@@ -44,9 +44,8 @@ void Imprime(const char* nome, const char* piso, const std::vector<double>& p, c
 
 int main() {
   xmlInitParser();
-  double carga[3] = {};
-  getloadavg(carga, 3);
-  std::printf("carga da máquina %.2f %.2f %.2f\n", carga[0], carga[1], carga[2]);
+  const Carga carga = CargaDaMaquina();
+  std::printf("carga da máquina %.2f %.2f %.2f\n", carga.um, carga.cinco, carga.quinze);
   // A component loads its schema once and validates every note against it; the floor
   // validates with the same schema compiled once by libxml2.
   const fiscal::TSchemaXML schema(fiscal::teste::kSchemaNFe);

@@ -57,13 +57,12 @@ int main() {
     leitura.push_back(l);
     razao.push_back(l / p);
   }
-  double carga[3] = {};
-  getloadavg(carga, 3);
+  const Carga carga = CargaDaMaquina();
   const Medida l = resume(leitura), p = resume(piso), r = resume(razao);
   std::printf("carga da máquina %.2f %.2f %.2f\nNF-e de fornecedor de %d itens (%zu bytes, nfeProc assinado), %zu "
               "rodadas alternadas: leitura da importação mediana %.2f ms (mínimo %.2f); piso libxml2 em árvore "
               "mediana %.2f ms (mínimo %.2f); razão mediana %.2f, mínima %.2f (alvo <= 2)\n",
-              carga[0], carga[1], carga[2], kItens, xml.size(), leitura.size(), l.mediana, l.minimo, p.mediana,
+              carga.um, carga.cinco, carga.quinze, kItens, xml.size(), leitura.size(), l.mediana, l.minimo, p.mediana,
               p.minimo, r.mediana, r.minimo);
   return 0;
 }

@@ -119,9 +119,8 @@ int main() {
   c.Geral().setModeloDF(fiscal::moNFCe);
   Medir(nfe, 65, 3);
   const Resultado nfce = Medir(nfe, 65, 31);
-  double carga[3] = {};
-  getloadavg(carga, 3);
-  std::printf("carga da máquina: %.2f %.2f %.2f (%ld núcleos)\n", carga[0], carga[1], carga[2],
+  const Carga carga = CargaDaMaquina();
+  std::printf("carga da máquina: %.2f %.2f %.2f (%ld núcleos)\n", carga.um, carga.cinco, carga.quinze,
               sysconf(_SC_NPROCESSORS_ONLN));
   const auto imprime = [](const char* nome, const Resultado& r) {
     std::printf("%s (%zu bytes no nfeProc), 31 rodadas alternadas: caminho local mediana %.3f ms, mínimo %.3f ms; "

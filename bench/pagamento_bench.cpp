@@ -108,14 +108,13 @@ int main() {
     f.push_back(b);
     razao.push_back(a / b);
   }
-  double carga[3] = {};
-  getloadavg(carga, 3);
+  const Carga carga = CargaDaMaquina();
   const Medida mg = resume(g), mf = resume(f), mr = resume(razao);
   std::printf("machine load %.2f %.2f %.2f\nrequests to the server: %lld by the save (and %lld by its plan, "
               "untimed), %lld by the floor\n12-instalment slip payment, %zu rounds alternating: save median %.2f ms "
               "(fastest %.2f), floor of 17 statements median %.2f ms (fastest %.2f); ratio median %.2f, lowest %.2f "
               "(target 3)\n",
-              carga[0], carga[1], carga[2], static_cast<long long>(porGravacao), static_cast<long long>(porPlano),
+              carga.um, carga.cinco, carga.quinze, static_cast<long long>(porGravacao), static_cast<long long>(porPlano),
               static_cast<long long>(porPiso),
               g.size(), mg.mediana, mg.minimo, mf.mediana, mf.minimo, mr.mediana,
               mr.minimo);

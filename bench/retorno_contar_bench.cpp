@@ -156,14 +156,13 @@ int main(int argc, char** argv) {
     pisos.push_back(piso());
     razoes.push_back(programas.back() / pisos.back());
   }
-  double carga[3] = {};
-  getloadavg(carga, 3);
+  const Carga carga = CargaDaMaquina();
   const Medida p = resume(programas), f = resume(pisos), z = resume(razoes);
   std::printf("machine load %.2f %.2f %.2f\nReturn of %d paid titles (Bradesco 400): read %.2f s; %zu rounds "
               "alternating: read, matched and settled median %.2f s (fastest %.2f; last round matched %.2f s, %d settled "
               "in %.2f s); floor (read + plain statements) median %.2f s (fastest %.2f); ratio median %.2f, lowest %.2f "
               "(target 2)\n",
-              carga[0], carga[1], carga[2], n, leitura, programas.size(), p.mediana, p.minimo, lista, quitadas, quitacao,
+              carga.um, carga.cinco, carga.quinze, n, leitura, programas.size(), p.mediana, p.minimo, lista, quitadas, quitacao,
               f.mediana, f.minimo, z.mediana, z.minimo);
   return 0;
 }
