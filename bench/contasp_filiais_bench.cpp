@@ -1,11 +1,16 @@
 // Gathering the payables of four branch databases of 50,000 payables each into the
-// combined list, beside its floor in the same run: the same rows read and inserted branch
-// after branch by a plain multi-row insert. Printed, never asserted.
+// combined list, beside its floor in the same run, rounds alternating: the same rows copied
+// on the server, one INSERT ... SELECT of the branch's own statement per branch, over one
+// connection. Median and fastest of each, the ratio and the machine's load are printed,
+// never asserted.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "bench/medida.h"
 
 #include "app/AtualizaBD.h"
 #include "app/ListaTabelas.h"
@@ -15,9 +20,6 @@
 
 namespace {
 
-double ms(std::chrono::steady_clock::time_point a) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count();
-}
 constexpr int kContas = 50000;
 
 void semeia(db::Connection& c) {
@@ -58,48 +60,46 @@ int main() {
   const rtl::Date hoje{2026, 4, 5};
   const auto agora = [] { return rtl::DateTime::now(); };
   auto& c = local.conn();
-  for (int rodada = 1; rodada <= 3; ++rodada) {
-    auto a = std::chrono::steady_clock::now();
-    const auto r = pagar::ReuneContasPFiliais(c, definicoes, f, hoje, "BENCH", agora);
-    const double reuniao = ms(a);
-    const auto linhas = c.query("SELECT COUNT(*) AS n FROM tcontaspfilialtodos")[0]["n"].asInt();
-    // The floor: each branch read and its rows inserted, one branch after the other.
-    c.execute("CREATE TEMPORARY TABLE IF NOT EXISTS piso LIKE tcontaspfilialtodos");
+  // The floor's table: the combined list's columns, in the workstation's database, where
+  // a statement run in a branch's database writes by name.
+  c.execute("CREATE TABLE piso LIKE tcontaspfilialtodos");
+  const std::string piso = "`" + local.params().database + "`.piso";
+  static const char* const colunas[] = {"Controle",  "Documento", "Numero",     "Fornecedor", "Emissao",
+                                        "Vencimento", "Quitacao",  "Valor",      "Juros",      "Historico",
+                                        "ValorJuros", "Total",     "TipoConta",  "DocOrigem",  "NumOrigem",
+                                        "NumParcela", "QtdParcela", "Conferido", "Unificado",  "Credito",
+                                        "Baixada",   "DocFiscal",  "NumFiscal"};
+  std::string cabeca = "INSERT INTO " + piso + " (Estacao, Filial";
+  for (const char* k : colunas) cabeca += std::string(", ") + k;
+  cabeca += ") SELECT 'P', ";
+  const auto q = pagar::SqlContasPFilial(f, hoje);
+  std::vector<double> reunioes, pisos, razoes;
+  long long linhas = 0, copiadas = 0;
+  std::size_t falhas = 0;
+  for (int rodada = 1; rodada <= 5; ++rodada) {
+    const double reuniao = cronometra([&] { falhas = pagar::ReuneContasPFiliais(c, definicoes, f, hoje, "BENCH", agora).falhas.size(); });
+    linhas = c.query("SELECT COUNT(*) AS n FROM tcontaspfilialtodos")[0]["n"].asInt();
     c.execute("DELETE FROM piso");
-    const auto q = pagar::SqlContasPFilial(f, hoje);
-    auto b = std::chrono::steady_clock::now();
-    for (const auto& d : definicoes) {
+    // The floor: each branch's own statement, its rows written where they are read.
+    const double chao = cronometra([&] {
       db::Connection ramo;
-      ramo.connect(d.params);
-      const auto res = ramo.query(q.sql, q.params);
-      // The same columns as the gathering writes.
-      static const char* const colunas[] = {"Controle",  "Documento", "Numero",    "Fornecedor", "Emissao",
-                                            "Vencimento", "Quitacao", "Valor",     "Juros",      "Historico",
-                                            "ValorJuros", "Total",    "TipoConta", "DocOrigem",  "NumOrigem",
-                                            "NumParcela", "QtdParcela", "Conferido", "Unificado", "Credito",
-                                            "Baixada",   "DocFiscal", "NumFiscal"};
-      std::string cabeca = "INSERT INTO piso (Estacao, Filial";
-      for (const char* k : colunas) cabeca += std::string(", ") + k;
-      cabeca += ") VALUES ";
-      for (std::size_t i = 0; i < res.size(); i += 500) {
-        std::string sql = cabeca;
-        db::Params p;
-        for (std::size_t j = i; j < std::min(res.size(), i + 500); ++j) {
-          sql += std::string(j == i ? "" : ",") + "('P', " + std::to_string(d.filial);
-          for (std::size_t k = 0; k < std::size(colunas); ++k) {
-            const std::string n = "p" + std::to_string(j - i) + "_" + std::to_string(k);
-            sql += ", :" + n;
-            const auto& f = res[j][colunas[k]];
-            p.set(n, f.isNull() ? db::Param(nullptr) : db::Param(f.asString()));
-          }
-          sql += ")";
-        }
-        c.execute(sql, p);
+      for (const auto& d : definicoes) {
+        if (!ramo.connected()) ramo.connect(d.params);
+        else ramo.selectDatabase(d.params.database);
+        ramo.execute(cabeca + std::to_string(d.filial) + ", x.* FROM (" + q.sql + ") x", q.params);
       }
-    }
-    const double piso = ms(b);
-    std::printf("rodada %d: reunião de %lld contas de 4 filiais em %.0f ms (%zu falhas); piso %.0f ms; razão %.2f\n",
-                rodada, static_cast<long long>(linhas), reuniao, r.falhas.size(), piso, reuniao / piso);
+    });
+    copiadas = c.query("SELECT COUNT(*) AS n FROM piso")[0]["n"].asInt();
+    reunioes.push_back(reuniao);
+    pisos.push_back(chao);
+    razoes.push_back(reuniao / chao);
   }
+  const Carga carga = CargaDaMaquina();
+  const Medida r = resume(reunioes), p = resume(pisos), z = resume(razoes);
+  std::printf("carga da máquina %.2f %.2f %.2f\nreunião de %lld contas de 4 filiais (%zu falhas), %zu rodadas "
+              "alternadas: mediana %.0f ms (mínimo %.0f); piso INSERT ... SELECT de %lld linhas, mediana %.0f ms "
+              "(mínimo %.0f); razão mediana %.2f, mínima %.2f (alvo <= 1,5)\n",
+              carga.um, carga.cinco, carga.quinze, linhas, falhas, reunioes.size(), r.mediana, r.minimo, copiadas, p.mediana,
+              p.minimo, z.mediana, z.minimo);
   return 0;
 }

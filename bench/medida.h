@@ -1,6 +1,8 @@
 #pragma once
-// What the save benches share: a stretch timed in milliseconds, and the median, fastest
-// and slowest of repeated runs.
+// What the save benches share: a stretch timed in milliseconds, the median, fastest and
+// slowest of repeated runs, and the machine's load while they ran.
+#include <stdlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -21,4 +23,15 @@ inline double cronometra(const std::function<void()>& f) {
   const auto t0 = std::chrono::steady_clock::now();
   f();
   return ms(std::chrono::steady_clock::now() - t0);
+}
+
+// The machine's load over the last 1, 5 and 15 minutes (getloadavg).
+struct Carga {
+  double um = 0, cinco = 0, quinze = 0;
+};
+
+inline Carga CargaDaMaquina() {
+  double c[3] = {};
+  getloadavg(c, 3);
+  return {c[0], c[1], c[2]};
 }

@@ -2,12 +2,18 @@
 // note built, written, signed, validated against its schema (loaded once by the
 // component), put in the enviNFe batch and its answer read (the authority's part is a
 // hook that answers at once), against signing the same note's text alone, in the same
-// rounds. The NFC-e path, with its second write for the QR code, is printed beside.
-#include <algorithm>
+// rounds (each round the path, then the floor). The NFC-e path, with its second write for
+// the QR code, is printed beside. Median and fastest of each, the median of the rounds'
+// ratios, and the machine's load.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
+
+#include "bench/medida.h"
 
 #include "fiscal/dfe/tests/Ambiente.h"
 #include "fiscal/nfe/RUDaNFe.h"
@@ -18,13 +24,6 @@
 namespace {
 
 using relogio = std::chrono::steady_clock;
-double ms(relogio::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 void Nota(fiscal::NotaFiscal& nf, int modelo, int nNF) {
   using namespace fiscal;
@@ -61,12 +60,12 @@ std::string Resposta(const std::string& envelope) {
 }
 
 struct Resultado {
-  double caminho = 0, assinar = 0;
+  Medida caminho{}, assinar{}, razao{};
   std::size_t bytes = 0;
 };
 
 Resultado Medir(fiscal::TRUDaNFe& nfe, int modelo, int rodadas) {
-  std::vector<double> caminho, assinar;
+  std::vector<double> caminho, assinar, razao;
   std::size_t bytes = 0;
   for (int r = 0; r < rodadas; ++r) {
     nfe.NotasFiscais.Clear();
@@ -89,8 +88,9 @@ Resultado Medir(fiscal::TRUDaNFe& nfe, int modelo, int rodadas) {
     if (assinado.empty()) std::exit(1);
     caminho.push_back(ms(t1 - t0));
     assinar.push_back(ms(t3 - t2));
+    razao.push_back(caminho.back() / assinar.back());
   }
-  return {Mediana(caminho), Mediana(assinar), bytes};
+  return {resume(caminho), resume(assinar), resume(razao), bytes};
 }
 
 }  // namespace
@@ -120,12 +120,16 @@ int main() {
   c.Geral().setModeloDF(fiscal::moNFCe);
   Medir(nfe, 65, 3);
   const Resultado nfce = Medir(nfe, 65, 31);
-  std::printf("NF-e de 50 itens (%zu bytes no nfeProc), mediana de 31 rodadas: caminho local %.3f ms "
-              "(montar, escrever, assinar, validar, lote enviNFe, resposta, nfeProc), assinar só %.3f ms, "
-              "razão %.2f (alvo <= 4)\n",
-              nfe55.bytes, nfe55.caminho, nfe55.assinar, nfe55.caminho / nfe55.assinar);
-  std::printf("NFC-e de 50 itens (%zu bytes), com a segunda escrita do QR Code: caminho local %.3f ms, assinar só "
-              "%.3f ms, razão %.2f\n",
-              nfce.bytes, nfce.caminho, nfce.assinar, nfce.caminho / nfce.assinar);
+  const Carga carga = CargaDaMaquina();
+  std::printf("carga da máquina: %.2f %.2f %.2f (%ld núcleos)\n", carga.um, carga.cinco, carga.quinze,
+              sysconf(_SC_NPROCESSORS_ONLN));
+  const auto imprime = [](const char* nome, const Resultado& r) {
+    std::printf("%s (%zu bytes no nfeProc), 31 rodadas alternadas: caminho local mediana %.3f ms, mínimo %.3f ms; "
+                "piso (assinar só) mediana %.3f ms, mínimo %.3f ms; razão mediana %.2f, mínima %.2f (alvo <= 4)\n",
+                nome, r.bytes, r.caminho.mediana, r.caminho.minimo, r.assinar.mediana, r.assinar.minimo,
+                r.razao.mediana, r.razao.minimo);
+  };
+  imprime("NF-e de 50 itens (montar, escrever, assinar, validar, lote enviNFe, resposta, nfeProc)", nfe55);
+  imprime("NFC-e de 50 itens (com a segunda escrita do QR Code)", nfce);
   return 0;
 }

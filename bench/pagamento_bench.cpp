@@ -1,36 +1,24 @@
 // A 12-instalment slip payment saved by the payment save (sale locked, stored lines read
 // again, payment line, 12 receivables with their numbers and nosso-números under the
-// agreement's lock, fee, flag, one transaction), against a floor measured in the same run:
-// the same rows written by plain statements, each prepared once, in one transaction. On
-// the private test server (scripts/testdb); prints milliseconds per save and the ratio
-// (target: at most 3 times the floor). Nothing is asserted.
-#include <algorithm>
-#include <chrono>
+// agreement's lock, fee, flag, one transaction), against a floor measured in the same run,
+// rounds alternating: the same rows by the fewest plain statements, each prepared once, in
+// one transaction (17: the sale locked, the payment line, the agreement locked once, 12
+// receivables each with its nosso número, the counter moved once, fee and flag in one
+// update). On the private test server (scripts/testdb); prints milliseconds per save,
+// median and fastest, the ratio (target: at most 3 times the floor) and the machine's
+// load. Nothing is asserted.
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "bench/medida.h"
 
 #include "app/ListaTabelas.h"
 #include "lib/text_helpers.h"
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"
 #include "sales/GravaPagamento.h"
-
-namespace {
-
-double cronometra(const std::function<void()>& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-}  // namespace
 
 int main() {
   testing_support::useBrazilianLocale();
@@ -50,7 +38,11 @@ int main() {
               "('NC', :pN, 1, '2026-03-02', 1200, 1200, 0, 0, 0)",
               {{"pN", lib::CompletaZeros6(std::to_string(i))}});
   int proxima = 0;
-  const auto gravacao = [&] {
+  // The statements each sends, by the server's own count of this session's requests (the
+  // count itself is one).
+  const auto pedidos = [&] { return c.query("SHOW SESSION STATUS LIKE 'Questions'")[0]["Value"].asInt(); };
+  std::int64_t porPlano = 0, porGravacao = 0, porPiso = 0;
+  const auto gravacao = [&](bool conta = false) {
     const std::string numero = lib::CompletaZeros6(std::to_string(++proxima));
     vendas::PedidoPagamento p;
     p.documento = "NC";
@@ -63,10 +55,14 @@ int main() {
     l.valor = rtl::Decimal::fromInt(1200);
     p.linhas = {l};
     p.emiteBoletos = true;
+    const std::int64_t q0 = conta ? pedidos() : 0;
     const auto plano = vendas::PlanejaPagamento(c, p);
-    return cronometra([&] { vendas::GravaPagamento(c, plano, agora); });
+    const std::int64_t q1 = conta ? pedidos() : 0;
+    const double t = cronometra([&] { vendas::GravaPagamento(c, plano, agora); });
+    if (conta) porPlano = q1 - q0 - 1, porGravacao = pedidos() - q1 - 1;
+    return t;
   };
-  // The floor: the same rows, nothing read back but the counters, each statement prepared once.
+  // The floor: the same rows by the fewest statements, nothing read back but the counter.
   int piso = 0;
   const auto chao = [&] {
     const std::string numero = lib::CompletaZeros6(std::to_string(++proxima));
@@ -77,28 +73,30 @@ int main() {
                                "VlrTaxaTipoVenda, TaxaTipoVenda, Data, Hora, Troco) VALUES ('NC', :pN, 1, 12, 1200, 24, "
                                "2, '2026-03-02', '10:00:00', 0)",
                                {{"pN", numero}});
-      for (int k = 1; k <= 12; ++k) {
-        c.query("SELECT NossoNumeroAtual FROM tconveniobancario WHERE Controle = 1 FOR UPDATE");
-        const auto cr = c.execute(
+      const std::int64_t atual = std::stoll(
+          c.query("SELECT NossoNumeroAtual FROM tconveniobancario WHERE Controle = 1 FOR UPDATE")[0]["NossoNumeroAtual"].asString());
+      for (int k = 1; k <= 12; ++k)
+        c.execute(
             "INSERT INTO tcontasr (Documento, Numero, DocOrigem, NumOrigem, NumParcela, QtdParcela, Cliente, Valor, "
-            "Emissao, Vencimento, TipoConta, Total, Recebimento, ConvenioBancario) VALUES ('CR', :pC, 'NC', :pN, :pP, "
-            "'12', 1, 98, '2026-03-02', '2026-04-01', 1, 98, :pR, 1)",
+            "Emissao, Vencimento, TipoConta, Total, Recebimento, ConvenioBancario, NossoNumero) VALUES ('CR', :pC, "
+            "'NC', :pN, :pP, '12', 1, 98, '2026-03-02', '2026-04-01', 1, 98, :pR, 1, :pNN)",
             {{"pC", lib::CompletaZeros6(std::to_string(++piso + 500000))},
              {"pN", numero},
              {"pP", lib::CompletaZeros2(std::to_string(k))},
-             {"pR", static_cast<std::int64_t>(r.lastInsertId)}});
-        const std::string nn = lib::CompletaZeros(std::to_string(900000000 + piso), 10);
-        c.execute("UPDATE tcontasr SET NossoNumero = :pNN WHERE Controle = :pC",
-                  {{"pNN", nn}, {"pC", static_cast<std::int64_t>(cr.lastInsertId)}});
-        c.execute("UPDATE tconveniobancario SET NossoNumeroAtual = :pNN WHERE Controle = 1", {{"pNN", nn}});
-      }
-      c.execute("UPDATE tvenda SET VlrTaxaTipoVenda = 24, VlrMargem = VlrMargem - 24 WHERE Documento = 'NC' AND Numero "
-                "= :pN",
+             {"pR", static_cast<std::int64_t>(r.lastInsertId)},
+             {"pNN", lib::CompletaZeros(std::to_string(atual + k), 10)}});
+      c.execute("UPDATE tconveniobancario SET NossoNumeroAtual = :pNN WHERE Controle = 1",
+                {{"pNN", lib::CompletaZeros(std::to_string(atual + 12), 10)}});
+      c.execute("UPDATE tvenda SET VlrTaxaTipoVenda = 24, VlrMargem = VlrMargem - 24, Pgt = 'T' WHERE Documento = "
+                "'NC' AND Numero = :pN",
                 {{"pN", numero}});
-      c.execute("UPDATE tvenda SET Pgt = 'T' WHERE Documento = 'NC' AND Numero = :pN", {{"pN", numero}});
       t.commit();
     });
   };
+  gravacao(true);
+  const std::int64_t q0 = pedidos();
+  chao();
+  porPiso = pedidos() - q0 - 1;
   for (int i = 0; i < 5; ++i) {  // warm-up of both
     gravacao();
     chao();
@@ -110,8 +108,15 @@ int main() {
     f.push_back(b);
     razao.push_back(a / b);
   }
-  std::printf("12-instalment slip payment: %.2f ms (median of %zu), floor %.2f ms; ratio %.2f (median per round; "
-              "target 3)\n",
-              mediana(g), g.size(), mediana(f), mediana(razao));
+  const Carga carga = CargaDaMaquina();
+  const Medida mg = resume(g), mf = resume(f), mr = resume(razao);
+  std::printf("machine load %.2f %.2f %.2f\nrequests to the server: %lld by the save (and %lld by its plan, "
+              "untimed), %lld by the floor\n12-instalment slip payment, %zu rounds alternating: save median %.2f ms "
+              "(fastest %.2f), floor of 17 statements median %.2f ms (fastest %.2f); ratio median %.2f, lowest %.2f "
+              "(target 3)\n",
+              carga.um, carga.cinco, carga.quinze, static_cast<long long>(porGravacao), static_cast<long long>(porPlano),
+              static_cast<long long>(porPiso),
+              g.size(), mg.mediana, mg.minimo, mf.mediana, mf.minimo, mr.mediana,
+              mr.minimo);
   return 0;
 }

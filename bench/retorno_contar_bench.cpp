@@ -4,16 +4,20 @@
 // its cash entry. Against a floor measured in the same run: the bare CNAB read plus the
 // same statements by a plain loop (each prepared once: the match by the stored number,
 // the row locked, updated and its cash entry inserted, one transaction per title).
-// Prints seconds and the ratio (target: at most 2 times the floor). Nothing is asserted.
+// Rounds alternate program and floor, each starting from the same unsettled receivables.
+// Prints seconds, median and fastest, the ratio (target: at most 2 times the floor) and
+// the machine's load. Nothing is asserted.
 //
-//   vorlen_bench_retorno_contar [titles]   (100000 by default)
-#include <chrono>
+//   vorlen_bench_retorno_contar [titles [rounds]]   (100000 titles, 3 rounds by default)
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
+#include <functional>
+#include <vector>
+
+#include "bench/medida.h"
 
 #include "app/ListaTabelas.h"
 #include "boleto/RUDaBoleto.h"
@@ -26,11 +30,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-double cronometra(const std::function<void()>& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+// Seconds.
+double segundos(const std::function<void()>& f) { return cronometra(f) / 1000; }
 
 std::string linha(std::size_t largura, std::initializer_list<std::pair<std::size_t, std::string>> campos) {
   std::string r(largura, ' ');
@@ -55,6 +56,7 @@ void configurar(boleto::TRUDaBoleto& b, const fs::path& retorno) {
 
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const int rodadas = argc > 2 ? std::atoi(argv[2]) : 3;
   testing_support::useBrazilianLocale();
   testing_support::TestDatabase banco;
   db::Connection& c = banco.conn();
@@ -101,7 +103,7 @@ int main(int argc, char** argv) {
   };
 
   // The bare read.
-  const double leitura = cronometra([&] {
+  const double leitura = segundos([&] {
     boleto::TRUDaBoleto b;
     configurar(b, retorno);
     b.LerRetorno();
@@ -109,17 +111,16 @@ int main(int argc, char** argv) {
   // The program's path: read, match, settle.
   int quitadas = 0;
   double lista = 0, quitacao = 0;
-  const double programa = cronometra([&] {
+  const auto programa = [&] { return segundos([&] {
     boleto::TRUDaBoleto b;
     configurar(b, retorno);
     b.LerRetorno();
     receber::Retorno r;
-    lista = cronometra([&] { r = receber::ListaRetorno(c, receber::TitulosDoRetorno(b), receber::ContaDoCedente(b)); });
-    quitacao = cronometra([&] { quitadas = receber::QuitaRetorno(c, r, {true, false}, {15, 0, 0, 0}).quitadas; });
-  });
-  reinicia();
+    lista = segundos([&] { r = receber::ListaRetorno(c, receber::TitulosDoRetorno(b), receber::ContaDoCedente(b)); });
+    quitacao = segundos([&] { quitadas = receber::QuitaRetorno(c, r, {true, false}, {15, 0, 0, 0}).quitadas; });
+  }); };
   // The floor: the bare read plus the same statements by a plain loop.
-  const double piso = cronometra([&] {
+  const auto piso = [&] { return segundos([&] {
     boleto::TRUDaBoleto b;
     configurar(b, retorno);
     b.LerRetorno();
@@ -146,9 +147,22 @@ int main(int argc, char** argv) {
                  {"pV", t.ValorRecebido.sql()}});
       tx.commit();
     }
-  });
-  std::printf("Return of %d paid titles (Bradesco 400): read %.2f s; read, matched and settled %.2f s (matched %.2f s, "
-              "%d settled in %.2f s); floor (read + plain statements) %.2f s; ratio %.2f (target 2)\n",
-              n, leitura, programa, lista, quitadas, quitacao, piso, programa / piso);
+  }); };
+  std::vector<double> programas, pisos, razoes;
+  for (int rodada = 0; rodada < rodadas; ++rodada) {
+    reinicia();
+    programas.push_back(programa());
+    reinicia();
+    pisos.push_back(piso());
+    razoes.push_back(programas.back() / pisos.back());
+  }
+  const Carga carga = CargaDaMaquina();
+  const Medida p = resume(programas), f = resume(pisos), z = resume(razoes);
+  std::printf("machine load %.2f %.2f %.2f\nReturn of %d paid titles (Bradesco 400): read %.2f s; %zu rounds "
+              "alternating: read, matched and settled median %.2f s (fastest %.2f; last round matched %.2f s, %d settled "
+              "in %.2f s); floor (read + plain statements) median %.2f s (fastest %.2f); ratio median %.2f, lowest %.2f "
+              "(target 2)\n",
+              carga.um, carga.cinco, carga.quinze, n, leitura, programas.size(), p.mediana, p.minimo, lista, quitadas, quitacao,
+              f.mediana, f.minimo, z.mediana, z.minimo);
   return 0;
 }

@@ -393,7 +393,11 @@ void TNFeRecepcao::DefinirDadosMsg() {
   loteXml_ = "<enviNFe xmlns=\"" + std::string(kNamespaceNFe) + "\" versao=\"" + VersaoServico + "\">" +
              Elemento("idLote", Lote) + (comIndSinc ? Elemento("indSinc", Sincrono ? "1" : "0") : std::string()) +
              notas + "</enviNFe>";
-  ValidarPedido(loteXml_, ArquivoSchema("enviNFe"));
+  try {
+    ValidarPedido(loteXml_, ArquivoSchema("enviNFe"));
+  } catch (const ERUDaNFeException& e) {
+    throw ERUDaNFeLoteRecusado(e.what());
+  }
   DadosMsg = Zipado ? Base64Encode(GzipCompactar("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + loteXml_)) : loteXml_;
   const std::string excesso = ExcessoDoLote(DadosMsg.size());
   if (!excesso.empty()) LancarErro(excesso);

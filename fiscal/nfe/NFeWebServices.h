@@ -17,6 +17,7 @@
 #include "fiscal/nfe/DistDFeInt.h"
 #include "fiscal/nfe/EventoNFe.h"
 #include "fiscal/nfe/InutNFe.h"
+#include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/nfe/RetEnvNFe.h"
 
 namespace fiscal {
@@ -111,6 +112,13 @@ bool AplicarProtocolos(TRUDaNFe& nfe, TNotasFiscais& notas, const std::vector<TP
 // Why a batch message of this many characters cannot be sent (over 512,000); empty when
 // it can.
 std::string ExcessoDoLote(std::size_t tamanho);
+
+// A batch its schema refused; the schema holds every note's own, so the batch's check is
+// the one each note passes on the way out.
+class ERUDaNFeLoteRecusado : public ERUDaNFeException {
+ public:
+  using ERUDaNFeException::ERUDaNFeException;
+};
 
 class TNFeRecepcao : public TNFeWebService {
  public:

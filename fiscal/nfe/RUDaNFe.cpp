@@ -148,8 +148,16 @@ bool TRUDaNFe::Enviar(const std::string& lote, bool imprimir, bool sincrono, boo
     GerarException("ERRO: Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: " +
                    std::to_string(NotasFiscais.Count()));
   NotasFiscais.Assinar(true);
-  NotasFiscais.Validar();
-  const bool r = WebServices().Envia(lote, sincrono, zipado);
+  // Each note is checked once, inside the batch as it is sent. A batch refused is told as
+  // its first note refused alone, in that note's own words; with every note sound, the
+  // batch's own fault is what stands.
+  bool r = false;
+  try {
+    r = WebServices().Envia(lote, sincrono, zipado);
+  } catch (const ERUDaNFeLoteRecusado&) {
+    NotasFiscais.Validar();
+    throw;
+  }
   if (imprimir && DANFE())
     for (auto& n : NotasFiscais)
       if (n->Confirmada()) n->Imprimir();

@@ -133,6 +133,47 @@ TEST(Envio, LoteSoTemSucessoComTodasAutorizadas) {
   EXPECT_EQ(imp2.danfes, (std::vector<int>{3101, 3102}));
 }
 
+// A batch the schema refuses never leaves: a faulty note is told in its own words (those
+// of its own check), the first faulty one of the batch; with every note sound, the batch's
+// fault is told as the batch's.
+TEST(Envio, LoteRecusadoPeloSchemaNaoSai) {
+  struct Caso {
+    const char* nome;
+    std::vector<int> notas;
+    int comFalha;  // the faulty note's number; 0 for none
+    std::string lote;
+    std::string inicio;  // how the message starts
+  };
+  const Caso casos[] = {
+      {"uma nota com falha", {4001}, 4001, "1", "Falha na validação dos dados da nota: 4001\r\n"},
+      {"a segunda de duas", {4101, 4102}, 4102, "1", "Falha na validação dos dados da nota: 4102\r\n"},
+      {"lote sem número", {4201}, 0, "LOTE", "Falha na validação dos dados do pedido (enviNFe_v4.00.xsd):\r\n"},
+  };
+  for (const Caso& c : casos) {
+    AmbienteNFe a;
+    NotaFiscal* falha = nullptr;
+    for (const int nNF : c.notas) {
+      NotaFiscal& n = a.NovaNota(nNF);
+      if (nNF == c.comFalha) {
+        n.NFe().Det[0].Prod.xProd = "";  // the schema asks for one character at least
+        falha = &n;
+      }
+    }
+    const std::string erro = Falhou([&] { a.nfe.Enviar(c.lote, false, true); });
+    EXPECT_EQ(erro.rfind(c.inicio, 0), 0u) << c.nome << ": " << erro;
+    if (falha) {
+      // The same words as the note's own check of the same text, schema detail included.
+      EXPECT_EQ(erro, Falhou([&] { falha->Validar(); })) << c.nome;
+      EXPECT_NE(erro.find("xProd"), std::string::npos) << c.nome << ": " << erro;
+    }
+    EXPECT_EQ(a.estado.Contar("NFeAutorizacao4"), 0) << c.nome;
+    EXPECT_TRUE(a.nfe.WebServices().Enviar.DadosMsg.empty()) << c.nome;
+    for (auto& n : a.nfe.NotasFiscais) EXPECT_FALSE(n->Confirmada()) << c.nome;
+    EXPECT_EQ(a.nfe.Status(), stIdle) << c.nome;
+    SemErrosNaAutoridade(a);
+  }
+}
+
 TEST(Envio, FalhaNaRespostaNuncaReenviaEConsultaPelaChave) {
   // The authority processed the batch but its answer was lost: the protocol is found by
   // the key; nothing is sent twice.
