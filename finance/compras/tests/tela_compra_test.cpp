@@ -369,8 +369,10 @@ TEST_F(TelaCompra, ThePayablesDueDateDialogIsAnsweredByEnter) {
     titulos.push_back(d->windowTitle());
     d->activateWindow();
     d->EditData->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The dialog's own focus child: the application's focus widget is null for as long as
+    // the window manager has not made the dialog active, which a loaded machine delays.
+    QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+    if (d->isVisible()) QTest::keyClick(d->focusWidget(), Qt::Key_Return);
   });
   timer->start(10);
   t->BotaoSalvar->click();
