@@ -311,7 +311,12 @@ void TNFSeR_ABRASFv1::LerComuns(const _xmlNode* inf) {
   if (p) {
     const auto* id = xml::Filho(p, "IdentificacaoPrestador");
     if (!id) id = p;
-    if (!xml::Texto(id, "Cnpj").empty()) NFSe->Prestador.IdentificacaoPrestador.CpfCnpj = xml::Texto(id, "Cnpj");
+    // The issuer's document alone or in a CpfCnpj group, a CNPJ or a CPF.
+    const auto* cc = xml::Filho(id, "CpfCnpj");
+    std::string documento = xml::Texto(id, "Cnpj");
+    if (documento.empty()) documento = xml::Texto(cc, "Cnpj");
+    if (documento.empty()) documento = xml::Texto(cc, "Cpf");
+    if (!documento.empty()) NFSe->Prestador.IdentificacaoPrestador.CpfCnpj = documento;
     if (!xml::Texto(id, "InscricaoMunicipal").empty())
       NFSe->Prestador.IdentificacaoPrestador.InscricaoMunicipal = xml::Texto(id, "InscricaoMunicipal");
     if (!xml::Texto(p, "RazaoSocial").empty()) NFSe->Prestador.RazaoSocial = xml::Texto(p, "RazaoSocial");

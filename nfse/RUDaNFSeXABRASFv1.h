@@ -102,8 +102,9 @@ class TRUDaNFSeProviderABRASFv1 : public TRUDaNFSeProviderABRASF {
   // own elements, PrefixoTS on the elements of the RPS namespace).
   TNFSeParamsResponse Prefixos(const TDocElement& e);
   // Cnpj and InscricaoMunicipal of the issuer, and the Prestador group holding them, as
-  // the v1 messages carry them.
-  std::string Cnpj(const TNFSeParamsResponse& p);
+  // the v1 messages carry them; a service that identifies the issuer otherwise overrides
+  // the first.
+  virtual std::string Cnpj(const TNFSeParamsResponse& p);
   std::string Prestador(const TNFSeParamsResponse& p);
 
 };

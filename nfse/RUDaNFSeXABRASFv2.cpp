@@ -908,10 +908,14 @@ void TRUDaNFSeProviderABRASFv2::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r)
                    Nome("IdentificacaoNfse") + "><" + Nome("Numero") + ">" + EscaparTags(i.NumeroNFSe) + "</" +
                    Nome("Numero") + "><" + Nome("CpfCnpj") + ">" + GetCpfCnpj(e.CNPJ, pre) + "</" + Nome("CpfCnpj") +
                    ">" + GetInscMunic(e.InscMun, pre) + "<" + Nome("CodigoMunicipio") + ">" +
-                   std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) + "</" + Nome("CodigoMunicipio") +
+                   CodigoMunicipioCancelamento() + "</" + Nome("CodigoMunicipio") +
                    "></" + Nome("IdentificacaoNfse") + "><" + Nome("CodigoCancelamento") + ">" +
                    EscaparTags(i.CodCancelamento) + "</" + Nome("CodigoCancelamento") + "></" +
                    Nome("InfPedidoCancelamento") + "></" + Nome("Pedido") + "></" + Nome("CancelarNfseEnvio") + ">";
+}
+
+std::string TRUDaNFSeProviderABRASFv2::CodigoMunicipioCancelamento() {
+  return std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio());
 }
 
 void TRUDaNFSeProviderABRASFv2::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) {

@@ -162,6 +162,8 @@ class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeProviderABRASF {
   virtual void AssinarConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& r);
   void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
   void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
+  // The municipality code a cancellation names: the configured municipality's.
+  virtual std::string CodigoMunicipioCancelamento();
   // The cancellation request of the replaced NFS-e and the first note's RPS in one message;
   // the answer gives both notes.
   void PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) override;

@@ -222,7 +222,14 @@ std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo) {
       for (std::string parte; no && std::getline(caminho, parte, '/');)
         if (parte != std::string(fiscal::NomeLocal(no))) no = nfse::xml::Filho(no, parte);
       if (!no) throw std::runtime_error("o corpo nao tem " + campo);
-      if (const auto* filho = PrimeiroElemento(no)) return env.BytesDe(filho);
+      // A message carried as markup is taken as it stands in the request, as the
+      // service reads it; its ancestors' declarations are not its own.
+      if (PrimeiroElemento(no)) {
+        const std::string a = "<" + campo.substr(campo.rfind('/') + 1) + ">", b = "</" + campo.substr(campo.rfind('/') + 1) + ">";
+        const auto i = p.corpo.find(a), j = p.corpo.find(b);
+        if (i != std::string::npos && j != std::string::npos && j > i) return p.corpo.substr(i + a.size(), j - i - a.size());
+        return env.BytesDe(PrimeiroElemento(no));
+      }
       return fiscal::TextoDe(no);
     }
     case Envelope::Json: {

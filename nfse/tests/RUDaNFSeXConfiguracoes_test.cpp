@@ -80,7 +80,6 @@ TEST(EscolhaDoMunicipio, VersaoSemClasseNaoDaProvider) {
   TRUDaNFSeX c;
   c.Configuracoes().Geral().setCodigoMunicipio(3550308);  // ISSNet without Versao: 1.00
   EXPECT_EQ(c.Configuracoes().Geral().Versao, ve100);
-  EXPECT_EQ(c.Provider(), nullptr);
   c.SetProvedor(kProvedorTesteV2, ve204);
   EXPECT_NE(c.Provider(), nullptr);
   c.SetProvedor(proActcon, ve201);

@@ -35,6 +35,7 @@ struct InstalacaoDaLinha : fiscal_teste::Instalacao {
 void NovoRps(TRUDaNFSeX& c, const std::string& numero) {
   auto& n = c.NotasFiscais().New().NFSe;
   PreencherRps(n, numero);
+  n.Prestador.IdentificacaoPrestador.CpfCnpj = c.Configuracoes().Geral().Emitente.CNPJ;
   n.Servico.CodigoMunicipio = std::to_string(kMunicipio);
   n.Tomador.Endereco.CodigoMunicipio = std::to_string(kMunicipio);
   n.Tomador.Endereco.UF = "SP";
@@ -90,6 +91,25 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          c.ConsultarNFSePorFaixa("101", "101");
          return ws.ConsultaNFSe;
        }},
+      {"ConsultarLink",
+       [&]() -> const TNFSeWebserviceResponse& {
+         nfse::TInfConsultaLinkNFSe inf;
+         inf.NumeroNFSe = "201";
+         inf.NumeroRps = 7;
+         inf.SerieRps = "A1";
+         inf.TipoRps = "1";
+         inf.Pagina = 1;
+         c.ConsultarLinkNFSe(inf);
+         return ws.ConsultaLinkNFSe;
+       }},
+      {"ConsultarLinkCompetencia",
+       [&]() -> const TNFSeWebserviceResponse& {
+         nfse::TInfConsultaLinkNFSe inf;
+         inf.Competencia = {{rtl::Date::today().year, 3, 15}, {}};
+         inf.Pagina = 1;
+         c.ConsultarLinkNFSe(inf);
+         return ws.ConsultaLinkNFSe;
+       }},
       {"Cancelar",
        [&]() -> const TNFSeWebserviceResponse& {
          nfse::TInfCancelamento inf;
@@ -128,6 +148,15 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const std::str
   if (nome == "Notas") return std::to_string(notas.Count());
   if (nome == "Nota1") return notas.Count() ? notas.Items(0).NFSe.Numero : "(nenhuma)";
   if (nome == "Nota1.Rps") return notas.Count() ? notas.Items(0).NFSe.IdentificacaoRps.Numero : "(nenhuma)";
+  if (nome == "Nota1.Prestador")
+    return notas.Count() ? notas.Items(0).NFSe.Prestador.IdentificacaoPrestador.CpfCnpj : "(nenhuma)";
+  if (nome == "Link") return r.Link;
+  if (nome == "Links") {
+    std::string t;
+    for (std::size_t i = 0; i < r.Resumos.Count(); ++i)
+      t += (i ? "," : "") + r.Resumos[i].NumeroNota + ":" + r.Resumos[i].Link;
+    return t;
+  }
   if (nome == "Discriminacao1") return notas.Count() ? notas.Items(0).NFSe.Servico.Discriminacao : "(nenhuma)";
   if (nome == "DataCancelamento") return rtl::toIsoText(r.DataCanc);
   if (nome == "Resumos") {
@@ -163,6 +192,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
     c.Configuracoes().Arquivos().setPathSchemas(
         std::filesystem::path(NFSE_SCHEMAS_DIR "/" + l.schema).parent_path().string());
   c.Configuracoes().Geral().setCodigoMunicipio(kMunicipio);
+  if (!l.emitente.empty()) c.Configuracoes().Geral().Emitente.CNPJ = l.emitente;
   c.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
   c.Configuracoes().Geral().ConsultaAposCancelar = false;
   ASSERT_NE(c.Provider(), nullptr) << l.provedor << " " << l.versao << " has no class";
@@ -201,7 +231,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   }
   std::string erroAssinatura;
   EXPECT_EQ(ElementosAssinados(mensagem, Certs().clienteCert, erroAssinatura), l.assinados) << mensagem;
-  EXPECT_EQ(erroAssinatura, "");
+  EXPECT_EQ(erroAssinatura, "") << mensagem;
 
   if (!l.lido.count("Erros")) {
     EXPECT_EQ(Juntar(r.Erros), "") << (r.Erros.Count() ? r.Erros[0].Descricao : "");
