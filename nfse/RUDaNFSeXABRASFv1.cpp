@@ -623,6 +623,8 @@ void TRUDaNFSeProviderABRASFv1::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeRespons
   if (const auto* n = xml::Filho(no, "NfseCancelamento")) no = n;
   const auto* conf = xml::Filho(no, "Confirmacao");
   if (!conf) return Erro(r, "X204", "Confirmação do Cancelamento não encontrada.");
+  // A service that confirms in an InfConfirmacaoCancelamento of its own gives the time there.
+  if (const auto* inf = xml::Filho(conf, "InfConfirmacaoCancelamento")) conf = inf;
   r.RetCancelamento.DataHora = xml::DataHora(conf, "DataHoraCancelamento");
   if (r.RetCancelamento.DataHora.isNull()) r.RetCancelamento.DataHora = xml::DataHora(conf, "DataHora");
   r.DataCanc = r.RetCancelamento.DataHora;

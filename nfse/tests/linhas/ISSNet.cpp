@@ -3,6 +3,11 @@
 // message as it is.
 #include "nfse/tests/TabelaProvedores.h"
 
+#include <algorithm>
+
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/format.h"
+
 namespace nfse_teste {
 namespace {
 
@@ -101,7 +106,7 @@ const std::vector<LinhaProvedor> kLinhas = {
                            "tipos_complexos.xsd\" xmlns:p1=\"" + kVsd + "servico_cancelar_nfse_envio.xsd\"><Pedido>",
                        "<tc:IdentificacaoNfse><tc:Numero>101</tc:Numero><tc:Cnpj>11222333000181</tc:Cnpj>",
                        "<tc:CodigoCancelamento>1</tc:CodigoCancelamento>"};
-          l.lido = {{"Sucesso", "S"}};
+          l.lido = {{"Sucesso", "S"}, {"DataCancelamento", "2024-03-06 08:00:00"}};
         }),
     // The first layout has no range query.
     Com(ISSNet("ConsultarNFSePorFaixa", "", "", ""),
@@ -135,6 +140,20 @@ const std::vector<LinhaProvedor> kLinhas = {
                     {"Link", "https://nfse.example/visualizar?nota=201&cv=K201"},
                     {"Links", "201:https://nfse.example/visualizar?nota=201&cv=K201,202:https://nfse.example/"
                               "visualizar?nota=202&cv=K202"}};
+        }),
+    // Only a competence in March of this year: from the first of March to its end, or to
+    // today while March is not over.
+    Com(ISSNet204("ConsultarLinkCompetencia", "ConsultarUrlNfse", "ConsultarUrlNfseEnvio"),
+        [](LinhaProvedor& l) {
+          l.schema.clear();
+          l.resposta = "ISSNet204/ConsultarLink.xml";
+          l.assinados = {""};
+          const rtl::Date hoje = rtl::Date::today();
+          const rtl::Date fim = std::min(rtl::Date{hoje.year, 3, 31}, hoje);
+          l.trechos = {"</Prestador><PeriodoCompetencia><DataInicial>" + rtl::FormatDateTime("yyyy-mm-dd", rtl::Date{hoje.year, 3, 1}) +
+                       "</DataInicial><DataFinal>" + rtl::FormatDateTime("yyyy-mm-dd", fim) +
+                       "</DataFinal></PeriodoCompetencia><Pagina>1</Pagina>"};
+          l.lido = {{"Sucesso", "S"}, {"NumeroNota", "201"}};
         }),
     Com(ISSNet204("ConsultarLink", "ConsultarUrlNfse", "ConsultarUrlNfseEnvio"),
         [](LinhaProvedor& l) {
