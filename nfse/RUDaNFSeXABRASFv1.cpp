@@ -413,13 +413,7 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
   if (r.NumeroLote.empty()) return Erro(r, "X005", "Número do lote não informado");
   const auto& doc = ConfigMsgDados().LoteRps;
   const auto p = Prefixos(doc);
-  // The message's prefixes are in scope of every RPS inside it: declared on the RPS
-  // itself before it is signed, its signature holds in the lot as it does alone.
-  std::string prefixados;
-  for (std::size_t a = p.NameSpace.find(" xmlns:"); a != std::string::npos; a = p.NameSpace.find(" xmlns:", a + 1)) {
-    const auto b = p.NameSpace.find('"', p.NameSpace.find('"', a) + 1);
-    prefixados += p.NameSpace.substr(a, b + 1 - a);
-  }
+  const std::string prefixados = DeclaracoesNoRps(p);
   std::string rps;
   for (std::size_t i = 0; i < notas.Count(); ++i) {
     auto& nota = notas.Items(i);
@@ -445,6 +439,15 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
   msg.IdAttr = GerarIdLote(r.NumeroLote);
   msg.Versao = AtributoVersaoLote();
   GerarMsgDadosEmitir(r, msg);
+}
+
+std::string TRUDaNFSeProviderABRASFv1::DeclaracoesNoRps(const TNFSeParamsResponse& p) {
+  std::string prefixados;
+  for (std::size_t a = p.NameSpace.find(" xmlns:"); a != std::string::npos; a = p.NameSpace.find(" xmlns:", a + 1)) {
+    const auto b = p.NameSpace.find('"', p.NameSpace.find('"', a) + 1);
+    prefixados += p.NameSpace.substr(a, b + 1 - a);
+  }
+  return prefixados;
 }
 
 void TRUDaNFSeProviderABRASFv1::GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const TNFSeParamsResponse& p) {

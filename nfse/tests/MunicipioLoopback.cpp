@@ -76,8 +76,9 @@ const char* NomeEnvelope(Envelope e) {
   return "nenhum";
 }
 
-MunicipioLoopback::MunicipioLoopback(std::filesystem::path respostas)
-    : s_(Certs().servidorCert, Certs().servidorChave, Certs().ca), pasta_(std::move(respostas)) {
+MunicipioLoopback::MunicipioLoopback(std::filesystem::path respostas, bool certificadoCliente)
+    : s_(Certs().servidorCert, Certs().servidorChave, certificadoCliente ? Certs().ca : std::string()),
+      pasta_(std::move(respostas)) {
   const auto atender = [this](const httplib::Request& req, httplib::Response& res) { Atender(req, res); };
   s_.server.Post(".*", atender);
   s_.server.Put(".*", atender);
@@ -222,6 +223,14 @@ std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo) {
       for (std::string parte; no && std::getline(caminho, parte, '/');)
         if (parte != std::string(fiscal::NomeLocal(no))) no = nfse::xml::Filho(no, parte);
       if (!no) throw std::runtime_error("o corpo nao tem " + campo);
+      // Empty: the Body's element is the message, as it stands in the request.
+      if (campo.empty()) {
+        const std::string nome = (no->ns && no->ns->prefix ? std::string(reinterpret_cast<const char*>(no->ns->prefix)) + ":" : std::string()) +
+                                 std::string(fiscal::NomeLocal(no));
+        const auto i = p.corpo.find("<" + nome), j = p.corpo.rfind("</" + nome + ">");
+        if (i != std::string::npos && j != std::string::npos && j > i) return p.corpo.substr(i, j + nome.size() + 3 - i);
+        return env.BytesDe(no);
+      }
       // A message carried as markup is taken as it stands in the request, as the
       // service reads it; its ancestors' declarations are not its own.
       if (PrimeiroElemento(no)) {

@@ -32,7 +32,8 @@ struct LinhaProvedor {
   std::string nome;      // the row's test name: letters and digits
   std::string provedor;  // as the municipality table names it
   std::string versao;    // the layout version of the table ("1.00", "2.04")
-  // EnviarLote (two RPS, 7 and 8, lot "0009"), EnviarLoteSincrono (the same), GerarNfse (RPS 7),
+  // EnviarLote (two RPS, 7 and 8, lot "0009"), EnviarLoteAPrazo (RPS 7 alone, paid in three
+  // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono (as EnviarLote), GerarNfse (RPS 7),
   // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarLink (note 201,
   // RPS 7 series A1 type 1, page 1; ConsultarLinkCompetencia: only the competence, March of this year), ConsultarNFSePorRps (RPS 7,
   // series A1, type 1), ConsultarNFSePorNumero (201), ConsultarNFSePorFaixa (101 to 101), Cancelar (note 101, code 1),
@@ -46,7 +47,7 @@ struct LinhaProvedor {
   std::string tipoConteudo;               // the media type, without its parameters
   Envelope envelope = Envelope::Soap11;
   std::string corpo;                      // SOAP: the local name of the Body's element
-  std::string campo;                      // where the message is (MensagemDoPedido)
+  std::string campo;                      // where the message is (MensagemDoPedido; empty: the Body's element)
   std::string raiz;                       // the local name of the message's root
   std::vector<std::string> trechos;       // texts the message holds
   std::vector<std::string> assinados;     // the signed elements, one per signature, in document order
@@ -64,7 +65,9 @@ struct LinhaProvedor {
   std::string params;                     // the municipality's Params in its file
   std::string ini;                        // more lines of the municipality's section ("HomNameSpace=...")
   std::string codigoCancelamento = "1";   // the code Cancelar and Substituir give
+  std::string protocolo = "PROT1";        // the protocol the situation and lot queries give
   std::string emitente;                   // the issuer's CPF or CNPJ, when not the test company's CNPJ
+  bool certificadoCliente = true;         // the service asks for the company's client certificate
   bool recusado = false;                  // refused before sending: no request, only `lido` checked
 };
 

@@ -53,6 +53,21 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          c.Emitir("0009", nfse::meLoteAssincrono, false);
          return ws.Emite;
        }},
+      {"EnviarLoteAPrazo",
+       [&]() -> const TNFSeWebserviceResponse& {
+         NovoRps(c, "7");
+         auto& cp = c.NotasFiscais().Items(0).NFSe.CondicaoPagamento;
+         cp.Condicao = nfse::cpAPrazo;
+         cp.QtdParcela = 3;
+         for (int i = 1; i <= 3; ++i) {
+           auto& p = cp.Parcelas.New();
+           p.Parcela = std::to_string(i);
+           p.DataVencimento = {{2024, 3 + i, 5}, {}};
+           p.Valor = nfse::D("333.33");
+         }
+         c.Emitir("0009", nfse::meLoteAssincrono, false);
+         return ws.Emite;
+       }},
       {"EnviarLoteSincrono",
        [&]() -> const TNFSeWebserviceResponse& {
          NovoRps(c, "7");
@@ -68,12 +83,12 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
        }},
       {"ConsultarSituacao",
        [&]() -> const TNFSeWebserviceResponse& {
-         c.ConsultarSituacao("PROT1", "9");
+         c.ConsultarSituacao(l.protocolo, "9");
          return ws.ConsultaSituacao;
        }},
       {"ConsultarLote",
        [&]() -> const TNFSeWebserviceResponse& {
-         c.ConsultarLoteRps("PROT1", "9");
+         c.ConsultarLoteRps(l.protocolo, "9");
          return ws.ConsultaLoteRps;
        }},
       {"ConsultarNFSePorRps",
@@ -182,7 +197,7 @@ std::string SemParametros(const std::string& tipo) {
 
 TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   const LinhaProvedor& l = GetParam();
-  MunicipioLoopback municipio(NFSE_RESPOSTAS_DIR);
+  MunicipioLoopback municipio(NFSE_RESPOSTAS_DIR, l.certificadoCliente);
   municipio.Responder(l.resposta);
   InstalacaoDaLinha inst(l, municipio.Url("/nfse"));
   TRUDaNFSeX c;
