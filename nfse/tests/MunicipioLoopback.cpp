@@ -228,7 +228,13 @@ std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo) {
         const std::string nome = (no->ns && no->ns->prefix ? std::string(reinterpret_cast<const char*>(no->ns->prefix)) + ":" : std::string()) +
                                  std::string(fiscal::NomeLocal(no));
         const auto i = p.corpo.find("<" + nome), j = p.corpo.rfind("</" + nome + ">");
-        if (i != std::string::npos && j != std::string::npos && j > i) return p.corpo.substr(i, j + nome.size() + 3 - i);
+        // A root whose prefix only the envelope declares is taken with that declaration.
+        const std::string inicio = i == std::string::npos ? "" : p.corpo.substr(i, p.corpo.find('>', i) - i);
+        const bool prefixoDeFora =
+            no->ns && no->ns->prefix &&
+            inicio.find("xmlns:" + std::string(reinterpret_cast<const char*>(no->ns->prefix)) + "=") == std::string::npos;
+        if (i != std::string::npos && j != std::string::npos && j > i && !prefixoDeFora)
+          return p.corpo.substr(i, j + nome.size() + 3 - i);
         return env.BytesDe(no);
       }
       // A message carried as markup is taken as it stands in the request, as the

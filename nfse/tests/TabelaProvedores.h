@@ -60,11 +60,14 @@ struct LinhaProvedor {
   // Nota1.Prestador (its issuer's CPF or CNPJ), Link (the answer's link), Links (each
   // summary as "note:link", joined by ","),
   // Discriminacao1 (its service text), Resumos (each summary as "RPS:situation", joined by
-  // ","), DataCancelamento (ISO), NotaSubstituida and NotaSubstituidora (substitution).
+  // ","), DescSituacao, Nota1.IssRetido ("retido", "normal", "substituicao", "nenhum"),
+  // DataCancelamento (ISO), NotaSubstituida and NotaSubstituidora (substitution).
   std::map<std::string, std::string> lido;
   std::string params;                     // the municipality's Params in its file
   std::string ini;                        // more lines of the municipality's section ("HomNameSpace=...")
   std::string codigoCancelamento = "1";   // the code Cancelar and Substituir give
+  std::string autorizacao;                // the company's authorization key; given: the request's "Authorization" header
+  std::string pastaSchemas;               // under nfse/schemas: where the provider validates, the message sent not checked
   std::string protocolo = "PROT1";        // the protocol the situation and lot queries give
   std::string emitente;                   // the issuer's CPF or CNPJ, when not the test company's CNPJ
   bool certificadoCliente = true;         // the service asks for the company's client certificate

@@ -166,6 +166,17 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const std::str
   if (nome == "Nota1.Prestador")
     return notas.Count() ? notas.Items(0).NFSe.Prestador.IdentificacaoPrestador.CpfCnpj : "(nenhuma)";
   if (nome == "Link") return r.Link;
+  if (nome == "DescSituacao") return r.DescSituacao;
+  if (nome == "Nota1.IssRetido") {
+    if (!notas.Count()) return "(nenhuma)";
+    switch (notas.Items(0).NFSe.Servico.Valores.IssRetido) {
+      case nfse::stRetencao: return "retido";
+      case nfse::stNormal: return "normal";
+      case nfse::stSubstituicao: return "substituicao";
+      case nfse::stNenhum: return "nenhum";
+      default: return "outro";
+    }
+  }
   if (nome == "Links") {
     std::string t;
     for (std::size_t i = 0; i < r.Resumos.Count(); ++i)
@@ -208,6 +219,9 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
         std::filesystem::path(NFSE_SCHEMAS_DIR "/" + l.schema).parent_path().string());
   c.Configuracoes().Geral().setCodigoMunicipio(kMunicipio);
   if (!l.emitente.empty()) c.Configuracoes().Geral().Emitente.CNPJ = l.emitente;
+  if (!l.autorizacao.empty()) c.Configuracoes().Geral().Emitente.WSChaveAutoriz = l.autorizacao;
+  if (!l.pastaSchemas.empty())
+    c.Configuracoes().Arquivos().setPathSchemas(std::string(NFSE_SCHEMAS_DIR "/") + l.pastaSchemas);
   c.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
   c.Configuracoes().Geral().ConsultaAposCancelar = false;
   ASSERT_NE(c.Provider(), nullptr) << l.provedor << " " << l.versao << " has no class";
@@ -227,6 +241,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   EXPECT_EQ(p.caminho, l.caminho);
   EXPECT_EQ(p.metodo, l.metodo);
   EXPECT_EQ(p.acao, l.acao);
+  if (!l.autorizacao.empty()) EXPECT_EQ(p.autorizacao, l.autorizacao);
   EXPECT_EQ(SemParametros(p.tipoConteudo), l.tipoConteudo) << p.tipoConteudo;
   EXPECT_STREQ(NomeEnvelope(p.envelope), NomeEnvelope(l.envelope));
   if (l.envelope == Envelope::Soap11 || l.envelope == Envelope::Soap12) {
