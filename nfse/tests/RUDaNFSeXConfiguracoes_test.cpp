@@ -78,8 +78,9 @@ TEST(EscolhaDoMunicipio, PadraoNacionalForcado) {
 TEST(EscolhaDoMunicipio, VersaoSemClasseNaoDaProvider) {
   Instalacao inst;
   TRUDaNFSeX c;
-  c.Configuracoes().Geral().setCodigoMunicipio(3550308);  // ISSNet without Versao: 1.00
+  c.Configuracoes().Geral().setCodigoMunicipio(3550308);  // Tiplan without Versao: 1.00
   EXPECT_EQ(c.Configuracoes().Geral().Versao, ve100);
+  EXPECT_EQ(c.Provider(), nullptr);
   c.SetProvedor(kProvedorTesteV2, ve204);
   EXPECT_NE(c.Provider(), nullptr);
   c.SetProvedor(proActcon, ve201);
