@@ -918,6 +918,20 @@ void TRUDaNFSeProviderABRASFv2::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r)
                    Nome("InfPedidoCancelamento") + "></" + Nome("Pedido") + "></" + Nome("CancelarNfseEnvio") + ">";
 }
 
+const std::map<std::string, std::string>& OperacoesAbrasfV2() {
+  static const std::map<std::string, std::string> t = {{"Recepcionar", "RecepcionarLoteRps"},
+                                                       {"RecepcionarSincrono", "RecepcionarLoteRpsSincrono"},
+                                                       {"GerarNFSe", "GerarNfse"},
+                                                       {"ConsultarLote", "ConsultarLoteRps"},
+                                                       {"ConsultarNFSePorFaixa", "ConsultarNfsePorFaixa"},
+                                                       {"ConsultarNFSePorRps", "ConsultarNfsePorRps"},
+                                                       {"ConsultarNFSeServicoPrestado", "ConsultarNfseServicoPrestado"},
+                                                       {"ConsultarNFSeServicoTomado", "ConsultarNfseServicoTomado"},
+                                                       {"Cancelar", "CancelarNfse"},
+                                                       {"SubstituirNFSe", "SubstituirNfse"}};
+  return t;
+}
+
 std::string TRUDaNFSeProviderABRASFv2::CodigoMunicipioCancelamento() {
   return std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio());
 }

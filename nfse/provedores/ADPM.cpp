@@ -10,7 +10,6 @@
 namespace nfse {
 namespace {
 
-constexpr const char* kRaizAcoesAbrasf = "http://nfse.abrasf.org.br";
 
 class TNFSeW_ADPM203 : public TNFSeW_ABRASFv2 {
  public:
@@ -25,17 +24,7 @@ class TNFSeW_ADPM203 : public TNFSeW_ABRASFv2 {
 // escaped, in outputXML.
 std::map<std::string, TOperacaoServico> OperacoesADPM() {
   std::map<std::string, TOperacaoServico> t;
-  for (const auto& [nome, operacao] : std::map<std::string, std::string>{
-           {"Recepcionar", "RecepcionarLoteRps"},
-           {"RecepcionarSincrono", "RecepcionarLoteRpsSincrono"},
-           {"GerarNFSe", "GerarNfse"},
-           {"ConsultarLote", "ConsultarLoteRps"},
-           {"ConsultarNFSePorFaixa", "ConsultarNfsePorFaixa"},
-           {"ConsultarNFSePorRps", "ConsultarNfsePorRps"},
-           {"ConsultarNFSeServicoPrestado", "ConsultarNfseServicoPrestado"},
-           {"ConsultarNFSeServicoTomado", "ConsultarNfseServicoTomado"},
-           {"Cancelar", "CancelarNfse"},
-           {"SubstituirNFSe", "SubstituirNfse"}}) {
+  for (const auto& [nome, operacao] : OperacoesAbrasfV2()) {
     auto& o = t[nome];
     o.acao = std::string(kRaizAcoesAbrasf) + "/" + operacao;
     o.elemento = "nfse:" + operacao + "Request";

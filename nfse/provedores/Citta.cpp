@@ -12,7 +12,6 @@
 namespace nfse {
 namespace {
 
-constexpr const char* kRaizAcoesAbrasf = "http://nfse.abrasf.org.br";
 constexpr const char* kNsAbrasf = "http://www.abrasf.org.br/nfse.xsd";
 
 class TNFSeW_Citta203 : public TNFSeW_ABRASFv2 {
@@ -26,17 +25,7 @@ class TNFSeW_Citta203 : public TNFSeW_ABRASFv2 {
 
 std::map<std::string, TOperacaoServico> OperacoesCitta() {
   std::map<std::string, TOperacaoServico> t;
-  for (const auto& [nome, operacao] : std::map<std::string, std::string>{
-           {"Recepcionar", "RecepcionarLoteRps"},
-           {"RecepcionarSincrono", "RecepcionarLoteRpsSincrono"},
-           {"GerarNFSe", "GerarNfse"},
-           {"ConsultarLote", "ConsultarLoteRps"},
-           {"ConsultarNFSePorFaixa", "ConsultarNfsePorFaixa"},
-           {"ConsultarNFSePorRps", "ConsultarNfsePorRps"},
-           {"ConsultarNFSeServicoPrestado", "ConsultarNfseServicoPrestado"},
-           {"ConsultarNFSeServicoTomado", "ConsultarNfseServicoTomado"},
-           {"Cancelar", "CancelarNfse"},
-           {"SubstituirNFSe", "SubstituirNfse"}}) {
+  for (const auto& [nome, operacao] : OperacoesAbrasfV2()) {
     auto& o = t[nome];
     o.acao = std::string(kRaizAcoesAbrasf) + "/" + operacao;
     o.namespaces = {"xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\""};

@@ -18,7 +18,6 @@ namespace nfse {
 namespace {
 
 constexpr const char* kRaizISSNet = "http://www.issnetonline.com.br";
-constexpr const char* kRaizAcoesAbrasf = "http://nfse.abrasf.org.br";
 
 std::string Vsd(const std::string& arquivo) { return std::string(kRaizISSNet) + "/webserviceabrasf/vsd/" + arquivo; }
 
