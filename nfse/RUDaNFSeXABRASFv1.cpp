@@ -399,7 +399,9 @@ std::string TRUDaNFSeProviderABRASFv1::Prestador(const TNFSeParamsResponse& p) {
 }
 
 void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
-  if (r.ModoEnvio != meLoteAssincrono) {
+  // A service that issues a few RPS at once takes the lot under GerarNFSe's element.
+  const bool unitario = r.ModoEnvio == meUnitario && ConfigGeral().ServicosDisponibilizados.EnviarUnitario;
+  if (r.ModoEnvio != meLoteAssincrono && !unitario) {
     NaoDisponivel(r);
     return;
   }
@@ -411,7 +413,7 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
   if (n < r.MinRps)
     return Erro(r, "X004", "Conjunto de RPS transmitidos (mínimo de " + std::to_string(r.MinRps) + " RPS). Quantidade atual: " + std::to_string(n));
   if (r.NumeroLote.empty()) return Erro(r, "X005", "Número do lote não informado");
-  const auto& doc = ConfigMsgDados().LoteRps;
+  const auto& doc = unitario ? ConfigMsgDados().GerarNFSe : ConfigMsgDados().LoteRps;
   const auto p = Prefixos(doc);
   const std::string prefixados = DeclaracoesNoRps(p);
   std::string rps;
@@ -421,7 +423,7 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
     AlertasDoEscritor(r, nota);
     std::string x = SemDeclaracao(nota.XmlRps);
     if (!prefixados.empty() && x.rfind("<Rps", 0) == 0) x.insert(4, prefixados);
-    if (ConfigAssinar().Rps) {
+    if (unitario ? ConfigAssinar().RpsGerarNFSe : ConfigAssinar().Rps) {
       try {
         x = Owner().SSL().Assinar(x, "Rps", "InfRps", "", "", "", ConfigGeral().Identificador);
         nota.XmlRps = x;
