@@ -265,12 +265,9 @@ class TRUDaNFSeXWebserviceISSNet204 : public TRUDaNFSeXWebserviceSoap11 {
     return Chamar("SubstituirNfse", "SubstituirNfseResposta", c, m);
   }
   std::string TratarXmlRetornado(const std::string& xml) override {
-    std::string r = DecodificarEntidades(TRUDaNFSeXWebserviceSoap11::TratarXmlRetornado(xml));
     // A bare "&" the service left in a text becomes "&amp;"; an entity stays as it is.
-    for (auto i = r.find('&'); i != std::string::npos; i = r.find('&', i + 1)) {
-      const auto fim = r.find_first_not_of("#abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", i + 1);
-      if (fim == std::string::npos || r[fim] != ';' || fim == i + 1) r.replace(i, 1, "&amp;");
-    }
+    const std::string r =
+        EscaparEComercialAvulso(DecodificarEntidades(TRUDaNFSeXWebserviceSoap11::TratarXmlRetornado(xml)));
     return LimparQuebras(TirarEspacosEntreTags(TirarDeclaracaoXml(r, true)));
   }
 

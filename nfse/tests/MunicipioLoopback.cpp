@@ -240,9 +240,19 @@ std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo) {
       // A message carried as markup is taken as it stands in the request, as the
       // service reads it; its ancestors' declarations are not its own.
       if (PrimeiroElemento(no)) {
-        const std::string a = "<" + campo.substr(campo.rfind('/') + 1) + ">", b = "</" + campo.substr(campo.rfind('/') + 1) + ">";
-        const auto i = p.corpo.find(a), j = p.corpo.find(b);
-        if (i != std::string::npos && j != std::string::npos && j > i) return p.corpo.substr(i + a.size(), j - i - a.size());
+        const std::string nome =
+            (no->ns && no->ns->prefix ? std::string(reinterpret_cast<const char*>(no->ns->prefix)) + ":" : std::string()) +
+            std::string(fiscal::NomeLocal(no));
+        std::size_t i = std::string::npos;
+        for (auto k = p.corpo.find("<" + nome); k != std::string::npos; k = p.corpo.find("<" + nome, k + 1)) {
+          const char c = k + 1 + nome.size() < p.corpo.size() ? p.corpo[k + 1 + nome.size()] : '\0';
+          if (c == '>' || c == ' ') {
+            i = p.corpo.find('>', k) + 1;
+            break;
+          }
+        }
+        const auto j = i == std::string::npos ? i : p.corpo.find("</" + nome + ">", i);
+        if (i != std::string::npos && j != std::string::npos) return p.corpo.substr(i, j - i);
         return env.BytesDe(PrimeiroElemento(no));
       }
       return fiscal::TextoDe(no);
