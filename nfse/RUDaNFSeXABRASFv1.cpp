@@ -311,7 +311,12 @@ void TNFSeR_ABRASFv1::LerComuns(const _xmlNode* inf) {
   if (p) {
     const auto* id = xml::Filho(p, "IdentificacaoPrestador");
     if (!id) id = p;
-    if (!xml::Texto(id, "Cnpj").empty()) NFSe->Prestador.IdentificacaoPrestador.CpfCnpj = xml::Texto(id, "Cnpj");
+    // The issuer's document alone or in a CpfCnpj group, a CNPJ or a CPF.
+    const auto* cc = xml::Filho(id, "CpfCnpj");
+    std::string documento = xml::Texto(id, "Cnpj");
+    if (documento.empty()) documento = xml::Texto(cc, "Cnpj");
+    if (documento.empty()) documento = xml::Texto(cc, "Cpf");
+    if (!documento.empty()) NFSe->Prestador.IdentificacaoPrestador.CpfCnpj = documento;
     if (!xml::Texto(id, "InscricaoMunicipal").empty())
       NFSe->Prestador.IdentificacaoPrestador.InscricaoMunicipal = xml::Texto(id, "InscricaoMunicipal");
     if (!xml::Texto(p, "RazaoSocial").empty()) NFSe->Prestador.RazaoSocial = xml::Texto(p, "RazaoSocial");
@@ -394,7 +399,9 @@ std::string TRUDaNFSeProviderABRASFv1::Prestador(const TNFSeParamsResponse& p) {
 }
 
 void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
-  if (r.ModoEnvio != meLoteAssincrono) {
+  // A service that issues a few RPS at once takes the lot under GerarNFSe's element.
+  const bool unitario = r.ModoEnvio == meUnitario && ConfigGeral().ServicosDisponibilizados.EnviarUnitario;
+  if (r.ModoEnvio != meLoteAssincrono && !unitario) {
     NaoDisponivel(r);
     return;
   }
@@ -406,15 +413,9 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
   if (n < r.MinRps)
     return Erro(r, "X004", "Conjunto de RPS transmitidos (mínimo de " + std::to_string(r.MinRps) + " RPS). Quantidade atual: " + std::to_string(n));
   if (r.NumeroLote.empty()) return Erro(r, "X005", "Número do lote não informado");
-  const auto& doc = ConfigMsgDados().LoteRps;
+  const auto& doc = unitario ? ConfigMsgDados().GerarNFSe : ConfigMsgDados().LoteRps;
   const auto p = Prefixos(doc);
-  // The message's prefixes are in scope of every RPS inside it: declared on the RPS
-  // itself before it is signed, its signature holds in the lot as it does alone.
-  std::string prefixados;
-  for (std::size_t a = p.NameSpace.find(" xmlns:"); a != std::string::npos; a = p.NameSpace.find(" xmlns:", a + 1)) {
-    const auto b = p.NameSpace.find('"', p.NameSpace.find('"', a) + 1);
-    prefixados += p.NameSpace.substr(a, b + 1 - a);
-  }
+  const std::string prefixados = DeclaracoesNoRps(p);
   std::string rps;
   for (std::size_t i = 0; i < notas.Count(); ++i) {
     auto& nota = notas.Items(i);
@@ -422,7 +423,7 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
     AlertasDoEscritor(r, nota);
     std::string x = SemDeclaracao(nota.XmlRps);
     if (!prefixados.empty() && x.rfind("<Rps", 0) == 0) x.insert(4, prefixados);
-    if (ConfigAssinar().Rps) {
+    if (unitario ? ConfigAssinar().RpsGerarNFSe : ConfigAssinar().Rps) {
       try {
         x = Owner().SSL().Assinar(x, "Rps", "InfRps", "", "", "", ConfigGeral().Identificador);
         nota.XmlRps = x;
@@ -440,6 +441,15 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
   msg.IdAttr = GerarIdLote(r.NumeroLote);
   msg.Versao = AtributoVersaoLote();
   GerarMsgDadosEmitir(r, msg);
+}
+
+std::string TRUDaNFSeProviderABRASFv1::DeclaracoesNoRps(const TNFSeParamsResponse& p) {
+  std::string prefixados;
+  for (std::size_t a = p.NameSpace.find(" xmlns:"); a != std::string::npos; a = p.NameSpace.find(" xmlns:", a + 1)) {
+    const auto b = p.NameSpace.find('"', p.NameSpace.find('"', a) + 1);
+    prefixados += p.NameSpace.substr(a, b + 1 - a);
+  }
+  return prefixados;
 }
 
 void TRUDaNFSeProviderABRASFv1::GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const TNFSeParamsResponse& p) {
@@ -618,6 +628,8 @@ void TRUDaNFSeProviderABRASFv1::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeRespons
   if (const auto* n = xml::Filho(no, "NfseCancelamento")) no = n;
   const auto* conf = xml::Filho(no, "Confirmacao");
   if (!conf) return Erro(r, "X204", "Confirmação do Cancelamento não encontrada.");
+  // A service that confirms in an InfConfirmacaoCancelamento of its own gives the time there.
+  if (const auto* inf = xml::Filho(conf, "InfConfirmacaoCancelamento")) conf = inf;
   r.RetCancelamento.DataHora = xml::DataHora(conf, "DataHoraCancelamento");
   if (r.RetCancelamento.DataHora.isNull()) r.RetCancelamento.DataHora = xml::DataHora(conf, "DataHora");
   r.DataCanc = r.RetCancelamento.DataHora;

@@ -80,6 +80,11 @@ class TRUDaNFSeProviderABRASFv1 : public TRUDaNFSeProviderABRASF {
   std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe& nfse) override;
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe& nfse) override;
   void PrepararEmitir(TNFSeEmiteResponse& r) override;
+  // The message's prefixes are in scope of every RPS inside it: declared on the RPS
+  // itself before it is signed, its signature holds in the lot as it does alone. The
+  // declarations each RPS gets: the prefixed ones of the lot message; a service that
+  // prefixes the message after building it names its own.
+  virtual std::string DeclaracoesNoRps(const TNFSeParamsResponse& p);
   // The lot message (EnviarLoteRpsEnvio) from the signed RPS and the lot's pieces.
   void GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const TNFSeParamsResponse& p) override;
   void TratarRetornoEmitir(TNFSeEmiteResponse& r) override;
@@ -102,8 +107,9 @@ class TRUDaNFSeProviderABRASFv1 : public TRUDaNFSeProviderABRASF {
   // own elements, PrefixoTS on the elements of the RPS namespace).
   TNFSeParamsResponse Prefixos(const TDocElement& e);
   // Cnpj and InscricaoMunicipal of the issuer, and the Prestador group holding them, as
-  // the v1 messages carry them.
-  std::string Cnpj(const TNFSeParamsResponse& p);
+  // the v1 messages carry them; a service that identifies the issuer otherwise overrides
+  // the first.
+  virtual std::string Cnpj(const TNFSeParamsResponse& p);
   std::string Prestador(const TNFSeParamsResponse& p);
 
 };

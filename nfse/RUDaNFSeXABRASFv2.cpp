@@ -502,6 +502,8 @@ void TRUDaNFSeProviderABRASFv2::Configuracao() {
   ConfigWebServices().VersaoAtrib = ConfigWebServices().VersaoDados;
   ConfigMsgDados().XmlRps.InfElemento = "InfDeclaracaoPrestacaoServico";
   ConfigMsgDados().XmlRps.DocElemento = "Rps";
+  // The lot names its issuer in a Prestador group from 2.04 on, directly before.
+  ConfigMsgDados().GerarPrestadorLoteRps = ConfigGeral().Versao >= ve204;
   SetXmlNameSpace("http://www.abrasf.org.br/nfse.xsd");
   ConfigGeral().ModoEnvio = meLoteSincrono;
   auto& s = ConfigGeral().ServicosDisponibilizados;
@@ -595,8 +597,10 @@ void TRUDaNFSeProviderABRASFv2::GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const
   }
   const std::size_t n = Owner().NotasFiscais().Count();
   r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + "><" + P + "LoteRps" + p.IdAttr + p.Versao + "><" + P +
-                   "NumeroLote>" + EscaparTags(r.NumeroLote) + "</" + P + "NumeroLote><" + P + "Prestador>" +
-                   IdentificacaoPrestador() + "</" + P + "Prestador><" + P + "QuantidadeRps>" + std::to_string(n) + "</" +
+                   "NumeroLote>" + EscaparTags(r.NumeroLote) + "</" + P + "NumeroLote>" +
+                   (ConfigMsgDados().GerarPrestadorLoteRps ? "<" + P + "Prestador>" + IdentificacaoPrestador() + "</" + P + "Prestador>"
+                                                           : IdentificacaoPrestador()) +
+                   "<" + P + "QuantidadeRps>" + std::to_string(n) + "</" +
                    P + "QuantidadeRps><" + P + "ListaRps>" + p.Xml + "</" + P + "ListaRps></" + P + "LoteRps></" + P +
                    p.TagEnvio + ">";
 }
@@ -908,10 +912,28 @@ void TRUDaNFSeProviderABRASFv2::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r)
                    Nome("IdentificacaoNfse") + "><" + Nome("Numero") + ">" + EscaparTags(i.NumeroNFSe) + "</" +
                    Nome("Numero") + "><" + Nome("CpfCnpj") + ">" + GetCpfCnpj(e.CNPJ, pre) + "</" + Nome("CpfCnpj") +
                    ">" + GetInscMunic(e.InscMun, pre) + "<" + Nome("CodigoMunicipio") + ">" +
-                   std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) + "</" + Nome("CodigoMunicipio") +
+                   CodigoMunicipioCancelamento() + "</" + Nome("CodigoMunicipio") +
                    "></" + Nome("IdentificacaoNfse") + "><" + Nome("CodigoCancelamento") + ">" +
                    EscaparTags(i.CodCancelamento) + "</" + Nome("CodigoCancelamento") + "></" +
                    Nome("InfPedidoCancelamento") + "></" + Nome("Pedido") + "></" + Nome("CancelarNfseEnvio") + ">";
+}
+
+const std::map<std::string, std::string>& OperacoesAbrasfV2() {
+  static const std::map<std::string, std::string> t = {{"Recepcionar", "RecepcionarLoteRps"},
+                                                       {"RecepcionarSincrono", "RecepcionarLoteRpsSincrono"},
+                                                       {"GerarNFSe", "GerarNfse"},
+                                                       {"ConsultarLote", "ConsultarLoteRps"},
+                                                       {"ConsultarNFSePorFaixa", "ConsultarNfsePorFaixa"},
+                                                       {"ConsultarNFSePorRps", "ConsultarNfsePorRps"},
+                                                       {"ConsultarNFSeServicoPrestado", "ConsultarNfseServicoPrestado"},
+                                                       {"ConsultarNFSeServicoTomado", "ConsultarNfseServicoTomado"},
+                                                       {"Cancelar", "CancelarNfse"},
+                                                       {"SubstituirNFSe", "SubstituirNfse"}};
+  return t;
+}
+
+std::string TRUDaNFSeProviderABRASFv2::CodigoMunicipioCancelamento() {
+  return std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio());
 }
 
 void TRUDaNFSeProviderABRASFv2::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) {

@@ -4,6 +4,7 @@
 // returned NFS-e) and the provider that builds, signs and reads the messages of every
 // service. A municipal provider on this layout derives from the provider, states its
 // settings as data and gives its transport.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -93,6 +94,14 @@ class TNFSeR_ABRASFv2 : public TNFSeRClass {
   virtual rtl::DateTime LerCompetencia(const _xmlNode* no);
 };
 
+// The root of the ABRASF SOAP operations and actions the second layout's services share.
+inline constexpr const char* kRaizAcoesAbrasf = "http://nfse.abrasf.org.br";
+
+// The operations of the second layout's services: each transport operation ("Recepcionar",
+// "ConsultarLote", ...) with the ABRASF name of its SOAP operation and action
+// ("RecepcionarLoteRps", "ConsultarLoteRps", ...).
+const std::map<std::string, std::string>& OperacoesAbrasfV2();
+
 // What the two ABRASF providers share: prefixed message names, the message lists of an
 // answer and storing the returned notes in the notes of their RPS.
 class TRUDaNFSeProviderABRASF : public TRUDaNFSeXProvider {
@@ -162,6 +171,8 @@ class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeProviderABRASF {
   virtual void AssinarConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse& r);
   void PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
   void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
+  // The municipality code a cancellation names: the configured municipality's.
+  virtual std::string CodigoMunicipioCancelamento();
   // The cancellation request of the replaced NFS-e and the first note's RPS in one message;
   // the answer gives both notes.
   void PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) override;

@@ -230,6 +230,23 @@ std::string TRUDaNFSeXProvider::GerarIdCancelamento(const std::string& a, const 
   return id.empty() ? "" : " " + id + "=\"Canc_" + a + b + c + "\"";
 }
 
+std::string TRUDaNFSeXProvider::XmlNameSpaceDoAmbiente(const std::string& padrao) {
+  const auto& w = configWebServices_;
+  const std::string& r =
+      owner_->Configuracoes().WebServices().AmbienteCodigo() == 2 ? w.Homologacao.XMLNameSpace : w.Producao.XMLNameSpace;
+  return r.empty() ? padrao : r;
+}
+
+std::string TRUDaNFSeXProvider::NameSpaceDoAmbiente() {
+  const bool homologacao = owner_->Configuracoes().WebServices().AmbienteCodigo() == 2;
+  const std::string& r = homologacao ? configWebServices_.Homologacao.NameSpace : configWebServices_.Producao.NameSpace;
+  if (r.empty())
+    throw fiscal::ERUDaDFeException("O município " + std::to_string(owner_->Configuracoes().Geral().CodigoMunicipio()) +
+                                    " não tem o namespace do serviço: falta a configuração " +
+                                    (homologacao ? "HomNameSpace" : "ProNameSpace") + " na tabela de municípios.");
+  return r;
+}
+
 void TRUDaNFSeXProvider::SetSchema(const std::string& nome) {
   for (auto* s : configSchemas_.Nomes()) *s = nome;
   configSchemas_.Validar = true;

@@ -88,6 +88,12 @@ class TRUDaNFSeXProvider {
   // The batch element's version attribute: AtribVerLote = VersaoDados, after a blank;
   // empty when AtribVerLote is.
   std::string AtributoVersaoLote() const;
+  // The municipality table's XMLNameSpace of the environment in use, or `padrao` when it
+  // gives none.
+  std::string XmlNameSpaceDoAmbiente(const std::string& padrao);
+  // The table's NameSpace of the environment in use (a service's root of its operations);
+  // a municipality without it is refused before anything is sent, naming the setting.
+  std::string NameSpaceDoAmbiente();
   void SetSchema(const std::string& nome);
   void SetXmlNameSpace(const std::string& ns);
   void SetNameSpaceURI(TMetodo metodo);

@@ -37,14 +37,18 @@ const std::vector<std::string>& Arquivos() {
   return a;
 }
 
+// A class registered for the version itself serves it before one registered for every
+// version; among equals the first registered.
 bool ServeSemRegistrar(TnfseProvedor provedor, TVersaoNFSe versao, TFabricaProvider* fabrica) {
   std::lock_guard<std::mutex> g(Trava());
-  for (const auto& l : Tabela()) {
-    if (l.provedor != provedor) continue;
-    if (!l.versoes.empty() && std::find(l.versoes.begin(), l.versoes.end(), versao) == l.versoes.end()) continue;
-    if (fabrica) *fabrica = l.fabrica;
-    return true;
-  }
+  for (const bool daVersao : {true, false})
+    for (const auto& l : Tabela()) {
+      if (l.provedor != provedor) continue;
+      const bool nomeia = std::find(l.versoes.begin(), l.versoes.end(), versao) != l.versoes.end();
+      if (daVersao ? !nomeia : !l.versoes.empty()) continue;
+      if (fabrica) *fabrica = l.fabrica;
+      return true;
+    }
   return false;
 }
 

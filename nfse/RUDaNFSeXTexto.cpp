@@ -147,6 +147,14 @@ std::string TirarCDATA(const std::string& texto) {
   return t;
 }
 
+std::string EscaparEComercialAvulso(std::string r) {
+  for (auto i = r.find('&'); i != std::string::npos; i = r.find('&', i + 1)) {
+    const auto fim = r.find_first_not_of("#abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", i + 1);
+    if (fim == std::string::npos || r[fim] != ';' || fim == i + 1) r.replace(i, 1, "&amp;");
+  }
+  return r;
+}
+
 std::string LimparQuebras(const std::string& texto) {
   std::string t = texto;
   Trocar(t, "\n", "");

@@ -46,6 +46,9 @@ std::string TirarCDATA(const std::string& texto);
 // Removes LF; "<br >" and "<br>" become ";"; then removes "&#xD;", "&#xd;", "&amp;lt;",
 // "&amp;gt;", "&#13;", TAB, LF and CR, in this order.
 std::string LimparQuebras(const std::string& texto);
+// Every "&" that starts no entity ("&amp;", "&#231;", ...) written as "&amp;": a text whose
+// entities were decoded parses again, and an entity left in it stays as it is.
+std::string EscaparEComercialAvulso(std::string texto);
 
 // The text without its first processing instruction ("<?" through the next "?>"); with
 // `todas`, every later copy of that same declaration goes too.

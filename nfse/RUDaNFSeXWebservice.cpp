@@ -208,8 +208,9 @@ std::string TRUDaNFSeXWebservice::ExecutarOperacao(const TOperacaoServico& o, co
   url_ = o.url.empty() ? urlProvedor_ : o.url;
   std::string corpo = msg;
   if (!o.elemento.empty()) {
-    auto filho = [](const std::string& nome, const std::string& texto) {
-      return nome.empty() ? std::string() : "<" + nome + ">" + Escapar(texto) + "</" + nome + ">";
+    auto filho = [&o](const std::string& nome, const std::string& texto) {
+      return nome.empty() ? std::string()
+                          : "<" + nome + ">" + (o.cdata ? EnvolverCDATA(texto) : Escapar(texto)) + "</" + nome + ">";
     };
     corpo = "<" + o.elemento + ">" + filho(o.cabecalho, cab) + (o.entrada.empty() ? msg : filho(o.entrada, msg)) + "</" + o.elemento + ">";
   }

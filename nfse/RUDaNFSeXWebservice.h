@@ -27,6 +27,7 @@ struct TOperacaoServico {
   std::vector<std::string> respostas, namespaces;
   bool respostaEscapada = false;
   std::string url;
+  bool cdata = false;  // the header and the message go in CDATA sections, not escaped
 };
 
 class TRUDaNFSeXWebservice {

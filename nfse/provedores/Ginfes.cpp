@@ -113,24 +113,14 @@ class TRUDaNFSeProviderGinfes : public TRUDaNFSeProviderABRASFv1 {
 
  protected:
   virtual bool Fortaleza() const { return false; }
-  std::string RaizSchemas() {
-    const auto& w = ConfigWebServices();
-    const std::string& r = Owner().Configuracoes().WebServices().AmbienteCodigo() == 2 ? w.Homologacao.XMLNameSpace
-                                                                                         : w.Producao.XMLNameSpace;
-    return r.empty() ? kRaizSchemas : r;
-  }
+  std::string RaizSchemas() { return XmlNameSpaceDoAmbiente(kRaizSchemas); }
   std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe&) override {
     auto w = std::make_unique<TNFSeW_Ginfes>(*this);
     w->Fortaleza = Fortaleza();
     return w;
   }
   std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
-    const bool homologacao = Owner().Configuracoes().WebServices().AmbienteCodigo() == 2;
-    const std::string& raiz = homologacao ? ConfigWebServices().Homologacao.NameSpace : ConfigWebServices().Producao.NameSpace;
-    if (raiz.empty())
-      throw fiscal::ERUDaDFeException("O município " + std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio()) +
-                                      " não tem o namespace do serviço: falta a configuração " +
-                                      (homologacao ? "HomNameSpace" : "ProNameSpace") + " na tabela de municípios.");
+    const std::string raiz = NameSpaceDoAmbiente();
     auto t = std::make_unique<TRUDaNFSeXWebserviceGinfes>(Owner(), metodo, GetWebServiceURL(metodo));
     t->Fortaleza = Fortaleza();
     t->Operacoes = Operacoes(raiz, Fortaleza());

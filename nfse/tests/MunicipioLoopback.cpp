@@ -76,8 +76,9 @@ const char* NomeEnvelope(Envelope e) {
   return "nenhum";
 }
 
-MunicipioLoopback::MunicipioLoopback(std::filesystem::path respostas)
-    : s_(Certs().servidorCert, Certs().servidorChave, Certs().ca), pasta_(std::move(respostas)) {
+MunicipioLoopback::MunicipioLoopback(std::filesystem::path respostas, bool certificadoCliente)
+    : s_(Certs().servidorCert, Certs().servidorChave, certificadoCliente ? Certs().ca : std::string()),
+      pasta_(std::move(respostas)) {
   const auto atender = [this](const httplib::Request& req, httplib::Response& res) { Atender(req, res); };
   s_.server.Post(".*", atender);
   s_.server.Put(".*", atender);
@@ -222,7 +223,38 @@ std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo) {
       for (std::string parte; no && std::getline(caminho, parte, '/');)
         if (parte != std::string(fiscal::NomeLocal(no))) no = nfse::xml::Filho(no, parte);
       if (!no) throw std::runtime_error("o corpo nao tem " + campo);
-      if (const auto* filho = PrimeiroElemento(no)) return env.BytesDe(filho);
+      // Empty: the Body's element is the message, as it stands in the request.
+      if (campo.empty()) {
+        const std::string nome = (no->ns && no->ns->prefix ? std::string(reinterpret_cast<const char*>(no->ns->prefix)) + ":" : std::string()) +
+                                 std::string(fiscal::NomeLocal(no));
+        const auto i = p.corpo.find("<" + nome), j = p.corpo.rfind("</" + nome + ">");
+        // A root whose prefix only the envelope declares is taken with that declaration.
+        const std::string inicio = i == std::string::npos ? "" : p.corpo.substr(i, p.corpo.find('>', i) - i);
+        const bool prefixoDeFora =
+            no->ns && no->ns->prefix &&
+            inicio.find("xmlns:" + std::string(reinterpret_cast<const char*>(no->ns->prefix)) + "=") == std::string::npos;
+        if (i != std::string::npos && j != std::string::npos && j > i && !prefixoDeFora)
+          return p.corpo.substr(i, j + nome.size() + 3 - i);
+        return env.BytesDe(no);
+      }
+      // A message carried as markup is taken as it stands in the request, as the
+      // service reads it; its ancestors' declarations are not its own.
+      if (PrimeiroElemento(no)) {
+        const std::string nome =
+            (no->ns && no->ns->prefix ? std::string(reinterpret_cast<const char*>(no->ns->prefix)) + ":" : std::string()) +
+            std::string(fiscal::NomeLocal(no));
+        std::size_t i = std::string::npos;
+        for (auto k = p.corpo.find("<" + nome); k != std::string::npos; k = p.corpo.find("<" + nome, k + 1)) {
+          const char c = k + 1 + nome.size() < p.corpo.size() ? p.corpo[k + 1 + nome.size()] : '\0';
+          if (c == '>' || c == ' ') {
+            i = p.corpo.find('>', k) + 1;
+            break;
+          }
+        }
+        const auto j = i == std::string::npos ? i : p.corpo.find("</" + nome + ">", i);
+        if (i != std::string::npos && j != std::string::npos) return p.corpo.substr(i, j - i);
+        return env.BytesDe(PrimeiroElemento(no));
+      }
       return fiscal::TextoDe(no);
     }
     case Envelope::Json: {

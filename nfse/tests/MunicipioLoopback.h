@@ -36,8 +36,9 @@ struct PedidoHttp {
 
 class MunicipioLoopback {
  public:
-  // `respostas`: the folder of the fixture files.
-  explicit MunicipioLoopback(std::filesystem::path respostas);
+  // `respostas`: the folder of the fixture files. A municipality whose service takes no
+  // client certificate (`certificadoCliente` false) serves HTTPS without asking for one.
+  explicit MunicipioLoopback(std::filesystem::path respostas, bool certificadoCliente = true);
   std::string Url(const std::string& caminho) const { return s_.Url(caminho); }
   // Every request is answered with this fixture file (relative to the folder); its
   // content type follows the answer (SOAP 1.2, SOAP 1.1, JSON, else XML).

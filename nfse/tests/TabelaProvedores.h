@@ -32,8 +32,10 @@ struct LinhaProvedor {
   std::string nome;      // the row's test name: letters and digits
   std::string provedor;  // as the municipality table names it
   std::string versao;    // the layout version of the table ("1.00", "2.04")
-  // EnviarLote (two RPS, 7 and 8, lot "0009"), EnviarLoteSincrono (the same), GerarNfse (RPS 7),
-  // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarNFSePorRps (RPS 7,
+  // EnviarLote (two RPS, 7 and 8, lot "0009"), EnviarLoteAPrazo (RPS 7 alone, paid in three
+  // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono (as EnviarLote), GerarNfse (RPS 7),
+  // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarLink (note 201,
+  // RPS 7 series A1 type 1, page 1; ConsultarLinkCompetencia: only the competence, March of this year), ConsultarNFSePorRps (RPS 7,
   // series A1, type 1), ConsultarNFSePorNumero (201), ConsultarNFSePorFaixa (101 to 101), Cancelar (note 101, code 1),
   // Substituir (note 101 by one RPS, code 1).
   std::string operacao;
@@ -45,7 +47,7 @@ struct LinhaProvedor {
   std::string tipoConteudo;               // the media type, without its parameters
   Envelope envelope = Envelope::Soap11;
   std::string corpo;                      // SOAP: the local name of the Body's element
-  std::string campo;                      // where the message is (MensagemDoPedido)
+  std::string campo;                      // where the message is (MensagemDoPedido; empty: the Body's element)
   std::string raiz;                       // the local name of the message's root
   std::vector<std::string> trechos;       // texts the message holds
   std::vector<std::string> assinados;     // the signed elements, one per signature, in document order
@@ -55,12 +57,20 @@ struct LinhaProvedor {
   // NumeroNota, CodigoVerificacao, Sucesso ("S"/"N"), Erros (codes joined by ","; checked
   // empty when not given), Erro1 (the first error's text), Notas (how many notes the
   // component holds), Nota1 (the first note's number), Nota1.Rps (its RPS number),
+  // Nota1.Prestador (its issuer's CPF or CNPJ), Link (the answer's link), Links (each
+  // summary as "note:link", joined by ","),
   // Discriminacao1 (its service text), Resumos (each summary as "RPS:situation", joined by
-  // ","), DataCancelamento (ISO), NotaSubstituida and NotaSubstituidora (substitution).
+  // ","), DescSituacao, Nota1.IssRetido ("retido", "normal", "substituicao", "nenhum"),
+  // DataCancelamento (ISO), NotaSubstituida and NotaSubstituidora (substitution).
   std::map<std::string, std::string> lido;
   std::string params;                     // the municipality's Params in its file
   std::string ini;                        // more lines of the municipality's section ("HomNameSpace=...")
   std::string codigoCancelamento = "1";   // the code Cancelar and Substituir give
+  std::string autorizacao;                // the company's authorization key; given: the request's "Authorization" header
+  std::string pastaSchemas;               // under nfse/schemas: where the provider validates, the message sent not checked
+  std::string protocolo = "PROT1";        // the protocol the situation and lot queries give
+  std::string emitente;                   // the issuer's CPF or CNPJ, when not the test company's CNPJ
+  bool certificadoCliente = true;         // the service asks for the company's client certificate
   bool recusado = false;                  // refused before sending: no request, only `lido` checked
 };
 

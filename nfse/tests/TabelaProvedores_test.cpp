@@ -36,6 +36,7 @@ struct InstalacaoDaLinha : fiscal_teste::Instalacao {
 void NovoRps(TRUDaNFSeX& c, const std::string& numero) {
   auto& n = c.NotasFiscais().New().NFSe;
   PreencherRps(n, numero);
+  n.Prestador.IdentificacaoPrestador.CpfCnpj = c.Configuracoes().Geral().Emitente.CNPJ;
   n.Servico.CodigoMunicipio = std::to_string(kMunicipio);
   n.Tomador.Endereco.CodigoMunicipio = std::to_string(kMunicipio);
   n.Tomador.Endereco.UF = "SP";
@@ -50,6 +51,21 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
        [&]() -> const TNFSeWebserviceResponse& {
          NovoRps(c, "7");
          NovoRps(c, "8");
+         c.Emitir("0009", nfse::meLoteAssincrono, false);
+         return ws.Emite;
+       }},
+      {"EnviarLoteAPrazo",
+       [&]() -> const TNFSeWebserviceResponse& {
+         NovoRps(c, "7");
+         auto& cp = c.NotasFiscais().Items(0).NFSe.CondicaoPagamento;
+         cp.Condicao = nfse::cpAPrazo;
+         cp.QtdParcela = 3;
+         for (int i = 1; i <= 3; ++i) {
+           auto& p = cp.Parcelas.New();
+           p.Parcela = std::to_string(i);
+           p.DataVencimento = {{2024, 3 + i, 5}, {}};
+           p.Valor = nfse::D("333.33");
+         }
          c.Emitir("0009", nfse::meLoteAssincrono, false);
          return ws.Emite;
        }},
@@ -68,12 +84,12 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
        }},
       {"ConsultarSituacao",
        [&]() -> const TNFSeWebserviceResponse& {
-         c.ConsultarSituacao("PROT1", "9");
+         c.ConsultarSituacao(l.protocolo, "9");
          return ws.ConsultaSituacao;
        }},
       {"ConsultarLote",
        [&]() -> const TNFSeWebserviceResponse& {
-         c.ConsultarLoteRps("PROT1", "9");
+         c.ConsultarLoteRps(l.protocolo, "9");
          return ws.ConsultaLoteRps;
        }},
       {"ConsultarNFSePorRps",
@@ -90,6 +106,25 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
        [&]() -> const TNFSeWebserviceResponse& {
          c.ConsultarNFSePorFaixa("101", "101");
          return ws.ConsultaNFSe;
+       }},
+      {"ConsultarLink",
+       [&]() -> const TNFSeWebserviceResponse& {
+         nfse::TInfConsultaLinkNFSe inf;
+         inf.NumeroNFSe = "201";
+         inf.NumeroRps = 7;
+         inf.SerieRps = "A1";
+         inf.TipoRps = "1";
+         inf.Pagina = 1;
+         c.ConsultarLinkNFSe(inf);
+         return ws.ConsultaLinkNFSe;
+       }},
+      {"ConsultarLinkCompetencia",
+       [&]() -> const TNFSeWebserviceResponse& {
+         nfse::TInfConsultaLinkNFSe inf;
+         inf.Competencia = {{rtl::Date::today().year, 3, 15}, {}};
+         inf.Pagina = 1;
+         c.ConsultarLinkNFSe(inf);
+         return ws.ConsultaLinkNFSe;
        }},
       {"Cancelar",
        [&]() -> const TNFSeWebserviceResponse& {
@@ -129,6 +164,26 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const std::str
   if (nome == "Notas") return std::to_string(notas.Count());
   if (nome == "Nota1") return notas.Count() ? notas.Items(0).NFSe.Numero : "(nenhuma)";
   if (nome == "Nota1.Rps") return notas.Count() ? notas.Items(0).NFSe.IdentificacaoRps.Numero : "(nenhuma)";
+  if (nome == "Nota1.Prestador")
+    return notas.Count() ? notas.Items(0).NFSe.Prestador.IdentificacaoPrestador.CpfCnpj : "(nenhuma)";
+  if (nome == "Link") return r.Link;
+  if (nome == "DescSituacao") return r.DescSituacao;
+  if (nome == "Nota1.IssRetido") {
+    if (!notas.Count()) return "(nenhuma)";
+    switch (notas.Items(0).NFSe.Servico.Valores.IssRetido) {
+      case nfse::stRetencao: return "retido";
+      case nfse::stNormal: return "normal";
+      case nfse::stSubstituicao: return "substituicao";
+      case nfse::stNenhum: return "nenhum";
+      default: return "outro";
+    }
+  }
+  if (nome == "Links") {
+    std::string t;
+    for (std::size_t i = 0; i < r.Resumos.Count(); ++i)
+      t += (i ? "," : "") + r.Resumos[i].NumeroNota + ":" + r.Resumos[i].Link;
+    return t;
+  }
   if (nome == "Discriminacao1") return notas.Count() ? notas.Items(0).NFSe.Servico.Discriminacao : "(nenhuma)";
   if (nome == "DataCancelamento") return rtl::toIsoText(r.DataCanc);
   if (nome == "Resumos") {
@@ -154,7 +209,7 @@ std::string SemParametros(const std::string& tipo) {
 
 TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   const LinhaProvedor& l = GetParam();
-  MunicipioLoopback municipio(testing_support::CaminhoFonte("nfse/tests/respostas"));
+  MunicipioLoopback municipio(testing_support::CaminhoFonte("nfse/tests/respostas"), l.certificadoCliente);
   municipio.Responder(l.resposta);
   InstalacaoDaLinha inst(l, municipio.Url("/nfse"));
   TRUDaNFSeX c;
@@ -164,6 +219,10 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
     c.Configuracoes().Arquivos().setPathSchemas(
         std::filesystem::path(testing_support::CaminhoFonte("nfse/schemas/") + l.schema).parent_path().string());
   c.Configuracoes().Geral().setCodigoMunicipio(kMunicipio);
+  if (!l.emitente.empty()) c.Configuracoes().Geral().Emitente.CNPJ = l.emitente;
+  if (!l.autorizacao.empty()) c.Configuracoes().Geral().Emitente.WSChaveAutoriz = l.autorizacao;
+  if (!l.pastaSchemas.empty())
+    c.Configuracoes().Arquivos().setPathSchemas(testing_support::CaminhoFonte("nfse/schemas/") + l.pastaSchemas);
   c.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
   c.Configuracoes().Geral().ConsultaAposCancelar = false;
   ASSERT_NE(c.Provider(), nullptr) << l.provedor << " " << l.versao << " has no class";
@@ -183,6 +242,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   EXPECT_EQ(p.caminho, l.caminho);
   EXPECT_EQ(p.metodo, l.metodo);
   EXPECT_EQ(p.acao, l.acao);
+  if (!l.autorizacao.empty()) EXPECT_EQ(p.autorizacao, l.autorizacao);
   EXPECT_EQ(SemParametros(p.tipoConteudo), l.tipoConteudo) << p.tipoConteudo;
   EXPECT_STREQ(NomeEnvelope(p.envelope), NomeEnvelope(l.envelope));
   if (l.envelope == Envelope::Soap11 || l.envelope == Envelope::Soap12) {
@@ -202,7 +262,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   }
   std::string erroAssinatura;
   EXPECT_EQ(ElementosAssinados(mensagem, Certs().clienteCert, erroAssinatura), l.assinados) << mensagem;
-  EXPECT_EQ(erroAssinatura, "");
+  EXPECT_EQ(erroAssinatura, "") << mensagem;
 
   if (!l.lido.count("Erros")) {
     EXPECT_EQ(Juntar(r.Erros), "") << (r.Erros.Count() ? r.Erros[0].Descricao : "");

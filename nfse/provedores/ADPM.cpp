@@ -1,0 +1,66 @@
+// ADPM: ABRASF 2.03 with every operation on the ABRASF actions, the company's
+// authorization key in the "Authorization" header, rates with two decimals.
+#include <map>
+
+#include "nfse/RUDaNFSeX.h"
+#include "nfse/RUDaNFSeXABRASFv2.h"
+#include "nfse/RUDaNFSeXProviderManager.h"
+#include "nfse/RUDaNFSeXWebservice.h"
+
+namespace nfse {
+namespace {
+
+
+class TNFSeW_ADPM203 : public TNFSeW_ABRASFv2 {
+ public:
+  using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2;
+  void Configuracao() override {
+    TNFSeW_ABRASFv2::Configuracao();
+    FormatoAliq = fiscal::tcDe2;
+  }
+};
+
+// Each operation a "nfse:...Request" with the header and the message escaped; the answer,
+// escaped, in outputXML.
+std::map<std::string, TOperacaoServico> OperacoesADPM() {
+  std::map<std::string, TOperacaoServico> t;
+  for (const auto& [nome, operacao] : OperacoesAbrasfV2()) {
+    auto& o = t[nome];
+    o.acao = std::string(kRaizAcoesAbrasf) + "/" + operacao;
+    o.elemento = "nfse:" + operacao + "Request";
+    o.cabecalho = "nfseCabecMsg";
+    o.entrada = "nfseDadosMsg";
+    o.respostas = {"outputXML"};
+    o.namespaces = {"xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\""};
+    o.respostaEscapada = true;
+  }
+  return t;
+}
+
+class TRUDaNFSeProviderADPM203 : public TRUDaNFSeProviderABRASFv2 {
+ public:
+  using TRUDaNFSeProviderABRASFv2::TRUDaNFSeProviderABRASFv2;
+  void Configuracao() override {
+    TRUDaNFSeProviderABRASFv2::Configuracao();
+    ConfigGeral().UseAuthorizationHeader = true;
+    ConfigWebServices().VersaoDados = ConfigWebServices().VersaoAtrib = "2.03";
+    ConfigMsgDados().DadosCabecalho = GetCabecalho();
+    auto& a = ConfigAssinar();
+    a.Rps = a.CancelarNFSe = a.RpsGerarNFSe = true;
+    SetSchema("nfse_v2.0.3.xsd");
+  }
+
+ protected:
+  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe&) override { return std::make_unique<TNFSeW_ADPM203>(*this); }
+  std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
+    auto t = std::make_unique<TRUDaNFSeXWebserviceSoap11>(Owner(), metodo, GetWebServiceURL(metodo));
+    t->Operacoes = OperacoesADPM();
+    return t;
+  }
+};
+
+}  // namespace
+
+NFSE_PROVEDOR(ADPM) { return RegistrarProvider<TRUDaNFSeProviderADPM203>(proADPM); }
+
+}  // namespace nfse
