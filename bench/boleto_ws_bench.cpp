@@ -113,9 +113,7 @@ int main(int argc, char** argv) {
     puro.push_back(curlPuro(s, pedidos) * 1000);
   }
   const Medida sem = resume(semLog), com = resume(comLog), nu = resume(puro);
-  double carga[1] = {0};
-  getloadavg(carga, 1);
-  std::printf("titulos=%d pedidos=%zu rodadas=%d carga=%.1f\n", n, pedidos.size(), rodadas, carga[0]);
+  std::printf("titulos=%d pedidos=%zu rodadas=%d carga=%.1f\n", n, pedidos.size(), rodadas, CargaDaMaquina().um);
   std::printf("componente sem log: mediana %.1f ms, minimo %.1f ms (%.2f ms/titulo)\n", sem.mediana, sem.minimo,
               sem.mediana / n);
   std::printf("componente com log: mediana %.1f ms, minimo %.1f ms (%.2f ms/titulo)\n", com.mediana, com.minimo,

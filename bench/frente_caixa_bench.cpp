@@ -22,10 +22,10 @@
 
 #include "access/Logado.h"
 #include "app/ListaTabelas.h"
-#include "bench/carga.h"
 #include "bench/comandos_servidor.h"
 #include "bench/medida.h"
 #include "platform/db/schema.h"
+#include "platform/rtl/format.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
 #include "sales/FFrenteCaixa.h"
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   };
 
   for (int aquece = 0; aquece < 2; ++aquece) vendaNucleo(), vendaTela();
-  const std::string cargaAntes = CargaMaquina();
+  const std::string cargaAntes = rtl::FloatToStrBr(CargaDaMaquina().um, 2);
   std::vector<double> tn, tt, cn, ct;
   const auto mede = [](const std::function<void()>& f, std::vector<double>& tempo, std::vector<double>& cpu) {
     const double c0 = processador();
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     mede(vendaNucleo, tn, cn);
     mede(vendaTela, tt, ct);
   }
-  const std::string cargaDepois = CargaMaquina();
+  const std::string cargaDepois = rtl::FloatToStrBr(CargaDaMaquina().um, 2);
   const auto n0 = LeComandosServidor(nucleo);
   vendaNucleo();
   const auto n1 = LeComandosServidor(nucleo);

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "access/TabelasAcesso.h"
-#include "bench/carga.h"
+#include "bench/medida.h"
 #include "lib/Bloqueio.h"
 #include "lib/ClienteMysql.h"
 #include "lib/core_tables.h"
@@ -51,8 +51,6 @@ const int kProdutos = [] {
   const int n = qEnvironmentVariableIntValue("VORLEN_BENCH_PRODUTOS");
   return n >= 1000 ? n : 200000;
 }();
-
-double ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 std::string codigoBarras(int i) {
   std::string base = std::to_string(789000000000LL + i);
@@ -230,7 +228,7 @@ void abertura(db::Connection& c, int produtos) {
               ", " + r["rows"].asString() + " rows estimated, " + r["Extra"].asString();
   std::printf("opening at %7d products (load average %s): dialog %s/%s ms, 1st run %s ms; its statement %s/%s ms; "
               "%d rows; plan: %s\n",
-              produtos, CargaMaquina().c_str(), rtl::FloatToStrBr(dialogo.mediana, 2).c_str(),
+              produtos, rtl::FloatToStrBr(CargaDaMaquina().um, 2).c_str(), rtl::FloatToStrBr(dialogo.mediana, 2).c_str(),
               rtl::FloatToStrBr(dialogo.minimo, 2).c_str(), rtl::FloatToStrBr(dialogo.primeira, 2).c_str(),
               rtl::FloatToStrBr(so.mediana, 2).c_str(), rtl::FloatToStrBr(so.minimo, 2).c_str(), linhas,
               plano.c_str());
@@ -293,7 +291,7 @@ int main(int argc, char** argv) {
       if (!narrowed) removeGatilhos(c);
       std::printf("\n%s (load average %s)\n",
                   narrowed ? "narrowed through the trigram table where it pays:" : "LIKE alone (no triggers):",
-                  CargaMaquina().c_str());
+                  rtl::FloatToStrBr(CargaDaMaquina().um, 2).c_str());
       // Each search of the lookup dialog as the user meets it (typing the text runs it,
       // the list is filled), beside the same statement run alone in the same session, and
       // beside the plain LIKE statement of that search (the server's floor without the
