@@ -220,6 +220,7 @@ CURLcode CurlSession::onSslContext(CURL*, void* sslCtx, void* p) {
   X509_STORE* store = TrustStore(self->caBundle_, self->localError_);
   if (!store) return CURLE_SSL_CACERT_BADFILE;
   SSL_CTX_set1_cert_store(ctx, store);
+  X509_STORE_free(store);  // the context holds its own reference now
   if (self->clientCert_ && self->clientKey_ &&
       (SSL_CTX_use_certificate(ctx, self->clientCert_) != 1 || SSL_CTX_use_PrivateKey(ctx, self->clientKey_) != 1)) {
     self->localError_ = "Não foi possivel usar o certificado do cliente.";

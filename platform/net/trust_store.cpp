@@ -57,7 +57,10 @@ x509_store_st* TrustStore(const std::string& extraBundle, std::string& error) {
 
   std::lock_guard<std::mutex> l(m);
   Entrada& e = lidas[extraBundle];
-  if (e.store && e.sistema == mSistema && e.extra == mExtra) return e.store;
+  if (e.store && e.sistema == mSistema && e.extra == mExtra) {
+    X509_STORE_up_ref(e.store);
+    return e.store;
+  }
 
   X509_STORE* novo = X509_STORE_new();
   if (!novo) {
@@ -78,6 +81,7 @@ x509_store_st* TrustStore(const std::string& extraBundle, std::string& error) {
   }
   if (e.store) X509_STORE_free(e.store);  // connections still using it hold their own reference
   e = Entrada{novo, mSistema, mExtra};
+  X509_STORE_up_ref(novo);
   return novo;
 }
 

@@ -10,7 +10,8 @@ namespace net::detail {
 // read once per process and shared by every connection: decoding the system's bundle
 // costs milliseconds, which would otherwise be paid on every new TLS connection. A file
 // changed on disk is read again. Returns nullptr, with the reason in `error`, when a
-// file cannot be read. The store stays owned here (callers take their own reference).
+// file cannot be read. The caller gets a reference of its own, taken while the store is
+// still the current one (another thread may replace it a moment later), and frees it.
 x509_store_st* TrustStore(const std::string& extraBundle, std::string& error);
 
 }  // namespace net::detail
