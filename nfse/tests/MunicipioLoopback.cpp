@@ -92,6 +92,11 @@ void MunicipioLoopback::Responder(const std::string& arquivo) {
   resposta_ = arquivo;
 }
 
+void MunicipioLoopback::ResponderPor(std::map<std::string, std::string> arquivos) {
+  std::lock_guard<std::mutex> g(m_);
+  respostas_ = std::move(arquivos);
+}
+
 void MunicipioLoopback::ExigirToken(std::string clienteId, std::string segredo) {
   std::lock_guard<std::mutex> g(m_);
   clienteId_ = std::move(clienteId);
@@ -188,8 +193,23 @@ void MunicipioLoopback::Atender(const httplib::Request& req, httplib::Response& 
   } else {
     std::string arquivo;
     {
+      std::string elemento;
+      if (p.envelope == Envelope::Soap11 || p.envelope == Envelope::Soap12) try {
+          elemento = ElementoDoCorpo(p);
+        } catch (const std::exception&) {
+          // an envelope without a Body's element: answered by its action or path
+        }
+      std::string acao = p.acao;
+      if (acao.size() >= 2 && acao.front() == '"' && acao.back() == '"') acao = acao.substr(1, acao.size() - 2);
       std::lock_guard<std::mutex> g(m_);
       arquivo = resposta_;
+      for (const auto& chave : {elemento, acao, p.caminho}) {
+        const auto a = chave.empty() ? respostas_.end() : respostas_.find(chave);
+        if (a != respostas_.end()) {
+          arquivo = a->second;
+          break;
+        }
+      }
     }
     if (arquivo.empty()) {
       recusar(404, "sem resposta para o pedido");
