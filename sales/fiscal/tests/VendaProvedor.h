@@ -45,9 +45,14 @@ struct LinhaVenda {
   std::string provedor;  // the provider the built-in table gives the municipality
   std::string versao;    // and its version ("" when the table names none)
   int municipio = 0;     // an IBGE code of the built-in table served by the provider
+  // False where the table gives the provider no municipality: `municipio` is then a
+  // municipality of the table the test gives to the provider and version.
+  bool tabela = true;
   // How the sale goes out (tnfse.Envio): "Gerar" one RPS, "Sincrono" a lot answered at
   // once, "Assincrono" a lot whose note is read from its query at the next click.
   std::string envio = "Gerar";
+  // How the note is queried after its issue: "RPS" by the sale's RPS, "NFSe" by its number.
+  std::string consulta = "RPS";
   // Where the cancellation first finds the note (tnfse.ConsultaCancelamento): "RPS",
   // "NFSe" (by its number) or "Protocolo" (the lot's query).
   std::string consultaCancelamento = "RPS";

@@ -105,7 +105,14 @@ std::string VendaPorProvedor::secoesDoMunicipio(const std::string& url) {
   };
   const auto m = tabela.find(std::to_string(l.municipio));
   if (m == tabela.end()) return {};
-  escrever(m->first, m->second, true);
+  if (l.tabela) {
+    escrever(m->first, m->second, true);
+  } else {
+    const std::vector<std::string> teste = {"Nome=" + vendas_teste::Valor(m->second, "Nome"),
+                                            "UF=" + vendas_teste::Valor(m->second, "UF"), "Provedor=" + l.provedor,
+                                            "Versao=" + l.versao};
+    escrever(m->first, teste, true);
+  }
   const auto p = tabela.find(l.provedor);
   if (p != tabela.end()) escrever(p->first, p->second, false);
   return f.str();
@@ -124,9 +131,12 @@ void VendaPorProvedor::SetUp() {
   std::ofstream(inst_.programa / "RUDaNFSeXServicos.ini") << secoes;
   const auto schemas = pasta_ / "NFS-e" / "SchemasX" / l.provedor;
   std::filesystem::create_directories(schemas);
-  if (!l.schemas.empty())
-    std::filesystem::create_directory_symlink(testing_support::CaminhoFonte("nfse/schemas/" + l.schemas),
-                                              schemas / (l.versao.empty() ? "1.00" : l.versao));
+  if (!l.schemas.empty()) {
+    // The sale fixture's own municipality may have put another layout there.
+    const auto versao = schemas / (l.versao.empty() ? "1.00" : l.versao);
+    std::filesystem::remove(versao);
+    std::filesystem::create_directory_symlink(testing_support::CaminhoFonte("nfse/schemas/" + l.schemas), versao);
+  }
   const std::string codigo = std::to_string(l.municipio);
   c().execute("UPDATE tempresa SET CodigoMunicipio = :pM", {{"pM", codigo}});
   c().execute("UPDATE tcli SET CodigoMunicipio = :pM", {{"pM", codigo}});
@@ -139,7 +149,7 @@ void VendaPorProvedor::SetUp() {
 TEST_P(VendaPorProvedor, EmitidaConsultadaECanceladaPelaVenda) {
   const LinhaVenda& l = GetParam();
   // The built-in table gives the municipality to this provider and version.
-  {
+  if (l.tabela) {
     static const auto tabela = vendas_teste::SecoesDaTabela();
     const auto& secao = tabela.at(std::to_string(l.municipio));
     ASSERT_EQ(vendas_teste::Valor(secao, "Provedor"), l.provedor);
@@ -167,10 +177,17 @@ TEST_P(VendaPorProvedor, EmitidaConsultadaECanceladaPelaVenda) {
   ASSERT_TRUE(configurado.ok) << configurado.mensagem;
   consulta.NotasFiscais().LoadFromString(xml, true);
   ASSERT_EQ(consulta.NotasFiscais().Count(), 1u);
-  const auto& rps = consulta.NotasFiscais().Items(0).NFSe.IdentificacaoRps;
-  EXPECT_EQ(rps.Numero, "7");
-  ASSERT_TRUE(vendas::fiscal::ConsultaNFSePorRpsVenda(consulta, rps.Numero, rps.Serie, "1", ""))
-      << vendas::fiscal::RelatorioNFSe("ConsultarNFSePorRps", consulta.WebService().ConsultaNFSeporRps);
+  const auto& nota = consulta.NotasFiscais().Items(0).NFSe;
+  EXPECT_EQ(nota.IdentificacaoRps.Numero, "7");
+  if (l.consulta == "RPS") {
+    const std::string rps = nota.IdentificacaoRps.Numero, serie = nota.IdentificacaoRps.Serie;
+    ASSERT_TRUE(vendas::fiscal::ConsultaNFSePorRpsVenda(consulta, rps, serie, "1", ""))
+        << vendas::fiscal::RelatorioNFSe("ConsultarNFSePorRps", consulta.WebService().ConsultaNFSeporRps);
+  } else {
+    const std::string numeroNota = nota.Numero, serie = nota.SeriePrestacao;
+    ASSERT_TRUE(vendas::fiscal::ConsultaNFSePorNumeroVenda(c(), consulta, numeroNota, serie, "1", "1", "", "", "", ""))
+        << vendas::fiscal::RelatorioNFSe("ConsultarNFSe", consulta.WebService().ConsultaNFSe);
+  }
   ASSERT_GT(consulta.NotasFiscais().Count(), 0u);
   EXPECT_EQ(lib::RemoveZerosEsquerda(consulta.NotasFiscais().Items(0).NFSe.Numero), l.nota);
   ASSERT_GT(loopback_->Pedidos().size(), emissao);
