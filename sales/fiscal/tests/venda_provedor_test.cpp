@@ -40,7 +40,13 @@ std::string Valor(const std::vector<std::string>& secao, const std::string& chav
   return {};
 }
 
-bool EEndereco(const std::string& valor) { return valor.rfind("http://", 0) == 0 || valor.rfind("https://", 0) == 0; }
+// A service's address, which the loopback municipality takes over; namespaces, SOAP
+// actions and the public link of a note keep the table's texts.
+bool EEndereco(const std::string& chave, const std::string& valor) {
+  for (const char* nao : {"NameSpace", "SoapAction", "LinkURL"})
+    if (chave.find(nao) != std::string::npos) return false;
+  return valor.rfind("http://", 0) == 0 || valor.rfind("https://", 0) == 0;
+}
 
 std::string Elemento(const nfse_teste::PedidoHttp& p) {
   try {
@@ -93,7 +99,7 @@ std::string VendaPorProvedor::secoesDoMunicipio(const std::string& url) {
       const std::string chave = linha.substr(0, igual);
       if (igual == std::string::npos) continue;
       if (municipio && chave == "Params" && !l.params.empty()) continue;
-      f << chave << "=" << (vendas_teste::EEndereco(linha.substr(igual + 1)) ? url : linha.substr(igual + 1)) << "\n";
+      f << chave << "=" << (vendas_teste::EEndereco(chave, linha.substr(igual + 1)) ? url : linha.substr(igual + 1)) << "\n";
     }
     if (municipio) {
       if (!l.params.empty()) f << "Params=" << l.params << "\n";
@@ -159,7 +165,7 @@ TEST_P(VendaPorProvedor, EmitidaConsultadaECanceladaPelaVenda) {
   Resultado r = emite(numero);
   // An asynchronous lot is read back at the next click.
   if (l.envio == "Assincrono" && r == Resultado::Parada) r = emite(numero);
-  ASSERT_EQ(r, Resultado::Emitida) << s_.lastText();
+  ASSERT_EQ(r, Resultado::Emitida) << s_.lastText() << "\n" << loopback_->Pedidos().size() << " pedidos";
   ASSERT_NE(nfse_.Provider(), nullptr);
   EXPECT_EQ(nfse_.Configuracoes().Geral().xProvedor(), l.provedor);
   EXPECT_EQ(daVenda("DocFiscal", numero), "NFS-E");
