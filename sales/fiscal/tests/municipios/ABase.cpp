@@ -6,8 +6,10 @@
 namespace {
 
 const std::string kV201 = "abrasf/v2.01/nfse_v2-01.xsd";
+const std::string kV203 = "abrasf/v2.03/nfse_v2.0.3.xsd";
 
-const vendas_teste::LinhaVenda kVendas[] = {{
+const vendas_teste::LinhaVenda kVendas[] = {
+    {
     .nome = "ABaseCaibate",
     .provedor = "ABase",
     .versao = "",
@@ -21,7 +23,37 @@ const vendas_teste::LinhaVenda kVendas[] = {{
     .nota = "501",
     .ini = "HomNameSpace=https://nfse.abase.example",
     .certificadoCliente = false,
-}};
+},
+    {
+        .nome = "ADPMOriximina",
+        .provedor = "ADPM",
+        .versao = "2.03",
+        .municipio = 1505304,
+        .tabela = false,
+        .envio = "Gerar",
+        .schemas = "abrasf/v2.03",
+        .trocas = {{"GerarNfseRequest", "ADPM/GerarNfse.xml", "nfseDadosMsg", kV203},
+                   {"ConsultarNfsePorRpsRequest", "ADPM/ConsultarNFSePorRps.xml", "nfseDadosMsg", kV203},
+                   {"CancelarNfseRequest", "ADPM/Cancelar.xml", "nfseDadosMsg", kV203},
+                   {"ConsultarNfsePorFaixaRequest", "ADPM/ConsultarNFSePorFaixa.xml", "nfseDadosMsg", kV203}},
+        .nota = "201",
+    },
+    // Its form on the wire has no published schema: the message is validated as the layout
+    // writes it, before it is rewritten.
+    {
+        .nome = "CittaOriximina",
+        .provedor = "Citta",
+        .versao = "2.03",
+        .municipio = 1505304,
+        .tabela = false,
+        .envio = "Gerar",
+        .schemas = "abrasf/v2.03",
+        .trocas = {{"GerarNfseEnvio", "Citta/GerarNfse.xml"},
+                   {"ConsultarNfseRpsEnvio", "Citta/ConsultarNFSePorRps.xml"},
+                   {"CancelarNfseEnvio", "Citta/Cancelar.xml"},
+                   {"ConsultarNfsePorFaixaEnvio", "Citta/ConsultarNFSePorFaixa.xml"}},
+        .nota = "601",
+    }};
 INSTANTIATE_TEST_SUITE_P(ABase, VendaPorProvedor, testing::ValuesIn(kVendas), vendas_teste::NomeDaVenda);
 
 }  // namespace
