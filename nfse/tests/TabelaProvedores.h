@@ -54,6 +54,7 @@ struct LinhaProvedor {
   std::vector<std::string> assinados;     // the signed elements, one per signature, in document order
   std::string schema;                     // under nfse/schemas; the message is valid by it
   std::string resposta;                   // the answer, under nfse/tests/respostas
+  int status = 200;                       // the HTTP status it comes with
   // What the component read from the answer, by name: Protocolo, NumeroLote, Situacao,
   // NumeroNota, CodigoVerificacao, Sucesso ("S"/"N"), Erros (codes joined by ","; checked
   // empty when not given), Erro1 (the first error's text), Notas (how many notes the

@@ -210,7 +210,7 @@ std::string SemParametros(const std::string& tipo) {
 TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   const LinhaProvedor& l = GetParam();
   MunicipioLoopback municipio(testing_support::CaminhoFonte("nfse/tests/respostas"), l.certificadoCliente);
-  municipio.Responder(l.resposta);
+  municipio.Responder(l.resposta, l.status);
   InstalacaoDaLinha inst(l, municipio.Url("/nfse"));
   TRUDaNFSeX c;
   Preparar(c, inst.dir.path());
