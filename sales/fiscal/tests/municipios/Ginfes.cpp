@@ -1,5 +1,5 @@
-// A sale of a company in Ananindeua, which the table gives to Ginfes, and of one set to
-// ISSFortaleza (the table gives it none): the lot sent and read back at the next click, the
+// A sale of a company in Ananindeua, which the table gives to Ginfes, and of one in
+// Fortaleza, whose own service the table gives (its address left to the installation): the lot sent and read back at the next click, the
 // note queried by RPS and cancelled, every message valid by the Ginfes schemas of version 3
 // (Fortaleza's cancellation by its version 2).
 #include "../VendaProvedor.h"
@@ -21,11 +21,10 @@ const vendas_teste::LinhaVenda kVendas[] = {{
                {"ConsultarNfseV3", "Ginfes/ConsultarNFSePorNumero.xml", "arg1", "GINFES_V03/servico_consultar_nfse_envio_v03.xsd"}},
     .nota = "201",
 }, {
-    .nome = "ISSFortalezaOriximina",
+    .nome = "ISSFortalezaFortaleza",
     .provedor = "ISSFortaleza",
-    .versao = "1.00",
-    .municipio = 1505304,
-    .tabela = false,
+    .versao = "",
+    .municipio = 2304400,
     .envio = "Assincrono",
     .schemas = "GINFES_V03",
     .trocas = {{"RecepcionarLoteRpsV3", "ISSFortaleza/EnviarLote.xml", "EnviarLoteRpsEnvio",
