@@ -1,5 +1,5 @@
 // The return readers and the BR Code parser fed mutated files for a few seconds each,
-// built with AddressSanitizer and UBSan: a malformed file may be refused with a
+// under scripts/sanitize built with AddressSanitizer and UBSan: a malformed file may be refused with a
 // message, never crash, read out of bounds or fail with any other error.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "fiscal/base/fscUtil.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 
@@ -138,7 +139,11 @@ bool NVEValido(std::string_view nve) {
 }
 
 bool XmlEstaAssinado(std::string_view xml) {
-  return LowerAscii(xml).find("<signature") != std::string::npos;
+  // Searched in place, ignoring case, from the end, where a signature stands: a note of a
+  // thousand items is not copied to be searched.
+  constexpr std::string_view marca = "<signature";
+  const auto igual = [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a + ('a' - 'A') : a) == b; };
+  return std::search(xml.rbegin(), xml.rend(), marca.rbegin(), marca.rend(), igual) != xml.rend();
 }
 
 std::string MontarModeloAssinatura(std::string_view uri, bool adicionarCertificado,

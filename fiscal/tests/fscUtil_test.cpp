@@ -175,9 +175,19 @@ TEST(NumberChecks, ExportDrawbackRecopiNve) {
   EXPECT_FALSE(NVEValido("AA001"));
 }
 
+TEST(Signature, SignedWhereverTheElementStandsInAnyCase) {
+  const std::pair<const char*, bool> casos[] = {
+      {"<NFe><SIGNATURE xmlns=\"x\"/></NFe>", true},
+      {"<Signature/><NFe/>", true},
+      {"<NFe/><sIgNaTuRe", true},
+      {"<NFe/>", false},
+      {"<NFe>signature</NFe>", false},
+      {"<NFe/><signatur", false},
+      {"", false}};
+  for (const auto& [xml, assinado] : casos) EXPECT_EQ(XmlEstaAssinado(xml), assinado) << xml;
+}
+
 TEST(Signature, TemplateAndReferenceId) {
-  EXPECT_TRUE(XmlEstaAssinado("<NFe><SIGNATURE xmlns=\"x\"/></NFe>"));
-  EXPECT_FALSE(XmlEstaAssinado("<NFe/>"));
   EXPECT_EQ(MontarModeloAssinatura("NFe123", true, "", dgstSHA1),
             "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo>"
             "<CanonicalizationMethod Algorithm=\"http://www.w3.org/TR/2001/REC-xml-c14n-20010315\" />"
