@@ -705,6 +705,56 @@ TEST_F(FrenteCaixaTela, ODigitadoAposOItemVaiParaOCodigoComADurabilidadeAberta) 
   ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == t->EditCodigo; }));
 }
 
+// The vehicles, sellers and carriers a sale picks from are kept between sales and read
+// again when their table changed, by this workstation or another: a row added, a name
+// altered (the count unchanged), a seller made inactive, a row deleted.
+TEST_F(FrenteCaixaTela, AsListasDaVendaMostramOQueMudouDesdeAVendaAnterior) {
+  const auto texto = [](const QComboBox* b) {
+    QStringList l;
+    for (int i = 0; i < b->count(); ++i) l << b->itemText(i);
+    return l.join('|').toStdString();
+  };
+  c().execute("INSERT INTO ttransp (Nome) VALUES ('RODOVIA')");
+  c().execute("INSERT INTO tveic (Cliente, Placa) VALUES (:pC, 'ABC1D23')", {{"pC", cli_}});
+  auto t = abre();
+  const auto venda = [&] {
+    tecla(t.get(), Qt::Key_F8);
+    EXPECT_EQ(t->Status, "Inserindo");
+  };
+  const auto desiste = [&] {
+    s_.queueAnswer(ui::Answer::Yes);
+    t->EditCodigo->setFocus();
+    tecla(t.get(), Qt::Key_Escape);
+    ASSERT_EQ(t->Status, "Navegando");
+  };
+  struct Caso {
+    const char* mudanca;  // nothing: the next sale with no change
+    const char* veiculos;
+    const char* vendedores;
+    const char* transportadoras;
+  };
+  const Caso casos[] = {
+      {nullptr, "ABC1D23", "VENDEDOR", "RODOVIA"},
+      {nullptr, "ABC1D23", "VENDEDOR", "RODOVIA"},
+      {"INSERT INTO tvend (Nome) VALUES ('ANA')", "ABC1D23", "ANA|VENDEDOR", "RODOVIA"},
+      {"UPDATE tvend SET Nome = 'BRUNO' WHERE Nome = 'ANA'", "ABC1D23", "BRUNO|VENDEDOR", "RODOVIA"},
+      {"UPDATE tvend SET Ativo = 'N' WHERE Nome = 'BRUNO'", "ABC1D23", "VENDEDOR", "RODOVIA"},
+      {"UPDATE tveic SET Placa = 'XYZ9W87'", "XYZ9W87", "VENDEDOR", "RODOVIA"},
+      {"INSERT INTO ttransp (Nome) VALUES ('EXPRESSO')", "XYZ9W87", "VENDEDOR", "EXPRESSO|RODOVIA"},
+      {"DELETE FROM ttransp WHERE Nome = 'RODOVIA'", "XYZ9W87", "VENDEDOR", "EXPRESSO"},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.mudanca ? k.mudanca : "sem mudança");
+    if (k.mudanca) c().execute(k.mudanca);
+    venda();
+    EXPECT_EQ(texto(t->DBVeiculo), k.veiculos);
+    EXPECT_EQ(texto(t->DbVendedor), k.vendedores);
+    EXPECT_EQ(texto(t->DBTransportadora), k.transportadoras);
+    EXPECT_EQ(t->DBTransportadora->currentIndex(), -1);
+    desiste();
+  }
+}
+
 }  // namespace
 
 // Placed lower on the screen than its free area allows (below a window manager's panel
