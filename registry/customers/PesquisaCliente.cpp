@@ -77,9 +77,9 @@ std::optional<std::string> CondicaoCliente(db::Connection& c, const FiltroClient
     p.set("pMDI", f.diaMesInicial);
     p.set("pMDF", f.diaMesFinal);
     return " WHERE DATE_FORMAT(tcli.DataNascimento, '%m-%d') >= :pMDI AND DATE_FORMAT(tcli.DataNascimento, '%m-%d') <="
-           " :pMDF" + restr + " ORDER BY tcli.Nome";
+           " :pMDF" + restr + " ORDER BY tcli.Nome, tcli.Controle";
   }
-  if (f.mala == 2) return " WHERE " + CondicaoManutencao(c, f.dataInicial, f.dataFinal) + " ORDER BY tcli.Nome";
+  if (f.mala == 2) return " WHERE " + CondicaoManutencao(c, f.dataInicial, f.dataFinal) + " ORDER BY tcli.Nome, tcli.Controle";
 
   p.set("pP", lib::PadraoContem(f.criterio));
   const auto contem = [&](const char* col) { return std::string("(tcli.") + col + " LIKE :pP" + restr + ")"; };
@@ -95,16 +95,16 @@ std::optional<std::string> CondicaoCliente(db::Connection& c, const FiltroClient
       return " WHERE (" + *t + restr + ") ORDER BY tcli.Controle";
     }
     case 2: return " WHERE " + contem("Controle") + " ORDER BY tcli.Controle";
-    case 3: return " WHERE " + contem("Nome") + " ORDER BY tcli.Nome";
-    case 4: return " WHERE " + contem("NomeFantasia") + " ORDER BY tcli.NomeFantasia";
-    case 5: return " WHERE " + contem("CpfCnpj") + " ORDER BY tcli.CpfCnpj";
-    case 6: return " WHERE " + contem("RgInscEst") + " ORDER BY tcli.RgInscEst";
-    case 7: return " WHERE " + algum({"Telefone", "Telefone2", "Celular", "Celular2"}) + " ORDER BY tcli.Telefone";
+    case 3: return " WHERE " + contem("Nome") + " ORDER BY tcli.Nome, tcli.Controle";
+    case 4: return " WHERE " + contem("NomeFantasia") + " ORDER BY tcli.NomeFantasia, tcli.Controle";
+    case 5: return " WHERE " + contem("CpfCnpj") + " ORDER BY tcli.CpfCnpj, tcli.Controle";
+    case 6: return " WHERE " + contem("RgInscEst") + " ORDER BY tcli.RgInscEst, tcli.Controle";
+    case 7: return " WHERE " + algum({"Telefone", "Telefone2", "Celular", "Celular2"}) + " ORDER BY tcli.Telefone, tcli.Controle";
     case 8:
-      if (!f.consulta) return " WHERE " + algum({"Email", "Email2"}) + " ORDER BY tcli.Email";
+      if (!f.consulta) return " WHERE " + algum({"Email", "Email2"}) + " ORDER BY tcli.Email, tcli.Controle";
       break;
     case 9:
-      if (!f.consulta) return " WHERE " + contem("Cidade") + " ORDER BY tcli.Cidade";
+      if (!f.consulta) return " WHERE " + contem("Cidade") + " ORDER BY tcli.Cidade, tcli.Controle";
       break;
     default: break;
   }
@@ -114,7 +114,7 @@ std::optional<std::string> CondicaoCliente(db::Connection& c, const FiltroClient
                                        "Telefone2", "Celular", "Celular2", "Email", "Email2", "Cidade"});
   // The plate alternative: in the registry list without the filters, in the lookup with them.
   if (const auto t = termoPlaca(c, f.criterio)) ou = "(" + ou + " OR (" + *t + (f.consulta ? restr : "") + "))";
-  return " WHERE " + ou + " ORDER BY tcli.Nome";
+  return " WHERE " + ou + " ORDER BY tcli.Nome, tcli.Controle";
 }
 
 }  // namespace clientes

@@ -301,14 +301,14 @@ std::string TF_Prod::condicao(db::Params& p) const {
     const std::string col = std::string("tproduto.") + kData[item - 6];
     p.set("pDI", periodoInicial());
     p.set("pDF", periodoFinal());
-    return col + " >= :pDI AND " + col + " <= :pDF" + sufixo + " ORDER BY " + col + " DESC, tproduto.Produto";
+    return col + " >= :pDI AND " + col + " <= :pDF" + sufixo + " ORDER BY " + col + " DESC, tproduto.Produto, tproduto.Controle";
   }
   p.set("pP", padrao());
   if (item == 3 && EditCriterioRapido->text().size() >= 13) {
     // A whole bar code: in a column of 13 characters containing it means being it, and
     // the equality uses the index.
     p.set("pT", EditCriterioRapido->text().toStdString());
-    return "tproduto.CodigoBarras = :pT" + sufixo + " ORDER BY tproduto.CodigoBarras";
+    return "tproduto.CodigoBarras = :pT" + sufixo + " ORDER BY tproduto.CodigoBarras, tproduto.Controle";
   }
   const std::string texto = EditCriterioRapido->text().toStdString();
   if (item >= 1 && item <= 5) {
@@ -317,7 +317,7 @@ std::string TF_Prod::condicao(db::Params& p) const {
     if (trigramas_)
       if (const auto f = produtos::FiltroTrigramasSeEstreita(*trigramas_, {kTexto[item]}, texto, p); !f.empty())
         onde = f + " AND " + onde;
-    return onde + " ORDER BY " + col;
+    return onde + " ORDER BY " + col + (item == 2 ? "" : ", tproduto.Controle");
   }
   std::string ou;
   for (const char* c : {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"})
@@ -327,13 +327,14 @@ std::string TF_Prod::condicao(db::Params& p) const {
             *trigramas_, {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"}, texto, p);
         !f.empty())
       ou = f + " AND (" + ou + ")";
-  return ou + " ORDER BY tproduto.Produto";
+  return ou + " ORDER BY tproduto.Produto, tproduto.Controle";
 }
 
 void TF_Prod::Consulta() {
   db::Params p;
   const std::string onde = condicao(p);
-  const auto r = conn_.query(
+  // The grid reads a page at a time, up to the list's row limit.
+  const auto r = consultaPaginada(
       "SELECT tproduto.Controle, tproduto.CodigoBarras, tproduto.CodigoFornecedor, tproduto.Produto, tproduto.Qtd,"
       " tproduto.EstMinimo, tproduto.EstMaximo, tproduto.Custo, tproduto.Lucro, tproduto.Venda,"
       " tproduto.DataUltimaCompra, tproduto.NCM, tproduto.CEST, tproduto.Marca, tproduto.Medida,"
@@ -341,8 +342,8 @@ void TF_Prod::Consulta() {
       " tproduto.Generico, tproduto.DataUltimaAltPreco, tgrupo.Grupo AS NomeGrupo, tmarca.Marca AS NomeMarca,"
       " tmedida.Medida AS NomeMedida FROM tproduto LEFT JOIN tgrupo ON tproduto.Grupo = tgrupo.Controle"
       " LEFT JOIN tmarca ON tproduto.Marca = tmarca.Controle LEFT JOIN tmedida ON tproduto.Medida = tmedida.Controle"
-      " WHERE " + onde + clausulaLimite(),
-      p);
+      " WHERE " + onde,
+      p, limiteLinhas());
   preencheGrade(r,
                 {"Controle", "Codigo de Barras", "Cod.Fabricante", "Grupo", "Produto", "Quant.", "Minimo", "Marca",
                  "Custo R$", "Lucro (%)", "Venda R$", "Data Preco", "Data Compra", "Data Venda", "Medida", "NCM",
@@ -501,6 +502,7 @@ void TF_Prod::Imprimir() {
   if (!naEdicao && !SelecaoAmarelo && !SelecaoVermelho) {
     auto espera = ui::openWait("Consultando dados aguarde...");
     consultar();
+    carregaTodas();
   }
   // The grid's columns in the report's order.
   const int cols[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 7};
@@ -557,6 +559,7 @@ void TF_Prod::montaMenus() {
     w->exec();
   });
   Atualizardadosemmassa1 = Outros->addAction("Atualizar dados em massa", this, [this] {
+    carregaTodas();
     std::vector<std::int64_t> listados;
     for (int i = 0; i < DBGrid1->rowCount(); ++i) listados.push_back(DBGrid1->item(i, 0)->text().toLongLong());
     auto* w = new TF_AtualizaEstoque(conn_, std::move(listados), LabelRegistros->text(), RegimeTributario, this);
@@ -895,6 +898,7 @@ void TF_Prod::ligaManutencao() {
                      "mais proxima o que ocorrer primeiro entre a durabilidade e validade.\n\nConfirma o calculo da "
                      "manutenção agendada?"))
       return;
+    carregaTodas();
     auto espera = ui::openWait("Iniciando procedimento de manutenção agendada automaticamente aguarde...");
     for (int i = 0; i < DBGrid1->rowCount(); ++i) {
       const std::int64_t k = DBGrid1->item(i, 0)->text().toLongLong();
