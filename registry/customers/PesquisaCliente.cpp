@@ -81,8 +81,14 @@ std::optional<std::string> CondicaoCliente(db::Connection& c, const FiltroClient
   }
   if (f.mala == 2) return " WHERE " + CondicaoManutencao(c, f.dataInicial, f.dataFinal) + " ORDER BY tcli.Nome, tcli.Controle";
 
-  p.set("pP", lib::PadraoContem(f.criterio));
-  const auto contem = [&](const char* col) { return std::string("(tcli.") + col + " LIKE :pP" + restr + ")"; };
+  // Nothing typed matches every row that has the column: no LIKE to evaluate, so the
+  // index of the list's order is walked for the rows the grid shows (and any column
+  // matches the key, which every row has).
+  const bool vazio = f.criterio.empty();
+  if (!vazio) p.set("pP", lib::PadraoContem(f.criterio));
+  const auto contem = [&](const char* col) {
+    return std::string("(tcli.") + col + (vazio ? " IS NOT NULL" : " LIKE :pP") + restr + ")";
+  };
   const auto algum = [&](std::initializer_list<const char*> cols) {
     std::string s;
     for (const char* col : cols) s += (s.empty() ? "" : " OR ") + contem(col);
@@ -108,10 +114,11 @@ std::optional<std::string> CondicaoCliente(db::Connection& c, const FiltroClient
       break;
     default: break;
   }
-  std::string ou = f.consulta ? algum({"Nome", "Controle", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone",
-                                       "Telefone2", "Celular", "Celular2"})
-                              : algum({"Nome", "Controle", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone",
-                                       "Telefone2", "Celular", "Celular2", "Email", "Email2", "Cidade"});
+  std::string ou = vazio        ? contem("Controle")
+                   : f.consulta ? algum({"Nome", "Controle", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone",
+                                         "Telefone2", "Celular", "Celular2"})
+                                : algum({"Nome", "Controle", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone",
+                                         "Telefone2", "Celular", "Celular2", "Email", "Email2", "Cidade"});
   // The plate alternative: in the registry list without the filters, in the lookup with them.
   if (const auto t = termoPlaca(c, f.criterio)) ou = "(" + ou + " OR (" + *t + (f.consulta ? restr : "") + "))";
   return " WHERE " + ou + " ORDER BY tcli.Nome, tcli.Controle";

@@ -303,7 +303,11 @@ std::string TF_Prod::condicao(db::Params& p) const {
     p.set("pDF", periodoFinal());
     return col + " >= :pDI AND " + col + " <= :pDF" + sufixo + " ORDER BY " + col + " DESC, tproduto.Produto, tproduto.Controle";
   }
-  p.set("pP", padrao());
+  // Nothing typed matches every row that has the column: no LIKE to evaluate, so the
+  // index of the list's order is walked for the rows the grid shows.
+  const bool vazio = EditCriterioRapido->text().isEmpty();
+  if (!vazio) p.set("pP", padrao());
+  const auto contem = [vazio](const std::string& col) { return col + (vazio ? " IS NOT NULL" : " LIKE :pP"); };
   if (item == 3 && EditCriterioRapido->text().size() >= 13) {
     // A whole bar code: in a column of 13 characters containing it means being it, and
     // the equality uses the index.
@@ -313,15 +317,17 @@ std::string TF_Prod::condicao(db::Params& p) const {
   const std::string texto = EditCriterioRapido->text().toStdString();
   if (item >= 1 && item <= 5) {
     const std::string col = std::string("tproduto.") + kTexto[item];
-    std::string onde = col + " LIKE :pP" + sufixo;
+    std::string onde = contem(col) + sufixo;
     if (trigramas_)
       if (const auto f = produtos::FiltroTrigramasSeEstreita(*trigramas_, {kTexto[item]}, texto, p); !f.empty())
         onde = f + " AND " + onde;
     return onde + " ORDER BY " + col + (item == 2 ? "" : ", tproduto.Controle");
   }
+  // Any column: every row has the key.
   std::string ou;
   for (const char* c : {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"})
-    ou += std::string(ou.empty() ? "(" : " OR (") + "tproduto." + c + " LIKE :pP" + sufixo + ")";
+    if (!vazio || std::string(c) == "Controle")
+      ou += std::string(ou.empty() ? "(" : " OR (") + contem(std::string("tproduto.") + c) + sufixo + ")";
   if (trigramas_)
     if (const auto f = produtos::FiltroTrigramasSeEstreita(
             *trigramas_, {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"}, texto, p);
@@ -333,6 +339,9 @@ std::string TF_Prod::condicao(db::Params& p) const {
 void TF_Prod::Consulta() {
   db::Params p;
   const std::string onde = condicao(p);
+  // Nothing typed, in name order: the name's index is walked for the page (the server
+  // would rather sort the whole table).
+  const bool porNome = EditCriterioRapido->text().isEmpty() && ComboBoxCampos->currentIndex() <= 1;
   // The grid reads a page at a time, up to the list's row limit.
   const auto r = consultaPaginada(
       "SELECT tproduto.Controle, tproduto.CodigoBarras, tproduto.CodigoFornecedor, tproduto.Produto, tproduto.Qtd,"
@@ -340,7 +349,8 @@ void TF_Prod::Consulta() {
       " tproduto.DataUltimaCompra, tproduto.NCM, tproduto.CEST, tproduto.Marca, tproduto.Medida,"
       " tproduto.Durabilidade, tproduto.Validade, tproduto.Grupo, tproduto.DataUltimaVenda, tproduto.Ativo,"
       " tproduto.Generico, tproduto.DataUltimaAltPreco, tgrupo.Grupo AS NomeGrupo, tmarca.Marca AS NomeMarca,"
-      " tmedida.Medida AS NomeMedida FROM tproduto LEFT JOIN tgrupo ON tproduto.Grupo = tgrupo.Controle"
+      " tmedida.Medida AS NomeMedida FROM tproduto" + std::string(porNome ? " FORCE INDEX (Produto)" : "") +
+      " LEFT JOIN tgrupo ON tproduto.Grupo = tgrupo.Controle"
       " LEFT JOIN tmarca ON tproduto.Marca = tmarca.Controle LEFT JOIN tmedida ON tproduto.Medida = tmedida.Controle"
       " WHERE " + onde,
       p, limiteLinhas());

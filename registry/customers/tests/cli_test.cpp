@@ -217,6 +217,32 @@ TEST_F(Tela, TheListReadsAPageAtATimeAndTheMailingGetsEveryRowListed) {
   u->close();
 }
 
+// With nothing typed, each item of the chooser lists the customers that have its column
+// (an empty text is not a value), in the item's order; "Todos Pesquisáveis" lists all.
+TEST_F(Tela, NothingTypedListsTheCustomersThatHaveTheChosenColumn) {
+  cliente("ANA", ", NomeFantasia, Celular", ", 'LOJA', '11999998888'");
+  cliente("BETO", ", Email2", ", 'b@x.com'");
+  cliente("CARLOS", ", NomeFantasia", ", ''");
+  cliente("DORA");
+  auto* t = abre();
+  const auto lista = [&] {
+    std::string r;
+    for (const auto& n : nomes(t->DBGrid1)) r += (r.empty() ? "" : "|") + n;
+    return r;
+  };
+  const struct {
+    int campo;
+    const char* nomes;
+  } casos[] = {{0, "ANA|BETO|CARLOS|DORA"}, {4, "CARLOS|ANA"}, {7, "ANA"}, {8, "BETO"}, {9, ""}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.campo);
+    t->ComboBoxCampos->setCurrentIndex(k.campo);
+    t->BotaoConsultar->click();
+    EXPECT_EQ(lista(), k.nomes);
+  }
+  t->close();
+}
+
 // The success box takes the focus from the field last typed in: that field's own check
 // must not take the record just saved for another customer with the same name.
 TEST_F(Tela, TheSuccessBoxLeavingTheNameFieldFindsNoDuplicate) {
