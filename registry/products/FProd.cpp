@@ -280,80 +280,23 @@ void TF_Prod::showEvent(QShowEvent* e) {
 
 QWidget* TF_Prod::campo(const std::string& nome) const { return findChild<QWidget*>(str(nome)); }
 
-std::string TF_Prod::condicao(db::Params& p) const {
-  std::string sufixo;
-  if (!CheckBoxGrupo->isChecked()) {
-    sufixo += " AND tproduto.Grupo = :pGrupo";
-    p.set("pGrupo", chave(DBGrupoCons));
-  }
-  if (!CheckBoxMarca->isChecked()) {
-    sufixo += " AND tproduto.Marca = :pMarca";
-    p.set("pMarca", chave(DBMarcaCons));
-  }
-  const QString est = RGEstoque->currentText();
-  if (est == "A") sufixo += " AND tproduto.Qtd > tproduto.EstMaximo AND tproduto.EstMaximo > 0";
-  else if (est == "B") sufixo += " AND tproduto.Qtd < tproduto.EstMinimo AND tproduto.EstMinimo > 0";
-
-  static const char* kTexto[] = {nullptr, "Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"};
-  static const char* kData[] = {"DataUltimaAltPreco", "DataUltimaCompra", "DataUltimaVenda"};
-  const int item = ComboBoxCampos->currentIndex();
-  if (item >= 6 && item <= 8) {
-    const std::string col = std::string("tproduto.") + kData[item - 6];
-    p.set("pDI", periodoInicial());
-    p.set("pDF", periodoFinal());
-    return col + " >= :pDI AND " + col + " <= :pDF" + sufixo + " ORDER BY " + col + " DESC, tproduto.Produto, tproduto.Controle";
-  }
-  // Nothing typed matches every row that has the column: no LIKE to evaluate, so the
-  // index of the list's order is walked for the rows the grid shows.
-  const bool vazio = EditCriterioRapido->text().isEmpty();
-  if (!vazio) p.set("pP", padrao());
-  const auto contem = [vazio](const std::string& col) { return col + (vazio ? " IS NOT NULL" : " LIKE :pP"); };
-  if (item == 3 && EditCriterioRapido->text().size() >= 13) {
-    // A whole bar code: in a column of 13 characters containing it means being it, and
-    // the equality uses the index.
-    p.set("pT", EditCriterioRapido->text().toStdString());
-    return "tproduto.CodigoBarras = :pT" + sufixo + " ORDER BY tproduto.CodigoBarras, tproduto.Controle";
-  }
-  const std::string texto = EditCriterioRapido->text().toStdString();
-  if (item >= 1 && item <= 5) {
-    const std::string col = std::string("tproduto.") + kTexto[item];
-    std::string onde = contem(col) + sufixo;
-    if (trigramas_)
-      if (const auto f = produtos::FiltroTrigramasSeEstreita(*trigramas_, {kTexto[item]}, texto, p); !f.empty())
-        onde = f + " AND " + onde;
-    return onde + " ORDER BY " + col + (item == 2 ? "" : ", tproduto.Controle");
-  }
-  // Any column: every row has the key.
-  std::string ou;
-  for (const char* c : {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"})
-    if (!vazio || std::string(c) == "Controle")
-      ou += std::string(ou.empty() ? "(" : " OR (") + contem(std::string("tproduto.") + c) + sufixo + ")";
-  if (trigramas_)
-    if (const auto f = produtos::FiltroTrigramasSeEstreita(
-            *trigramas_, {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"}, texto, p);
-        !f.empty())
-      ou = f + " AND (" + ou + ")";
-  return ou + " ORDER BY tproduto.Produto, tproduto.Controle";
+produtos::FiltroListaProduto TF_Prod::filtro() const {
+  produtos::FiltroListaProduto f;
+  f.item = ComboBoxCampos->currentIndex();
+  f.texto = EditCriterioRapido->text().toStdString();
+  if (!CheckBoxGrupo->isChecked()) f.grupo = chave(DBGrupoCons);
+  if (!CheckBoxMarca->isChecked()) f.marca = chave(DBMarcaCons);
+  f.estoque = RGEstoque->currentText().toStdString();
+  f.inicio = periodoInicial();
+  f.fim = periodoFinal();
+  return f;
 }
 
 void TF_Prod::Consulta() {
   db::Params p;
-  const std::string onde = condicao(p);
-  // Nothing typed, in name order: the name's index is walked for the page (the server
-  // would rather sort the whole table).
-  const bool porNome = EditCriterioRapido->text().isEmpty() && ComboBoxCampos->currentIndex() <= 1;
+  const std::string sql = produtos::ConsultaListaProduto(filtro(), trigramas_ ? &*trigramas_ : nullptr, p);
   // The grid reads a page at a time, up to the list's row limit.
-  const auto r = consultaPaginada(
-      "SELECT tproduto.Controle, tproduto.CodigoBarras, tproduto.CodigoFornecedor, tproduto.Produto, tproduto.Qtd,"
-      " tproduto.EstMinimo, tproduto.EstMaximo, tproduto.Custo, tproduto.Lucro, tproduto.Venda,"
-      " tproduto.DataUltimaCompra, tproduto.NCM, tproduto.CEST, tproduto.Marca, tproduto.Medida,"
-      " tproduto.Durabilidade, tproduto.Validade, tproduto.Grupo, tproduto.DataUltimaVenda, tproduto.Ativo,"
-      " tproduto.Generico, tproduto.DataUltimaAltPreco, tgrupo.Grupo AS NomeGrupo, tmarca.Marca AS NomeMarca,"
-      " tmedida.Medida AS NomeMedida FROM tproduto" + std::string(porNome ? " FORCE INDEX (Produto)" : "") +
-      " LEFT JOIN tgrupo ON tproduto.Grupo = tgrupo.Controle"
-      " LEFT JOIN tmarca ON tproduto.Marca = tmarca.Controle LEFT JOIN tmedida ON tproduto.Medida = tmedida.Controle"
-      " WHERE " + onde,
-      p, limiteLinhas());
+  const auto r = consultaPaginada(sql, p, limiteLinhas());
   preencheGrade(r,
                 {"Controle", "Codigo de Barras", "Cod.Fabricante", "Grupo", "Produto", "Quant.", "Minimo", "Marca",
                  "Custo R$", "Lucro (%)", "Venda R$", "Data Preco", "Data Compra", "Data Venda", "Medida", "NCM",
