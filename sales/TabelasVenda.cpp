@@ -91,8 +91,10 @@ std::vector<schema::Table> TabelasVenda() {
   const std::vector<schema::Index> porNumero{{"Numero", {"Numero"}, false}};
   // The sales reports and the cash desk's closing bound their period by Data and Hora; the
   // sales list pages newest first by Data and Numero; a customer's history reads the
-  // customer's sales newest first.
+  // customer's sales newest first; the receivables list reads each one's fiscal document
+  // by the sale's document and number from the index alone.
   const std::vector<schema::Index> venda{{"Numero", {"Numero"}, false},
+                                         {"DocumentoNumero", {"Documento", "Numero", "DocFiscal", "NumFiscal"}, false},
                                          {"Vendedor", {"Vendedor"}, false},
                                          {"DataHora", {"Data", "Hora"}, false},
                                          {"DataNumero", {"Data", "Numero"}, false},

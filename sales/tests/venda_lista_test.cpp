@@ -162,6 +162,7 @@ TEST_F(ListaVendaTest, AnOlderDatabaseGetsTheListsIndexesFromTheUpgrade) {
   };
   const std::vector<Indice> indices{
       {"tvenda", "Cliente", "Cliente,Data,Numero"},      {"tvenda", "DataNumero", "Data,Numero"},
+      {"tvenda", "DocumentoNumero", "Documento,Numero,DocFiscal,NumFiscal"},
       {"tbalc", "Cliente", "Cliente,Data,Numero"},       {"tbalc", "DataHora", "Data,Hora"},
       {"titemvenda", "Data", "Data"},                    {"tcaixa", "Data", "Data"},
       {"tcontasr", "Situacao", "Quitacao,Baixada,Vencimento"}, {"tcontasp", "Situacao", "Quitacao,Baixada,Vencimento"},
