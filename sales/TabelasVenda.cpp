@@ -101,9 +101,15 @@ std::vector<schema::Table> TabelasVenda() {
                                          {"Cliente", {"Cliente", "Data", "Numero"}, false}};
   return {
       table("tvenda", cabecalho(), venda),
-      // The stock movement reads a period's items by their date.
+      // The stock movement reads a period's items by their date, summing their figures per
+      // product from the index alone.
       table("titemvenda", itens(),
-            {{"Numero", {"Numero"}, false}, {"Mecanico", {"Mecanico"}, false}, {"Data", {"Data"}, false}}),
+            {{"Numero", {"Numero"}, false},
+             {"Mecanico", {"Mecanico"}, false},
+             {"DataMovimento",
+              {"Data", "NumMaterial", "Quantidade", "Total", "CustoReal", "VlrMargem", "Comissao", "ComissaoPV",
+               "VlrTaxaTipoVenda"},
+              false}}),
       table("torc", cabecalho(), porNumero),
       table("titemorc", itens(), porNumero),
       // Counter sales ("BC") of the versions that kept them apart, made like the quotes.
