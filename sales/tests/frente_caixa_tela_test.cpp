@@ -36,6 +36,13 @@ class FrenteCaixaTela : public FrenteCaixa {
     return b.toStdString();
   }
   static QImage imagem(const QLabel* l) { return l->pixmap().toImage(); }
+  // The sale on the screen given up: Esc, and its question answered yes.
+  void desiste(TF_FrenteCaixa* t) {
+    s_.queueAnswer(ui::Answer::Yes);
+    t->EditCodigo->setFocus();
+    tecla(t, Qt::Key_Escape);
+    ASSERT_EQ(t->Status, "Navegando");
+  }
   // A counter sale of these codes saved with no document (the panel's Esc).
   void vendaSalva(TF_FrenteCaixa* t, std::initializer_list<std::int64_t> codigos) {
     tecla(t, Qt::Key_F8);
@@ -351,12 +358,6 @@ TEST_F(FrenteCaixaTela, UmDireitoMudadoComACaixaAbertaValeNaProximaAcao) {
               "WHERE Formulario = 'TF_FrenteCaixa'");
   PapelLogado = 2;
   auto t = abre();
-  const auto desisteDaVenda = [&] {
-    s_.queueAnswer(ui::Answer::Yes);
-    t->EditCodigo->setFocus();
-    tecla(t.get(), Qt::Key_Escape);
-    ASSERT_EQ(t->Status, "Navegando");
-  };
   struct Caso {
     const char* funcao;
     bool explica;                  // a refusal says so in a box
@@ -381,7 +382,7 @@ TEST_F(FrenteCaixaTela, UmDireitoMudadoComACaixaAbertaValeNaProximaAcao) {
        [&] {
          tecla(t.get(), Qt::Key_F8);
          const bool editavel = t->EditDescP->isEnabled() && t->EditDescV->isEnabled();
-         desisteDaVenda();
+         desiste(t.get());
          return editavel;
        }},
       {"Funcao Perm. Diminuir Valor", true,
@@ -395,7 +396,7 @@ TEST_F(FrenteCaixaTela, UmDireitoMudadoComACaixaAbertaValeNaProximaAcao) {
          tecla(t.get(), Qt::Key_Return);
          const bool baixou = t->EditCusto->text() == "10,00";
          EXPECT_TRUE(baixou || t->EditCusto->text() == "13,00") << t->EditCusto->text().toStdString();
-         desisteDaVenda();
+         desiste(t.get());
          return baixou;
        }},
   };
@@ -721,12 +722,6 @@ TEST_F(FrenteCaixaTela, AsListasDaVendaMostramOQueMudouDesdeAVendaAnterior) {
     tecla(t.get(), Qt::Key_F8);
     EXPECT_EQ(t->Status, "Inserindo");
   };
-  const auto desiste = [&] {
-    s_.queueAnswer(ui::Answer::Yes);
-    t->EditCodigo->setFocus();
-    tecla(t.get(), Qt::Key_Escape);
-    ASSERT_EQ(t->Status, "Navegando");
-  };
   struct Caso {
     const char* mudanca;  // nothing: the next sale with no change
     const char* veiculos;
@@ -751,7 +746,7 @@ TEST_F(FrenteCaixaTela, AsListasDaVendaMostramOQueMudouDesdeAVendaAnterior) {
     EXPECT_EQ(texto(t->DbVendedor), k.vendedores);
     EXPECT_EQ(texto(t->DBTransportadora), k.transportadoras);
     EXPECT_EQ(t->DBTransportadora->currentIndex(), -1);
-    desiste();
+    desiste(t.get());
   }
 }
 
