@@ -304,11 +304,12 @@ void CadastroPadrao::acrescentaPagina() {
   if (!temMais_) return;
   QScrollBar* barra = DBGrid1->verticalScrollBar();
   const int posicao = barra->value();
+  // Only a page read says more follow (a query that lists no page now ends the reading).
+  temMais_ = false;
   continuando_ = emConsulta_ = true;
   try {
     Consulta();
   } catch (const std::exception& e) {
-    temMais_ = false;
     ui::showError("consultar", e.what());
   }
   continuando_ = emConsulta_ = false;
