@@ -286,14 +286,19 @@ void CadastroPadrao::mostraContagem() {
 }
 
 db::Result CadastroPadrao::consultaPaginada(const std::string& sql, const db::Params& p, int limite) {
-  // A statement other than the one shown (the filter changed meanwhile) starts again.
-  if (!continuando_ || sql != sqlPaginada_) linhasLidas_.clear();
-  sqlPaginada_ = sql;
+  // The next page is of the list shown, even when the filter was changed meanwhile without
+  // a query (fewer characters than a search needs).
+  if (!continuando_ || sqlPaginada_.empty()) {
+    linhasLidas_.clear();
+    sqlPaginada_ = sql;
+    parametrosPaginada_ = p;
+  }
   const auto lidas = static_cast<long long>(linhasLidas_.size());
   long long pagina = kLinhasPorPagina;
   if (limite > 0) pagina = std::max(0LL, std::min(pagina, limite - lidas));
   // One row more than the page says whether more follow.
-  const auto r = conn_.query(sql + " LIMIT " + std::to_string(pagina + 1) + " OFFSET " + std::to_string(lidas), p);
+  const auto r = conn_.query(sqlPaginada_ + " LIMIT " + std::to_string(pagina + 1) + " OFFSET " + std::to_string(lidas),
+                             parametrosPaginada_);
   temMais_ = static_cast<long long>(r.size()) > pagina;
   for (std::size_t i = 0; i < r.size() && static_cast<long long>(i) < pagina; ++i) linhasLidas_.push_back(r[i]);
   if (limite > 0 && lidas + pagina >= limite) temMais_ = false;
@@ -304,7 +309,7 @@ void CadastroPadrao::acrescentaPagina() {
   if (!temMais_) return;
   QScrollBar* barra = DBGrid1->verticalScrollBar();
   const int posicao = barra->value();
-  // Only a page read says more follow (a query that lists no page now ends the reading).
+  // Only a page read says more follow.
   temMais_ = false;
   continuando_ = emConsulta_ = true;
   try {

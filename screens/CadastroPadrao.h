@@ -183,11 +183,11 @@ class CadastroPadrao : public QDialog {
   // Consulta() builds its statement (ordered by a unique key, no LIMIT) and hands it here.
   // After a new query the call answers the first kLinhasPorPagina rows; when the grid is
   // scrolled to its end (or carregaTodas asks) Consulta() runs again and the call answers
-  // every row read so far followed by the next page. `limite` caps the rows in all (0:
-  // none). The caption reads "Mais de N Registros encontrados." while more rows follow.
+  // every row read so far followed by the next page of the statement shown. `limite` caps
+  // the rows in all (0: none). The caption reads "Mais de N Registros encontrados." while
+  // more rows follow.
   static constexpr int kLinhasPorPagina = 200;
   db::Result consultaPaginada(const std::string& sql, const db::Params& p, int limite = 0);
-  bool temMaisLinhas() const { return temMais_; }
   // The pages not yet read are added to the grid, for what works on every row listed
   // (print, export, a selection of the rows).
   void carregaTodas();
@@ -323,6 +323,7 @@ class CadastroPadrao : public QDialog {
   void mostraContagem();
   std::vector<std::pair<QPushButton*, int>> teclasBotoes_;
   std::string sqlPaginada_;            // the statement of the paged list shown
+  db::Params parametrosPaginada_;      // and its values
   std::vector<db::Row> linhasLidas_;   // its rows read so far
   bool temMais_ = false;               // more rows follow those read
   bool continuando_ = false;           // Consulta() runs for the next page

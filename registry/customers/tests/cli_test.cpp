@@ -179,6 +179,8 @@ TEST_F(Tela, TheListReadsAPageAtATimeAndTheMailingGetsEveryRowListed) {
   auto* t = abre();
   EXPECT_EQ(chaves(t->DBGrid1), primeiras(200));
   EXPECT_EQ(t->LabelRegistros->text(), "Mais de 200 Registros encontrados.");
+  // Two characters typed search nothing yet: the next page is still the list's shown.
+  QTest::keyClicks(t->EditCriterioRapido, "ZU");
   t->DBGrid1->setFocus();
   QTest::keyClick(t->DBGrid1, Qt::Key_End, Qt::ControlModifier);
   EXPECT_EQ(chaves(t->DBGrid1), primeiras(400));
@@ -189,7 +191,7 @@ TEST_F(Tela, TheListReadsAPageAtATimeAndTheMailingGetsEveryRowListed) {
 
   // A word typed searches the whole registry.
   t->EditCriterioRapido->setFocus();
-  QTest::keyClicks(t->EditCriterioRapido, "ZULE");
+  QTest::keyClicks(t->EditCriterioRapido, "LE");
   ASSERT_EQ(t->DBGrid1->rowCount(), 1);
   EXPECT_EQ(t->DBGrid1->item(0, 0)->text().toLongLong(), zuleica);
 
