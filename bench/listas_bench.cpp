@@ -22,6 +22,8 @@
 #include "finance/receivables/ListaContaR.h"
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"
+#include "registry/customers/PesquisaCliente.h"
+#include "registry/products/ListaProduto.h"
 #include "registry/stock/RelatoriosEstoque.h"
 #include "sales/CicloCaixa.h"
 #include "sales/ListaVenda.h"
@@ -66,6 +68,28 @@ vendas::FiltroVenda filtro(int campo, std::string texto, int periodo) {
   f.periodo = periodo;
   f.linhas = vendas::kLinhasPorPagina + 1;
   return f;
+}
+
+// A registry list's page as its grid asks for it (kLinhasPorPagina + 1 rows).
+long long pagina(db::Connection& c, const std::string& sql, const db::Params& p) {
+  return static_cast<long long>(c.query(sql + " LIMIT 201 OFFSET 0", p).size());
+}
+
+long long listaClientes(db::Connection& c, const std::string& texto) {
+  clientes::FiltroCliente f;
+  f.criterio = texto;
+  db::Params p;
+  return pagina(c, "SELECT " + clientes::ColunasListaCliente() + " FROM tcli" + *clientes::CondicaoCliente(c, f, p), p);
+}
+
+long long listaProdutos(db::Connection& c, const std::string& texto) {
+  produtos::FiltroListaProduto f;
+  f.texto = texto;
+  db::Params p;
+  std::optional<produtos::ContagensTrigramas> trigramas;
+  if (produtos::TrigramasDisponiveis(c)) trigramas.emplace(c);
+  const std::string sql = produtos::ConsultaListaProduto(f, trigramas ? &*trigramas : nullptr, p);
+  return pagina(c, sql, p);
 }
 
 std::vector<Caso> casos() {
@@ -113,6 +137,11 @@ std::vector<Caso> casos() {
                    n += static_cast<long long>(s.linhas.size());
                  return n;
                }});
+  v.push_back({"clientes: abertura", "tcli", [](db::Connection& c, const rtl::Date&) { return listaClientes(c, ""); }});
+  v.push_back({"clientes: palavra SILVA", "tcli", [](db::Connection& c, const rtl::Date&) { return listaClientes(c, "SILVA"); }});
+  v.push_back({"clientes: palavra rara", "tcli", [](db::Connection& c, const rtl::Date&) { return listaClientes(c, "ZZQ"); }});
+  v.push_back({"produtos: abertura", "tproduto", [](db::Connection& c, const rtl::Date&) { return listaProdutos(c, ""); }});
+  v.push_back({"produtos: palavra FILTRO", "tproduto", [](db::Connection& c, const rtl::Date&) { return listaProdutos(c, "FILTRO"); }});
   v.push_back({"contas a receber: em aberto", "tcontasr", [](db::Connection& c, const rtl::Date& h) {
                  const auto q = receber::SqlContaR(receber::FiltroContaR{}, h);
                  return static_cast<long long>(c.query(q.sql, q.params).size());

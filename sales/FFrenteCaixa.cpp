@@ -742,14 +742,48 @@ void TF_FrenteCaixa::carregaVeiculos() {
   DBVeiculo->setCurrentIndex(-1);
 }
 
+namespace {
+// The four lists a sale picks from, by their table, with the columns each keeps; a list
+// is read again only when its fingerprint (its count, and the XOR and the sum of each
+// row's checksum) changed.
+const char* const kListasVenda[] = {"tveic", "tvend", "ttransp", "tmec"};
+
+// One statement for the four fingerprints, in the order of kListasVenda.
+std::string SqlAssinaturasListas() {
+  const std::vector<std::vector<const char*>> colunas = {
+      {"Controle", "Cliente", "Placa", "Modelo", "KmMediaDia", "Obs"},
+      {"Controle", "Nome", "Ativo", "Usuario"},
+      {"Controle", "Nome"},
+      {"Controle", "Nome", "Ativo"}};
+  std::string sql;
+  for (std::size_t i = 0; i < colunas.size(); ++i) {
+    // A NULL column is written as a character no value holds, so NULL and '' differ.
+    std::string linha;
+    for (const char* c : colunas[i]) linha += std::string(linha.empty() ? "" : ", ") + "IFNULL(" + c + ", CHAR(0))";
+    const std::string crc = "CRC32(CONCAT_WS(CHAR(1), " + linha + "))";
+    sql += std::string(sql.empty() ? "SELECT " : ", ") + "(SELECT CONCAT(COUNT(*), ':', COALESCE(BIT_XOR(" + crc +
+           "), 0), ':', COALESCE(SUM(" + crc + "), 0)) FROM " + kListasVenda[i] + ") AS " + kListasVenda[i];
+  }
+  return sql;
+}
+}  // namespace
+
 void TF_FrenteCaixa::abreQrys() {
   try {
-    carregaVeiculos();
+    static const std::string sqlAssinaturas = SqlAssinaturasListas();
+    const auto a = conn_.query(sqlAssinaturas);
+    const auto mudou = [&](std::size_t i) {
+      const std::string v = a[0][kListasVenda[i]].asString();
+      if (assinaturasListas_[i] == v) return false;
+      assinaturasListas_[i] = v;
+      return true;
+    };
+    if (mudou(0)) carregaVeiculos();
     for (QWidget* w : std::initializer_list<QWidget*>{CbCliente, DBVeiculo, EditData, EditValorDesconto, EditDescP, EditDescV})
       w->setEnabled(true);
     vendas::AplicaDireitosCampos({CbCliente, DBVeiculo, EditData, EditValorDesconto, EditDescP, EditDescV},
                                  Status == "Alterando", conn_, kTela);
-    carregaVendedores();
+    if (mudou(1)) carregaVendedores();
     DbVendedor->setEnabled(true);
     if (definicao("DefiniVendedorAuto") == "SIM") {
       if (const auto v = vendedorDoUsuario(); v > 0) {
@@ -757,20 +791,26 @@ void TF_FrenteCaixa::abreQrys() {
         DbVendedor->setEnabled(false);
       }
     }
-    DBTransportadora->clear();
-    transportadoras_.clear();
-    for (const auto& r : conn_.query("Select Controle,Nome From ttransp Order By Nome")) {
-      transportadoras_.push_back(r["Controle"].asInt());
-      DBTransportadora->addItem(q(r["Nome"].asString()));
+    if (mudou(2)) {
+      DBTransportadora->clear();
+      transportadoras_.clear();
+      for (const auto& r : conn_.query("Select Controle,Nome From ttransp Order By Nome")) {
+        transportadoras_.push_back(r["Controle"].asInt());
+        DBTransportadora->addItem(q(r["Nome"].asString()));
+      }
     }
     DBTransportadora->setCurrentIndex(-1);
-    mecanicos_.clear();
-    nomesMecanicos_.clear();
-    for (const auto& r : conn_.query("Select Controle,Nome From tmec Where Ativo IS NULL Order By Nome")) {
-      mecanicos_.push_back(r["Controle"].asInt());
-      nomesMecanicos_.push_back(r["Nome"].asString());
+    if (mudou(3)) {
+      mecanicos_.clear();
+      nomesMecanicos_.clear();
+      for (const auto& r : conn_.query("Select Controle,Nome From tmec Where Ativo IS NULL Order By Nome")) {
+        mecanicos_.push_back(r["Controle"].asInt());
+        nomesMecanicos_.push_back(r["Nome"].asString());
+      }
     }
   } catch (const std::exception& e) {
+    // What was half read is read again at the next sale.
+    assinaturasListas_ = {};
     ui::showError("TF_FrenteCaixa.AbreQrys", e.what());
     QTimer::singleShot(0, this, [this] { close(); });
   }

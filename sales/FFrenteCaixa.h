@@ -8,6 +8,7 @@
 // the core (sales/GravaVenda.h, sales/ExcluiVenda.h); then the payment entry, the
 // summaries and the end-of-sale document on the choice panel (Enter receipt, Esc none).
 #include <QPointer>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -143,7 +144,10 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   std::optional<std::vector<std::string>> fita_;  // the tape's lines as shown (nothing: read the tape)
   void mostraEdits(bool padroes);
   void escondeEdits();
+  // The vehicles, sellers, carriers and mechanics a sale picks from, read again at each
+  // sale only when their table changed since the last read (one statement asks).
   void abreQrys();
+  std::array<std::string, 4> assinaturasListas_;  // each list's fingerprint as last read
   void carregaVeiculos();
   void carregaVendedores();
   void populaEdits(const std::string& documento, const std::string& numero);

@@ -91,17 +91,25 @@ std::vector<schema::Table> TabelasVenda() {
   const std::vector<schema::Index> porNumero{{"Numero", {"Numero"}, false}};
   // The sales reports and the cash desk's closing bound their period by Data and Hora; the
   // sales list pages newest first by Data and Numero; a customer's history reads the
-  // customer's sales newest first.
+  // customer's sales newest first; the receivables list reads each one's fiscal document
+  // by the sale's document and number from the index alone.
   const std::vector<schema::Index> venda{{"Numero", {"Numero"}, false},
+                                         {"DocumentoNumero", {"Documento", "Numero", "DocFiscal", "NumFiscal"}, false},
                                          {"Vendedor", {"Vendedor"}, false},
                                          {"DataHora", {"Data", "Hora"}, false},
                                          {"DataNumero", {"Data", "Numero"}, false},
                                          {"Cliente", {"Cliente", "Data", "Numero"}, false}};
   return {
       table("tvenda", cabecalho(), venda),
-      // The stock movement reads a period's items by their date.
+      // The stock movement reads a period's items by their date, summing their figures per
+      // product from the index alone.
       table("titemvenda", itens(),
-            {{"Numero", {"Numero"}, false}, {"Mecanico", {"Mecanico"}, false}, {"Data", {"Data"}, false}}),
+            {{"Numero", {"Numero"}, false},
+             {"Mecanico", {"Mecanico"}, false},
+             {"DataMovimento",
+              {"Data", "NumMaterial", "Quantidade", "Total", "CustoReal", "VlrMargem", "Comissao", "ComissaoPV",
+               "VlrTaxaTipoVenda"},
+              false}}),
       table("torc", cabecalho(), porNumero),
       table("titemorc", itens(), porNumero),
       // Counter sales ("BC") of the versions that kept them apart, made like the quotes.

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -178,6 +179,9 @@ CadastroPadrao::CadastroPadrao(db::Connection& conn, const QString& titulo, cons
   });
   connect(EditCriterioRapido, &QLineEdit::returnPressed, this, [this] { consultar(); });
   connect(ComboBoxCampos, &QComboBox::currentIndexChanged, this, [this] { campoAlterado(); });
+  connect(DBGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+    if (temMais_ && !emConsulta_ && v == DBGrid1->verticalScrollBar()->maximum()) acrescentaPagina();
+  });
   connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] {
     if (estado_ == "Navegando") Visualizar();
   });
@@ -262,13 +266,67 @@ void CadastroPadrao::setEstado(const std::string& estado) {
 }
 
 void CadastroPadrao::consultar() {
+  temMais_ = false;
+  sqlPaginada_.clear();
+  linhasLidas_.clear();
+  emConsulta_ = true;
   try {
     Consulta();
   } catch (const std::exception& e) {
     ui::showError("consultar", e.what());
   }
-  LabelRegistros->setText(QString::number(DBGrid1->rowCount()) + " Registros encontrados.");
+  emConsulta_ = false;
+  mostraContagem();
   setEstado(estado_.empty() ? "Navegando" : estado_);
+}
+
+void CadastroPadrao::mostraContagem() {
+  LabelRegistros->setText((temMais_ ? "Mais de " : "") + QString::number(DBGrid1->rowCount()) +
+                          " Registros encontrados.");
+}
+
+db::Result CadastroPadrao::consultaPaginada(const std::string& sql, const db::Params& p, int limite) {
+  // The next page is of the list shown, even when the filter was changed meanwhile without
+  // a query (fewer characters than a search needs).
+  if (!continuando_ || sqlPaginada_.empty()) {
+    linhasLidas_.clear();
+    sqlPaginada_ = sql;
+    parametrosPaginada_ = p;
+  }
+  const auto lidas = static_cast<long long>(linhasLidas_.size());
+  long long pagina = kLinhasPorPagina;
+  if (limite > 0) pagina = std::max(0LL, std::min(pagina, limite - lidas));
+  // One row more than the page says whether more follow.
+  const auto r = conn_.query(sqlPaginada_ + " LIMIT " + std::to_string(pagina + 1) + " OFFSET " + std::to_string(lidas),
+                             parametrosPaginada_);
+  temMais_ = static_cast<long long>(r.size()) > pagina;
+  for (std::size_t i = 0; i < r.size() && static_cast<long long>(i) < pagina; ++i) linhasLidas_.push_back(r[i]);
+  if (limite > 0 && lidas + pagina >= limite) temMais_ = false;
+  return db::Result(std::make_shared<const std::vector<std::string>>(r.columns()), linhasLidas_);
+}
+
+void CadastroPadrao::acrescentaPagina() {
+  if (!temMais_) return;
+  QScrollBar* barra = DBGrid1->verticalScrollBar();
+  const int posicao = barra->value();
+  // Only a page read says more follow.
+  temMais_ = false;
+  continuando_ = emConsulta_ = true;
+  try {
+    Consulta();
+  } catch (const std::exception& e) {
+    ui::showError("consultar", e.what());
+  }
+  continuando_ = emConsulta_ = false;
+  barra->setValue(posicao);
+  mostraContagem();
+}
+
+void CadastroPadrao::carregaTodas() {
+  if (!temMais_) return;
+  auto espera = ui::openWait("Consultando Dados Aguarde...");
+  while (temMais_) acrescentaPagina();
+  setEstado(estado_);
 }
 
 QString TextoDaGrade(const std::string& valor) {
@@ -795,13 +853,16 @@ std::optional<acesso::Listagem> CadastroPadrao::listagemParaImprimir() {
   if (!naEdicao) {
     auto espera = ui::openWait("Consultando Dados Aguarde...");
     consultar();
+    carregaTodas();
   }
   return listagemDaGrade(naEdicao);
 }
 
 void CadastroPadrao::exporta(const std::string& relatorio, bool reconsulta) {
   if (gradeVazia("Selecione o registro que deseja exportar.", reconsulta)) return;
-  auto l = listagemDaGrade(PageControl->currentWidget() == PaginaEdits);
+  const bool naEdicao = PageControl->currentWidget() == PaginaEdits;
+  if (!naEdicao) carregaTodas();
+  auto l = listagemDaGrade(naEdicao);
   l.relatorio = relatorio;
   l.titulo = "Exportando dados do Vorlen Sistema para o Excel";
   acesso::ExportaListagem()(l);

@@ -179,6 +179,19 @@ class CadastroPadrao : public QDialog {
   int limiteDaConfiguracao(const std::string& chave);
   std::string clausulaLimite() const;
 
+  // A list that pages, for a registry whose list can hold every row of a large table:
+  // Consulta() builds its statement (ordered by a unique key, no LIMIT) and hands it here.
+  // After a new query the call answers the first kLinhasPorPagina rows; when the grid is
+  // scrolled to its end (or carregaTodas asks) Consulta() runs again and the call answers
+  // every row read so far followed by the next page of the statement shown. `limite` caps
+  // the rows in all (0: none). The caption reads "Mais de N Registros encontrados." while
+  // more rows follow.
+  static constexpr int kLinhasPorPagina = 200;
+  db::Result consultaPaginada(const std::string& sql, const db::Params& p, int limite = 0);
+  // The pages not yet read are added to the grid, for what works on every row listed
+  // (print, export, a selection of the rows).
+  void carregaTodas();
+
   void setEstado(const std::string& estado);
   // Called after every state change and list refresh, for the buttons a registry adds.
   virtual void trataBotoesProprios() {}
@@ -305,7 +318,16 @@ class CadastroPadrao : public QDialog {
   // A tool-bar key (F2 Inserir, F3 Alterar, F4 Excluir, F5 Visualizar, F7 Imprimir, F8 Sair,
   // F11 Cancelar, F12 Salvar) clicks its button when the state shows it; true when taken.
   bool teclaBotao(QKeyEvent* e);
+  // The next page of a paged list, from where the grid's scroll bar stood.
+  void acrescentaPagina();
+  void mostraContagem();
   std::vector<std::pair<QPushButton*, int>> teclasBotoes_;
+  std::string sqlPaginada_;            // the statement of the paged list shown
+  db::Params parametrosPaginada_;      // and its values
+  std::vector<db::Row> linhasLidas_;   // its rows read so far
+  bool temMais_ = false;               // more rows follow those read
+  bool continuando_ = false;           // Consulta() runs for the next page
+  bool emConsulta_ = false;            // Consulta() runs (the grid's redraw asks for no page)
   std::string estado_;
   std::int64_t emEdicao_ = 0;
   std::vector<GrupoDireito> grupos_;

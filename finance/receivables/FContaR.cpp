@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -303,6 +304,8 @@ TF_ContaR::TF_ContaR(db::Connection& conn, QWidget* parent)
   connect(CheckBoxQuitacao, &QCheckBox::clicked, this, [this](bool m) { quitacaoClicada(m); });
   connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] { trataBotoesProprios(); });
   DbCliente->installEventFilter(this);
+  // The customer box holds the customers whose name starts as typed, not the whole registry.
+  connect(DbCliente->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { completaClientes(t); });
   MemoIC->installEventFilter(this);
 
   try {
@@ -435,11 +438,33 @@ void TF_ContaR::abreListas() {
       c->addItem(str(l[nome].asString()), QVariant::fromValue<qlonglong>(l["Controle"].asInt()));
     c->setCurrentIndex(-1);
   };
-  enche(DbCliente, "SELECT Controle, Nome FROM tcli WHERE Ativo IS NULL OR Ativo <> 'N' ORDER BY Nome", "Nome");
+  DbCliente->clear();
   enche(DbTipoPagamento, "SELECT Controle, Nome FROM ttipopagamento WHERE Ativo IS NULL OR Ativo <> 'N' ORDER BY Nome",
         "Nome");
   enche(DbConvenioBancario, "SELECT Controle, Convenio FROM tconveniobancario WHERE Ativo IS NULL ORDER BY Convenio",
         "Convenio");
+}
+
+void TF_ContaR::completaClientes(const QString& texto) {
+  const int cursor = DbCliente->lineEdit()->cursorPosition();
+  const QSignalBlocker bloqueio(DbCliente);
+  DbCliente->clear();
+  if (!texto.isEmpty())
+    for (const auto& l : conn_.query("SELECT Controle, Nome FROM tcli WHERE (Ativo IS NULL OR Ativo <> 'N') AND Nome LIKE"
+                                     " :pN ORDER BY Nome, Controle LIMIT " + std::to_string(kClientesNaCaixa),
+                                     {{"pN", lib::PadraoComeca(texto.toStdString())}}))
+      DbCliente->addItem(str(l["Nome"].asString()), QVariant::fromValue<qlonglong>(l["Controle"].asInt()));
+  DbCliente->setCurrentIndex(-1);
+  DbCliente->setEditText(texto);
+  DbCliente->lineEdit()->setCursorPosition(cursor);
+}
+
+void TF_ContaR::mostraCliente(const db::Field& cliente) {
+  DbCliente->clear();
+  if (cliente.isNull()) return;
+  for (const auto& l : conn_.query("SELECT Controle, Nome FROM tcli WHERE Controle = :pC", {{"pC", cliente.asInt()}}))
+    DbCliente->addItem(str(l["Nome"].asString()), QVariant::fromValue<qlonglong>(l["Controle"].asInt()));
+  DbCliente->setCurrentIndex(DbCliente->count() - 1);
 }
 
 void TF_ContaR::limpaEdicao() {
@@ -477,7 +502,7 @@ bool TF_ContaR::carrega(std::int64_t controle) {
   const auto escolhe = [](QComboBox* c, const db::Field& f) {
     c->setCurrentIndex(f.isNull() ? -1 : c->findData(QVariant::fromValue<qlonglong>(f.asInt())));
   };
-  escolhe(DbCliente, l["Cliente"]);
+  mostraCliente(l["Cliente"]);
   escolhe(DbTipoPagamento, l["TipoConta"]);
   escolhe(DbConvenioBancario, l["ConvenioBancario"]);
   EditDoc->setText("CR");

@@ -97,6 +97,11 @@ class TF_ContaR : public CadastroPadrao {
 
  private:
   void abreListas();
+  // The customer box: the first customers whose name starts with the text typed (active
+  // ones, by name), the text kept as typed; or the one customer of a loaded receivable.
+  static constexpr int kClientesNaCaixa = 50;
+  void completaClientes(const QString& texto);
+  void mostraCliente(const db::Field& cliente);
   std::unique_ptr<boletos::AmbienteBoleto> ambienteBoleto();
   std::string nossoNumeroSelecionado() const;
   void reconsulta(std::int64_t k);  // the list again, the row `k` selected

@@ -27,7 +27,11 @@ vendas::ConsultaSql SqlContaR(const FiltroContaR& f, const rtl::Date& hoje) {
       "tcontasr.Total, tcontasr.TipoConta, tcontasr.DocOrigem, tcontasr.NumOrigem, tcontasr.NumParcela, "
       "tcontasr.QtdParcela, tcontasr.ConvenioBancario, tcontasr.NossoNumero, tcontasr.Conferido, tcontasr.Credito, "
       "tcontasr.Baixada, tcontasr.Recorrente, tcli.Nome, tvenda.DocFiscal, tvenda.NumFiscal, ttipopagamento.Nome AS "
-      "Nome_1, tconveniobancario.Convenio, tboleto.Controle AS Boleto FROM tcontasr LEFT JOIN tcli ON tcli.Controle = "
+      "Nome_1, tconveniobancario.Convenio, tboleto.Controle AS Boleto FROM tcontasr" +
+      // The open ones by due date are read in the order of the status index (the server
+      // would rather sort every receivable).
+      std::string(f.status == 'A' && f.data != 'L' ? " FORCE INDEX (Situacao)" : "") +
+      " LEFT JOIN tcli ON tcli.Controle = "
       "tcontasr.Cliente LEFT JOIN tvenda ON tcontasr.DocOrigem = tvenda.Documento AND tcontasr.NumOrigem = "
       "tvenda.Numero LEFT JOIN ttipopagamento ON ttipopagamento.Controle = tcontasr.TipoConta LEFT JOIN "
       "tconveniobancario ON tconveniobancario.Controle = tcontasr.ConvenioBancario LEFT JOIN tboleto ON "

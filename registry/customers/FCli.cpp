@@ -597,7 +597,7 @@ void TF_Cli::Consulta() {
   std::string onde;
   if (filtroBoasVindas_) {
     onde = " WHERE tcli.Controle IN (" + clientes::ChavesTexto(clientes::ClientesErroBoasVindas(conn_)) + "0)";
-    onde += ordemCadastro_ ? " ORDER BY tcli.DataCadastro DESC" : " ORDER BY tcli.Nome";
+    onde += ordemCadastro_ ? " ORDER BY tcli.DataCadastro DESC, tcli.Controle" : " ORDER BY tcli.Nome, tcli.Controle";
   } else {
     const auto f = filtro();
     const auto cond = clientes::CondicaoCliente(conn_, f, p);
@@ -609,7 +609,9 @@ void TF_Cli::Consulta() {
     }
     onde = *cond;
   }
-  const auto r = conn_.query("SELECT " + clientes::ColunasListaCliente() + " FROM tcli" + onde + " LIMIT " + clientes::LimiteLinhas(*limite_), p);
+  // The grid reads a page at a time, up to the list's row limit.
+  const auto r = consultaPaginada("SELECT " + clientes::ColunasListaCliente() + " FROM tcli" + onde, p,
+                                  std::stoi(clientes::LimiteLinhas(*limite_)));
   preencheGradePessoa(r);
   ConsultaPlacas();
 }
@@ -1360,6 +1362,8 @@ void TF_Cli::BotaoMala(clientes::TipoMala tipo) {
     clientes::AbreMalaDireta()(envio);
     return;
   }
+  // Every customer listed, the pages not yet shown too.
+  carregaTodas();
   std::vector<std::int64_t> listados;
   for (int i = 0; i < DBGrid1->rowCount(); ++i) listados.push_back(DBGrid1->item(i, 0)->text().toLongLong());
   std::vector<std::int64_t> fora;

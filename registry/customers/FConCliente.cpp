@@ -183,7 +183,12 @@ void TF_ConCliente::escreveNoChamador(std::int64_t controle, const std::string& 
         if (auto* l = tela->findChild<QLabel*>("LabelCliente")) l->setText(str(nome));
     } else if (c.escrita == Escrita::Picker) {
       if (auto* cb = tela->findChild<QComboBox*>("DbCliente")) {
-        const int i = cb->findData(QVariant::fromValue<qlonglong>(controle));
+        int i = cb->findData(QVariant::fromValue<qlonglong>(controle));
+        // A box that holds only the customers typed so far gets the one chosen.
+        if (i < 0) {
+          cb->addItem(str(nome), QVariant::fromValue<qlonglong>(controle));
+          i = cb->count() - 1;
+        }
         if (i >= 0) cb->setCurrentIndex(i);
       }
     } else {

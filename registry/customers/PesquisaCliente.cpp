@@ -77,12 +77,18 @@ std::optional<std::string> CondicaoCliente(db::Connection& c, const FiltroClient
     p.set("pMDI", f.diaMesInicial);
     p.set("pMDF", f.diaMesFinal);
     return " WHERE DATE_FORMAT(tcli.DataNascimento, '%m-%d') >= :pMDI AND DATE_FORMAT(tcli.DataNascimento, '%m-%d') <="
-           " :pMDF" + restr + " ORDER BY tcli.Nome";
+           " :pMDF" + restr + " ORDER BY tcli.Nome, tcli.Controle";
   }
-  if (f.mala == 2) return " WHERE " + CondicaoManutencao(c, f.dataInicial, f.dataFinal) + " ORDER BY tcli.Nome";
+  if (f.mala == 2) return " WHERE " + CondicaoManutencao(c, f.dataInicial, f.dataFinal) + " ORDER BY tcli.Nome, tcli.Controle";
 
-  p.set("pP", lib::PadraoContem(f.criterio));
-  const auto contem = [&](const char* col) { return std::string("(tcli.") + col + " LIKE :pP" + restr + ")"; };
+  // Nothing typed matches every row that has the column: no LIKE to evaluate, so the
+  // index of the list's order is walked for the rows the grid shows (and any column
+  // matches the key, which every row has).
+  const bool vazio = f.criterio.empty();
+  if (!vazio) p.set("pP", lib::PadraoContem(f.criterio));
+  const auto contem = [&](const char* col) {
+    return std::string("(tcli.") + col + (vazio ? " IS NOT NULL" : " LIKE :pP") + restr + ")";
+  };
   const auto algum = [&](std::initializer_list<const char*> cols) {
     std::string s;
     for (const char* col : cols) s += (s.empty() ? "" : " OR ") + contem(col);
@@ -95,26 +101,27 @@ std::optional<std::string> CondicaoCliente(db::Connection& c, const FiltroClient
       return " WHERE (" + *t + restr + ") ORDER BY tcli.Controle";
     }
     case 2: return " WHERE " + contem("Controle") + " ORDER BY tcli.Controle";
-    case 3: return " WHERE " + contem("Nome") + " ORDER BY tcli.Nome";
-    case 4: return " WHERE " + contem("NomeFantasia") + " ORDER BY tcli.NomeFantasia";
-    case 5: return " WHERE " + contem("CpfCnpj") + " ORDER BY tcli.CpfCnpj";
-    case 6: return " WHERE " + contem("RgInscEst") + " ORDER BY tcli.RgInscEst";
-    case 7: return " WHERE " + algum({"Telefone", "Telefone2", "Celular", "Celular2"}) + " ORDER BY tcli.Telefone";
+    case 3: return " WHERE " + contem("Nome") + " ORDER BY tcli.Nome, tcli.Controle";
+    case 4: return " WHERE " + contem("NomeFantasia") + " ORDER BY tcli.NomeFantasia, tcli.Controle";
+    case 5: return " WHERE " + contem("CpfCnpj") + " ORDER BY tcli.CpfCnpj, tcli.Controle";
+    case 6: return " WHERE " + contem("RgInscEst") + " ORDER BY tcli.RgInscEst, tcli.Controle";
+    case 7: return " WHERE " + algum({"Telefone", "Telefone2", "Celular", "Celular2"}) + " ORDER BY tcli.Telefone, tcli.Controle";
     case 8:
-      if (!f.consulta) return " WHERE " + algum({"Email", "Email2"}) + " ORDER BY tcli.Email";
+      if (!f.consulta) return " WHERE " + algum({"Email", "Email2"}) + " ORDER BY tcli.Email, tcli.Controle";
       break;
     case 9:
-      if (!f.consulta) return " WHERE " + contem("Cidade") + " ORDER BY tcli.Cidade";
+      if (!f.consulta) return " WHERE " + contem("Cidade") + " ORDER BY tcli.Cidade, tcli.Controle";
       break;
     default: break;
   }
-  std::string ou = f.consulta ? algum({"Nome", "Controle", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone",
-                                       "Telefone2", "Celular", "Celular2"})
-                              : algum({"Nome", "Controle", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone",
-                                       "Telefone2", "Celular", "Celular2", "Email", "Email2", "Cidade"});
+  std::string ou = vazio        ? contem("Controle")
+                   : f.consulta ? algum({"Nome", "Controle", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone",
+                                         "Telefone2", "Celular", "Celular2"})
+                                : algum({"Nome", "Controle", "NomeFantasia", "CpfCnpj", "RgInscEst", "Telefone",
+                                         "Telefone2", "Celular", "Celular2", "Email", "Email2", "Cidade"});
   // The plate alternative: in the registry list without the filters, in the lookup with them.
   if (const auto t = termoPlaca(c, f.criterio)) ou = "(" + ou + " OR (" + *t + (f.consulta ? restr : "") + "))";
-  return " WHERE " + ou + " ORDER BY tcli.Nome";
+  return " WHERE " + ou + " ORDER BY tcli.Nome, tcli.Controle";
 }
 
 }  // namespace clientes

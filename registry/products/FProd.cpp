@@ -280,69 +280,23 @@ void TF_Prod::showEvent(QShowEvent* e) {
 
 QWidget* TF_Prod::campo(const std::string& nome) const { return findChild<QWidget*>(str(nome)); }
 
-std::string TF_Prod::condicao(db::Params& p) const {
-  std::string sufixo;
-  if (!CheckBoxGrupo->isChecked()) {
-    sufixo += " AND tproduto.Grupo = :pGrupo";
-    p.set("pGrupo", chave(DBGrupoCons));
-  }
-  if (!CheckBoxMarca->isChecked()) {
-    sufixo += " AND tproduto.Marca = :pMarca";
-    p.set("pMarca", chave(DBMarcaCons));
-  }
-  const QString est = RGEstoque->currentText();
-  if (est == "A") sufixo += " AND tproduto.Qtd > tproduto.EstMaximo AND tproduto.EstMaximo > 0";
-  else if (est == "B") sufixo += " AND tproduto.Qtd < tproduto.EstMinimo AND tproduto.EstMinimo > 0";
-
-  static const char* kTexto[] = {nullptr, "Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"};
-  static const char* kData[] = {"DataUltimaAltPreco", "DataUltimaCompra", "DataUltimaVenda"};
-  const int item = ComboBoxCampos->currentIndex();
-  if (item >= 6 && item <= 8) {
-    const std::string col = std::string("tproduto.") + kData[item - 6];
-    p.set("pDI", periodoInicial());
-    p.set("pDF", periodoFinal());
-    return col + " >= :pDI AND " + col + " <= :pDF" + sufixo + " ORDER BY " + col + " DESC, tproduto.Produto";
-  }
-  p.set("pP", padrao());
-  if (item == 3 && EditCriterioRapido->text().size() >= 13) {
-    // A whole bar code: in a column of 13 characters containing it means being it, and
-    // the equality uses the index.
-    p.set("pT", EditCriterioRapido->text().toStdString());
-    return "tproduto.CodigoBarras = :pT" + sufixo + " ORDER BY tproduto.CodigoBarras";
-  }
-  const std::string texto = EditCriterioRapido->text().toStdString();
-  if (item >= 1 && item <= 5) {
-    const std::string col = std::string("tproduto.") + kTexto[item];
-    std::string onde = col + " LIKE :pP" + sufixo;
-    if (trigramas_)
-      if (const auto f = produtos::FiltroTrigramasSeEstreita(*trigramas_, {kTexto[item]}, texto, p); !f.empty())
-        onde = f + " AND " + onde;
-    return onde + " ORDER BY " + col;
-  }
-  std::string ou;
-  for (const char* c : {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"})
-    ou += std::string(ou.empty() ? "(" : " OR (") + "tproduto." + c + " LIKE :pP" + sufixo + ")";
-  if (trigramas_)
-    if (const auto f = produtos::FiltroTrigramasSeEstreita(
-            *trigramas_, {"Produto", "Controle", "CodigoBarras", "CodigoFornecedor", "Local"}, texto, p);
-        !f.empty())
-      ou = f + " AND (" + ou + ")";
-  return ou + " ORDER BY tproduto.Produto";
+produtos::FiltroListaProduto TF_Prod::filtro() const {
+  produtos::FiltroListaProduto f;
+  f.item = ComboBoxCampos->currentIndex();
+  f.texto = EditCriterioRapido->text().toStdString();
+  if (!CheckBoxGrupo->isChecked()) f.grupo = chave(DBGrupoCons);
+  if (!CheckBoxMarca->isChecked()) f.marca = chave(DBMarcaCons);
+  f.estoque = RGEstoque->currentText().toStdString();
+  f.inicio = periodoInicial();
+  f.fim = periodoFinal();
+  return f;
 }
 
 void TF_Prod::Consulta() {
   db::Params p;
-  const std::string onde = condicao(p);
-  const auto r = conn_.query(
-      "SELECT tproduto.Controle, tproduto.CodigoBarras, tproduto.CodigoFornecedor, tproduto.Produto, tproduto.Qtd,"
-      " tproduto.EstMinimo, tproduto.EstMaximo, tproduto.Custo, tproduto.Lucro, tproduto.Venda,"
-      " tproduto.DataUltimaCompra, tproduto.NCM, tproduto.CEST, tproduto.Marca, tproduto.Medida,"
-      " tproduto.Durabilidade, tproduto.Validade, tproduto.Grupo, tproduto.DataUltimaVenda, tproduto.Ativo,"
-      " tproduto.Generico, tproduto.DataUltimaAltPreco, tgrupo.Grupo AS NomeGrupo, tmarca.Marca AS NomeMarca,"
-      " tmedida.Medida AS NomeMedida FROM tproduto LEFT JOIN tgrupo ON tproduto.Grupo = tgrupo.Controle"
-      " LEFT JOIN tmarca ON tproduto.Marca = tmarca.Controle LEFT JOIN tmedida ON tproduto.Medida = tmedida.Controle"
-      " WHERE " + onde + clausulaLimite(),
-      p);
+  const std::string sql = produtos::ConsultaListaProduto(filtro(), trigramas_ ? &*trigramas_ : nullptr, p);
+  // The grid reads a page at a time, up to the list's row limit.
+  const auto r = consultaPaginada(sql, p, limiteLinhas());
   preencheGrade(r,
                 {"Controle", "Codigo de Barras", "Cod.Fabricante", "Grupo", "Produto", "Quant.", "Minimo", "Marca",
                  "Custo R$", "Lucro (%)", "Venda R$", "Data Preco", "Data Compra", "Data Venda", "Medida", "NCM",
@@ -501,6 +455,7 @@ void TF_Prod::Imprimir() {
   if (!naEdicao && !SelecaoAmarelo && !SelecaoVermelho) {
     auto espera = ui::openWait("Consultando dados aguarde...");
     consultar();
+    carregaTodas();
   }
   // The grid's columns in the report's order.
   const int cols[] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 7};
@@ -557,6 +512,7 @@ void TF_Prod::montaMenus() {
     w->exec();
   });
   Atualizardadosemmassa1 = Outros->addAction("Atualizar dados em massa", this, [this] {
+    carregaTodas();
     std::vector<std::int64_t> listados;
     for (int i = 0; i < DBGrid1->rowCount(); ++i) listados.push_back(DBGrid1->item(i, 0)->text().toLongLong());
     auto* w = new TF_AtualizaEstoque(conn_, std::move(listados), LabelRegistros->text(), RegimeTributario, this);
@@ -895,6 +851,7 @@ void TF_Prod::ligaManutencao() {
                      "mais proxima o que ocorrer primeiro entre a durabilidade e validade.\n\nConfirma o calculo da "
                      "manutenção agendada?"))
       return;
+    carregaTodas();
     auto espera = ui::openWait("Iniciando procedimento de manutenção agendada automaticamente aguarde...");
     for (int i = 0; i < DBGrid1->rowCount(); ++i) {
       const std::int64_t k = DBGrid1->item(i, 0)->text().toLongLong();

@@ -13,6 +13,7 @@
 #include "registry/products/BuscaProduto.h"
 #include "screens/CadastroPadrao.h"
 #include "registry/products/Destaques.h"
+#include "registry/products/ListaProduto.h"
 #include "registry/products/PaginaProduto.h"
 
 class QAction;
@@ -90,7 +91,8 @@ class TF_Prod : public CadastroPadrao, public PaginaProduto {
   void recarregaListas();
   void filtroAlterado();
   // The WHERE and ORDER BY of the list for the chooser and filters, with its parameters.
-  std::string condicao(db::Params& p) const;
+  // The list's filter as the quick-filter panel stands.
+  produtos::FiltroListaProduto filtro() const;
   QWidget* campo(const std::string& nome) const;
   produtos::RegraDestaque regra_;
   void montaMenus();

@@ -181,14 +181,15 @@ std::vector<SecaoMovimento> MovimentoEstoque(db::Connection& c, const rtl::Date&
     SecaoMovimento v{"Vendas", {"Produto", "Qtd.", "Est. Atual"}, {}, {}};
     if (completo) v.colunas.insert(v.colunas.end(), {"Custo", "Total", "Margem", "( % )"});
     Decimal total, custo, comissao, pv, taxa, margem;
+    // The period's items are summed per product by the date's index first; only the
+    // products sold are then read, one each.
     for (const auto& r : c.query(
-             "SELECT Sum(titemvenda.CustoReal) AS CustoReal,Sum(titemvenda.Total) AS Total,Sum(titemvenda.VlrMargem)"
-             " AS VlrMargem,Sum(titemvenda.Comissao) AS Comissao,Sum(titemvenda.ComissaoPV) AS ComissaoPV,"
-             "Sum(titemvenda.VlrTaxaTipoVenda) AS VlrTaxaTipoVenda,Sum(titemvenda.Quantidade) AS Quantidade,"
-             "tproduto.Produto,tproduto.Qtd FROM titemvenda,tproduto Where titemvenda.Data>=:dt1 And "
-             "titemvenda.Data<=:dt2 And titemvenda.NumMaterial=tproduto.Controle GROUP BY "
-             "titemvenda.NumMaterial,tproduto.Produto,tproduto.Qtd,tproduto.Grupo,tproduto.Marca,tproduto.Controle"
-             " Order By tproduto.Grupo, tproduto.Marca, tproduto.Controle",
+             "SELECT i.CustoReal, i.Total, i.VlrMargem, i.Comissao, i.ComissaoPV, i.VlrTaxaTipoVenda, i.Quantidade,"
+             " tproduto.Produto, tproduto.Qtd FROM (SELECT NumMaterial, Sum(CustoReal) AS CustoReal, Sum(Total) AS"
+             " Total, Sum(VlrMargem) AS VlrMargem, Sum(Comissao) AS Comissao, Sum(ComissaoPV) AS ComissaoPV,"
+             " Sum(VlrTaxaTipoVenda) AS VlrTaxaTipoVenda, Sum(Quantidade) AS Quantidade FROM titemvenda WHERE"
+             " Data >= :dt1 AND Data <= :dt2 GROUP BY NumMaterial) i JOIN tproduto ON tproduto.Controle ="
+             " i.NumMaterial ORDER BY tproduto.Grupo, tproduto.Marca, tproduto.Controle",
              per)) {
       std::vector<std::string> l{r["Produto"].asString(), quantidade(r["Quantidade"]), quantidade(r["Qtd"])};
       const Decimal t = r["Total"].asDecimal(), m = r["VlrMargem"].asDecimal();
@@ -235,12 +236,12 @@ std::vector<SecaoMovimento> MovimentoEstoque(db::Connection& c, const rtl::Date&
     SecaoMovimento m{titulo, {"Produto", "Qtd.", "Est. Atual", "Custo", "Total"}, {}, {}};
     Decimal total;
     const std::string t = itens;
-    for (const auto& r : c.query("SELECT Sum(" + t + "." + custo + ") AS Custo,Sum(" + t + ".Total) AS Total,Sum(" +
-                                     t + ".Quantidade) AS Quantidade,tproduto.Produto,tproduto.Qtd FROM " + t +
-                                     ",tproduto Where " + t + ".Data>=:dt1 And " + t + ".Data<=:dt2 And " + t + "." +
-                                     produto + "=tproduto.Controle GROUP BY " + t + "." + produto +
-                                     ",tproduto.Produto,tproduto.Qtd,tproduto.Grupo,tproduto.Marca,tproduto.Controle"
-                                     " Order By tproduto.Grupo, tproduto.Marca, tproduto.Controle",
+    // Summed per product first, as the sales.
+    for (const auto& r : c.query("SELECT i.Custo, i.Total, i.Quantidade, tproduto.Produto, tproduto.Qtd FROM (SELECT " +
+                                     std::string(produto) + " AS Produto, Sum(" + custo + ") AS Custo, Sum(Total) AS"
+                                     " Total, Sum(Quantidade) AS Quantidade FROM " + t + " WHERE Data >= :dt1 AND"
+                                     " Data <= :dt2 GROUP BY " + produto + ") i JOIN tproduto ON tproduto.Controle ="
+                                     " i.Produto ORDER BY tproduto.Grupo, tproduto.Marca, tproduto.Controle",
                                  per)) {
       total = total + r["Total"].asDecimal();
       m.linhas.push_back({r["Produto"].asString(), quantidade(r["Quantidade"]), quantidade(r["Qtd"]),

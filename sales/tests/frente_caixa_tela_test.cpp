@@ -36,6 +36,13 @@ class FrenteCaixaTela : public FrenteCaixa {
     return b.toStdString();
   }
   static QImage imagem(const QLabel* l) { return l->pixmap().toImage(); }
+  // The sale on the screen given up: Esc, and its question answered yes.
+  void desiste(TF_FrenteCaixa* t) {
+    s_.queueAnswer(ui::Answer::Yes);
+    t->EditCodigo->setFocus();
+    tecla(t, Qt::Key_Escape);
+    ASSERT_EQ(t->Status, "Navegando");
+  }
   // A counter sale of these codes saved with no document (the panel's Esc).
   void vendaSalva(TF_FrenteCaixa* t, std::initializer_list<std::int64_t> codigos) {
     tecla(t, Qt::Key_F8);
@@ -351,12 +358,6 @@ TEST_F(FrenteCaixaTela, UmDireitoMudadoComACaixaAbertaValeNaProximaAcao) {
               "WHERE Formulario = 'TF_FrenteCaixa'");
   PapelLogado = 2;
   auto t = abre();
-  const auto desisteDaVenda = [&] {
-    s_.queueAnswer(ui::Answer::Yes);
-    t->EditCodigo->setFocus();
-    tecla(t.get(), Qt::Key_Escape);
-    ASSERT_EQ(t->Status, "Navegando");
-  };
   struct Caso {
     const char* funcao;
     bool explica;                  // a refusal says so in a box
@@ -381,7 +382,7 @@ TEST_F(FrenteCaixaTela, UmDireitoMudadoComACaixaAbertaValeNaProximaAcao) {
        [&] {
          tecla(t.get(), Qt::Key_F8);
          const bool editavel = t->EditDescP->isEnabled() && t->EditDescV->isEnabled();
-         desisteDaVenda();
+         desiste(t.get());
          return editavel;
        }},
       {"Funcao Perm. Diminuir Valor", true,
@@ -395,7 +396,7 @@ TEST_F(FrenteCaixaTela, UmDireitoMudadoComACaixaAbertaValeNaProximaAcao) {
          tecla(t.get(), Qt::Key_Return);
          const bool baixou = t->EditCusto->text() == "10,00";
          EXPECT_TRUE(baixou || t->EditCusto->text() == "13,00") << t->EditCusto->text().toStdString();
-         desisteDaVenda();
+         desiste(t.get());
          return baixou;
        }},
   };
@@ -703,6 +704,50 @@ TEST_F(FrenteCaixaTela, ODigitadoAposOItemVaiParaOCodigoComADurabilidadeAberta) 
   EXPECT_EQ(campo("SELECT CONCAT(Durabilidade, '/', Validade) FROM tproduto WHERE Controle = :pC", {{"pC", filtro_}}),
             "20000/6");
   ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == t->EditCodigo; }));
+}
+
+// The vehicles, sellers and carriers a sale picks from are kept between sales and read
+// again when their table changed, by this workstation or another: a row added, a name
+// altered (the count unchanged), a seller made inactive, a row deleted.
+TEST_F(FrenteCaixaTela, AsListasDaVendaMostramOQueMudouDesdeAVendaAnterior) {
+  const auto texto = [](const QComboBox* b) {
+    QStringList l;
+    for (int i = 0; i < b->count(); ++i) l << b->itemText(i);
+    return l.join('|').toStdString();
+  };
+  c().execute("INSERT INTO ttransp (Nome) VALUES ('RODOVIA')");
+  c().execute("INSERT INTO tveic (Cliente, Placa) VALUES (:pC, 'ABC1D23')", {{"pC", cli_}});
+  auto t = abre();
+  const auto venda = [&] {
+    tecla(t.get(), Qt::Key_F8);
+    EXPECT_EQ(t->Status, "Inserindo");
+  };
+  struct Caso {
+    const char* mudanca;  // nothing: the next sale with no change
+    const char* veiculos;
+    const char* vendedores;
+    const char* transportadoras;
+  };
+  const Caso casos[] = {
+      {nullptr, "ABC1D23", "VENDEDOR", "RODOVIA"},
+      {nullptr, "ABC1D23", "VENDEDOR", "RODOVIA"},
+      {"INSERT INTO tvend (Nome) VALUES ('ANA')", "ABC1D23", "ANA|VENDEDOR", "RODOVIA"},
+      {"UPDATE tvend SET Nome = 'BRUNO' WHERE Nome = 'ANA'", "ABC1D23", "BRUNO|VENDEDOR", "RODOVIA"},
+      {"UPDATE tvend SET Ativo = 'N' WHERE Nome = 'BRUNO'", "ABC1D23", "VENDEDOR", "RODOVIA"},
+      {"UPDATE tveic SET Placa = 'XYZ9W87'", "XYZ9W87", "VENDEDOR", "RODOVIA"},
+      {"INSERT INTO ttransp (Nome) VALUES ('EXPRESSO')", "XYZ9W87", "VENDEDOR", "EXPRESSO|RODOVIA"},
+      {"DELETE FROM ttransp WHERE Nome = 'RODOVIA'", "XYZ9W87", "VENDEDOR", "EXPRESSO"},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.mudanca ? k.mudanca : "sem mudança");
+    if (k.mudanca) c().execute(k.mudanca);
+    venda();
+    EXPECT_EQ(texto(t->DBVeiculo), k.veiculos);
+    EXPECT_EQ(texto(t->DbVendedor), k.vendedores);
+    EXPECT_EQ(texto(t->DBTransportadora), k.transportadoras);
+    EXPECT_EQ(t->DBTransportadora->currentIndex(), -1);
+    desiste(t.get());
+  }
 }
 
 }  // namespace

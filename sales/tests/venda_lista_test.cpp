@@ -162,8 +162,10 @@ TEST_F(ListaVendaTest, AnOlderDatabaseGetsTheListsIndexesFromTheUpgrade) {
   };
   const std::vector<Indice> indices{
       {"tvenda", "Cliente", "Cliente,Data,Numero"},      {"tvenda", "DataNumero", "Data,Numero"},
+      {"tvenda", "DocumentoNumero", "Documento,Numero,DocFiscal,NumFiscal"},
       {"tbalc", "Cliente", "Cliente,Data,Numero"},       {"tbalc", "DataHora", "Data,Hora"},
-      {"titemvenda", "Data", "Data"},                    {"tcaixa", "Data", "Data"},
+      {"titemvenda", "DataMovimento", "Data,NumMaterial,Quantidade,Total,CustoReal,VlrMargem,Comissao,ComissaoPV,VlrTaxaTipoVenda"},
+      {"tcaixa", "Data", "Data"},
       {"tcontasr", "Situacao", "Quitacao,Baixada,Vencimento"}, {"tcontasp", "Situacao", "Quitacao,Baixada,Vencimento"},
   };
   const auto colunas = [&](const Indice& k) {

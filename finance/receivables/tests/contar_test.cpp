@@ -493,6 +493,8 @@ TEST_F(ContasReceber, TheScreenEntersLooseReceivablesWithTheirNumberAndSettlesFr
   // less 20,00 is 18,00 and 198,00.
   for (const char* esperado : {"000001", "000002"}) {
     t->BotaoInserir->click();
+    // The box holds the customers whose name starts as typed.
+    QTest::keyClicks(t->DbCliente->lineEdit(), "AUTO");
     t->DbCliente->setCurrentIndex(t->DbCliente->findText("AUTO PECAS D'ORO"));
     t->DbTipoPagamento->setCurrentIndex(t->DbTipoPagamento->findText("BOLETO"));
     t->EditDocOrigem->setCurrentIndex(t->EditDocOrigem->findText("CRA"));
@@ -563,6 +565,42 @@ TEST_F(ContasReceber, TheScreenEntersLooseReceivablesWithTheirNumberAndSettlesFr
   t->close();
   PapelLogado = 0;
   UsuarioLogado = 0;
+}
+
+// The customer box holds the active customers whose name starts as typed, the first 50 by
+// name, not the whole registry, and keeps the text as typed; a receivable opened shows its
+// own customer.
+TEST_F(ContasReceber, TheCustomerBoxCompletesFromWhatIsTyped) {
+  c().execute("INSERT INTO tpapel (Controle, Nome, AcessoCompleto) VALUES (1, 'ADMINISTRADOR', 'S')");
+  PapelLogado = 1;
+  UsuarioLogado = 1;
+  c().execute("INSERT INTO tcli (Nome, Ativo) VALUES ('MAR ANTIGA', 'N'), ('JOSE', NULL)");
+  c().execute("INSERT INTO tcli (Nome) SELECT CONCAT('MARIA ', LPAD(seq, 2, '0')) FROM seq_1_to_60");
+  grava("100");
+  auto t = std::make_unique<TF_ContaR>(c());
+  t->hoje = [this] { return hoje_; };
+  t->show();
+  const auto itens = [&] {
+    std::vector<std::string> r;
+    for (int i = 0; i < t->DbCliente->count(); ++i) r.push_back(t->DbCliente->itemText(i).toStdString());
+    return r;
+  };
+  t->BotaoInserir->click();
+  EXPECT_TRUE(itens().empty());
+  QTest::keyClicks(t->DbCliente->lineEdit(), "mar");
+  std::vector<std::string> primeiros;
+  for (int i = 1; i <= 50; ++i) primeiros.push_back((i < 10 ? "MARIA 0" : "MARIA ") + std::to_string(i));
+  EXPECT_EQ(itens(), primeiros);
+  EXPECT_EQ(t->DbCliente->currentText(), "mar");
+  EXPECT_EQ(t->DbCliente->currentIndex(), -1);
+  QTest::keyClicks(t->DbCliente->lineEdit(), "ia 57");
+  EXPECT_EQ(itens(), std::vector<std::string>{"MARIA 57"});
+  t->BotaoCancelar->click();
+
+  t->DBGrid1->selectRow(0);
+  t->BotaoVisualizar->click();
+  EXPECT_EQ(t->DbCliente->currentText(), "AUTO PECAS D'ORO");
+  EXPECT_EQ(t->DbCliente->currentData().toLongLong(), 3);
 }
 
 // The customer lookup (F1 in the customer) and the registries of the Cadastros menu, in

@@ -153,6 +153,98 @@ TEST_F(Tela, RowLimitFromTheSettingAndTheTemporaryChange) {
   u->close();
 }
 
+// A registry of many customers opens on its first page of rows by name (ties by key) and
+// reads the next as the grid is taken to its end by keyboard; the pages joined are the
+// whole list in order, the row limit still caps it, a typed word finds a customer past the
+// first page, and the mailing gets every customer listed, not only those shown.
+TEST_F(Tela, TheListReadsAPageAtATimeAndTheMailingGetsEveryRowListed) {
+  // Three customers per name, so the order within a name decides where a page ends.
+  std::string sql = "INSERT INTO tcli (Nome, Email, DataCadastro) VALUES ";
+  for (int i = 0; i < 449; ++i)
+    sql += std::string(i ? ", " : "") + "('CLIENTE " + std::to_string(1000 + (i * 7) % 150) + "', 'c" +
+           std::to_string(i) + "@x.com', '2026-01-01')";
+  c().execute(sql);
+  const auto zuleica = cliente("ZULEICA", ", Email", ", 'z@x.com'");
+  std::vector<std::string> todos;
+  for (const auto& r : c().query("SELECT Controle FROM tcli ORDER BY Nome, Controle"))
+    todos.push_back(r["Controle"].asString());
+  ASSERT_EQ(todos.size(), 450u);
+  const auto chaves = [](QTableWidget* g) {
+    std::vector<std::string> r;
+    for (int i = 0; i < g->rowCount(); ++i) r.push_back(g->item(i, 0)->text().toStdString());
+    return r;
+  };
+  const auto primeiras = [&](std::size_t n) { return std::vector<std::string>(todos.begin(), todos.begin() + n); };
+
+  auto* t = abre();
+  EXPECT_EQ(chaves(t->DBGrid1), primeiras(200));
+  EXPECT_EQ(t->LabelRegistros->text(), "Mais de 200 Registros encontrados.");
+  // Two characters typed search nothing yet: the next page is still the list's shown.
+  QTest::keyClicks(t->EditCriterioRapido, "ZU");
+  t->DBGrid1->setFocus();
+  QTest::keyClick(t->DBGrid1, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(chaves(t->DBGrid1), primeiras(400));
+  EXPECT_EQ(t->LabelRegistros->text(), "Mais de 400 Registros encontrados.");
+  QTest::keyClick(t->DBGrid1, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(chaves(t->DBGrid1), todos);
+  EXPECT_EQ(t->LabelRegistros->text(), "450 Registros encontrados.");
+
+  // A word typed searches the whole registry.
+  t->EditCriterioRapido->setFocus();
+  QTest::keyClicks(t->EditCriterioRapido, "LE");
+  ASSERT_EQ(t->DBGrid1->rowCount(), 1);
+  EXPECT_EQ(t->DBGrid1->item(0, 0)->text().toLongLong(), zuleica);
+
+  // The mailing of the list opened on its first page hands over all 450.
+  t->EditCriterioRapido->clear();
+  t->BotaoConsultar->click();
+  ASSERT_EQ(t->DBGrid1->rowCount(), 200);
+  std::vector<clientes::EnvioMala> envios;
+  clientes::AbreMalaDireta() = [&](const clientes::EnvioMala& e) { envios.push_back(e); };
+  t->BotaoMalaEmail->click();
+  ASSERT_EQ(envios.size(), 1u);
+  std::string esperado;
+  for (const auto& k : todos) esperado += (esperado.empty() ? "" : ",") + k;
+  EXPECT_EQ(envios[0].controle, esperado);
+  clientes::AbreMalaDireta() = nullptr;
+  t->close();
+
+  // The row limit caps the pages read.
+  setConfig("ClienteCadastroLimiteConsulta", "250");
+  auto* u = abre();
+  u->DBGrid1->setFocus();
+  for (int i = 0; i < 3; ++i) QTest::keyClick(u->DBGrid1, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(chaves(u->DBGrid1), primeiras(250));
+  EXPECT_EQ(u->LabelRegistros->text(), "250 Registros encontrados.");
+  u->close();
+}
+
+// With nothing typed, each item of the chooser lists the customers that have its column
+// (an empty text is not a value), in the item's order; "Todos Pesquisáveis" lists all.
+TEST_F(Tela, NothingTypedListsTheCustomersThatHaveTheChosenColumn) {
+  cliente("ANA", ", NomeFantasia, Celular", ", 'LOJA', '11999998888'");
+  cliente("BETO", ", Email2", ", 'b@x.com'");
+  cliente("CARLOS", ", NomeFantasia", ", ''");
+  cliente("DORA");
+  auto* t = abre();
+  const auto lista = [&] {
+    std::string r;
+    for (const auto& n : nomes(t->DBGrid1)) r += (r.empty() ? "" : "|") + n;
+    return r;
+  };
+  const struct {
+    int campo;
+    const char* nomes;
+  } casos[] = {{0, "ANA|BETO|CARLOS|DORA"}, {4, "CARLOS|ANA"}, {7, "ANA"}, {8, "BETO"}, {9, ""}};
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.campo);
+    t->ComboBoxCampos->setCurrentIndex(k.campo);
+    t->BotaoConsultar->click();
+    EXPECT_EQ(lista(), k.nomes);
+  }
+  t->close();
+}
+
 // The success box takes the focus from the field last typed in: that field's own check
 // must not take the record just saved for another customer with the same name.
 TEST_F(Tela, TheSuccessBoxLeavingTheNameFieldFindsNoDuplicate) {

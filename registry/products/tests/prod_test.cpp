@@ -116,6 +116,62 @@ TEST_F(Prod, ListSearchesByChooserFiltersAndPeriod) {
   t->close();
 }
 
+// A large registry opens on its first page by name (ties by key), each page read as the
+// grid reaches its end shows its prices as the first does, and the print and the export of
+// a list opened on its first page take every product listed.
+TEST_F(Prod, TheListReadsAPageAtATimeAndPrintAndExportTakeEveryRowListed) {
+  std::string sql = "INSERT INTO tproduto (Produto, Venda, TipoItemSped) VALUES ";
+  for (int i = 0; i < 320; ++i)
+    sql += std::string(i ? ", " : "") + "('PECA " + std::to_string(100 + (i * 7) % 90) + "', " +
+           std::to_string(1000 + i) + ".5, '00 - MERCADORIA')";
+  c().execute(sql);
+  std::vector<std::string> todos;
+  for (const auto& r : c().query("SELECT Controle FROM tproduto ORDER BY Produto, Controle"))
+    todos.push_back(r["Controle"].asString());
+  ASSERT_EQ(todos.size(), 320u);
+  const auto coluna = [](QTableWidget* g, int col) {
+    std::vector<std::string> r;
+    for (int i = 0; i < g->rowCount(); ++i) r.push_back(g->item(i, col)->text().toStdString());
+    return r;
+  };
+  auto* t = abre();
+  EXPECT_EQ(coluna(t->DBGrid1, 0), std::vector<std::string>(todos.begin(), todos.begin() + 200));
+  EXPECT_EQ(t->LabelRegistros->text(), "Mais de 200 Registros encontrados.");
+  t->DBGrid1->setFocus();
+  QTest::keyClick(t->DBGrid1, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(coluna(t->DBGrid1, 0), todos);
+  EXPECT_EQ(t->LabelRegistros->text(), "320 Registros encontrados.");
+  // Every row's price as the grid shows money, on both pages.
+  const auto precos = coluna(t->DBGrid1, 10);
+  for (std::size_t i = 0; i < todos.size(); ++i) {
+    const auto venda = c().query("SELECT Venda FROM tproduto WHERE Controle = :pC", {{"pC", todos[i]}})[0]["Venda"];
+    ASSERT_EQ(precos[i], QString::fromStdString(venda.asDecimal().display(2)).toStdString()) << i;
+  }
+  t->close();
+
+  acesso::Listagem impressa, exportada;
+  acesso::ImprimeListagem() = [&](const acesso::Listagem& l) { impressa = l; };
+  acesso::ExportaListagem() = [&](const acesso::Listagem& l) { exportada = l; };
+  struct Caso {
+    const char* acao;
+    QPushButton* TF_Prod::*botao;
+    acesso::Listagem* lista;
+  };
+  for (const Caso& k : {Caso{"Imprimir", &TF_Prod::BotaoImprimir, &impressa},
+                        Caso{"Exportar", &TF_Prod::BotaoExportar, &exportada}}) {
+    SCOPED_TRACE(k.acao);
+    auto* u = abre();
+    ASSERT_EQ(u->DBGrid1->rowCount(), 200);
+    (u->*k.botao)->click();
+    std::vector<std::string> chaves;
+    for (const auto& l : k.lista->linhas) chaves.push_back(l.at(0));
+    EXPECT_EQ(chaves, todos);
+    u->close();
+  }
+  acesso::ImprimeListagem() = nullptr;
+  acesso::ExportaListagem() = nullptr;
+}
+
 TEST_F(Prod, SaveChecksInOrderAndAnInsertTakesTheRangeKeyAndTheCloudQueue) {
   const auto existente = produto("VELA", ", CodigoBarras, CodigoFornecedor", ", '7891234567895', 'AB-1'");
   c().execute("INSERT INTO tfaixacontrole (Tabela, Inicial, Final) VALUES ('tproduto', 5000, 5999)");

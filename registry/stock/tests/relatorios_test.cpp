@@ -151,6 +151,29 @@ TEST_F(Relatorios, MovementOfThePeriodSumsPurchasesAndComplementaryNotesPerProdu
   EXPECT_EQ(s[0].linhas, (std::vector<std::vector<std::string>>{{"PNEU B", "1", "0", "80,00", "80,00"}}));
 }
 
+// The sales section sums each product's items of the period into one row, ordered by group,
+// brand and key whatever order the items came in; an item of a product no longer in the
+// registry, or of none, is left out, as are the items outside the period.
+TEST_F(Relatorios, TheSalesOfThePeriodAreOneRowPerProductInGroupBrandAndKeyOrder) {
+  c().execute("INSERT INTO tmarca (Controle, Marca) VALUES (1, 'ALFA'), (2, 'BETA')");
+  c().execute("UPDATE tproduto SET Marca = CASE Controle WHEN 1 THEN 2 WHEN 2 THEN 1 WHEN 3 THEN 1 ELSE NULL END");
+  c().execute("INSERT INTO titemvenda (NumMaterial, Data, Quantidade, Total, CustoReal, VlrMargem) VALUES "
+              "(5, '2026-12-02', 1, 10, 5, 5), (1, '2026-12-03', 2, 300, 200, 100), (3, '2026-12-04', 1, 20, 10, 10), "
+              "(2, '2026-12-05', 1, 100, 80, 20), (1, '2026-12-06', 1, 150, 100, 50), (3, '2026-12-31', 2, 40, 20, 20), "
+              "(99, '2026-12-07', 1, 1000, 1, 999), (NULL, '2026-12-08', 1, 1000, 1, 999), "
+              "(2, '2027-01-01', 5, 500, 400, 100)");
+  const auto s = estoque::MovimentoEstoque(c(), {2026, 12, 1}, {2026, 12, 31}, true);
+  ASSERT_FALSE(s.empty());
+  EXPECT_EQ(s[0].titulo, "Vendas");
+  // Group PNEUS (brand ALFA: B then C by key; BETA: A), then SERVICOS.
+  EXPECT_EQ(s[0].linhas, (std::vector<std::vector<std::string>>{
+                             {"PNEU B", "1", "0", "80,00", "100,00", "20,00", "20,00"},
+                             {"PNEU C", "3", "2", "30,00", "60,00", "30,00", "50,00"},
+                             {"PNEU A", "3", "4", "300,00", "450,00", "150,00", "33,33"},
+                             {"BRINDE", "1", "3", "5,00", "10,00", "5,00", "50,00"}}));
+  EXPECT_EQ(s[0].rodape.front(), "Total: 620,00");
+}
+
 // A shop's database of an older version without the complementary notes and mix-ups this
 // program declares: the period's movement has the sections the database holds.
 TEST_F(Relatorios, MovementOfThePeriodOnAnOlderDatabaseWithoutNotesAndMixUps) {
