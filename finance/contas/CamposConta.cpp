@@ -1,24 +1,22 @@
-#include "finance/payables/CamposConta.h"
+#include "finance/contas/CamposConta.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
-#include "finance/payables/ContaP.h"
+#include "finance/contas/LancamentoConta.h"
+#include "finance/contas/TelaConta.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/Numeracao.h"
 #include "platform/ui/messages.h"
 
-namespace pagar {
+namespace contas {
 
 namespace {
 
 using rtl::Decimal;
-QString str(const std::string& s) { return QString::fromStdString(s); }
-void erro(const std::string& t) { ui::showMessage(t, ui::Icon::Error); }
-Decimal valor(const QLineEdit* e) {
-  const auto v = Decimal::parseDisplay(e->text().toStdString());
-  return v ? *v : Decimal{};
-}
 
 }  // namespace
 
@@ -81,4 +79,34 @@ void OrigemEscolhida(db::Connection& c, QComboBox* doc, QLineEdit* num, QWidget*
   }
 }
 
-}  // namespace pagar
+std::optional<CampoRecusado> CampoNaoPreenchido(const CamposParcela& f) {
+  if (f.tipoPagamento->currentIndex() < 0) return CampoRecusado{"O Tipo de Pagamento tem que ser preenchido.", f.tipoPagamento};
+  if (f.numParcela->text().size() != 2)
+    return CampoRecusado{"O Numero da Parcela tem que ser preenchido com 2 digitos.", f.numParcela};
+  if (f.qtdParcela->text().size() != 2)
+    return CampoRecusado{"A Quantidade de parcelas tem que ser preenchido com 2 digitos.", f.qtdParcela};
+  if (f.valores.valor->text().size() <= 1) return CampoRecusado{"O Valor tem que ser preenchido.", f.valores.valor};
+  if (f.valores.total->text().size() <= 1) return CampoRecusado{"O Total tem que ser preenchido.", f.valores.total};
+  return std::nullopt;
+}
+
+void LeParcela(const CamposParcela& f, const QString& placeholder, Parcela& p) {
+  const auto dia = [](const QDateEdit* e) { return deQDate(e->date()); };
+  p.tipoConta = f.tipoPagamento->currentData().toLongLong();
+  p.docOrigem = f.docOrigem->currentIndex() < 0 ? "" : f.docOrigem->currentText().toStdString();
+  p.numOrigem = f.numOrigem->text().toStdString();
+  p.emissao = dia(f.data);
+  p.vencimento = dia(f.vencimento);
+  if (f.quitado->isChecked()) p.quitacao = dia(f.quitacao);
+  p.numParcela = f.numParcela->text().toStdString();
+  p.qtdParcela = f.qtdParcela->text().toStdString();
+  p.valor = valor(f.valores.valor);
+  p.credito = valor(f.valores.credito);
+  p.juros = valor(f.valores.jurosP);
+  p.valorJuros = valor(f.valores.jurosV);
+  p.total = valor(f.valores.total);
+  const QString memo = f.historico->toPlainText().trimmed();
+  p.historico = memo == placeholder ? "" : memo.left(255).toStdString();
+}
+
+}  // namespace contas
