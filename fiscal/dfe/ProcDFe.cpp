@@ -41,22 +41,6 @@ std::string protocoloDoRecibo(TGerador& g, const NomesProc& nomes, const std::st
 
 }  // namespace
 
-std::string EscaparTextoXML(std::string_view valor) {
-  std::string r;
-  r.reserve(valor.size());
-  for (char c : valor) {
-    switch (c) {
-      case '&': r += "&amp;"; break;
-      case '<': r += "&lt;"; break;
-      case '>': r += "&gt;"; break;
-      case '"': r += "&quot;"; break;
-      case '\'': r += "&#39;"; break;
-      default: r += c;
-    }
-  }
-  return r;
-}
-
 std::string TextoEntre(const std::string& s, std::string_view inicio, std::string_view fim) {
   const std::size_t a = s.find(inicio);
   if (a == std::string::npos) return "";

@@ -12,9 +12,6 @@
 
 namespace fiscal {
 
-// A text with the five XML entities escaped, for values that reach the output outside
-// the field writer (attribute values, ready-made protocol elements).
-std::string EscaparTextoXML(std::string_view valor);
 // The text between the first `inicio` and the next `fim` after it; empty when absent.
 std::string TextoEntre(const std::string& s, std::string_view inicio, std::string_view fim);
 // The element `tag` rebuilt from its first occurrence in `fonte` (empty when absent).
