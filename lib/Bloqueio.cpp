@@ -9,6 +9,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "fiscal/util/Criptografia.h"
 #include "lib/system_helpers.h"
 #include "platform/db/db.h"
 #include "platform/os/paths.h"
@@ -218,7 +219,7 @@ std::string IdEstacao(const std::filesystem::path& pastaTrabalho) {
   if (std::string id = le(); !id.empty()) return id;
   std::error_code ec;
   std::filesystem::create_directories(pastaTrabalho, ec);
-  const std::string novo = RetornaGUID();
+  const std::string novo = fiscal::RetornaGUID();
   if (novo.empty()) throw std::runtime_error("Não foi possível gerar a identificação da estação.");
   // Made once: a copy that loses the race reads the winner's.
   const int fd = ::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

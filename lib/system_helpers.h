@@ -76,7 +76,4 @@ bool VerificaDiretorioVazio(const std::filesystem::path& pasta);
 // SHA-256 of a file as lower-case hex; empty when it cannot be read.
 std::string Sha256Arquivo(const std::filesystem::path& arquivo);
 
-// A new random GUID "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", or empty.
-std::string RetornaGUID();
-
 }  // namespace lib

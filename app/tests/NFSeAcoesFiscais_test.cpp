@@ -11,7 +11,7 @@
 
 #include "NFSeBase.h"
 #include "app/NFSeAcoesFiscais.h"
-#include "fiscal/config/FNFSeChecarResposta.h"
+#include "fiscalscreens/FNFSeChecarResposta.h"
 #include "platform/ui/screens.h"
 #include "nfse/tests/ProvidersTeste.h"
 #include "platform/testing/caminhos.h"

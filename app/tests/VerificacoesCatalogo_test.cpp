@@ -258,7 +258,7 @@ const std::map<std::string, DoChamador> kDoChamador = {
     {"finance/compras/FCompra", {"the screens it opens; TF_Compra or TF_Ped, by the kind of document", {"TF_Compra", "TF_Ped"}}},
     {"finance/compras/FCompraNFe", {"TF_Compra or TF_Ped, by the kind of document", {"TF_Compra", "TF_Ped"}}},
     {"finance/compl/FComplementar", {"the registries its menu opens", {}}},
-    {"fiscal/config/FDFeExportar", {"the three export functions of TF_DFeExportar", {"TF_DFeExportar"}}},
+    {"fiscalscreens/FDFeExportar", {"the three export functions of TF_DFeExportar", {"TF_DFeExportar"}}},
     {"registry/customers/FCli", {"the logs it opens; its menu items' literal functions of TF_Cli", {"TF_Cli"}}},
     {"registry/products/FProd", {"the stock rule and tyre size registries it opens", {}}},
     {"registry/staff/Metas", {"the goal functions of TF_Vend or TF_Mec, read below from equipe::FuncoesMeta()", {}}},

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "lib/system_helpers.h"
+#include "fiscal/util/Criptografia.h"
 
 namespace boleto::ws {
 namespace {
@@ -116,7 +116,7 @@ std::string TBoletoW_Itau_API::Beneficiario() const {
 void TBoletoW_Itau_API::GerarHeader() {
   DefinirTipoConteudo();
   PKeyUser = "x-itau-apikey: " + Boleto().Cedente().CedenteWS.ClientID + "\r\nx-itau-flowID: 1\r\nx-itau-correlationID: " +
-             lib::RetornaGUID();
+             fiscal::RetornaGUID();
 }
 
 void TBoletoW_Itau_API::DefinirURL() {

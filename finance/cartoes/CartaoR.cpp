@@ -9,10 +9,6 @@ namespace cartoes {
 
 using rtl::Decimal;
 
-const char* const kCaixaFechado =
-    "Ciclo do caixa retornou com o status Fechado portanto não pode ser utilizado, o lancamento no caixa desta "
-    "quitação não pode ser realizado.";
-const char* const kSumiu = "O Registro que você selecionou não existe no Banco de Dados.";
 const char* const kJaRecebido = "Este Lacamento de Cartão Recebido ja consta como recebido.";
 const char* const kDataMaior = "Não é permitido quitar informando uma data maior que a data atual.";
 const char* const kDataMenor = "Não é permitido quitar informando uma data menor que a data de lancamento.";
@@ -20,8 +16,8 @@ const char* const kBrutoNaoPositivo = "O Valor Bruto tem que ser maior que 0.";
 
 namespace {
 
-db::Param textoOuNulo(const std::string& s) { return s.empty() ? db::Param(nullptr) : db::Param(s); }
-db::Param chaveOuNula(std::int64_t k) { return k > 0 ? db::Param(k) : db::Param(nullptr); }
+using contas::ChaveOuNula;
+using contas::TextoOuNulo;
 
 struct Linha {
   std::string documento, numero, numDoc, numAut;
@@ -42,10 +38,7 @@ std::optional<Linha> travada(db::Connection& c, std::int64_t controle) {
 
 }  // namespace
 
-OpcoesCaixa LeOpcoesCaixa(db::Connection& c) {
-  return {lib::RetornaConfiguracao(c, "CaixaLancaAutoContaR") == "SIM",
-          lib::RetornaConfiguracao(c, "CaixaLancaAutoContaRComHistorico") == "SIM"};
-}
+OpcoesCaixa LeOpcoesCaixa(db::Connection& c) { return contas::LeOpcoesCaixa(c, "CaixaLancaAutoContaR"); }
 
 bool LancaCaixaCartaoR(db::Connection& c, const std::string& documento, const std::string& numero,
                        const OpcoesCaixa& caixa, const rtl::Time& hora) {
@@ -57,24 +50,16 @@ bool LancaCaixaCartaoR(db::Connection& c, const std::string& documento, const st
       "LEFT JOIN tcaixaconta ON tcaixaconta.Controle = ttipopagamento.ContaCredito WHERE tcartaor.Documento = :pD AND "
       "tcartaor.Numero = :pN",
       {{"pD", documento}, {"pN", numero}});
-  if (r.empty() || r[0]["Concretizado"].isNull() || r[0]["ContaCredito"].isNull() ||
-      r[0]["ContaCredito"].asInt() == 0 || r[0]["Ativo"].asString() == "N")
-    return true;
+  if (r.empty() || r[0]["Concretizado"].isNull()) return true;
   const auto& l = r[0];
-  vendas::LancamentoDocumento e;
-  e.conta = l["ContaCredito"].asInt();
-  e.docOrigem = documento;
-  e.numOrigem = numero;
-  e.data = l["Concretizado"].asDate();
-  e.hora = hora;
-  e.credito = l["ValorBruto"].asDecimal();
+  contas::EntradaCaixa e{documento, numero, l["Concretizado"].asDate(), l["ValorBruto"].asDecimal(), true, {}};
   if (caixa.comHistorico) {
     e.historico = l["NomeCliente"].asString() + " " + l["NomeTipo"].asString();
     if (!l["NumDoc"].asString().empty())
       e.historico += " Num. Doc. " + l["NumDoc"].asString() + " Num. Aut. " + l["NumAut"].asString();
     e.historico = e.historico.substr(0, 255);
   }
-  return vendas::LancaCaixaDocumento(c, e) != 0;
+  return contas::LancaCaixaDaLinha(c, l, "ContaCredito", e, hora);
 }
 
 Resultado GravaCartaoR(db::Connection& c, const CartaoR& p, std::int64_t alterado, const OpcoesCaixa& caixa,
@@ -86,23 +71,19 @@ Resultado GravaCartaoR(db::Connection& c, const CartaoR& p, std::int64_t alterad
     return res;
   }
   db::Transaction t(c);
-  std::string numero;
-  if (alterado != 0) {
-    const auto l = travada(c, alterado);
-    if (!l) {
-      res.recusa = kSumiu;
-      return res;
-    }
-    numero = l->numero;
-    if (!vendas::ExcluiLancamentosDocumento(c, "CAR", numero)) {
-      res.recusa = kCaixaFechado;
-      return res;
-    }
-  } else {
-    numero = lib::RetornaNumeroSequencialCAR(c);
-    if (numero.empty()) throw db::Error("numeração do cartão a receber indisponível");
+  const auto n = contas::NumeroParaGravar(
+      c, "CAR", alterado,
+      [&c](std::int64_t k) -> std::optional<std::string> {
+        if (const auto l = travada(c, k)) return l->numero;
+        return std::nullopt;
+      },
+      [&c] { return lib::RetornaNumeroSequencialCAR(c); }, "numeração do cartão a receber indisponível");
+  if (!n.recusa.empty()) {
+    res.recusa = n.recusa;
+    return res;
   }
-  db::Params v{{"pCliente", chaveOuNula(p.cliente)},
+  const std::string& numero = n.numero;
+  db::Params v{{"pCliente", ChaveOuNula(p.cliente)},
                {"pData", p.data},
                {"pPrevisao", p.previsao},
                {"pConcretizado", p.concretizado ? db::Param(*p.concretizado) : db::Param(nullptr)},
@@ -112,11 +93,11 @@ Resultado GravaCartaoR(db::Connection& c, const CartaoR& p, std::int64_t alterad
                {"pQtdParcela", p.qtdParcela},
                {"pValorBruto", p.valorBruto.sql()},
                {"pValorLiquido", p.valorLiquido.sql()},
-               {"pTipoPagamento", chaveOuNula(p.tipoPagamento)},
-               {"pHistorico", textoOuNulo(p.historico.substr(0, 150))},
+               {"pTipoPagamento", ChaveOuNula(p.tipoPagamento)},
+               {"pHistorico", TextoOuNulo(p.historico.substr(0, 150))},
                {"pNumero", numero},
                {"pTaxaCusto", p.taxaCusto.sql()},
-               {"pVendedor", chaveOuNula(p.vendedor)}};
+               {"pVendedor", ChaveOuNula(p.vendedor)}};
   if (alterado != 0) {
     v.set("pC", alterado);
     c.execute("UPDATE tcartaor SET Cliente = :pCliente, Data = :pData, Previsao = :pPrevisao, Concretizado = "

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "finance/contas/LancamentoConta.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/decimal.h"
 
@@ -20,13 +21,10 @@ namespace cartoes {
 
 // How credits reach the cash book ("CaixaLancaAutoContaR", "...ComHistorico", each on
 // when "SIM").
-struct OpcoesCaixa {
-  bool lanca = false;
-  bool comHistorico = false;
-};
+using OpcoesCaixa = contas::OpcoesCaixa;
 OpcoesCaixa LeOpcoesCaixa(db::Connection& c);
-extern const char* const kCaixaFechado;
-extern const char* const kSumiu;
+using contas::kCaixaFechado;
+using contas::kSumiu;
 extern const char* const kJaRecebido;
 extern const char* const kDataMaior;
 extern const char* const kDataMenor;

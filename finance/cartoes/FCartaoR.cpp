@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 
 #include "access/Permissao.h"
+#include "finance/contas/TelaConta.h"
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/text_helpers.h"
@@ -38,15 +39,15 @@
 
 namespace {
 
+using contas::aviso;
+using contas::deQDate;
+using contas::dinheiro;
+using contas::erro;
+using contas::qdata;
+using contas::str;
+using contas::valor;
 using rtl::Decimal;
-QString str(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& q) { return q.toStdString(); }
-void erro(const std::string& t) { ui::showMessage(t, ui::Icon::Error); }
-void aviso(const std::string& t) { ui::showMessage(t, ui::Icon::Exclamation); }
-QDate qdata(const rtl::Date& d) { return QDate(d.year, d.month, d.day); }
-rtl::Date deQDate(const QDate& d) { return {d.year(), d.month(), d.day()}; }
-Decimal valor(const QLineEdit* e) { return Decimal::parseDisplay(s(e->text())).value_or(Decimal{}); }
-std::string dinheiro(const db::Field& f) { return f.isNull() ? std::string() : f.asDecimal().display(2); }
 std::string dataTexto(const db::Field& f) {
   return f.isNull() ? std::string() : rtl::FormatDateTime(rtl::kShortDateFormat, f.asDate());
 }
@@ -100,40 +101,16 @@ TF_CartaoR::TF_CartaoR(db::Connection& conn, QWidget* parent)
                      parent) {
   setObjectName("F_CartaoR");
   defineLimpaFiltroAoTrocarCampo(true);
-  ComboBoxPeriodo = new QComboBox(PanelFiltroRapido);
-  ComboBoxPeriodo->setObjectName("ComboBoxPeriodo");
-  ComboBoxPeriodo->addItems({"Mes atual a partir do dia", "Periodo entre datas", "Todos lancamentos"});
-  ComboBoxPeriodo->setCurrentIndex(0);
-  EditDia = acesso::EditLimitado(PanelFiltroRapido, "EditDia", 2, "[0-9]*");
-  EditDia->setText("1");
-  EditDia->setMaximumWidth(EditDia->fontMetrics().averageCharWidth() * 6);
-  auto grupo = [this](const char* nome, const char* titulo, std::initializer_list<QRadioButton**> botoes,
-                      std::initializer_list<const char*> textos) {
-    auto* g = new QGroupBox(titulo, PanelFiltroRapido);
-    g->setObjectName(nome);
-    auto* l = new QHBoxLayout(g);
-    auto t = textos.begin();
-    for (auto** b : botoes) {
-      *b = new QRadioButton(*t++, g);
-      l->addWidget(*b);
-    }
-    return g;
-  };
-  auto* status = grupo("RGConcretizado", "Status", {&RGConcretizadoA, &RGConcretizadoR, &RGConcretizadoT},
-                       {"A", "R", "T"});
+  ComboBoxPeriodo = contas::ComboPeriodo(PanelFiltroRapido, 0);
+  EditDia = contas::EditDiaPeriodo(PanelFiltroRapido);
+  auto* status = contas::GrupoOpcoes(PanelFiltroRapido, "RGConcretizado", "Status",
+                                     {&RGConcretizadoA, &RGConcretizadoR, &RGConcretizadoT}, {"A", "R", "T"});
   status->setToolTip("A = em Aberto  R = Recebidos  T = Todos");
-  auto* datas = grupo("RGData", "Data", {&RGDataL, &RGDataP}, {"L", "P"});
+  auto* datas = contas::GrupoOpcoes(PanelFiltroRapido, "RGData", "Data", {&RGDataL, &RGDataP}, {"L", "P"});
   datas->setToolTip("L = por Data de Lancamento  P = por Data de Previsão");
   RGConcretizadoA->setChecked(true);
   RGDataL->setChecked(true);
-  if (auto* f = qobject_cast<QHBoxLayout*>(PanelFiltroRapido->layout())) {
-    const int i = f->indexOf(GBPeriodo);
-    f->insertWidget(i, EditDia);
-    f->insertWidget(i, ComboBoxPeriodo);
-    f->insertWidget(i, new QLabel("Periodo:", PanelFiltroRapido));
-    f->insertWidget(i, datas);
-    f->insertWidget(i, status);
-  }
+  contas::InsereFiltros(PanelFiltroRapido, GBPeriodo, status, datas, ComboBoxPeriodo, EditDia);
 
   // Entry page.
   const auto combo = [this](const char* nome) {
@@ -141,13 +118,7 @@ TF_CartaoR::TF_CartaoR(db::Connection& conn, QWidget* parent)
     c->setObjectName(nome);
     return c;
   };
-  const auto data = [this](const char* nome) {
-    auto* d = new QDateEdit(PanelPrincipal);
-    d->setObjectName(nome);
-    d->setDisplayFormat("dd/MM/yyyy");
-    d->setCalendarPopup(true);
-    return d;
-  };
+  const auto data = [this](const char* nome) { return contas::CampoData(PanelPrincipal, nome); };
   DbCliente = combo("DbCliente");
   EditDoc = combo("EditDoc");
   EditDoc->addItem("CAR");
@@ -322,8 +293,7 @@ void TF_CartaoR::periodoEscolhido() {
 
 void TF_CartaoR::Consulta() {
   const int periodo = ComboBoxPeriodo->currentIndex();
-  EditDia->setVisible(periodo == 0);
-  GBPeriodo->setVisible(periodo == 1);
+  contas::MostraPeriodo(ComboBoxPeriodo, EditDia, GBPeriodo);
   static const char* busca[] = {
       "(tcli.Nome LIKE :pT OR tcartaor.Numero LIKE :pT OR tcartaor.NumOrigem LIKE :pT OR tcartaor.NumDoc LIKE :pT OR "
       "tcartaor.NumAut LIKE :pT OR ttipopagamento.Nome LIKE :pT)",
@@ -358,19 +328,15 @@ void TF_CartaoR::Consulta() {
   const auto r = conn_.query(sql, p);
   preencheGrade(r, kTitulos, kCampos, 1);
   DBGrid1->setColumnHidden(0, true);
+  contas::MostraDinheiro(DBGrid1, r, kCampos, {9, 10, 11});
   const rtl::Date h = hoje();
   for (int i = 0; i < static_cast<int>(r.size()); ++i) {
-    for (int j : {9, 10, 11}) {
-      DBGrid1->item(i, j)->setText(str(dinheiro(r[i][kCampos[j]])));
-      DBGrid1->item(i, j)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
     QColor cor;
     const bool aberto = r[i]["Concretizado"].isNull();
     const rtl::Date prev = r[i]["Previsao"].isNull() ? rtl::Date{} : r[i]["Previsao"].asDate();
     if (aberto && !prev.isNull() && prev < h) cor = QColor(255, 204, 153);
     else if (aberto && prev == h) cor = QColor(255, 255, 153);
-    if (cor.isValid())
-      for (int j = 0; j < DBGrid1->columnCount(); ++j) DBGrid1->item(i, j)->setBackground(cor);
+    if (cor.isValid()) contas::PintaLinha(DBGrid1, i, cor);
   }
   LabelRegistros->setText(QString::number(r.size()) + " Registros encontrados.");
   LabelRegistros->setVisible(true);
@@ -520,12 +486,7 @@ std::int64_t TF_CartaoR::selecionadoLivre(const char* funcao, bool aberto) {
   if (!permite(funcao)) return 0;
   const std::int64_t k = selecionado();
   if (k <= 0) return 0;
-  const std::string trava = lib::ConsultaBloqueioDocumento(conn_, "CartaoR", std::to_string(k));
-  if (trava == "A" || trava == "E") {
-    aviso(std::string("Este Lacamento de Cartão Recebido esta sendo ") + (trava == "A" ? "alterado" : "excluido") +
-          " por outro usuario.");
-    return 0;
-  }
+  if (!contas::LancamentoLivre(conn_, "CartaoR", k, "Cartão Recebido")) return 0;
   if (aberto && !lib::RetornaValorCampo(conn_, "Concretizado", "tcartaor", "Controle", std::to_string(k)).empty()) {
     aviso(cartoes::kJaRecebido);
     return 0;
@@ -658,8 +619,7 @@ namespace {
 // A date box offering `padrao`; the offered value when dismissed.
 std::optional<rtl::Date> pedeData(const std::string& titulo, const std::string& prompt, const rtl::Date& padrao,
                                   const rtl::Date& hoje) {
-  const std::string texto = rtl::FormatDateTime(rtl::kShortDateFormat, padrao);
-  return rtl::TryStrToDate(ui::inputBox(titulo, prompt, texto).value_or(texto), hoje);
+  return contas::DataDigitada(titulo, prompt, contas::TextoData(padrao), hoje);
 }
 }  // namespace
 
@@ -688,8 +648,7 @@ void TF_CartaoR::Antecipacao() {
   const rtl::Date h = hoje();
   const auto data = pedeData("Informe o data", "Informe o data", h, h);
   if (!data) return erro("Data invalida.");
-  std::vector<std::int64_t> listados;
-  for (int i = 0; i < DBGrid1->rowCount(); ++i) listados.push_back(DBGrid1->item(i, 0)->text().toLongLong());
+  const std::vector<std::int64_t> listados = contas::Listados(DBGrid1);
   try {
     const auto espera = ui::openWait("Realizando antecipação aguarde...");
     const auto r = cartoes::AntecipaCartaoR(conn_, listados, *data, h, caixa_, agora().time);

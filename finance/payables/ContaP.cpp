@@ -1,5 +1,6 @@
 #include "finance/payables/ContaP.h"
 
+#include "finance/contas/LancamentoConta.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/Numeracao.h"
 #include "platform/db/db.h"
@@ -10,18 +11,13 @@ namespace pagar {
 
 using rtl::Decimal;
 
-const char* const kJurosSemBase =
-    "O Valor é igual ao Credito, não existe valor sobre o qual calcular o percentual de juros.";
-const char* const kCaixaFechado =
-    "Ciclo do caixa retornou com o status Fechado portanto não pode ser utilizado, o lancamento no caixa desta "
-    "quitação não pode ser realizado.";
-
 namespace {
 
 const Decimal kCem = Decimal::fromInt(100);
 
 db::Param opcional(const std::optional<Decimal>& d) { return d ? db::Param(d->sql()) : db::Param(nullptr); }
-db::Param textoOuNulo(const std::string& s) { return s.empty() ? db::Param(nullptr) : db::Param(s); }
+using contas::kSumiu;
+using contas::TextoOuNulo;
 
 struct Linha {
   std::string numero;
@@ -40,26 +36,9 @@ std::optional<Linha> travada(db::Connection& c, std::int64_t controle) {
                !r[0]["Baixada"].isNull(), r[0]["Valor"].asDecimal(), r[0]["Historico"].asString(),
                r[0]["Credito"].asDecimal()};
 }
-const char* kSumiu = "O Registro que você selecionou não existe no Banco de Dados.";
-
 }  // namespace
 
-Decimal TotalContaP(Decimal valor, Decimal credito, Decimal valorJuros) { return valor - credito + valorJuros; }
-
-Decimal JurosDoPercentual(Decimal percentual, Decimal valor, Decimal credito) {
-  return (valor - credito).percent(percentual, 2);
-}
-
-std::optional<Decimal> PercentualDosJuros(Decimal valorJuros, Decimal valor, Decimal credito) {
-  const Decimal base = valor - credito;
-  if (base.isZero()) return std::nullopt;
-  return valorJuros.times(kCem, 4).dividedBy(base, 2);
-}
-
-OpcoesCaixa LeOpcoesCaixa(db::Connection& c) {
-  return {lib::RetornaConfiguracao(c, "CaixaLancaAutoContaP") == "SIM",
-          lib::RetornaConfiguracao(c, "CaixaLancaAutoContaPComHistorico") == "SIM"};
-}
+OpcoesCaixa LeOpcoesCaixa(db::Connection& c) { return contas::LeOpcoesCaixa(c, "CaixaLancaAutoContaP"); }
 
 std::optional<RecusaOrigem> VerificaOrigemContaP(db::Connection& c, const std::string& doc, const std::string& num,
                                                  Decimal valor, std::int64_t alterado) {
@@ -93,43 +72,32 @@ bool LancaCaixaContaP(db::Connection& c, const std::string& numero, const Opcoes
       "tcaixaconta ON tcaixaconta.Controle = ttipopagamento.ContaDebito WHERE tcontasp.Documento = 'CP' AND "
       "tcontasp.Numero = :pN",
       {{"pN", numero}});
-  if (r.empty() || r[0]["ContaDebito"].isNull() || r[0]["ContaDebito"].asInt() == 0 || r[0]["Ativo"].asString() == "N")
-    return true;
-  vendas::LancamentoDocumento l;
-  l.conta = r[0]["ContaDebito"].asInt();
-  l.docOrigem = "CP";
-  l.numOrigem = numero;
-  l.data = r[0]["Quitacao"].asDate();
-  l.hora = hora;
-  l.debito = r[0]["Total"].asDecimal();
-  if (caixa.comHistorico) l.historico = r[0]["NomeFornecedor"].asString() + " " + r[0]["NomeTipo"].asString();
-  return vendas::LancaCaixaDocumento(c, l) != 0;
+  if (r.empty()) return true;
+  contas::EntradaCaixa e{"CP", numero, r[0]["Quitacao"].asDate(), r[0]["Total"].asDecimal(), false, {}};
+  if (caixa.comHistorico) e.historico = r[0]["NomeFornecedor"].asString() + " " + r[0]["NomeTipo"].asString();
+  return contas::LancaCaixaDaLinha(c, r[0], "ContaDebito", e, hora);
 }
 
 Resultado GravaContaP(db::Connection& c, const ContaP& p, std::int64_t alterado, const OpcoesCaixa& caixa,
                       const rtl::Time& hora) {
   Resultado res;
   db::Transaction t(c);
-  std::string numero;
-  if (alterado != 0) {
-    const auto l = travada(c, alterado);
-    if (!l) {
-      res.recusa = kSumiu;
-      return res;
-    }
-    numero = l->numero;
-    if (!vendas::ExcluiLancamentosDocumento(c, "CP", numero)) {
-      res.recusa = kCaixaFechado;
-      return res;
-    }
-  } else {
-    numero = lib::RetornaNumeroSequencial(c, "tcontasp", "Documento", "CP");
-    if (numero.empty()) throw db::Error("numeração CP indisponível");
+  const auto n = contas::NumeroParaGravar(
+      c, "CP", alterado,
+      [&c](std::int64_t k) -> std::optional<std::string> {
+        if (const auto l = travada(c, k)) return l->numero;
+        return std::nullopt;
+      },
+      [&c] { return lib::RetornaNumeroSequencial(c, "tcontasp", "Documento", "CP"); }, "numeração CP indisponível");
+  if (!n.recusa.empty()) {
+    res.recusa = n.recusa;
+    return res;
   }
+  const std::string& numero = n.numero;
   db::Params v{{"pFornecedor", p.fornecedor},
                {"pEmissao", p.emissao},
-               {"pDocOrigem", textoOuNulo(p.docOrigem)},
-               {"pNumOrigem", textoOuNulo(p.numOrigem)},
+               {"pDocOrigem", TextoOuNulo(p.docOrigem)},
+               {"pNumOrigem", TextoOuNulo(p.numOrigem)},
                {"pTipoConta", p.tipoConta},
                {"pNumParcela", p.numParcela},
                {"pQtdParcela", p.qtdParcela},
@@ -140,7 +108,7 @@ Resultado GravaContaP(db::Connection& c, const ContaP& p, std::int64_t alterado,
                {"pTotal", p.total.sql()},
                {"pVencimento", p.vencimento},
                {"pQuitacao", p.quitacao ? db::Param(*p.quitacao) : db::Param(nullptr)},
-               {"pHistorico", textoOuNulo(p.historico)}};
+               {"pHistorico", TextoOuNulo(p.historico)}};
   if (alterado != 0) {
     v.set("pC", alterado);
     c.execute("UPDATE tcontasp SET Fornecedor = :pFornecedor, Emissao = :pEmissao, DocOrigem = :pDocOrigem, NumOrigem = "
@@ -222,7 +190,7 @@ std::string BaixaContaP(db::Connection& c, std::int64_t controle, const std::str
   if (!motivo.empty())
     historico = historico.empty() ? "[Motivo da Baixa: " + motivo + "]" : historico + " [Motivo da Baixa: " + motivo + "]";
   c.execute("UPDATE tcontasp SET Baixada = :pB, Historico = :pH WHERE Controle = :pC",
-            {{"pB", data}, {"pH", textoOuNulo(historico.substr(0, 255))}, {"pC", controle}});
+            {{"pB", data}, {"pH", TextoOuNulo(historico.substr(0, 255))}, {"pC", controle}});
   t.commit();
   return {};
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "finance/contas/LancamentoConta.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/decimal.h"
 
@@ -17,32 +18,18 @@ class Connection;
 
 namespace pagar {
 
-// --- the edit page's arithmetic -----------------------------------------------------
-// The amount to pay: value less the supplier credit plus the interest amount.
-rtl::Decimal TotalContaP(rtl::Decimal valor, rtl::Decimal credito, rtl::Decimal valorJuros);
-// A rate of interest over the value less the credit, as its amount.
-rtl::Decimal JurosDoPercentual(rtl::Decimal percentual, rtl::Decimal valor, rtl::Decimal credito);
-// An interest amount as its rate over the value less the credit; nothing when the value
-// equals the credit (there is nothing to take a rate of).
-std::optional<rtl::Decimal> PercentualDosJuros(rtl::Decimal valorJuros, rtl::Decimal valor, rtl::Decimal credito);
-extern const char* const kJurosSemBase;
+// The edit page's arithmetic, which the receivables share.
+using contas::JurosDoPercentual;
+using contas::kJurosSemBase;
+using contas::PercentualDosJuros;
+using contas::TotalContaP;
 
 // How settlements reach the cash book ("CaixaLancaAutoContaP", "...ComHistorico").
-struct OpcoesCaixa {
-  bool lanca = true;
-  bool comHistorico = true;
-};
+using OpcoesCaixa = contas::OpcoesCaixa;
 OpcoesCaixa LeOpcoesCaixa(db::Connection& c);
 
-struct ContaP {
+struct ContaP : contas::Parcela {
   std::int64_t fornecedor = 0;
-  std::string docOrigem, numOrigem;
-  rtl::Date emissao, vencimento;
-  std::optional<rtl::Date> quitacao;
-  std::int64_t tipoConta = 0;
-  std::string numParcela = "01", qtdParcela = "01";
-  rtl::Decimal valor, credito, juros, valorJuros, total;
-  std::string historico;
 };
 struct Resultado {
   std::int64_t controle = 0;
@@ -50,7 +37,7 @@ struct Resultado {
   std::string recusa;  // why nothing was written; empty when written
   std::string campo;   // the field the refusal points to
 };
-extern const char* const kCaixaFechado;
+using contas::kCaixaFechado;
 
 // The save of the edit page: for an alteration the payable's cash entries go and the row
 // is updated (a row gone meanwhile refuses); an insert draws the "CP" number; a settled

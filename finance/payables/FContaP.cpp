@@ -23,7 +23,8 @@
 
 #include "access/Permissao.h"
 #include "finance/payables/AlteraContaP.h"
-#include "finance/payables/CamposConta.h"
+#include "finance/contas/CamposConta.h"
+#include "finance/contas/TelaConta.h"
 #include "finance/payables/ContaPRecorrente.h"
 #include "finance/payables/FContaPUnificarTudo.h"
 #include "lib/RotinasVenda.h"
@@ -38,17 +39,13 @@
 
 namespace {
 
+using contas::aviso;
+using contas::deQDate;
+using contas::erro;
+using contas::qdata;
+using contas::str;
+using contas::valor;
 using rtl::Decimal;
-QString str(const std::string& s) { return QString::fromStdString(s); }
-void erro(const std::string& t) { ui::showMessage(t, ui::Icon::Error); }
-void aviso(const std::string& t) { ui::showMessage(t, ui::Icon::Exclamation); }
-QDate qdata(const rtl::Date& d) { return QDate(d.year, d.month, d.day); }
-rtl::Date deQDate(const QDate& d) { return {d.year(), d.month(), d.day()}; }
-Decimal valor(const QLineEdit* e) {
-  const auto v = Decimal::parseDisplay(e->text().toStdString());
-  return v ? *v : Decimal{};
-}
-std::string dinheiro(const db::Field& f) { return f.isNull() ? std::string() : f.asDecimal().display(2); }
 const char* kLiberar = "liberar Contas a Pagar";
 const char* kPlaceholder = "Observação...";
 
@@ -71,38 +68,15 @@ TF_ContaP::TF_ContaP(db::Connection& conn, QWidget* parent)
   setObjectName("F_ContaP");
   defineLimpaFiltroAoTrocarCampo(true);
   // List page: period, status and date kind beside the quick search.
-  ComboBoxPeriodo = new QComboBox(PanelFiltroRapido);
-  ComboBoxPeriodo->setObjectName("ComboBoxPeriodo");
-  ComboBoxPeriodo->addItems({"Mes atual a partir do dia", "Periodo entre datas", "Todos lancamentos"});
-  ComboBoxPeriodo->setCurrentIndex(2);
-  EditDia = acesso::EditLimitado(PanelFiltroRapido, "EditDia", 2, "[0-9]*");
-  EditDia->setText("1");
-  EditDia->setMaximumWidth(EditDia->fontMetrics().averageCharWidth() * 6);
-  auto grupo = [this](const char* nome, const char* titulo, std::initializer_list<QRadioButton**> botoes,
-                      std::initializer_list<const char*> textos) {
-    auto* g = new QGroupBox(titulo, PanelFiltroRapido);
-    g->setObjectName(nome);
-    auto* l = new QHBoxLayout(g);
-    auto t = textos.begin();
-    for (auto** b : botoes) {
-      *b = new QRadioButton(*t++, g);
-      l->addWidget(*b);
-    }
-    return g;
-  };
-  auto* status = grupo("RGStatus", "Status", {&RGStatusA, &RGStatusQ, &RGStatusB, &RGStatusT}, {"A", "Q", "B", "T"});
-  auto* datas = grupo("RGData", "Data", {&RGDataL, &RGDataV}, {"L", "V"});
+  ComboBoxPeriodo = contas::ComboPeriodo(PanelFiltroRapido, 2);
+  EditDia = contas::EditDiaPeriodo(PanelFiltroRapido);
+  auto* status = contas::GrupoOpcoes(PanelFiltroRapido, "RGStatus", "Status",
+                                     {&RGStatusA, &RGStatusQ, &RGStatusB, &RGStatusT}, {"A", "Q", "B", "T"});
+  auto* datas = contas::GrupoOpcoes(PanelFiltroRapido, "RGData", "Data", {&RGDataL, &RGDataV}, {"L", "V"});
   datas->setToolTip("L = por Data de Lancamento  V = por Data de Vencimento");
   RGStatusA->setChecked(true);
   RGDataV->setChecked(true);
-  if (auto* f = qobject_cast<QHBoxLayout*>(PanelFiltroRapido->layout())) {
-    const int i = f->indexOf(GBPeriodo);
-    f->insertWidget(i, EditDia);
-    f->insertWidget(i, ComboBoxPeriodo);
-    f->insertWidget(i, new QLabel("Periodo:", PanelFiltroRapido));
-    f->insertWidget(i, datas);
-    f->insertWidget(i, status);
-  }
+  contas::InsereFiltros(PanelFiltroRapido, GBPeriodo, status, datas, ComboBoxPeriodo, EditDia);
 
   // Edit page.
   DbFornecedor = new QComboBox(PanelPrincipal);
@@ -115,13 +89,7 @@ TF_ContaP::TF_ContaP(db::Connection& conn, QWidget* parent)
   EditDocOrigem->setObjectName("EditDocOrigem");
   EditDocOrigem->addItems({"COM", "CPT", "CPU", "CPR", "CPA"});
   EditNumOrigem = acesso::EditLimitado(PanelPrincipal, "EditNumOrigem", 6, "[0-9]*");
-  const auto data = [this](const char* nome) {
-    auto* d = new QDateEdit(PanelPrincipal);
-    d->setObjectName(nome);
-    d->setDisplayFormat("dd/MM/yyyy");
-    d->setCalendarPopup(true);
-    return d;
-  };
+  const auto data = [this](const char* nome) { return contas::CampoData(PanelPrincipal, nome); };
   EditData = data("EditData");
   DbTipoPagamento = new QComboBox(PanelPrincipal);
   DbTipoPagamento->setObjectName("DbTipoPagamento");
@@ -369,9 +337,7 @@ void TF_ContaP::periodoEscolhido() {
 }
 
 void TF_ContaP::Consulta() {
-  const int periodo = ComboBoxPeriodo->currentIndex();
-  EditDia->setVisible(periodo == 0);
-  GBPeriodo->setVisible(periodo == 1);
+  contas::MostraPeriodo(ComboBoxPeriodo, EditDia, GBPeriodo);
   static const char* busca[] = {
       "(tforn.Nome LIKE :pT OR tcontasp.Numero LIKE :pT OR tcontasp.NumOrigem LIKE :pT OR tcompras.NumFiscal LIKE :pT "
       "OR ttipopagamento.Nome LIKE :pT OR tcontasp.Historico LIKE :pT)",
@@ -410,12 +376,9 @@ void TF_ContaP::Consulta() {
   const auto r = conn_.query(sql, p);
   preencheGrade(r, kTitulos, kCampos);
   DBGrid1->setColumnHidden(0, true);
+  contas::MostraDinheiro(DBGrid1, r, kCampos, {7, 8, 9, 10, 11});
   const rtl::Date h = hoje();
   for (int i = 0; i < static_cast<int>(r.size()); ++i) {
-    for (int j : {7, 8, 9, 10, 11}) {
-      DBGrid1->item(i, j)->setText(str(dinheiro(r[i][kCampos[j]])));
-      DBGrid1->item(i, j)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
     QColor cor;
     const bool aberto = r[i]["Quitacao"].isNull();
     const rtl::Date venc = r[i]["Vencimento"].isNull() ? rtl::Date{} : r[i]["Vencimento"].asDate();
@@ -423,8 +386,7 @@ void TF_ContaP::Consulta() {
     else if (pintaAvulsa_ && r[i]["DocOrigem"].asString() == "CPA") cor = QColor(0, 191, 255);
     else if (aberto && !venc.isNull() && venc < h) cor = QColor(255, 204, 153);
     else if (aberto && venc == h) cor = QColor(255, 255, 153);
-    if (cor.isValid())
-      for (int j = 0; j < DBGrid1->columnCount(); ++j) DBGrid1->item(i, j)->setBackground(cor);
+    if (cor.isValid()) contas::PintaLinha(DBGrid1, i, cor);
   }
   LabelRegistros->setText(QString::number(r.size()) + " Registros encontrados.");
   LabelRegistros->setVisible(true);
@@ -452,12 +414,6 @@ std::string TF_ContaP::condicaoPeriodo(const std::string& tabela, db::Params& p)
 void TF_ContaP::ConsultaSemOrigem() {
   semOrigem_ = true;
   consultar();
-}
-
-std::vector<std::int64_t> TF_ContaP::listados() const {
-  std::vector<std::int64_t> r;
-  for (int i = 0; i < DBGrid1->rowCount(); ++i) r.push_back(DBGrid1->item(i, 0)->text().toLongLong());
-  return r;
 }
 
 void TF_ContaP::trataBotoesProprios() {
@@ -589,13 +545,17 @@ void TF_ContaP::listaDocumentos(std::int64_t fornecedor) {
 }
 
 void TF_ContaP::origemEscolhida() {
-  pagar::OrigemEscolhida(conn_, EditDocOrigem, EditNumOrigem, EditData, Estado() == "Inserindo",
+  contas::OrigemEscolhida(conn_, EditDocOrigem, EditNumOrigem, EditData, Estado() == "Inserindo",
                          {"CPU", "CPR", "CPA", "tcontasp", "ContaPagarPermiteAvulsa"});
 }
 
-void TF_ContaP::valorSaiu(QLineEdit* campo) {
-  pagar::SaidaDoValor({EditValor, EditCredito, EditJurosP, EditJurosV, EditTotal}, campo, false);
+contas::CamposParcela TF_ContaP::camposParcela() const {
+  return {DbTipoPagamento, EditDocOrigem,      EditNumOrigem,    EditNumParcela,
+          EditQtdParcela,  EditData,           EditDataVencimento, EditDataQuitacao,
+          CheckBoxQuitacao, {EditValor, EditCredito, EditJurosP, EditJurosV, EditTotal}, MemoIC};
 }
+
+void TF_ContaP::valorSaiu(QLineEdit* campo) { contas::SaidaDoValor(camposParcela().valores, campo, false); }
 
 void TF_ContaP::quitacaoClicada(bool marcada) {
   if (marcada) {
@@ -695,13 +655,8 @@ void TF_ContaP::Salvar() {
     foco->setFocus();
   };
   if (DbFornecedor->currentIndex() < 0) return falha("O Fornecedor tem que ser preenchido.", DbFornecedor);
-  if (DbTipoPagamento->currentIndex() < 0) return falha("O Tipo de Pagamento tem que ser preenchido.", DbTipoPagamento);
-  if (EditNumParcela->text().size() != 2)
-    return falha("O Numero da Parcela tem que ser preenchido com 2 digitos.", EditNumParcela);
-  if (EditQtdParcela->text().size() != 2)
-    return falha("A Quantidade de parcelas tem que ser preenchido com 2 digitos.", EditQtdParcela);
-  if (EditValor->text().size() <= 1) return falha("O Valor tem que ser preenchido.", EditValor);
-  if (EditTotal->text().size() <= 1) return falha("O Total tem que ser preenchido.", EditTotal);
+  const contas::CamposParcela campos = camposParcela();
+  if (const auto f = contas::CampoNaoPreenchido(campos)) return falha(f->mensagem, f->campo);
   const std::string origem = EditDocOrigem->currentIndex() < 0 ? "" : EditDocOrigem->currentText().toStdString();
   if (origem == "CPA" && EditNumOrigem->text().size() != 6) {
     const std::string n = lib::RetornaNumeroSequencial(conn_, "tcontasp", "DocOrigem", "CPA");
@@ -734,21 +689,7 @@ void TF_ContaP::Salvar() {
   }
   pagar::ContaP p;
   p.fornecedor = DbFornecedor->currentData().toLongLong();
-  p.tipoConta = DbTipoPagamento->currentData().toLongLong();
-  p.docOrigem = origem;
-  p.numOrigem = EditNumOrigem->text().toStdString();
-  p.emissao = deQDate(EditData->date());
-  p.vencimento = deQDate(EditDataVencimento->date());
-  if (quitado) p.quitacao = deQDate(EditDataQuitacao->date());
-  p.numParcela = EditNumParcela->text().toStdString();
-  p.qtdParcela = EditQtdParcela->text().toStdString();
-  p.valor = valor(EditValor);
-  p.credito = valor(EditCredito);
-  p.juros = valor(EditJurosP);
-  p.valorJuros = valor(EditJurosV);
-  p.total = valor(EditTotal);
-  const QString memo = MemoIC->toPlainText().trimmed();
-  p.historico = memo == kPlaceholder ? "" : memo.left(255).toStdString();
+  contas::LeParcela(campos, kPlaceholder, p);
   pagar::Resultado r;
   try {
     r = pagar::GravaContaP(conn_, p, ins ? 0 : emEdicao, caixa_, agora().time);
@@ -769,13 +710,7 @@ std::int64_t TF_ContaP::selecionadoLivre(const char* funcao) {
   if (!permite(funcao)) return 0;
   const std::int64_t k = selecionado();
   if (k <= 0) return 0;
-  const std::string trava = lib::ConsultaBloqueioDocumento(conn_, "ContaP", std::to_string(k));
-  if (trava == "A" || trava == "E") {
-    aviso(std::string("Este Lacamento de Contas a Pagar esta sendo ") + (trava == "A" ? "alterado" : "excluido") +
-          " por outro usuario.");
-    return 0;
-  }
-  return k;
+  return contas::LancamentoLivre(conn_, "ContaP", k, "Contas a Pagar") ? k : 0;
 }
 
 void TF_ContaP::Quitar() {
@@ -787,14 +722,11 @@ void TF_ContaP::Quitar() {
   }
   if (!ui::confirm("Confirma efetuar a quitação deste Lancamento de Contas a Pagar?")) return;
   const rtl::Date h = hoje();
-  const auto texto = ui::inputBox("Informe a data de quitação", "Informe a data de quitação",
-                                  rtl::FormatDateTime(rtl::kShortDateFormat, h));
-  const auto data = rtl::TryStrToDate(texto.value_or(rtl::FormatDateTime(rtl::kShortDateFormat, h)), h);
+  const auto data =
+      contas::DataDigitada("Informe a data de quitação", "Informe a data de quitação", contas::TextoData(h), h);
   if (!data) return erro("Data de quitação invalida.");
-  const std::string total = lib::RetornaValorCampo(conn_, "Total", "tcontasp", "Controle", std::to_string(k));
-  const auto atual = Decimal::parseDisplay(total);  // the column's text has the decimal comma
-  const std::string padrao = (atual ? *atual : Decimal{}).edit(2);
-  const auto pago = Decimal::parseDisplay(ui::inputBox("Informe o total Pago", "Informe o total Pago", padrao).value_or(padrao));
+  const auto pago = contas::TotalDigitado(
+      "Informe o total Pago", lib::RetornaValorCampo(conn_, "Total", "tcontasp", "Controle", std::to_string(k)));
   if (!pago) return erro("Total invalido.");
   try {
     const std::string recusa = pagar::QuitaContaP(conn_, k, *data, *pago, h, caixa_, agora().time);
@@ -817,14 +749,10 @@ void TF_ContaP::QuitarTudo() {
                    "Confirma efetuar a quitação?"))
     return;
   const rtl::Date h = hoje();
-  const std::string hojeTexto = rtl::FormatDateTime(rtl::kShortDateFormat, h);
-  const auto data = rtl::TryStrToDate(
-      ui::inputBox("Todos registros listados receberam esta data", "Informe a data de quitação", hojeTexto)
-          .value_or(hojeTexto),
-      h);
+  const auto data = contas::DataDigitada("Todos registros listados receberam esta data", "Informe a data de quitação",
+                                         contas::TextoData(h), h);
   if (!data) return erro("Data de quitação invalida.");
-  std::vector<std::int64_t> listados;
-  for (int i = 0; i < DBGrid1->rowCount(); ++i) listados.push_back(DBGrid1->item(i, 0)->text().toLongLong());
+  const std::vector<std::int64_t> listados = contas::Listados(DBGrid1);
   try {
     const auto espera = ui::openWait("Realizando quitação aguarde...");
     const auto r = pagar::QuitaTudoContaP(conn_, listados, *data, h, caixa_, agora().time);
@@ -853,9 +781,8 @@ void TF_ContaP::Baixa(bool desfaz) {
       if (!ui::confirm("Confirma efetuar baixa deste Lancamento de Contas a Pagar?")) return;
       const std::string motivo = ui::inputBox("Informe o motivo da baixa", "Informe o motivo da baixa").value_or("");
       const rtl::Date h = hoje();
-      const std::string hojeTexto = rtl::FormatDateTime(rtl::kShortDateFormat, h);
       const auto data =
-          rtl::TryStrToDate(ui::inputBox("Informa a data da baixa", "Informa a data da baixa", hojeTexto).value_or(hojeTexto), h);
+          contas::DataDigitada("Informa a data da baixa", "Informa a data da baixa", contas::TextoData(h), h);
       if (!data) return erro("Data de baixa invalida.");
       const std::string r = pagar::BaixaContaP(conn_, k, motivo, *data);
       if (!r.empty()) aviso(r);
@@ -937,10 +864,6 @@ void TF_ContaP::Exportar() {
 }
 
 namespace {
-std::optional<rtl::Date> pedeData(const std::string& titulo, const std::string& prompt, const std::string& padrao,
-                                  const rtl::Date& hoje) {
-  return rtl::TryStrToDate(ui::inputBox(titulo, prompt, padrao).value_or(padrao), hoje);
-}
 std::string dataCurta(const rtl::Date& d) { return d.isNull() ? "" : rtl::FormatDateTime(rtl::kShortDateFormat, d); }
 }  // namespace
 
@@ -952,7 +875,7 @@ void TF_ContaP::AlterarData() {
   if (!r[0]["Quitacao"].isNull()) return aviso(pagar::kJaRecebido);
   if (!ui::confirm("Confirma alterar data deste Lancamento de Contas a Pagar?")) return;
   const std::string motivo = ui::inputBox("Informe o motivo da alteração", "Informe o motivo da alteração").value_or("");
-  const auto data = pedeData("Informa a nova data da laçamento", "Informa a nova data da laçamento",
+  const auto data = contas::DataDigitada("Informa a nova data da laçamento", "Informa a nova data da laçamento",
                              dataCurta(r[0]["Emissao"].asDate()), hoje());
   if (!data) return erro("Nova data da laçamento invalida.");
   try {
@@ -996,7 +919,7 @@ void TF_ContaP::AlteraPrevisao() {
   if (!r[0]["Quitacao"].isNull()) return aviso(pagar::kJaRecebido);
   if (!ui::confirm("Confirma alteração da data de vencimento deste Lancamento de Contas a Pagar?")) return;
   const std::string atual = dataCurta(r[0]["Vencimento"].asDate());
-  const auto data = pedeData("Data atual de vencimento " + atual,
+  const auto data = contas::DataDigitada("Data atual de vencimento " + atual,
                              "Parcela " + r[0]["NumParcela"].asString() + " de " + r[0]["QtdParcela"].asString(), atual,
                              hoje());
   if (!data) return erro("Data de vencimento invalida.");
@@ -1018,11 +941,11 @@ void TF_ContaP::AlteraPrevisaoTudo() {
                    "vencimento de todos os lancamentos listados neste momento.\r- Clique em Yes se sabe realmente o "
                    "que esta fazendo.\r\rConfirma efetuar a alteração?"))
     return;
-  const auto data = pedeData("Todos registros listados receberam esta data", "Informe a nova data de vencimento", "",
+  const auto data = contas::DataDigitada("Todos registros listados receberam esta data", "Informe a nova data de vencimento", "",
                              hoje());
   if (!data) return erro("Data de vencimento invalida.");
   try {
-    if (pagar::AlteraVencimentoTudoContaP(conn_, listados(), *data) == 0)
+    if (pagar::AlteraVencimentoTudoContaP(conn_, contas::Listados(DBGrid1), *data) == 0)
       return aviso("Nenhum registro atendeu ao criterio de seleção, nenhum vencimento foi alterado.");
   } catch (const std::exception& e) {
     return ui::showError("alterar vencimento em massa no Contas a Pagar", e.what());
@@ -1036,7 +959,7 @@ void TF_ContaP::UnificarTudo() {
   const std::string cond = condicaoPeriodo("tcreditor", pc);
   pagar::PreparoUnificacao p;
   try {
-    p = pagar::PreparaUnificacao(conn_, listados(), cond, pc);
+    p = pagar::PreparaUnificacao(conn_, contas::Listados(DBGrid1), cond, pc);
   } catch (const std::exception& e) {
     return ui::showError("consultar contas a pagar para unificação", e.what());
   }

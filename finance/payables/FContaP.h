@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "finance/payables/ContaP.h"
+#include "finance/contas/CamposConta.h"
 #include "platform/rtl/datetime.h"
 #include "screens/CadastroPadrao.h"
 
@@ -84,6 +85,7 @@ class TF_ContaP : public CadastroPadrao {
   bool carrega(std::int64_t controle);
   bool origemRecusada(std::int64_t controle, bool exclusao);
   void origemEscolhida();
+  contas::CamposParcela camposParcela() const;
   void valorSaiu(QLineEdit* campo);
   void quitacaoClicada(bool marcada);
   // The selected row after the access check and the lock test; 0 when refused.
@@ -91,7 +93,6 @@ class TF_ContaP : public CadastroPadrao {
   void periodoEscolhido();
   void abreTela(const char* classe, const char* funcao, const char* indisponivel);
   void listaDocumentos(std::int64_t fornecedor);
-  std::vector<std::int64_t> listados() const;
   bool semOrigem_ = false;
   bool geraRecorrentes_ = false;
   void geraRecorrentes();

@@ -1,6 +1,5 @@
 #include "finance/receivables/ContaR.h"
 
-#include "finance/payables/ContaP.h"
 #include "lib/ConsultaCampo.h"
 #include "lib/Numeracao.h"
 #include "platform/db/db.h"
@@ -10,17 +9,13 @@ namespace receber {
 
 using rtl::Decimal;
 
-const char* const kCaixaFechado =
-    "Ciclo do caixa retornou com o status Fechado portanto não pode ser utilizado, o lancamento no caixa desta "
-    "quitação não pode ser realizado.";
-const char* const kSumiu = "O Registro que você selecionou não existe no Banco de Dados.";
 
 namespace {
 
 const Decimal kCem = Decimal::fromInt(100);
 
-db::Param textoOuNulo(const std::string& s) { return s.empty() ? db::Param(nullptr) : db::Param(s); }
-db::Param chaveOuNulo(std::int64_t k) { return k > 0 ? db::Param(k) : db::Param(nullptr); }
+using contas::ChaveOuNula;
+using contas::TextoOuNulo;
 
 struct Linha {
   std::int64_t controle = 0;
@@ -54,10 +49,7 @@ const char* kRecebido = "Este Lacamento de Contas a Receber ja consta como receb
 
 }  // namespace
 
-OpcoesCaixa LeOpcoesCaixa(db::Connection& c) {
-  return {lib::RetornaConfiguracao(c, "CaixaLancaAutoContaR") == "SIM",
-          lib::RetornaConfiguracao(c, "CaixaLancaAutoContaRComHistorico") == "SIM"};
-}
+OpcoesCaixa LeOpcoesCaixa(db::Connection& c) { return contas::LeOpcoesCaixa(c, "CaixaLancaAutoContaR"); }
 
 Decimal Corta2(Decimal v) { return Decimal::fromRaw(v.raw() - v.raw() % 100); }
 
@@ -108,17 +100,10 @@ bool LancaCaixaContaR(db::Connection& c, const std::string& numero, const Opcoes
       "LEFT JOIN ttipopagamento ON ttipopagamento.Controle = tcontasr.TipoConta LEFT JOIN tcaixaconta ON "
       "tcaixaconta.Controle = ttipopagamento.ContaCredito WHERE tcontasr.Documento = 'CR' AND tcontasr.Numero = :pN",
       {{"pN", numero}});
-  if (r.empty() || r[0]["ContaCredito"].isNull() || r[0]["ContaCredito"].asInt() <= 0 || r[0]["Ativo"].asString() == "N")
-    return true;
-  vendas::LancamentoDocumento l;
-  l.conta = r[0]["ContaCredito"].asInt();
-  l.docOrigem = "CR";
-  l.numOrigem = numero;
-  l.data = r[0]["Quitacao"].asDate();
-  l.hora = hora;
-  l.credito = r[0]["Total"].asDecimal();
-  if (caixa.comHistorico) l.historico = r[0]["NomeCliente"].asString() + " " + r[0]["NomeTipo"].asString();
-  return vendas::LancaCaixaDocumento(c, l) != 0;
+  if (r.empty()) return true;
+  contas::EntradaCaixa e{"CR", numero, r[0]["Quitacao"].asDate(), r[0]["Total"].asDecimal(), true, {}};
+  if (caixa.comHistorico) e.historico = r[0]["NomeCliente"].asString() + " " + r[0]["NomeTipo"].asString();
+  return contas::LancaCaixaDaLinha(c, r[0], "ContaCredito", e, hora);
 }
 
 Avanco AvancaContrato(db::Connection& c, std::int64_t contrato) {
@@ -140,27 +125,23 @@ Resultado GravaContaR(db::Connection& c, const ContaR& p, std::int64_t alterado,
                       const rtl::Time& hora) {
   Resultado res;
   db::Transaction t(c);
-  std::string numero;
-  if (alterado != 0) {
-    const auto l = travada(c, alterado);
-    if (!l) {
-      res.recusa = kSumiu;
-      return res;
-    }
-    numero = l->numero;
-    if (!vendas::ExcluiLancamentosDocumento(c, "CR", numero)) {
-      res.recusa = kCaixaFechado;
-      return res;
-    }
-  } else {
-    numero = lib::RetornaNumeroSequencialCR(c);
-    if (numero.empty()) throw db::Error("numeração CR indisponível");
+  const auto n = contas::NumeroParaGravar(
+      c, "CR", alterado,
+      [&c](std::int64_t k) -> std::optional<std::string> {
+        if (const auto l = travada(c, k)) return l->numero;
+        return std::nullopt;
+      },
+      [&c] { return lib::RetornaNumeroSequencialCR(c); }, "numeração CR indisponível");
+  if (!n.recusa.empty()) {
+    res.recusa = n.recusa;
+    return res;
   }
+  const std::string& numero = n.numero;
   db::Params v{{"pEmissao", p.emissao},
-               {"pDocOrigem", textoOuNulo(p.docOrigem)},
-               {"pNumOrigem", textoOuNulo(p.numOrigem)},
-               {"pTipoConta", chaveOuNulo(p.tipoConta)},
-               {"pConvenio", chaveOuNulo(p.convenioBancario)},
+               {"pDocOrigem", TextoOuNulo(p.docOrigem)},
+               {"pNumOrigem", TextoOuNulo(p.numOrigem)},
+               {"pTipoConta", ChaveOuNula(p.tipoConta)},
+               {"pConvenio", ChaveOuNula(p.convenioBancario)},
                {"pNumParcela", p.numParcela},
                {"pQtdParcela", p.qtdParcela},
                {"pValor", p.valor.sql()},
@@ -170,7 +151,7 @@ Resultado GravaContaR(db::Connection& c, const ContaR& p, std::int64_t alterado,
                {"pTotal", p.total.sql()},
                {"pVencimento", p.vencimento},
                {"pQuitacao", p.quitacao ? db::Param(*p.quitacao) : db::Param(nullptr)},
-               {"pHistorico", textoOuNulo(p.historico.substr(0, 255))}};
+               {"pHistorico", TextoOuNulo(p.historico.substr(0, 255))}};
   if (alterado != 0) {
     v.set("pC", alterado);
     c.execute("UPDATE tcontasr SET Emissao = :pEmissao, DocOrigem = :pDocOrigem, NumOrigem = :pNumOrigem, TipoConta = "
@@ -291,9 +272,9 @@ std::string AplicaJurosContaR(db::Connection& c, std::int64_t controle, Decimal 
     return "Este Lacamento de Contas a Receber ja consta como quitado, os juros não podem ser aplicados.";
   if (taxa == l->juros) return {};
   // The same arithmetic as the entry page: the rate over the value less the credit.
-  const Decimal v = pagar::JurosDoPercentual(taxa, l->valor, l->credito);
+  const Decimal v = contas::JurosDoPercentual(taxa, l->valor, l->credito);
   c.execute("UPDATE tcontasr SET Juros = :pR, ValorJuros = :pV, Total = :pT WHERE Controle = :pC",
-            {{"pR", taxa.sql()}, {"pV", v.sql()}, {"pT", pagar::TotalContaP(l->valor, l->credito, v).sql()},
+            {{"pR", taxa.sql()}, {"pV", v.sql()}, {"pT", contas::TotalContaP(l->valor, l->credito, v).sql()},
              {"pC", controle}});
   t.commit();
   return {};

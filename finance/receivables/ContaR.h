@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "finance/payables/ContaP.h"
+#include "finance/contas/LancamentoConta.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/decimal.h"
 
@@ -23,7 +23,7 @@ class Connection;
 namespace receber {
 
 // The settings "CaixaLancaAutoContaR" and "CaixaLancaAutoContaRComHistorico".
-using OpcoesCaixa = pagar::OpcoesCaixa;
+using OpcoesCaixa = contas::OpcoesCaixa;
 OpcoesCaixa LeOpcoesCaixa(db::Connection& c);
 
 // An amount cut (not rounded) to two decimals.
@@ -42,19 +42,12 @@ rtl::Date ProximaRecorrencia(const rtl::Date& proxima);
 enum class Instrucao { Baixar, Registrar };
 using InstrucaoBanco = std::function<void(std::int64_t controle, Instrucao)>;
 
-extern const char* const kCaixaFechado;
-extern const char* const kSumiu;
+using contas::kCaixaFechado;
+using contas::kSumiu;
 
-struct ContaR {
+struct ContaR : contas::Parcela {  // a tipoConta of 0 is NULL
   std::int64_t cliente = 0;
-  std::string docOrigem, numOrigem;
-  rtl::Date emissao, vencimento;
-  std::optional<rtl::Date> quitacao;
-  std::int64_t tipoConta = 0;          // 0: NULL
-  std::int64_t convenioBancario = 0;   // 0: NULL
-  std::string numParcela = "01", qtdParcela = "01";
-  rtl::Decimal valor, credito, juros, valorJuros, total;
-  std::string historico;
+  std::int64_t convenioBancario = 0;  // 0: NULL
 };
 struct Resultado {
   std::int64_t controle = 0;

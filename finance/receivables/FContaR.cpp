@@ -29,7 +29,8 @@
 #include "boleto/webservice/RUDaBoletoWS.h"
 #include "finance/boletos/Convenio.h"
 #include "finance/boletos/TelasBoletos.h"
-#include "finance/payables/CamposConta.h"
+#include "finance/contas/CamposConta.h"
+#include "finance/contas/TelaConta.h"
 #include "finance/receivables/FBoletoArquivoRetorno.h"
 #include "finance/receivables/FBoletoOnLineRetorno.h"
 #include "finance/receivables/ImpressaoContaR.h"
@@ -45,17 +46,14 @@
 
 namespace {
 
+using contas::aviso;
+using contas::deQDate;
+using contas::dinheiro;
+using contas::erro;
+using contas::qdata;
+using contas::str;
+using contas::valor;
 using rtl::Decimal;
-QString str(const std::string& s) { return QString::fromStdString(s); }
-void erro(const std::string& t) { ui::showMessage(t, ui::Icon::Error); }
-void aviso(const std::string& t) { ui::showMessage(t, ui::Icon::Exclamation); }
-QDate qdata(const rtl::Date& d) { return QDate(d.year, d.month, d.day); }
-rtl::Date deQDate(const QDate& d) { return {d.year(), d.month(), d.day()}; }
-Decimal valor(const QLineEdit* e) {
-  const auto v = Decimal::parseDisplay(e->text().toStdString());
-  return v ? *v : Decimal{};
-}
-std::string dinheiro(const db::Field& f) { return f.isNull() ? std::string() : f.asDecimal().display(2); }
 const char* kLiberar = "liberar Contas a Receber";
 // A cell of the customer history that sorts amounts by their value, not their text.
 struct ItemHistorico : QTableWidgetItem {
@@ -91,35 +89,15 @@ TF_ContaR::TF_ContaR(db::Connection& conn, QWidget* parent)
   ComboBoxPeriodo->setObjectName("ComboBoxPeriodo");
   for (const char* p : receber::kItensPeriodo) ComboBoxPeriodo->addItem(p);
   ComboBoxPeriodo->setCurrentIndex(2);
-  EditDia = acesso::EditLimitado(PanelFiltroRapido, "EditDia", 2, "[0-9]*");
-  EditDia->setText("1");
-  EditDia->setMaximumWidth(EditDia->fontMetrics().averageCharWidth() * 6);
-  auto grupo = [this](const char* nome, const char* titulo, std::initializer_list<QRadioButton**> botoes,
-                      std::initializer_list<const char*> textos) {
-    auto* g = new QGroupBox(titulo, PanelFiltroRapido);
-    g->setObjectName(nome);
-    auto* l = new QHBoxLayout(g);
-    auto t = textos.begin();
-    for (auto** b : botoes) {
-      *b = new QRadioButton(*t++, g);
-      l->addWidget(*b);
-    }
-    return g;
-  };
-  auto* status = grupo("RGStatus", "Status", {&RGStatusA, &RGStatusQ, &RGStatusB, &RGStatusT}, {"A", "Q", "B", "T"});
+  EditDia = contas::EditDiaPeriodo(PanelFiltroRapido);
+  auto* status = contas::GrupoOpcoes(PanelFiltroRapido, "RGStatus", "Status",
+                                     {&RGStatusA, &RGStatusQ, &RGStatusB, &RGStatusT}, {"A", "Q", "B", "T"});
   status->setToolTip("A = Em aberto  Q = Quitadas  B = Baixadas  T = Todas");
-  auto* datas = grupo("RGData", "Data", {&RGDataL, &RGDataV}, {"L", "V"});
+  auto* datas = contas::GrupoOpcoes(PanelFiltroRapido, "RGData", "Data", {&RGDataL, &RGDataV}, {"L", "V"});
   datas->setToolTip("L = por Data de Lancamento  V = por Data de Vencimento");
   RGStatusA->setChecked(true);
   RGDataV->setChecked(true);
-  if (auto* f = qobject_cast<QHBoxLayout*>(PanelFiltroRapido->layout())) {
-    const int i = f->indexOf(GBPeriodo);
-    f->insertWidget(i, EditDia);
-    f->insertWidget(i, ComboBoxPeriodo);
-    f->insertWidget(i, new QLabel("Periodo:", PanelFiltroRapido));
-    f->insertWidget(i, datas);
-    f->insertWidget(i, status);
-  }
+  contas::InsereFiltros(PanelFiltroRapido, GBPeriodo, status, datas, ComboBoxPeriodo, EditDia);
 
   // Edit page.
   const auto combo = [this](const char* nome) {
@@ -133,13 +111,7 @@ TF_ContaR::TF_ContaR(db::Connection& conn, QWidget* parent)
     e->setMaxLength(largura);
     return e;
   };
-  const auto data = [this](const char* nome) {
-    auto* d = new QDateEdit(PanelPrincipal);
-    d->setObjectName(nome);
-    d->setDisplayFormat("dd/MM/yyyy");
-    d->setCalendarPopup(true);
-    return d;
-  };
+  const auto data = [this](const char* nome) { return contas::CampoData(PanelPrincipal, nome); };
   DbCliente = combo("DbCliente");
   DbCliente->setEditable(true);
   DbCliente->setInsertPolicy(QComboBox::NoInsert);
@@ -375,23 +347,17 @@ receber::FiltroContaR TF_ContaR::filtro() const {
 }
 
 void TF_ContaR::Consulta() {
-  const int periodo = ComboBoxPeriodo->currentIndex();
-  EditDia->setVisible(periodo == 0);
-  GBPeriodo->setVisible(periodo == 1);
+  contas::MostraPeriodo(ComboBoxPeriodo, EditDia, GBPeriodo);
   const auto q = receber::SqlContaR(filtro(), hoje());
   const auto r = conn_.query(q.sql, q.params);
   preencheGrade(r, kTitulos, kCampos);
   DBGrid1->setColumnHidden(0, true);
+  contas::MostraDinheiro(DBGrid1, r, kCampos, {8, 9, 10, 11});
   const rtl::Date h = hoje();
   for (int i = 0; i < static_cast<int>(r.size()); ++i) {
-    for (int j : {8, 9, 10, 11}) {
-      DBGrid1->item(i, j)->setText(str(dinheiro(r[i][kCampos[j]])));
-      DBGrid1->item(i, j)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    }
     DBGrid1->item(i, 0)->setData(Qt::UserRole, str(r[i]["NossoNumero"].asString()));
     DBGrid1->item(i, 1)->setData(Qt::UserRole, !r[i]["Baixada"].isNull());
-    if (const auto c = receber::CorContaR(r[i], pintaAvulsa_, h))
-      for (int j = 0; j < DBGrid1->columnCount(); ++j) DBGrid1->item(i, j)->setBackground(QColor(c->r, c->g, c->b));
+    if (const auto c = receber::CorContaR(r[i], pintaAvulsa_, h)) contas::PintaLinha(DBGrid1, i, QColor(c->r, c->g, c->b));
   }
   LabelRegistros->setText(QString::number(r.size()) + " Registros encontrados.");
   LabelRegistros->setVisible(true);
@@ -423,12 +389,6 @@ std::string TF_ContaR::nossoNumeroSelecionado() const {
   const int i = DBGrid1->currentRow();
   if (i < 0 || !DBGrid1->item(i, 0)) return {};
   return DBGrid1->item(i, 0)->data(Qt::UserRole).toString().toStdString();
-}
-
-std::vector<std::int64_t> TF_ContaR::listados() const {
-  std::vector<std::int64_t> l;
-  for (int i = 0; i < DBGrid1->rowCount(); ++i) l.push_back(DBGrid1->item(i, 0)->text().toLongLong());
-  return l;
 }
 
 void TF_ContaR::abreListas() {
@@ -560,13 +520,17 @@ void TF_ContaR::mostraHistorico(std::int64_t cliente) {
 }
 
 void TF_ContaR::origemEscolhida() {
-  pagar::OrigemEscolhida(conn_, EditDocOrigem, EditNumOrigem, EditData, Estado() == "Inserindo",
+  contas::OrigemEscolhida(conn_, EditDocOrigem, EditNumOrigem, EditData, Estado() == "Inserindo",
                          {"CRU", "CRR", "CRA", "tcontasr", "ContaReceberPermiteAvulsa"});
 }
 
-void TF_ContaR::valorSaiu(QLineEdit* campo) {
-  pagar::SaidaDoValor({EditValor, EditCredito, EditJurosP, EditJurosV, EditTotal}, campo, true);
+contas::CamposParcela TF_ContaR::camposParcela() const {
+  return {DbTipoPagamento, EditDocOrigem,      EditNumOrigem,    EditNumParcela,
+          EditQtdParcela,  EditData,           EditDataVencimento, EditDataQuitacao,
+          CheckBoxQuitacao, {EditValor, EditCredito, EditJurosP, EditJurosV, EditTotal}, MemoIC};
 }
+
+void TF_ContaR::valorSaiu(QLineEdit* campo) { contas::SaidaDoValor(camposParcela().valores, campo, true); }
 
 void TF_ContaR::quitacaoClicada(bool marcada) {
   if (marcada) {
@@ -666,13 +630,8 @@ void TF_ContaR::Salvar() {
   };
   if (DbCliente->currentIndex() < 0 || DbCliente->currentData().toLongLong() < 1)
     return falha("O Cliente tem que ser preenchido.", DbCliente);
-  if (DbTipoPagamento->currentIndex() < 0) return falha("O Tipo de Pagamento tem que ser preenchido.", DbTipoPagamento);
-  if (EditNumParcela->text().size() != 2)
-    return falha("O Numero da Parcela tem que ser preenchido com 2 digitos.", EditNumParcela);
-  if (EditQtdParcela->text().size() != 2)
-    return falha("A Quantidade de parcelas tem que ser preenchido com 2 digitos.", EditQtdParcela);
-  if (EditValor->text().size() < 2) return falha("O Valor tem que ser preenchido.", EditValor);
-  if (EditTotal->text().size() < 2) return falha("O Total tem que ser preenchido.", EditTotal);
+  const contas::CamposParcela campos = camposParcela();
+  if (const auto f = contas::CampoNaoPreenchido(campos)) return falha(f->mensagem, f->campo);
   const std::string origem = EditDocOrigem->currentIndex() < 0 ? "" : EditDocOrigem->currentText().toStdString();
   if (origem == "CRA" && EditNumOrigem->text().size() != 6) {
     const std::string n = lib::RetornaNumeroSequencial(conn_, "tcontasr", "DocOrigem", "CRA");
@@ -706,22 +665,8 @@ void TF_ContaR::Salvar() {
   }
   receber::ContaR p;
   p.cliente = DbCliente->currentData().toLongLong();
-  p.tipoConta = DbTipoPagamento->currentData().toLongLong();
   p.convenioBancario = DbConvenioBancario->currentIndex() < 0 ? 0 : DbConvenioBancario->currentData().toLongLong();
-  p.docOrigem = origem;
-  p.numOrigem = EditNumOrigem->text().toStdString();
-  p.emissao = deQDate(EditData->date());
-  p.vencimento = deQDate(EditDataVencimento->date());
-  if (quitado) p.quitacao = deQDate(EditDataQuitacao->date());
-  p.numParcela = EditNumParcela->text().toStdString();
-  p.qtdParcela = EditQtdParcela->text().toStdString();
-  p.valor = valor(EditValor);
-  p.credito = valor(EditCredito);
-  p.juros = valor(EditJurosP);
-  p.valorJuros = valor(EditJurosV);
-  p.total = valor(EditTotal);
-  const QString memo = MemoIC->toPlainText().trimmed();
-  p.historico = memo == kPlaceholder ? "" : memo.left(255).toStdString();
+  contas::LeParcela(campos, kPlaceholder, p);
   receber::Resultado r;
   try {
     r = receber::GravaContaR(conn_, p, ins ? 0 : emEdicao, caixa_, agora().time);
@@ -742,27 +687,13 @@ std::int64_t TF_ContaR::selecionadoLivre(const char* funcao, bool recusaQuitado,
   if (!permite(funcao)) return 0;
   const std::int64_t k = selecionado();
   if (k <= 0) return 0;
-  const std::string trava = lib::ConsultaBloqueioDocumento(conn_, "ContaR", std::to_string(k));
-  if (trava == "A" || trava == "E") {
-    aviso(std::string("Este Lacamento de Contas a Receber esta sendo ") + (trava == "A" ? "alterado" : "excluido") +
-          " por outro usuario.");
-    return 0;
-  }
+  if (!contas::LancamentoLivre(conn_, "ContaR", k, "Contas a Receber")) return 0;
   if (recusaQuitado && !lib::RetornaValorCampo(conn_, "Quitacao", "tcontasr", "Controle", std::to_string(k)).empty()) {
     aviso(quitado);
     return 0;
   }
   return k;
 }
-
-namespace {
-// A date typed in an input box: the default when cancelled; nothing when not a date.
-std::optional<rtl::Date> dataDigitada(const std::string& titulo, const std::string& prompt, const std::string& padrao,
-                                      const rtl::Date& hoje) {
-  return rtl::TryStrToDate(ui::inputBox(titulo, prompt, padrao).value_or(padrao), hoje);
-}
-std::string textoData(const rtl::Date& d) { return rtl::FormatDateTime(rtl::kShortDateFormat, d); }
-}  // namespace
 
 void TF_ContaR::Quitar() {
   const std::int64_t k = selecionadoLivre("Botao Quitar", true, kQuitado);
@@ -771,12 +702,10 @@ void TF_ContaR::Quitar() {
   const std::string motivo =
       ui::inputBox("Informe o motivo da quitação", "Informe o motivo da quitação").value_or("");
   const rtl::Date h = hoje();
-  const auto data = dataDigitada("Informe a data de quitação", "Informe a data de quitação", textoData(h), h);
+  const auto data = contas::DataDigitada("Informe a data de quitação", "Informe a data de quitação", contas::TextoData(h), h);
   if (!data) return erro("Data de quitação invalida.");
-  const auto atual = Decimal::parseDisplay(lib::RetornaValorCampo(conn_, "Total", "tcontasr", "Controle", std::to_string(k)));
-  const std::string padrao = (atual ? *atual : Decimal{}).edit(2);
-  const auto recebido =
-      Decimal::parseDisplay(ui::inputBox("Informe o total Recebido", "Informe o total Recebido", padrao).value_or(padrao));
+  const auto recebido = contas::TotalDigitado(
+      "Informe o total Recebido", lib::RetornaValorCampo(conn_, "Total", "tcontasr", "Controle", std::to_string(k)));
   if (!recebido) return erro("Total invalido.");
   try {
     const std::string recusa =
@@ -797,11 +726,11 @@ void TF_ContaR::QuitarTudo() {
     return;
   const rtl::Date h = hoje();
   const auto data =
-      dataDigitada("Todos registros listados receberam esta data", "Informe a data de quitação", textoData(h), h);
+      contas::DataDigitada("Todos registros listados receberam esta data", "Informe a data de quitação", contas::TextoData(h), h);
   if (!data) return erro("Data de quitação invalida.");
   try {
     const auto espera = ui::openWait("Realizando quitação aguarde...");
-    const auto r = receber::QuitaTudoContaR(conn_, listados(), *data, h, caixa_, agora().time);
+    const auto r = receber::QuitaTudoContaR(conn_, contas::Listados(DBGrid1), *data, h, caixa_, agora().time);
     if (!r.recusa.empty()) aviso(r.recusa);
     else if (r.quitados.empty())
       aviso("Nenhum registro atendeu ao criterio de seleção, nenhuma quitação foi realizada.");
@@ -835,8 +764,8 @@ void TF_ContaR::AltVencimento() {
   if (!ui::confirm("Confirma alteração da data de vencimento deste Lancamento de Contas a Receber?")) return;
   const auto l = conn_.query("SELECT Vencimento, NumParcela, QtdParcela FROM tcontasr WHERE Controle = :pC", {{"pC", k}});
   if (l.empty()) return consultar();
-  const std::string atual = l[0]["Vencimento"].isNull() ? "" : textoData(l[0]["Vencimento"].asDate());
-  const auto data = dataDigitada("Data atual de vencimento " + atual,
+  const std::string atual = l[0]["Vencimento"].isNull() ? "" : contas::TextoData(l[0]["Vencimento"].asDate());
+  const auto data = contas::DataDigitada("Data atual de vencimento " + atual,
                                  "Parcela " + l[0]["NumParcela"].asString() + " de " + l[0]["QtdParcela"].asString(),
                                  atual, hoje());
   if (!data) return erro("Data de vencimento invalida.");
@@ -857,10 +786,10 @@ void TF_ContaR::AltVencimentoTudo() {
                    "que esta fazendo.\r\rConfirma efetuar a alteração?"))
     return;
   const auto data =
-      dataDigitada("Todos registros listados receberam esta data", "Informe a nova data de vencimento", "", hoje());
+      contas::DataDigitada("Todos registros listados receberam esta data", "Informe a nova data de vencimento", "", hoje());
   if (!data) return erro("Data de vencimento invalida.");
   try {
-    receber::AlteraVencimentoTudoContaR(conn_, listados(), *data);
+    receber::AlteraVencimentoTudoContaR(conn_, contas::Listados(DBGrid1), *data);
   } catch (const std::exception& e) {
     ui::showError("alterar vencimento em massa no Contas a Receber", e.what());
   }
@@ -874,8 +803,8 @@ void TF_ContaR::AltData() {
   const std::string motivo =
       ui::inputBox("Informe o motivo da alteração", "Informe o motivo da alteração").value_or("");
   const auto atual = lib::RetornaValorCampo(conn_, "Emissao", "tcontasr", "Controle", std::to_string(k));
-  const std::string padrao = atual.empty() ? "" : textoData(rtl::parseIsoDate(atual));
-  const auto data = dataDigitada("Informa a nova data da laçamento", "Informa a nova data da laçamento", padrao, hoje());
+  const std::string padrao = atual.empty() ? "" : contas::TextoData(rtl::parseIsoDate(atual));
+  const auto data = contas::DataDigitada("Informa a nova data da laçamento", "Informa a nova data da laçamento", padrao, hoje());
   if (!data) return erro("Nova data da laçamento invalida.");
   try {
     const std::string r = receber::AlteraDataContaR(conn_, k, motivo, *data);
@@ -903,7 +832,7 @@ void TF_ContaR::Baixa(bool desfaz) {
       if (!ui::confirm("Confirma efetuar baixa deste Lancamento de Contas a Receber?")) return;
       const std::string motivo = ui::inputBox("Informe o motivo da baixa", "Informe o motivo da baixa").value_or("");
       const rtl::Date h = hoje();
-      const auto data = dataDigitada("Informe a data da baixa", "Informa a data da baixa", textoData(h), h);
+      const auto data = contas::DataDigitada("Informe a data da baixa", "Informa a data da baixa", contas::TextoData(h), h);
       if (!data) return erro("Data de baixa invalida.");
       const std::string r = receber::BaixaContaR(conn_, k, motivo, *data, instrucaoBanco);
       if (!r.empty()) aviso(r);

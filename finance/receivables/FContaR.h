@@ -9,6 +9,7 @@
 
 #include "finance/receivables/ContaR.h"
 #include "finance/receivables/ListaContaR.h"
+#include "finance/contas/CamposConta.h"
 #include "platform/rtl/datetime.h"
 #include "screens/CadastroPadrao.h"
 
@@ -108,10 +109,10 @@ class TF_ContaR : public CadastroPadrao {
   bool carrega(std::int64_t controle);
   bool origemRecusada(std::int64_t controle);
   void origemEscolhida();
+  contas::CamposParcela camposParcela() const;
   void valorSaiu(QLineEdit* campo);
   void quitacaoClicada(bool marcada);
   std::int64_t selecionadoLivre(const char* funcao, bool recusaQuitado, const char* quitado);
-  std::vector<std::int64_t> listados() const;
   void periodoEscolhido();
   void mostraHistorico(std::int64_t cliente);
   receber::OpcoesCaixa caixa_;

@@ -612,6 +612,52 @@ std::string TArquivosConf::GetPathDownloadEvento(TfscTpEvento tipoEvento, const 
   return pasta;
 }
 
+// ---- TArquivosConfDocumento -----------------------------------------------------------
+
+std::string TArquivosConfDocumento::GetPathEvento(TfscTpEvento tipoEvento, const std::string& cnpj,
+                                                  const std::string& ie, const rtl::DateTime& data) {
+  std::string p = GetPath(PathEvento, "Evento", cnpj, ie, data);
+  if (AdicionarLiteral) {
+    if (!p.empty() && p.back() != '/') p += '/';
+    p += TpEventoToNome(tipoEvento);
+    std::filesystem::create_directories(p);
+  }
+  return p;
+}
+
+bool TArquivosConfDocumento::LerFlag(const ini::IniFile& ini, const std::string& chave, bool atual) const {
+  const std::string v = Trim(ini.readString(conf_.SessaoIni(), chave, B(atual)));
+  return v == "1" || SameTextAscii(v, "true");
+}
+
+void TArquivosConfDocumento::Assign(TArquivosConf& de) {
+  TArquivosConf::Assign(de);
+  auto* d = dynamic_cast<TArquivosConfDocumento*>(&de);
+  if (!d) return;
+  SalvarEvento = d->SalvarEvento;
+  NormatizarMunicipios = d->NormatizarMunicipios;
+  PathEvento = d->PathEvento;
+  PathArquivoMunicipios = d->PathArquivoMunicipios;
+}
+
+void TArquivosConfDocumento::GravarIni(ini::IniFile& ini) {
+  TArquivosConf::GravarIni(ini);
+  const std::string& s = conf_.SessaoIni();
+  ini.writeString(s, "SalvarEvento", B(SalvarEvento));
+  ini.writeString(s, "NormatizarMunicipios", B(NormatizarMunicipios));
+  ini.writeString(s, "PathEvento", PathEvento);
+  ini.writeString(s, "PathArquivoMunicipios", PathArquivoMunicipios);
+}
+
+void TArquivosConfDocumento::LerIni(ini::IniFile& ini) {
+  TArquivosConf::LerIni(ini);
+  const std::string& s = conf_.SessaoIni();
+  SalvarEvento = LerFlag(ini, "SalvarEvento", SalvarEvento);
+  NormatizarMunicipios = LerFlag(ini, "NormatizarMunicipios", NormatizarMunicipios);
+  PathEvento = ini.readString(s, "PathEvento", PathEvento);
+  PathArquivoMunicipios = ini.readString(s, "PathArquivoMunicipios", PathArquivoMunicipios);
+}
+
 // ---- TRespTecConf --------------------------------------------------------------------
 
 void TRespTecConf::Assign(const TRespTecConf& de) {

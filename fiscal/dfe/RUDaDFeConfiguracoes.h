@@ -215,6 +215,30 @@ class TArquivosConf {
   bool porDia_ = false;
 };
 
+// The files of a document family (NF-e, MDF-e) in its INI section: whether its events
+// are saved and their folder, the municipality table and its use. Each family adds its
+// own documents' folders.
+class TArquivosConfDocumento : public TArquivosConf {
+ public:
+  using TArquivosConf::TArquivosConf;
+  bool SalvarEvento = false;
+  bool NormatizarMunicipios = false;
+  std::string PathEvento, PathArquivoMunicipios;
+
+  // The events' folder; with literals added, the event's name below it (created).
+  std::string GetPathEvento(TfscTpEvento tipoEvento, const std::string& cnpj = "", const std::string& ie = "",
+                            const rtl::DateTime& data = {});
+
+  void Assign(TArquivosConf& de) override;
+  void GravarIni(ini::IniFile& ini) override;
+  void LerIni(ini::IniFile& ini) override;
+
+ protected:
+  // A flag of the section: "1" or "true" (any case) is on, anything else off; `atual`
+  // when the key is missing.
+  bool LerFlag(const ini::IniFile& ini, const std::string& chave, bool atual) const;
+};
+
 class TRespTecConf {
  public:
   explicit TRespTecConf(TConfiguracoes& c) : conf_(c) {}

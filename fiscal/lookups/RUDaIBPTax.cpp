@@ -67,21 +67,6 @@ bool confere(const std::string& codigoLinha, const std::string& codigo, bool par
   return parcial ? a.find(b) != std::string::npos : a == b;
 }
 
-std::string escapa(const std::string& s) {
-  std::string r;
-  for (char c : s) {
-    switch (c) {
-      case '&': r += "&amp;"; break;
-      case '<': r += "&lt;"; break;
-      case '>': r += "&gt;"; break;
-      case '"': r += "&quot;"; break;
-      case '\'': r += "&#39;"; break;
-      default: r += c;
-    }
-  }
-  return r;
-}
-
 // A rate as a plain number with "." and no trailing zeros ("13.45", "4.2", "0").
 std::string simples(rtl::Decimal v, char separador = '.') {
   std::string t = v.plain(4);
@@ -331,7 +316,7 @@ std::string TRUDaIBPTax::TextoExportado(TRUDaIBPTaxExporta tipo) const {
         const auto c = campos(r, '.');
         s += "<imposto><ncm>" + c[0] + "</ncm><ex>" + c[1] + "</ex><tabela>" + c[2] + "</tabela><aliqFedNac>" + c[3] +
              "</aliqFedNac><aliqFedImp>" + c[4] + "</aliqFedImp><aliqEst>" + c[5] + "</aliqEst><aliqMun>" + c[6] +
-             "</aliqMun><descricao>" + escapa(r.Descricao) + "</descricao></imposto>";
+             "</aliqMun><descricao>" + EscaparTextoXML(r.Descricao) + "</descricao></imposto>";
       }
       s += "</IBPTax>\r\n";
       break;
@@ -348,7 +333,7 @@ std::string TRUDaIBPTax::TextoExportado(TRUDaIBPTaxExporta tipo) const {
       for (const char* l : cab) s += std::string(l) + "\r\n";
       for (const auto& r : Itens) {
         auto c = campos(r, ',');
-        c[7] = escapa(r.Descricao);
+        c[7] = EscaparTextoXML(r.Descricao);
         s += "<tr>\r\n";
         for (const auto& v : c) s += "<td>" + v + "</td>\r\n";
         s += "</tr>\r\n";

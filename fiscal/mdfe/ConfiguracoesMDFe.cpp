@@ -10,10 +10,6 @@ namespace fiscal::mdfe {
 namespace {
 const char* const kSecao = "MDFe";
 std::string B(bool v) { return v ? "1" : "0"; }
-bool LerBool(const ini::IniFile& ini, const std::string& k, bool atual) {
-  const std::string v = Trim(ini.readString(kSecao, k, B(atual)));
-  return v == "1" || SameTextAscii(v, "true");
-}
 }  // namespace
 
 TConfiguracoesMDFe::TConfiguracoesMDFe(TRUDaDFe* owner) : TConfiguracoes(owner, "MDFe") {}
@@ -39,50 +35,27 @@ std::string TArquivosConfMDFe::GetPathMDFe(const rtl::DateTime& data, const std:
   return GetPath(PathMDFe, "MDFe", cnpj, ie, data, "MDFe");
 }
 
-std::string TArquivosConfMDFe::GetPathEvento(TfscTpEvento tipoEvento, const std::string& cnpj,
-                                             const std::string& ie, const rtl::DateTime& data) {
-  std::string p = GetPath(PathEvento, "Evento", cnpj, ie, data);
-  if (AdicionarLiteral) {
-    if (!p.empty() && p.back() != '/') p += '/';
-    p += TpEventoToNome(tipoEvento);
-    std::filesystem::create_directories(p);
-  }
-  return p;
-}
-
 void TArquivosConfMDFe::Assign(TArquivosConf& de) {
-  TArquivosConf::Assign(de);
+  TArquivosConfDocumento::Assign(de);
   auto* m = dynamic_cast<TArquivosConfMDFe*>(&de);
   if (!m) return;
   EmissaoPathMDFe = m->EmissaoPathMDFe;
-  SalvarEvento = m->SalvarEvento;
   SalvarApenasMDFeProcessados = m->SalvarApenasMDFeProcessados;
-  NormatizarMunicipios = m->NormatizarMunicipios;
   PathMDFe = m->PathMDFe;
-  PathEvento = m->PathEvento;
-  PathArquivoMunicipios = m->PathArquivoMunicipios;
 }
 
 void TArquivosConfMDFe::GravarIni(ini::IniFile& ini) {
-  TArquivosConf::GravarIni(ini);
-  ini.writeString(kSecao, "SalvarEvento", B(SalvarEvento));
+  TArquivosConfDocumento::GravarIni(ini);
   ini.writeString(kSecao, "SalvarApenasMDFeProcessados", B(SalvarApenasMDFeProcessados));
   ini.writeString(kSecao, "EmissaoPathMDFe", B(EmissaoPathMDFe));
-  ini.writeString(kSecao, "NormatizarMunicipios", B(NormatizarMunicipios));
   ini.writeString(kSecao, "PathMDFe", PathMDFe);
-  ini.writeString(kSecao, "PathEvento", PathEvento);
-  ini.writeString(kSecao, "PathArquivoMunicipios", PathArquivoMunicipios);
 }
 
 void TArquivosConfMDFe::LerIni(ini::IniFile& ini) {
-  TArquivosConf::LerIni(ini);
-  SalvarEvento = LerBool(ini, "SalvarEvento", SalvarEvento);
-  SalvarApenasMDFeProcessados = LerBool(ini, "SalvarApenasMDFeProcessados", SalvarApenasMDFeProcessados);
-  EmissaoPathMDFe = LerBool(ini, "EmissaoPathMDFe", EmissaoPathMDFe);
-  NormatizarMunicipios = LerBool(ini, "NormatizarMunicipios", NormatizarMunicipios);
+  TArquivosConfDocumento::LerIni(ini);
+  SalvarApenasMDFeProcessados = LerFlag(ini, "SalvarApenasMDFeProcessados", SalvarApenasMDFeProcessados);
+  EmissaoPathMDFe = LerFlag(ini, "EmissaoPathMDFe", EmissaoPathMDFe);
   PathMDFe = ini.readString(kSecao, "PathMDFe", PathMDFe);
-  PathEvento = ini.readString(kSecao, "PathEvento", PathEvento);
-  PathArquivoMunicipios = ini.readString(kSecao, "PathArquivoMunicipios", PathArquivoMunicipios);
 }
 
 }  // namespace fiscal::mdfe

@@ -18,19 +18,15 @@ class TGeralConfMDFe : public TGeralConf {
   void LerIni(ini::IniFile& ini) override;
 };
 
-class TArquivosConfMDFe : public TArquivosConf {
+class TArquivosConfMDFe : public TArquivosConfDocumento {
  public:
-  using TArquivosConf::TArquivosConf;
+  using TArquivosConfDocumento::TArquivosConfDocumento;
   bool EmissaoPathMDFe = false;
-  bool SalvarEvento = false;
   bool SalvarApenasMDFeProcessados = false;
-  bool NormatizarMunicipios = false;
-  std::string PathMDFe, PathEvento, PathArquivoMunicipios;
+  std::string PathMDFe;
 
   std::string GetPathMDFe(const rtl::DateTime& data = {}, const std::string& cnpj = "",
                           const std::string& ie = "");
-  std::string GetPathEvento(TfscTpEvento tipoEvento, const std::string& cnpj = "",
-                            const std::string& ie = "", const rtl::DateTime& data = {});
 
   void Assign(TArquivosConf& de) override;
   void GravarIni(ini::IniFile& ini) override;

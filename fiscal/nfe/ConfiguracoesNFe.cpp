@@ -93,53 +93,30 @@ std::string TArquivosConfNFe::GetPathInu(const std::string& cnpj, const std::str
   return GetPath(PathInu, "Inu", cnpj, ie);
 }
 
-std::string TArquivosConfNFe::GetPathEvento(TfscTpEvento tipoEvento, const std::string& cnpj, const std::string& ie,
-                                            const rtl::DateTime& data) {
-  std::string p = GetPath(PathEvento, "Evento", cnpj, ie, data);
-  if (AdicionarLiteral) {
-    if (!p.empty() && p.back() != '/') p += '/';
-    p += TpEventoToNome(tipoEvento);
-    std::filesystem::create_directories(p);
-  }
-  return p;
-}
-
 void TArquivosConfNFe::Assign(TArquivosConf& de) {
-  TArquivosConf::Assign(de);
+  TArquivosConfDocumento::Assign(de);
   auto* n = dynamic_cast<TArquivosConfNFe*>(&de);
   if (!n) return;
   EmissaoPathNFe = n->EmissaoPathNFe;
-  SalvarEvento = n->SalvarEvento;
   SalvarApenasNFeProcessadas = n->SalvarApenasNFeProcessadas;
-  NormatizarMunicipios = n->NormatizarMunicipios;
   PathNFe = n->PathNFe;
   PathInu = n->PathInu;
-  PathEvento = n->PathEvento;
-  PathArquivoMunicipios = n->PathArquivoMunicipios;
 }
 
 void TArquivosConfNFe::GravarIni(ini::IniFile& ini) {
-  TArquivosConf::GravarIni(ini);
-  ini.writeString(kSecao, "SalvarEvento", B(SalvarEvento));
+  TArquivosConfDocumento::GravarIni(ini);
   ini.writeString(kSecao, "SalvarApenasNFeProcessadas", B(SalvarApenasNFeProcessadas));
   ini.writeString(kSecao, "EmissaoPathNFe", B(EmissaoPathNFe));
-  ini.writeString(kSecao, "NormatizarMunicipios", B(NormatizarMunicipios));
   ini.writeString(kSecao, "PathNFe", PathNFe);
   ini.writeString(kSecao, "PathInu", PathInu);
-  ini.writeString(kSecao, "PathEvento", PathEvento);
-  ini.writeString(kSecao, "PathArquivoMunicipios", PathArquivoMunicipios);
 }
 
 void TArquivosConfNFe::LerIni(ini::IniFile& ini) {
-  TArquivosConf::LerIni(ini);
-  SalvarEvento = LerBool(ini, "SalvarEvento", SalvarEvento);
-  SalvarApenasNFeProcessadas = LerBool(ini, "SalvarApenasNFeProcessadas", SalvarApenasNFeProcessadas);
-  EmissaoPathNFe = LerBool(ini, "EmissaoPathNFe", EmissaoPathNFe);
-  NormatizarMunicipios = LerBool(ini, "NormatizarMunicipios", NormatizarMunicipios);
+  TArquivosConfDocumento::LerIni(ini);
+  SalvarApenasNFeProcessadas = LerFlag(ini, "SalvarApenasNFeProcessadas", SalvarApenasNFeProcessadas);
+  EmissaoPathNFe = LerFlag(ini, "EmissaoPathNFe", EmissaoPathNFe);
   PathNFe = ini.readString(kSecao, "PathNFe", PathNFe);
   PathInu = ini.readString(kSecao, "PathInu", PathInu);
-  PathEvento = ini.readString(kSecao, "PathEvento", PathEvento);
-  PathArquivoMunicipios = ini.readString(kSecao, "PathArquivoMunicipios", PathArquivoMunicipios);
 }
 
 TConfiguracoesNFe::TConfiguracoesNFe(TRUDaDFe* owner) : TConfiguracoes(owner, "NFe") {}

@@ -37,20 +37,16 @@ class TGeralConfNFe : public TGeralConf {
   std::string idCSC_, csc_;
 };
 
-class TArquivosConfNFe : public TArquivosConf {
+class TArquivosConfNFe : public TArquivosConfDocumento {
  public:
-  using TArquivosConf::TArquivosConf;
+  using TArquivosConfDocumento::TArquivosConfDocumento;
   bool EmissaoPathNFe = false;
-  bool SalvarEvento = false;
   bool SalvarApenasNFeProcessadas = false;
-  bool NormatizarMunicipios = false;
-  std::string PathNFe, PathInu, PathEvento, PathArquivoMunicipios;
+  std::string PathNFe, PathInu;
 
   std::string GetPathNFe(const rtl::DateTime& data = {}, const std::string& cnpj = "", const std::string& ie = "",
                          int modelo = 0);
   std::string GetPathInu(const std::string& cnpj = "", const std::string& ie = "");
-  std::string GetPathEvento(TfscTpEvento tipoEvento, const std::string& cnpj = "", const std::string& ie = "",
-                            const rtl::DateTime& data = {});
 
   void Assign(TArquivosConf& de) override;
   void GravarIni(ini::IniFile& ini) override;

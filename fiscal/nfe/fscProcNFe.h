@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "fiscal/codes/fscConversao.h"
+#include "fiscal/dfe/ProcDFe.h"
 #include "fiscal/xml/fscGerador.h"
 #include "platform/rtl/datetime.h"
 
@@ -41,10 +42,6 @@ class TProcNFe {
   // Equal in every property but the field writer.
   bool operator==(const TProcNFe& o) const;
 };
-
-// A text with the five XML entities escaped, for values that reach the output outside
-// the field writer (attribute values, ready-made protocol elements).
-std::string EscaparTextoXML(std::string_view valor);
 
 // Target namespace of the NF-e schemas.
 inline constexpr const char* kNamespaceNFe = "http://www.portalfiscal.inf.br/nfe";

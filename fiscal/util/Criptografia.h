@@ -15,5 +15,8 @@ std::string SHA256(std::string_view dados);
 // A uniformly drawn integer in [0, limite) from the operating system's cryptographic
 // source; raises std::runtime_error when the source fails. `limite` must be positive.
 std::uint64_t NumeroAleatorio(std::uint64_t limite);
+// A new random GUID "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" (version 4), or empty when
+// the source fails.
+std::string RetornaGUID();
 
 }  // namespace fiscal

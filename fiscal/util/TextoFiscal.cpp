@@ -242,4 +242,20 @@ bool NaoContemCaractere(std::string_view texto, std::string_view c) {
   return true;
 }
 
+std::string EscaparTextoXML(std::string_view valor) {
+  std::string r;
+  r.reserve(valor.size());
+  for (char c : valor) {
+    switch (c) {
+      case '&': r += "&amp;"; break;
+      case '<': r += "&lt;"; break;
+      case '>': r += "&gt;"; break;
+      case '"': r += "&quot;"; break;
+      case '\'': r += "&#39;"; break;
+      default: r += c;
+    }
+  }
+  return r;
+}
+
 }  // namespace fiscal

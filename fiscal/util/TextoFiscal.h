@@ -44,4 +44,8 @@ std::string RetirarAcentosFiscal(std::string_view utf8);
 // True when the text is empty or every character equals `c` (exact comparison).
 bool NaoContemCaractere(std::string_view texto, std::string_view c);
 
+// A text with the five XML entities escaped, for values that reach the output outside
+// the field writer (attribute values, ready-made protocol elements).
+std::string EscaparTextoXML(std::string_view valor);
+
 }  // namespace fiscal

@@ -7,6 +7,7 @@
 #include <regex>
 #include <thread>
 
+#include "fiscal/util/Criptografia.h"
 #include "lib/system_helpers.h"
 #include "platform/secrets/secrets.h"
 #include "platform/testing/testing.h"
@@ -118,7 +119,7 @@ TEST(SystemHelpers, WorkstationIdentityTexts) {
   ::unsetenv("VORLEN_TESTE_VAR");
   EXPECT_EQ(lib::RetornaVariavelAmbiente("VORLEN_TESTE_VAR"), "");
 
-  const std::string g1 = lib::RetornaGUID(), g2 = lib::RetornaGUID();
+  const std::string g1 = fiscal::RetornaGUID(), g2 = fiscal::RetornaGUID();
   EXPECT_TRUE(std::regex_match(
       g1, std::regex(R"(\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\})")))
       << g1;

@@ -7,8 +7,8 @@
 #include "fiscal/sat/RUDaSAT.h"
 #include "fiscal/sat/RUDaSATMFe.h"
 #include "fiscal/sat/fscCFe.h"
+#include "fiscal/util/Criptografia.h"
 #include "lib/ConsultaCampo.h"
-#include "lib/system_helpers.h"
 #include "platform/db/db.h"
 #include "platform/rtl/format.h"
 #include "platform/secrets/secrets.h"
@@ -34,7 +34,7 @@ void erro(const std::string& acao, const std::string& texto) {
 
 // "{…}" of RetornaGUID without its braces.
 std::string guid() {
-  std::string g = lib::RetornaGUID();
+  std::string g = ::fiscal::RetornaGUID();
   if (g.size() == 38 && g.front() == '{') g = g.substr(1, 36);
   return g;
 }

@@ -17,6 +17,7 @@
 
 #include "access/CatalogoFuncoes.h"
 #include "access/Logado.h"
+#include "finance/payables/ContaP.h"
 #include "finance/receivables/ContaR.h"
 #include "finance/receivables/FContaR.h"
 #include "finance/receivables/ImpressaoContaR.h"

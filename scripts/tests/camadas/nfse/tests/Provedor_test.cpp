@@ -1,0 +1,2 @@
+#include "nfse/RUDaNFSeX.h"
+#include "lib/text_helpers.h"

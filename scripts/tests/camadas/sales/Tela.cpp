@@ -1,0 +1,2 @@
+// A screen area includes what it likes.
+#include "screens/TelaComum.h"
