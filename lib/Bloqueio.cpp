@@ -1,8 +1,10 @@
 #include "lib/Bloqueio.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -130,22 +132,49 @@ auto naTransacao(db::Connection& c, F f) {
   return r;
 }
 
+// A lock signed "<workstation>/<pid>" by another copy of the program on this same
+// workstation that is no longer running (killed, or the machine switched off): nobody is
+// altering the record, and no one but this workstation could tell.
+bool abandonada(const std::string& dono) {
+  const std::string& eu = EstacaoBloqueio();
+  const auto barra = dono.rfind('/');
+  if (barra == std::string::npos || barra + 1 >= dono.size() || eu.rfind('/') != barra ||
+      eu.compare(0, barra, dono, 0, barra) != 0)
+    return false;
+  pid_t pid = 0;
+  const char* fim = dono.data() + dono.size();
+  auto [p, ec] = std::from_chars(dono.data() + barra + 1, fim, pid);
+  if (ec != std::errc() || p != fim || pid <= 0 || pid == ::getpid()) return false;
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+bool travaAbandonada(db::Connection& c, const db::Params& p, bool paraTomar) {
+  const auto r = c.query(std::string("SELECT Estacao FROM tbloqueio WHERE Tabela = :pTabela AND Chave = :pChave") +
+                             (paraTomar ? " FOR UPDATE" : ""),
+                         p);
+  return !r.empty() && abandonada(r[0]["Estacao"].asString());
+}
+
 std::optional<std::string> le(db::Connection& c, const Alvo& a) {
+  const auto p = parametros(a);
   auto r = c.query("SELECT Edit FROM " + db::quoteIdentifier(a.tabela) + " WHERE " +
                        db::quoteIdentifier(a.coluna) + " = :pK LIMIT 1",
-                   parametros(a));
+                   p);
   if (r.empty()) return std::nullopt;
-  return r[0]["Edit"].asString();
+  const std::string trava = r[0]["Edit"].asString();
+  if (!trava.empty() && travaAbandonada(c, p, false)) return std::string();
+  return trava;
 }
 
 bool toma(db::Connection& c, const Alvo& a, const std::string& valor) {
   return naTransacao(c, [&] {
     auto p = parametros(a);
     p.set("pValor", valor);
-    const auto r = c.execute("UPDATE " + db::quoteIdentifier(a.tabela) +
-                                 " SET Edit = :pValor WHERE " + db::quoteIdentifier(a.coluna) +
-                                 " = :pK AND (Edit IS NULL OR Edit = '')",
-                             p);
+    const std::string atualiza = "UPDATE " + db::quoteIdentifier(a.tabela) + " SET Edit = :pValor WHERE " +
+                                 db::quoteIdentifier(a.coluna) + " = :pK";
+    auto r = c.execute(atualiza + " AND (Edit IS NULL OR Edit = '')", p);
+    // The row is held by the statement above, so the abandoned lock is taken over once.
+    if (r.affectedRows == 0 && travaAbandonada(c, p, true)) r = c.execute(atualiza, p);
     if (r.affectedRows == 0) return false;
     c.execute(
         "INSERT INTO tbloqueio (Tabela, Chave, Estacao) VALUES (:pTabela, :pChave, :pEstacao) "

@@ -6,8 +6,10 @@
 // Taking a lock is one conditional statement that only succeeds on a free row, so two
 // workstations never both hold it. The workstation that took a lock is kept beside it
 // (tbloqueio), and a release clears the lock only when this workstation holds it; the
-// pop-up item "Efetuar desbloqueio" (Desbloqueia) clears whatever lock is there. When the
-// caller has a transaction open on the connection the routines take part in it.
+// pop-up item "Efetuar desbloqueio" (Desbloqueia) clears whatever lock is there. A lock
+// left by a copy of the program on this workstation that no longer runs (killed mid-edit)
+// reads as free and is taken over. When the caller has a transaction open on the
+// connection the routines take part in it.
 //
 //   if (!lib::BloqueiaDocumento(c, "Cli", "12", "A")) return;   // refused: warning shown
 //   ...

@@ -1,6 +1,8 @@
 #include "lib/Bloqueio.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -175,6 +177,43 @@ TEST_F(Bloqueio, SaleLockByTableAndNumber) {
   EXPECT_EQ(lib::ConsultaBloqueioRegistro(b, "tvenda", "000123"), "");
   EXPECT_EQ(lib::ConsultaBloqueioRegistro(b, "tvenda", "999999"), "");
   EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// A copy of the program killed mid-edit leaves its lock behind. The next copy on the same
+// workstation sees it is no longer running and takes the record over; a copy still
+// running, or another workstation's, keeps its lock.
+TEST_F(Bloqueio, ALockLeftByAProgramNoLongerRunningOnThisWorkstationIsTakenOver) {
+  const pid_t morto = ::fork();
+  if (morto == 0) ::_exit(0);
+  ASSERT_GT(morto, 0);
+  ::waitpid(morto, nullptr, 0);
+  const std::string aqui = "{11111111-2222-3333-4444-555555555555}";
+  const std::string eu = aqui + "/" + std::to_string(::getpid());
+  const struct {
+    std::string dono;
+    bool tomado;
+  } casos[] = {
+      {aqui + "/" + std::to_string(morto), true},
+      {aqui + "/" + std::to_string(::getppid()), false},  // still running
+      {"{99999999-2222-3333-4444-555555555555}/" + std::to_string(morto), false},
+      {eu, false},  // this copy's own lock
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.dono);
+    for (const char* valor : {"A", "E"}) {
+      lib::DefineEstacaoBloqueio(c.dono);
+      ASSERT_TRUE(lib::TomaBloqueio(a, "Cli", "5", valor));
+      lib::DefineEstacaoBloqueio(eu);
+      boxes.clear();
+      EXPECT_EQ(lib::ConsultaBloqueioDocumento(b, "Cli", "5"), c.tomado ? "" : valor);
+      EXPECT_EQ(lib::BloqueiaDocumento(b, "Cli", "5", "A"), c.tomado);
+      EXPECT_EQ(boxes.boxes().size(), c.tomado ? 0u : 1u);
+      EXPECT_EQ(lib::ConsultaBloqueioDocumento(a, "Cli", "5"), c.tomado ? "A" : valor);
+      // Taken over, the lock is this copy's: it releases it.
+      EXPECT_EQ(lib::EfetuaBloqueioDocumento(b, "Cli", "N", "5"), c.tomado || c.dono == eu);
+      lib::Desbloqueia(a, "Cli", "5");
+    }
+  }
 }
 
 TEST_F(Bloqueio, FailuresShowTheirBoxAndLeaveTheLockAlone) {
