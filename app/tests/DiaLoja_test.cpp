@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char* kSenhaAdmin = "loja2026";
+constexpr const char* kSenhaCaixa = "caixa2026";
 
 // Runs a program to its end; one that fails or does not end in time fails the step.
 void roda(const QString& programa, const QStringList& args, const QProcessEnvironment& env) {
@@ -136,6 +137,11 @@ class Dia {
     xdo({"windowactivate", "--sync", QString::fromStdString(id)});
     QThread::msleep(150);
   }
+  // Waits until the window that has the keyboard is the one titled `titulo` (a wait screen,
+  // which takes all typing while it is up, has gone).
+  void comTeclado(const std::string& titulo) {
+    espera("o teclado em \"" + titulo + "\"", [&] { return xdo({"getactivewindow", "getwindowname"}, false) == titulo + "\n"; });
+  }
   // The titles of the visible windows, one a line.
   std::string janelas() {
     std::string t;
@@ -211,6 +217,17 @@ class Dia {
 };
 
 constexpr const char* kCodigoBarras = "7891000100103";
+constexpr const char* kCodigoFiltro = "7891000200209";
+
+// The shop's first products; the washers are sold by weight, without a bar code.
+struct Produto {
+  const char *nome, *codigoBarras, *unidade, *custo, *venda, *estoque;
+};
+constexpr Produto kProdutos[] = {
+    {"OLEO 5W30", kCodigoBarras, "UN", "6,00", "13,00", "20"},
+    {"FILTRO DE OLEO", kCodigoFiltro, "UN", "9,00", "22,50", "10"},
+    {"ARRUELA A GRANEL", "", "KG", "8,00", "20,00", "50"},
+};
 
 // The main window, given the keyboard.
 void principal(Dia& d) { d.janela("Vorlen  [Usuario: ADMIN - Papel: ADMINISTRADOR]", false); }
@@ -225,11 +242,13 @@ void salva(Dia& d, const std::string& tela) {
   d.espera("o fim de \"" + tela + "\"", [&] { return !d.haJanela(tela); });
 }
 
-// A person's registry from its first field: the CPF, past its lookup and the state number,
-// the name.
-void pessoa(Dia& d, const std::string& cpf, const std::string& nome, const std::string& tela) {
-  d.campo(cpf);
-  d.teclas({"Tab", "Tab"});
+// A person's registry from its first field: the CPF or CNPJ, past its lookup, the state
+// tax number (RG for a person), the name.
+void pessoa(Dia& d, const std::string& documento, const std::string& inscricao, const std::string& nome,
+            const std::string& tela) {
+  d.campo(documento);
+  d.teclas({"Tab"});
+  d.campo(inscricao);
   d.digita(nome);
   salva(d, tela);
 }
@@ -347,44 +366,133 @@ std::vector<Passo> dia() {
                            "FROM ttipopagamento t LEFT JOIN tcaixaconta c ON c.Controle = t.ContaCredito"),
                    "1|DINHEIRO|NENHUM|DINHEIRO|DINHEIRO");
        }},
+      {"conta-do-suprimento",
+       [](Dia& d) {
+         principal(d);
+         // Utilitarios > Configuração Gerais > Central de Configuração: the float's account.
+         d.teclas({"alt", "Down", "Left", "Left", "Up", "Up", "Up", "Right", "Up", "Return"});
+         d.janela("Central de Configuração");
+         d.digita("abertura do movimento de caixa como suprimento");
+         d.teclas({"F3"});
+         d.janela("Mensagem do sistema");
+         d.teclas({"Return"});
+         d.janela("Central de Configuração");
+         d.teclas({"ctrl+a"});
+         d.digita(d.valor("SELECT Controle FROM tcaixaconta WHERE Nome = 'DINHEIRO'"));
+         salva(d, "Central de Configuração");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(c.Nome)) FROM tconfiguracao f JOIN tcaixaconta c ON "
+                           "c.Controle = f.Definicao WHERE f.Configuracao = 'DefiniContaCaixaSuprimentoDinheiro'"),
+                   "1|DINHEIRO");
+       }},
       {"abertura-do-caixa",
        [](Dia& d) {
          principal(d);
          d.teclas({"alt", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Return"});
          d.janela("Abertura do Caixa");
-         // Without a float: a float's account is named in the configuration centre first.
+         // From the note, back to the float.
+         d.teclas({"shift+Tab", "ctrl+a"});
+         d.campo("100,00");
+         d.digita("TROCO DO DIA");
          d.teclas({"alt+c"});
-         d.janela("Mensagem do sistema");
+         d.janela("Mensagem do sistema");  // the cash desk open
+         d.teclas({"Return"});
+         d.janela("Mensagem do sistema");  // the float booked
          d.teclas({"Return"});
          d.espera("o fim da abertura", [&] { return !d.haJanela("Abertura do Caixa"); });
        },
        [](Dia& d) {
-         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Status), MAX(u.Nome)) FROM tcaixaabertfecham "
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Status), MAX(u.Nome), MAX(Obs)) FROM tcaixaabertfecham "
                            "JOIN tusuario u ON u.Controle = UsuarioAbertura"),
-                   "1|Aberto|ADMIN");
-         EXPECT_EQ(d.valor("SELECT COUNT(*) FROM tcaixa"), "0");
+                   "1|Aberto|ADMIN|TROCO DO DIA");
+         // The float is the cycle's first cash entry, a credit on its account.
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(c.Nome), SUM(Credito), IFNULL(SUM(Debito), 0), "
+                           "MAX(DocOrigem), MAX(CaixaAbertFecham)) FROM tcaixa JOIN tcaixaconta c ON c.Controle = "
+                           "tcaixa.Conta"),
+                   "1|DINHEIRO|100.00|0.00|CXA|1");
        }},
-      {"produto",
+      {"papel-do-caixa",
+       [](Dia& d) {
+         principal(d);
+         // Utilitarios > Administração do Sistema > Cadastro de Papeis.
+         d.teclas({"alt", "Down", "Left", "Left", "Up", "Right", "Return"});
+         d.janela("Cadastro de Papel");
+         d.teclas({"F2"});
+         // The rights tree is built under a wait screen, from the functions' catalogue.
+         d.espera("o catálogo de funções", [&] { return d.valor("SELECT COUNT(*) FROM tfuncao") != "0"; });
+         d.comTeclado("Cadastro de Papel");
+         d.campo("CAIXA");
+         d.campo("OPERADOR DE CAIXA");
+         // Past full access and the active box to the rights: the point of sale's screen,
+         // its functions in name order; Space grants Inserir, Pagamento and Visualizar.
+         d.teclas({"Tab", "Tab"});
+         d.digita("FRENTE");
+         d.teclas({"Right", "Down", "Right", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "space",
+                   "Down", "space", "Down", "space"});
+         salva(d, "Cadastro de Papel");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', p.Nome, p.Descricao, IFNULL(p.AcessoCompleto, '-'), "
+                           "GROUP_CONCAT(CONCAT(f.Formulario, ' ', f.Nome, ' ', g.Habilitado) ORDER BY f.Nome)) "
+                           "FROM tpapel p JOIN tpapelfuncao g ON g.Papel = p.Controle JOIN tfuncao f ON "
+                           "f.Controle = g.Funcao GROUP BY p.Controle"),
+                   "CAIXA|OPERADOR DE CAIXA|-|TF_FrenteCaixa Botao Inserir S,TF_FrenteCaixa Botao Pagamento S,"
+                   "TF_FrenteCaixa Botao Visualizar S");
+       }},
+      {"usuario-do-caixa",
+       [](Dia& d) {
+         principal(d);
+         // Utilitarios > Administração do Sistema > Cadastro de Usuarios.
+         d.teclas({"alt", "Down", "Left", "Left", "Up", "Right", "Up", "Return"});
+         d.janela("Cadastro de Usuarios");
+         d.teclas({"F2"});
+         // From the login name back to the role, chosen by its letter.
+         d.teclas({"shift+Tab", "shift+Tab"});
+         d.digita("C");
+         d.teclas({"Tab", "Tab"});
+         d.campo("ANA");
+         d.digita(kSenhaCaixa);
+         salva(d, "Cadastro de Usuarios");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(p.Nome), IFNULL(MAX(u.Ativo), 'ativo')) FROM tusuario u "
+                           "JOIN tpapel p ON p.Controle = u.Papel WHERE u.Nome = 'ANA'"),
+                   "1|CAIXA|ativo");
+         const auto senha = d.valor("SELECT Senha FROM tusuario WHERE Nome = 'ANA'");
+         EXPECT_TRUE(acesso::VerificaSenha(kSenhaCaixa, senha).confere) << senha;
+       }},
+      {"produtos",
        [](Dia& d) {
          principal(d);
          d.teclas({"F3"});
          d.janela("Cadastro de Produtos");
-         d.teclas({"F2"});
-         // The name first, back to the bar code, then on to cost, price and stock.
-         d.digita("OLEO 5W30");
-         d.teclas({"shift+Tab", "shift+Tab"});
-         d.digita(kCodigoBarras);
-         d.teclas({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"});
-         d.campo("6,00");
-         d.teclas({"Tab"});
-         d.campo("13,00");
-         d.campo("20");
-         salva(d, "Cadastro de Produtos");
+         for (const auto& p : kProdutos) {
+           d.teclas({"F2"});
+           // The name first, back to the bar code, on to the unit, then cost, price and stock.
+           d.digita(p.nome);
+           d.teclas({"shift+Tab", "shift+Tab"});
+           d.digita(p.codigoBarras);
+           d.teclas({"Tab", "Tab", "Tab"});
+           d.digita(p.unidade);
+           d.teclas({"Tab", "Tab", "Tab", "Tab"});
+           d.campo(p.custo);
+           d.teclas({"Tab"});
+           d.campo(p.venda);
+           d.digita(p.estoque);
+           d.teclas({"F12"});
+           d.janela("Mensagem do sistema");
+           d.teclas({"Return"});
+           d.janela("Cadastro de Produtos");
+         }
+         d.teclas({"Escape"});
+         d.espera("o fim do cadastro de produtos", [&] { return !d.haJanela("Cadastro de Produtos"); });
        },
        [](Dia& d) {
-         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Produto), MAX(CodigoBarras), MAX(Custo), MAX(Venda), "
-                           "MAX(Qtd)) FROM tproduto"),
-                   std::string("1|OLEO 5W30|") + kCodigoBarras + "|6.00|13.00|20");
+         EXPECT_EQ(d.valor("SELECT GROUP_CONCAT(CONCAT_WS('|', Produto, IFNULL(CodigoBarras, '-'), Unidade, Custo, Venda, "
+                           "Qtd) ORDER BY Controle SEPARATOR '; ') FROM tproduto"),
+                   std::string("OLEO 5W30|") + kCodigoBarras + "|UN|6.00|13.00|20; FILTRO DE OLEO|" + kCodigoFiltro +
+                       "|UN|9.00|22.50|10; ARRUELA A GRANEL|-|KG|8.00|20.00|50");
        }},
       {"vendedor",
        [](Dia& d) {
@@ -392,7 +500,7 @@ std::vector<Passo> dia() {
          d.teclas({"alt", "Down", "v"});  // Cadastro > Vendedor
          d.janela("Cadastro de Vendedores");
          d.teclas({"F2"});
-         pessoa(d, "52998224725", "JOAO VENDEDOR", "Cadastro de Vendedores");
+         pessoa(d, "52998224725", "", "JOAO VENDEDOR", "Cadastro de Vendedores");
        },
        [](Dia& d) {
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Nome), MAX(CpfCnpj), IFNULL(MAX(Ativo), 'ativo')) FROM tvend"),
@@ -404,10 +512,30 @@ std::vector<Passo> dia() {
          d.teclas({"F4"});
          d.janela("Cadastro de Clientes");
          d.teclas({"F2"});
-         pessoa(d, "11144477735", "MARIA SOUZA", "Cadastro de Clientes");
+         pessoa(d, "11144477735", "", "MARIA SOUZA", "Cadastro de Clientes");
+         // A company customer, with its state tax number.
+         d.janela("Vorlen  [Usuario: ADMIN - Papel: ADMINISTRADOR]", false);
+         d.teclas({"F4"});
+         d.janela("Cadastro de Clientes");
+         d.teclas({"F2"});
+         pessoa(d, "45723174000110", "110042490114", "TRANSPORTES RAPIDO LTDA", "Cadastro de Clientes");
        },
        [](Dia& d) {
-         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Nome), MAX(CpfCnpj)) FROM tcli"), "1|MARIA SOUZA|11144477735");
+         EXPECT_EQ(d.valor("SELECT GROUP_CONCAT(CONCAT_WS('|', Nome, CpfCnpj, IFNULL(RgInscEst, '-')) ORDER BY Controle "
+                           "SEPARATOR '; ') FROM tcli"),
+                   "MARIA SOUZA|11144477735|-; TRANSPORTES RAPIDO LTDA|45723174000110|110042490114");
+       }},
+      {"fornecedor",
+       [](Dia& d) {
+         principal(d);
+         d.teclas({"alt", "Down", "f"});  // Cadastro > Fornecedor
+         d.janela("Cadastro de Fornecedores");
+         d.teclas({"F2"});
+         pessoa(d, "11444777000161", "ISENTO", "DISTRIBUIDORA DE OLEOS SA", "Cadastro de Fornecedores");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Nome), MAX(CpfCnpj), MAX(RgInscEst)) FROM tforn"),
+                   "1|DISTRIBUIDORA DE OLEOS SA|11444777000161|ISENTO");
        }},
       {"frente-de-caixa-pagamento-cancelado",
        [](Dia& d) {
@@ -437,7 +565,7 @@ std::vector<Passo> dia() {
                    "1|26.00|-|A");
          EXPECT_EQ(d.valor("SELECT CONCAT(COUNT(*), '|', IFNULL(SUM(Quantidade), 0)) FROM titemvenda"), "2|2.000");
          EXPECT_EQ(d.valor("SELECT COUNT(*) FROM trecebimento"), "0");
-         EXPECT_EQ(d.valor("SELECT COUNT(*) FROM tcaixa"), "0");
+         EXPECT_EQ(d.valor("SELECT COUNT(*) FROM tcaixa WHERE DocOrigem <> 'CXA'"), "0");
        }},
       {"frente-de-caixa-dinheiro-com-troco",
        [](Dia& d) {
@@ -460,9 +588,9 @@ std::vector<Passo> dia() {
                    "1|26.00|24.00|DINHEIRO");
          // The cash book takes what stayed: the amount due, the change handed back.
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), SUM(Credito), MAX(c.Nome)) FROM tcaixa "
-                           "JOIN tcaixaconta c ON c.Controle = tcaixa.Conta"),
+                           "JOIN tcaixaconta c ON c.Controle = tcaixa.Conta WHERE DocOrigem <> 'CXA'"),
                    "1|26.00|DINHEIRO");
-         EXPECT_EQ(d.valor("SELECT Qtd FROM tproduto"), "18");
+         EXPECT_EQ(d.valor(std::string("SELECT Qtd FROM tproduto WHERE CodigoBarras = '") + kCodigoBarras + "'"), "18");
        }},
       {"vendas-do-dia",
        [](Dia& d) {
@@ -499,7 +627,7 @@ std::vector<Passo> dia() {
                    "1|Fechado|ADMIN");
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(c.Nome), SUM(t.Credito), IFNULL(SUM(t.Debito), 0)) FROM "
                            "tcaixatotalizadores t JOIN tcaixaconta c ON c.Controle = t.Conta"),
-                   "1|DINHEIRO|26.00|0.00");
+                   "1|DINHEIRO|126.00|0.00");  // the float and the sale
        }},
       {"fim-do-dia",
        [](Dia& d) {
