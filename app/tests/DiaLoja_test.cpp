@@ -137,10 +137,15 @@ class Dia {
     xdo({"windowactivate", "--sync", QString::fromStdString(id)});
     QThread::msleep(150);
   }
-  // Waits until the window that has the keyboard is the one titled `titulo` (a wait screen,
-  // which takes all typing while it is up, has gone).
-  void comTeclado(const std::string& titulo) {
-    espera("o teclado em \"" + titulo + "\"", [&] { return xdo({"getactivewindow", "getwindowname"}, false) == titulo + "\n"; });
+  // Waits for the program's wait screen (its one window without a title, which takes all
+  // typing while it is up) to go.
+  void semTelaDeEspera() {
+    espera("o fim da tela de espera", [&] {
+      const QString ids = QString::fromStdString(xdo({"search", "--onlyvisible", "--class", "vorlen"}, false));
+      for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
+        if (xdo({"getwindowname", id}, false) == "\n") return false;
+      return true;
+    });
   }
   // The titles of the visible windows, one a line.
   std::string janelas() {
@@ -421,7 +426,7 @@ std::vector<Passo> dia() {
          d.teclas({"F2"});
          // The rights tree is built under a wait screen, from the functions' catalogue.
          d.espera("o catálogo de funções", [&] { return d.valor("SELECT COUNT(*) FROM tfuncao") != "0"; });
-         d.comTeclado("Cadastro de Papel");
+         d.semTelaDeEspera();
          d.campo("CAIXA");
          d.campo("OPERADOR DE CAIXA");
          // Past full access and the active box to the rights: the point of sale's screen,
@@ -592,12 +597,83 @@ std::vector<Passo> dia() {
                    "1|26.00|DINHEIRO");
          EXPECT_EQ(d.valor(std::string("SELECT Qtd FROM tproduto WHERE CodigoBarras = '") + kCodigoBarras + "'"), "18");
        }},
-      {"vendas-do-dia",
+      {"orcamento",
        [](Dia& d) {
          // Esc leaves the counter, its till free.
          d.janela("Frente de Caixa");
          d.teclas({"Escape"});
          d.espera("o fim da frente de caixa", [&] { return !d.haJanela("Frente de Caixa"); });
+         principal(d);
+         d.teclas({"F6"});
+         d.janela("Lancamento de Orcamento");
+         d.teclas({"F2"});
+         // The company customer by its lookup; the only salesperson comes by himself.
+         d.teclas({"F1"});
+         d.janela("Consulta de Clientes");
+         d.digita("TRANSPORTES");
+         d.teclas({"Return"});
+         d.janela("Lancamento de Orcamento");
+         // Enter runs through the header to the product's code: two filters at the list price.
+         d.teclas({"Return", "Return", "Return", "Return", "Return", "Return", "Return"});
+         d.digita(d.valor(std::string("SELECT Controle FROM tproduto WHERE CodigoBarras = '") + kCodigoFiltro + "'"));
+         d.teclas({"Return"});
+         d.digita("2");
+         // F12 records the line being entered; F12 again saves the quote.
+         d.teclas({"F12"});
+         d.janela("Lancamento de Orcamento");
+         d.teclas({"F12"});
+         d.janela("Mensagem do sistema");
+         d.teclas({"Return"});
+       },
+       [](Dia& d) {
+         // Not yet a sale.
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(o.Numero), MAX(c.Nome), MAX(o.Total), "
+                           "COALESCE(NULLIF(MAX(o.NumFiscal), ''), '-')) FROM torc o JOIN tcli c ON c.Controle = "
+                           "o.Cliente"),
+                   "1|000001|TRANSPORTES RAPIDO LTDA|45.00|-");
+         EXPECT_EQ(d.valor("SELECT COUNT(*) FROM tvenda"), "1");
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), SUM(Quantidade), MAX(Total)) FROM titemorc"), "1|2.000|45.00");
+       }},
+      {"orcamento-em-venda",
+       [](Dia& d) {
+         d.janela("Lancamento de Orcamento");
+         d.teclas({"alt+g"});  // Gerar Venda, of the quote just saved
+         d.janela("Mensagem do sistema");
+         d.teclas({"Return"});
+         d.janela("Mensagem do sistema");  // turned into a sale
+         d.teclas({"Return"});
+         d.janela("Lancamento de Orcamento");
+         d.teclas({"Escape"});
+         d.espera("o fim do orçamento", [&] { return !d.haJanela("Lancamento de Orcamento"); });
+         // The sale it became is paid from the sales list: Tab from Inserir to Pagamento.
+         principal(d);
+         d.teclas({"F5"});
+         d.janela("Lancamento de Vendas");
+         d.teclas({"Tab", "Tab", "Tab", "space"});
+         d.janela("Informar Pagamento Doc: NC Numero: 000002");
+         d.teclas({"d", "Tab"});
+         d.campo("50,00");
+         d.teclas({"alt+a"});
+         d.espera("o fim do pagamento", [&] { return !d.haJanela("Informar Pagamento Doc: NC Numero: 000002"); });
+         d.janela("Forma de Pagamento: DINHEIRO R$ 45,00");
+         d.teclas({"Escape"});
+         d.espera("o fim das vendas", [&] { return !d.haJanela("Forma de Pagamento: DINHEIRO R$ 45,00"); });
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', Finalizada, DocFiscal, NumFiscal) FROM torc"), "SIM|NC|000002");
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', c.Nome, v.Total, v.Pgt, IFNULL(v.Edit, '-')) FROM tvenda v JOIN tcli c "
+                           "ON c.Controle = v.Cliente WHERE v.Numero = '000002'"),
+                   "TRANSPORTES RAPIDO LTDA|45.00|T|-");
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), SUM(Valor), SUM(Troco)) FROM trecebimento WHERE Numero = "
+                           "'000002'"),
+                   "1|45.00|5.00");
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), SUM(Credito)) FROM tcaixa WHERE DocOrigem = 'NC' AND "
+                           "NumOrigem = '000002'"),
+                   "1|45.00");
+         EXPECT_EQ(d.valor(std::string("SELECT Qtd FROM tproduto WHERE CodigoBarras = '") + kCodigoFiltro + "'"), "8");
+       }},
+      {"vendas-do-dia",
+       [](Dia& d) {
          principal(d);
          d.teclas({"alt", "Down", "Right", "d"});  // Vendas > Vendas do Dia
          d.janela("Vendas do Dia Todas");
@@ -627,7 +703,7 @@ std::vector<Passo> dia() {
                    "1|Fechado|ADMIN");
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(c.Nome), SUM(t.Credito), IFNULL(SUM(t.Debito), 0)) FROM "
                            "tcaixatotalizadores t JOIN tcaixaconta c ON c.Controle = t.Conta"),
-                   "1|DINHEIRO|126.00|0.00");  // the float and the sale
+                   "1|DINHEIRO|171.00|0.00");  // the float and the two sales
        }},
       {"fim-do-dia",
        [](Dia& d) {
