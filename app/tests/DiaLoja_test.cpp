@@ -548,11 +548,14 @@ std::vector<Passo> dia() {
          d.teclas({"F8"});
          d.janela("Frente de Caixa");
          d.teclas({"F8"});
-         // Two bar codes read, each with its Enter.
+         // Two bar codes read, each with its Enter, and the washers weighed: their weight
+         // before their code.
          for (int i = 0; i < 2; ++i) {
            d.digita(kCodigoBarras);
            d.teclas({"Return"});
          }
+         d.digita("0,750*" + d.valor("SELECT Controle FROM tproduto WHERE Produto = 'ARRUELA A GRANEL'"));
+         d.teclas({"Return"});
          d.janela("Frente de Caixa");
          d.teclas({"F8"});
          d.janela("Consulta de Clientes");
@@ -567,8 +570,10 @@ std::vector<Passo> dia() {
        [](Dia& d) {
          // Stored as rung up, unpaid, and held by the counter for its finishing.
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Total), IFNULL(MAX(Pgt), '-'), MAX(Edit)) FROM tvenda"),
-                   "1|26.00|-|A");
-         EXPECT_EQ(d.valor("SELECT CONCAT(COUNT(*), '|', IFNULL(SUM(Quantidade), 0)) FROM titemvenda"), "2|2.000");
+                   "1|41.00|-|A");
+         EXPECT_EQ(d.valor("SELECT GROUP_CONCAT(CONCAT_WS(' ', p.Unidade, i.Quantidade, i.Total) ORDER BY i.NumItem "
+                           "SEPARATOR '|') FROM titemvenda i JOIN tproduto p ON p.Controle = i.NumMaterial"),
+                   "UN 1.000 13.00|UN 1.000 13.00|KG 0.750 15.00");
          EXPECT_EQ(d.valor("SELECT COUNT(*) FROM trecebimento"), "0");
          EXPECT_EQ(d.valor("SELECT COUNT(*) FROM tcaixa WHERE DocOrigem <> 'CXA'"), "0");
        }},
@@ -587,15 +592,16 @@ std::vector<Passo> dia() {
        },
        [](Dia& d) {
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Total), MAX(Pgt), IFNULL(MAX(Edit), '-')) FROM tvenda"),
-                   "1|26.00|T|-");
+                   "1|41.00|T|-");
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), SUM(r.Valor), SUM(r.Troco), MAX(t.Nome)) FROM trecebimento r "
                            "JOIN ttipopagamento t ON t.Controle = r.TipoPagamento"),
-                   "1|26.00|24.00|DINHEIRO");
+                   "1|41.00|9.00|DINHEIRO");
          // The cash book takes what stayed: the amount due, the change handed back.
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), SUM(Credito), MAX(c.Nome)) FROM tcaixa "
                            "JOIN tcaixaconta c ON c.Controle = tcaixa.Conta WHERE DocOrigem <> 'CXA'"),
-                   "1|26.00|DINHEIRO");
+                   "1|41.00|DINHEIRO");
          EXPECT_EQ(d.valor(std::string("SELECT Qtd FROM tproduto WHERE CodigoBarras = '") + kCodigoBarras + "'"), "18");
+         EXPECT_EQ(d.valor("SELECT Qtd FROM tproduto WHERE Produto = 'ARRUELA A GRANEL'"), "49.25");
        }},
       {"orcamento",
        [](Dia& d) {
@@ -703,7 +709,7 @@ std::vector<Passo> dia() {
                    "1|Fechado|ADMIN");
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(c.Nome), SUM(t.Credito), IFNULL(SUM(t.Debito), 0)) FROM "
                            "tcaixatotalizadores t JOIN tcaixaconta c ON c.Controle = t.Conta"),
-                   "1|DINHEIRO|171.00|0.00");  // the float and the two sales
+                   "1|DINHEIRO|186.00|0.00");  // the float and the two sales
        }},
       {"fim-do-dia",
        [](Dia& d) {
