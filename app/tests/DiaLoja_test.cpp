@@ -137,14 +137,17 @@ class Dia {
     xdo({"windowactivate", "--sync", QString::fromStdString(id)});
     QThread::msleep(150);
   }
-  // Waits for the program's wait screen (its one window without a title, which takes all
-  // typing while it is up) to go.
+  // Waits for the program's wait screens (its windows without a title, which take all
+  // typing while they are up) to be over: none seen in ten looks in a row, as one work
+  // may show several one after the other.
   void semTelaDeEspera() {
+    int semTela = 0;
     espera("o fim da tela de espera", [&] {
       const QString ids = QString::fromStdString(xdo({"search", "--onlyvisible", "--class", "vorlen"}, false));
-      for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
-        if (xdo({"getwindowname", id}, false) == "\n") return false;
-      return true;
+      bool tela = false;
+      for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) tela = tela || xdo({"getwindowname", id}, false) == "\n";
+      semTela = tela ? 0 : semTela + 1;
+      return semTela >= 10;
     });
   }
   // The titles of the visible windows, one a line.
@@ -247,10 +250,15 @@ void salva(Dia& d, const std::string& tela) {
   d.espera("o fim de \"" + tela + "\"", [&] { return !d.haJanela(tela); });
 }
 
-// A person's registry from its first field: the CPF or CNPJ, past its lookup, the state
-// tax number (RG for a person), the name.
-void pessoa(Dia& d, const std::string& documento, const std::string& inscricao, const std::string& nome,
-            const std::string& tela) {
+// A new person in the registry `tela`, opened from the main window by `abre`: from its
+// first field the CPF or CNPJ, past its lookup, the state tax number (RG for a person),
+// the name.
+void pessoa(Dia& d, const QStringList& abre, const std::string& tela, const std::string& documento,
+            const std::string& inscricao, const std::string& nome) {
+  principal(d);
+  d.teclas(abre);
+  d.janela(tela);
+  d.teclas({"F2"});
   d.campo(documento);
   d.teclas({"Tab"});
   d.campo(inscricao);
@@ -501,11 +509,8 @@ std::vector<Passo> dia() {
        }},
       {"vendedor",
        [](Dia& d) {
-         principal(d);
-         d.teclas({"alt", "Down", "v"});  // Cadastro > Vendedor
-         d.janela("Cadastro de Vendedores");
-         d.teclas({"F2"});
-         pessoa(d, "52998224725", "", "JOAO VENDEDOR", "Cadastro de Vendedores");
+         // Cadastro > Vendedor
+         pessoa(d, {"alt", "Down", "v"}, "Cadastro de Vendedores", "52998224725", "", "JOAO VENDEDOR");
        },
        [](Dia& d) {
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Nome), MAX(CpfCnpj), IFNULL(MAX(Ativo), 'ativo')) FROM tvend"),
@@ -513,17 +518,9 @@ std::vector<Passo> dia() {
        }},
       {"cliente",
        [](Dia& d) {
-         principal(d);
-         d.teclas({"F4"});
-         d.janela("Cadastro de Clientes");
-         d.teclas({"F2"});
-         pessoa(d, "11144477735", "", "MARIA SOUZA", "Cadastro de Clientes");
+         pessoa(d, {"F4"}, "Cadastro de Clientes", "11144477735", "", "MARIA SOUZA");
          // A company customer, with its state tax number.
-         d.janela("Vorlen  [Usuario: ADMIN - Papel: ADMINISTRADOR]", false);
-         d.teclas({"F4"});
-         d.janela("Cadastro de Clientes");
-         d.teclas({"F2"});
-         pessoa(d, "45723174000110", "110042490114", "TRANSPORTES RAPIDO LTDA", "Cadastro de Clientes");
+         pessoa(d, {"F4"}, "Cadastro de Clientes", "45723174000110", "110042490114", "TRANSPORTES RAPIDO LTDA");
        },
        [](Dia& d) {
          EXPECT_EQ(d.valor("SELECT GROUP_CONCAT(CONCAT_WS('|', Nome, CpfCnpj, IFNULL(RgInscEst, '-')) ORDER BY Controle "
@@ -532,11 +529,9 @@ std::vector<Passo> dia() {
        }},
       {"fornecedor",
        [](Dia& d) {
-         principal(d);
-         d.teclas({"alt", "Down", "f"});  // Cadastro > Fornecedor
-         d.janela("Cadastro de Fornecedores");
-         d.teclas({"F2"});
-         pessoa(d, "11444777000161", "ISENTO", "DISTRIBUIDORA DE OLEOS SA", "Cadastro de Fornecedores");
+         // Cadastro > Fornecedor
+         pessoa(d, {"alt", "Down", "f"}, "Cadastro de Fornecedores", "11444777000161", "ISENTO",
+                "DISTRIBUIDORA DE OLEOS SA");
        },
        [](Dia& d) {
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Nome), MAX(CpfCnpj), MAX(RgInscEst)) FROM tforn"),
