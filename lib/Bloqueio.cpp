@@ -132,20 +132,38 @@ auto naTransacao(db::Connection& c, F f) {
   return r;
 }
 
-// A lock signed "<workstation>/<pid>" by another copy of the program on this same
-// workstation that is no longer running (killed, or the machine switched off): nobody is
-// altering the record, and no one but this workstation could tell.
-bool abandonada(const std::string& dono) {
-  const std::string& eu = EstacaoBloqueio();
-  const auto barra = dono.rfind('/');
-  if (barra == std::string::npos || barra + 1 >= dono.size() || eu.rfind('/') != barra ||
-      eu.compare(0, barra, dono, 0, barra) != 0)
-    return false;
+// The parts of a lock's signature "<workstation>/<pid>/<boot>".
+struct Assinatura {
+  std::string estacao, boot;
   pid_t pid = 0;
-  const char* fim = dono.data() + dono.size();
-  auto [p, ec] = std::from_chars(dono.data() + barra + 1, fim, pid);
-  if (ec != std::errc() || p != fim || pid <= 0 || pid == ::getpid()) return false;
-  return ::kill(pid, 0) != 0 && errno == ESRCH;
+};
+std::optional<Assinatura> assinatura(const std::string& s) {
+  const auto a = s.find('/');
+  const auto b = a == std::string::npos ? a : s.find('/', a + 1);
+  if (b == std::string::npos) return std::nullopt;
+  Assinatura r{s.substr(0, a), s.substr(b + 1)};
+  auto [p, ec] = std::from_chars(s.data() + a + 1, s.data() + b, r.pid);
+  if (ec != std::errc() || p != s.data() + b || r.pid <= 0 || r.boot.empty()) return std::nullopt;
+  return r;
+}
+
+// A lock taken by another copy of the program on this same workstation, since the machine
+// last started, whose process is no longer running (killed mid-edit): nobody is altering
+// the record, and no one but this workstation could tell. A lock from an earlier start is
+// left alone: a machine cloned with the work folder shares its id, but not its start.
+bool abandonada(const std::string& dono) {
+  const auto eu = assinatura(EstacaoBloqueio());
+  const auto ele = assinatura(dono);
+  if (!eu || !ele || eu->estacao != ele->estacao || eu->boot != ele->boot || ele->pid == ::getpid()) return false;
+  return ::kill(ele->pid, 0) != 0 && errno == ESRCH;
+}
+
+// This machine's start: the kernel's id of the current boot.
+std::string bootAtual() {
+  std::ifstream in("/proc/sys/kernel/random/boot_id");
+  std::string id;
+  std::getline(in, id);
+  return id;
 }
 
 bool travaAbandonada(db::Connection& c, const db::Params& p, bool paraTomar) {
@@ -212,7 +230,7 @@ void desbloqueia(db::Connection& c, const Alvo& a) {
 
 std::string& estacao() {
   static std::string e = [] {
-    std::string s = IdEstacao(os::workFolder()) + "/" + std::to_string(::getpid());
+    std::string s = IdEstacao(os::workFolder()) + "/" + std::to_string(::getpid()) + "/" + bootAtual();
     return s.substr(0, 100);
   }();
   return e;

@@ -180,22 +180,25 @@ TEST_F(Bloqueio, SaleLockByTableAndNumber) {
 }
 
 // A copy of the program killed mid-edit leaves its lock behind. The next copy on the same
-// workstation sees it is no longer running and takes the record over; a copy still
-// running, or another workstation's, keeps its lock.
+// workstation, in the same boot, sees it is no longer running and takes the record over; a
+// copy still running, one from another boot (or a cloned machine) and another
+// workstation's keep their lock.
 TEST_F(Bloqueio, ALockLeftByAProgramNoLongerRunningOnThisWorkstationIsTakenOver) {
   const pid_t morto = ::fork();
   if (morto == 0) ::_exit(0);
   ASSERT_GT(morto, 0);
   ::waitpid(morto, nullptr, 0);
-  const std::string aqui = "{11111111-2222-3333-4444-555555555555}";
-  const std::string eu = aqui + "/" + std::to_string(::getpid());
+  const std::string aqui = "{11111111-2222-3333-4444-555555555555}", boot = "/0f3c-boot";
+  const std::string eu = aqui + "/" + std::to_string(::getpid()) + boot;
   const struct {
     std::string dono;
     bool tomado;
   } casos[] = {
-      {aqui + "/" + std::to_string(morto), true},
-      {aqui + "/" + std::to_string(::getppid()), false},  // still running
-      {"{99999999-2222-3333-4444-555555555555}/" + std::to_string(morto), false},
+      {aqui + "/" + std::to_string(morto) + boot, true},
+      {aqui + "/" + std::to_string(::getppid()) + boot, false},  // still running
+      {aqui + "/" + std::to_string(morto) + "/77aa-earlier-boot", false},  // or a clone's
+      {"{99999999-2222-3333-4444-555555555555}/" + std::to_string(morto) + boot, false},
+      {aqui + "/" + std::to_string(morto), false},  // a signature without its boot
       {eu, false},  // this copy's own lock
   };
   for (const auto& c : casos) {
