@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTableWidget>
+#include <QShortcut>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -78,14 +79,19 @@ TF_Papel::TF_Papel(db::Connection& conn, QWidget* parent)
   g->setRowStretch(5, 1);
   static_cast<QBoxLayout*>(PaginaEdits->layout())->addWidget(TreeView, 2);
 
-  connect(TreeView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* no) {
+  const auto troca = [this](QTreeWidgetItem* no) {
+    if (!no) return;
     if (Estado() == "Visualizando") {
       aviso("Para alterar clique antes no botão alterar.");
       return;
     }
     if (!no->parent() || !no->parent()->parent()) return;
     setEstadoNo(no, estadoDe(no) == Permitido ? Negado : Permitido);
-  });
+  };
+  connect(TreeView, &QTreeWidget::itemDoubleClicked, this, troca);
+  // Space does the same on the current function, so a role is made by keyboard too.
+  auto* espaco = new QShortcut(QKeySequence(Qt::Key_Space), TreeView, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(espaco, &QShortcut::activated, this, [this, troca] { troca(TreeView->currentItem()); });
   connect(CbAcessoCompleto, &QComboBox::currentIndexChanged, this, &TF_Papel::acessoCompletoAlterado);
   connect(CheckBoxAtivo, &QCheckBox::toggled, this, &TF_Papel::ativoAlterado);
   acesso::CoresFoco(this);

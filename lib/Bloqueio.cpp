@@ -1,8 +1,10 @@
 #include "lib/Bloqueio.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -131,22 +133,67 @@ auto naTransacao(db::Connection& c, F f) {
   return r;
 }
 
+// The parts of a lock's signature "<workstation>/<pid>/<boot>".
+struct Assinatura {
+  std::string estacao, boot;
+  pid_t pid = 0;
+};
+std::optional<Assinatura> assinatura(const std::string& s) {
+  const auto a = s.find('/');
+  const auto b = a == std::string::npos ? a : s.find('/', a + 1);
+  if (b == std::string::npos) return std::nullopt;
+  Assinatura r{s.substr(0, a), s.substr(b + 1)};
+  auto [p, ec] = std::from_chars(s.data() + a + 1, s.data() + b, r.pid);
+  if (ec != std::errc() || p != s.data() + b || r.pid <= 0 || r.boot.empty()) return std::nullopt;
+  return r;
+}
+
+// A lock taken by another copy of the program on this same workstation, since the machine
+// last started, whose process is no longer running (killed mid-edit): nobody is altering
+// the record, and no one but this workstation could tell. A lock from an earlier start is
+// left alone: a machine cloned with the work folder shares its id, but not its start.
+bool abandonada(const std::string& dono) {
+  const auto eu = assinatura(EstacaoBloqueio());
+  const auto ele = assinatura(dono);
+  if (!eu || !ele || eu->estacao != ele->estacao || eu->boot != ele->boot || ele->pid == ::getpid()) return false;
+  return ::kill(ele->pid, 0) != 0 && errno == ESRCH;
+}
+
+// This machine's start: the kernel's id of the current boot.
+std::string bootAtual() {
+  std::ifstream in("/proc/sys/kernel/random/boot_id");
+  std::string id;
+  std::getline(in, id);
+  return id;
+}
+
+bool travaAbandonada(db::Connection& c, const db::Params& p, bool paraTomar) {
+  const auto r = c.query(std::string("SELECT Estacao FROM tbloqueio WHERE Tabela = :pTabela AND Chave = :pChave") +
+                             (paraTomar ? " FOR UPDATE" : ""),
+                         p);
+  return !r.empty() && abandonada(r[0]["Estacao"].asString());
+}
+
 std::optional<std::string> le(db::Connection& c, const Alvo& a) {
+  const auto p = parametros(a);
   auto r = c.query("SELECT Edit FROM " + db::quoteIdentifier(a.tabela) + " WHERE " +
                        db::quoteIdentifier(a.coluna) + " = :pK LIMIT 1",
-                   parametros(a));
+                   p);
   if (r.empty()) return std::nullopt;
-  return r[0]["Edit"].asString();
+  const std::string trava = r[0]["Edit"].asString();
+  if (!trava.empty() && travaAbandonada(c, p, false)) return std::string();
+  return trava;
 }
 
 bool toma(db::Connection& c, const Alvo& a, const std::string& valor) {
   return naTransacao(c, [&] {
     auto p = parametros(a);
     p.set("pValor", valor);
-    const auto r = c.execute("UPDATE " + db::quoteIdentifier(a.tabela) +
-                                 " SET Edit = :pValor WHERE " + db::quoteIdentifier(a.coluna) +
-                                 " = :pK AND (Edit IS NULL OR Edit = '')",
-                             p);
+    const std::string atualiza = "UPDATE " + db::quoteIdentifier(a.tabela) + " SET Edit = :pValor WHERE " +
+                                 db::quoteIdentifier(a.coluna) + " = :pK";
+    auto r = c.execute(atualiza + " AND (Edit IS NULL OR Edit = '')", p);
+    // The row is held by the statement above, so the abandoned lock is taken over once.
+    if (r.affectedRows == 0 && travaAbandonada(c, p, true)) r = c.execute(atualiza, p);
     if (r.affectedRows == 0) return false;
     c.execute(
         "INSERT INTO tbloqueio (Tabela, Chave, Estacao) VALUES (:pTabela, :pChave, :pEstacao) "
@@ -184,7 +231,7 @@ void desbloqueia(db::Connection& c, const Alvo& a) {
 
 std::string& estacao() {
   static std::string e = [] {
-    std::string s = IdEstacao(os::workFolder()) + "/" + std::to_string(::getpid());
+    std::string s = IdEstacao(os::workFolder()) + "/" + std::to_string(::getpid()) + "/" + bootAtual();
     return s.substr(0, 100);
   }();
   return e;

@@ -6,8 +6,10 @@
 // Taking a lock is one conditional statement that only succeeds on a free row, so two
 // workstations never both hold it. The workstation that took a lock is kept beside it
 // (tbloqueio), and a release clears the lock only when this workstation holds it; the
-// pop-up item "Efetuar desbloqueio" (Desbloqueia) clears whatever lock is there. When the
-// caller has a transaction open on the connection the routines take part in it.
+// pop-up item "Efetuar desbloqueio" (Desbloqueia) clears whatever lock is there. A lock
+// left by a copy of the program on this workstation, since the machine started, that no
+// longer runs (killed mid-edit) reads as free and is taken over. When the caller has a transaction open on the
+// connection the routines take part in it.
 //
 //   if (!lib::BloqueiaDocumento(c, "Cli", "12", "A")) return;   // refused: warning shown
 //   ...
@@ -28,8 +30,9 @@ namespace lib {
 // The owners of the locks.
 std::vector<schema::Table> TabelasBloqueio();
 
-// The name this copy of the program signs its locks with: the workstation's id and the
-// process id ("{...}/4242"), unless the program set another one. Host and user names
+// The name this copy of the program signs its locks with: the workstation's id, the
+// process id and the machine's boot id ("{...}/4242/8a54bae3-..."), unless the program
+// set another one. Host and user names
 // are not used: cloned machines share them.
 const std::string& EstacaoBloqueio();
 // The workstation's id, a random GUID made once and kept in "estacao.id" of the work

@@ -140,6 +140,7 @@ void TF_FrenteCaixa::voltaParaVenda(const std::string& documento, const std::str
   EditDoc->setCurrentIndex(EditDoc->findText(q(documento)));
   EditNumero->setText(q(numero));
   LabelStatus->setText("VENDA EM ANDAMENTO");
+  CalculaTotal();  // the tape's heading names the stored sale
   EditCodigo->setFocus();
 }
 

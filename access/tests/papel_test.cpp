@@ -176,6 +176,39 @@ TEST_F(Papel, NewRoleGrantsWhatTheTreeSaysAndTheCheckFollows) {
   t->close();
 }
 
+// By keyboard: Space on the current function grants it, and again denies it, as a double
+// click does; on a module or screen node it changes nothing.
+TEST_F(Papel, TheSpaceKeyGrantsAndDeniesTheCurrentFunction) {
+  QPointer<TF_Papel> t = abre();
+  t->BotaoInserir->click();
+  QTreeWidgetItem* no = t->noFuncao("TF_Cli", "Botao Inserir");
+  ASSERT_NE(no, nullptr);
+  t->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t));
+  t->TreeView->setFocus();
+  const auto espaco = [&](QTreeWidgetItem* atual) {
+    t->TreeView->setCurrentItem(atual);
+    QTest::keyClick(t->TreeView, Qt::Key_Space);
+  };
+  for (const auto esperado : {TF_Papel::Permitido, TF_Papel::Negado, TF_Papel::Permitido}) {
+    espaco(no);
+    EXPECT_EQ(estado(t, "TF_Cli", "Botao Inserir"), esperado);
+  }
+  for (QTreeWidgetItem* acima : {no->parent(), no->parent()->parent()}) {
+    const auto antes = TF_Papel::estadoDe(acima);
+    espaco(acima);
+    EXPECT_EQ(TF_Papel::estadoDe(acima), antes);
+  }
+  EXPECT_EQ(estado(t, "TF_Cli", "Botao Inserir"), TF_Papel::Permitido);
+  t->EditNome->setText("OPERADOR");
+  t->BotaoSalvar->click();
+  EXPECT_EQ(s_.lastText(), "Parabens registro inserido com sucesso.");
+  EXPECT_EQ(grants("g.Papel = (SELECT Controle FROM tpapel WHERE Nome = 'OPERADOR') AND f.Formulario = 'TF_Cli' AND "
+                   "f.Nome = 'Botao Inserir' AND g.Habilitado = 'S'"),
+            1);
+  t->close();
+}
+
 TEST_F(Papel, GuardsOnFullAccessActiveFlagAndDelete) {
   c().execute("UPDATE tpapel SET Ativo = 'N' WHERE Controle = 3");  // the support role out of the count
   QPointer<TF_Papel> t = abre();

@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char* kSenhaAdmin = "loja2026";
+constexpr const char* kSenhaCaixa = "caixa2026";
 
 // Runs a program to its end; one that fails or does not end in time fails the step.
 void roda(const QString& programa, const QStringList& args, const QProcessEnvironment& env) {
@@ -136,6 +137,19 @@ class Dia {
     xdo({"windowactivate", "--sync", QString::fromStdString(id)});
     QThread::msleep(150);
   }
+  // Waits for the program's wait screens (its windows without a title, which take all
+  // typing while they are up) to be over: none seen in ten looks in a row, as one work
+  // may show several one after the other.
+  void semTelaDeEspera() {
+    int semTela = 0;
+    espera("o fim da tela de espera", [&] {
+      const QString ids = QString::fromStdString(xdo({"search", "--onlyvisible", "--class", "vorlen"}, false));
+      bool tela = false;
+      for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) tela = tela || xdo({"getwindowname", id}, false) == "\n";
+      semTela = tela ? 0 : semTela + 1;
+      return semTela >= 10;
+    });
+  }
   // The titles of the visible windows, one a line.
   std::string janelas() {
     std::string t;
@@ -211,6 +225,17 @@ class Dia {
 };
 
 constexpr const char* kCodigoBarras = "7891000100103";
+constexpr const char* kCodigoFiltro = "7891000200209";
+
+// The shop's first products; the washers are sold by weight, without a bar code.
+struct Produto {
+  const char *nome, *codigoBarras, *unidade, *custo, *venda, *estoque;
+};
+constexpr Produto kProdutos[] = {
+    {"OLEO 5W30", kCodigoBarras, "UN", "6,00", "13,00", "20"},
+    {"FILTRO DE OLEO", kCodigoFiltro, "UN", "9,00", "22,50", "10"},
+    {"ARRUELA A GRANEL", "", "KG", "8,00", "20,00", "50"},
+};
 
 // The main window, given the keyboard.
 void principal(Dia& d) { d.janela("Vorlen  [Usuario: ADMIN - Papel: ADMINISTRADOR]", false); }
@@ -225,11 +250,18 @@ void salva(Dia& d, const std::string& tela) {
   d.espera("o fim de \"" + tela + "\"", [&] { return !d.haJanela(tela); });
 }
 
-// A person's registry from its first field: the CPF, past its lookup and the state number,
+// A new person in the registry `tela`, opened from the main window by `abre`: from its
+// first field the CPF or CNPJ, past its lookup, the state tax number (RG for a person),
 // the name.
-void pessoa(Dia& d, const std::string& cpf, const std::string& nome, const std::string& tela) {
-  d.campo(cpf);
-  d.teclas({"Tab", "Tab"});
+void pessoa(Dia& d, const QStringList& abre, const std::string& tela, const std::string& documento,
+            const std::string& inscricao, const std::string& nome) {
+  principal(d);
+  d.teclas(abre);
+  d.janela(tela);
+  d.teclas({"F2"});
+  d.campo(documento);
+  d.teclas({"Tab"});
+  d.campo(inscricao);
   d.digita(nome);
   salva(d, tela);
 }
@@ -347,52 +379,138 @@ std::vector<Passo> dia() {
                            "FROM ttipopagamento t LEFT JOIN tcaixaconta c ON c.Controle = t.ContaCredito"),
                    "1|DINHEIRO|NENHUM|DINHEIRO|DINHEIRO");
        }},
+      {"conta-do-suprimento",
+       [](Dia& d) {
+         principal(d);
+         // Utilitarios > Configuração Gerais > Central de Configuração: the float's account.
+         d.teclas({"alt", "Down", "Left", "Left", "Up", "Up", "Up", "Right", "Up", "Return"});
+         d.janela("Central de Configuração");
+         d.digita("abertura do movimento de caixa como suprimento");
+         d.teclas({"F3"});
+         d.janela("Mensagem do sistema");
+         d.teclas({"Return"});
+         d.janela("Central de Configuração");
+         d.teclas({"ctrl+a"});
+         d.digita(d.valor("SELECT Controle FROM tcaixaconta WHERE Nome = 'DINHEIRO'"));
+         salva(d, "Central de Configuração");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(c.Nome)) FROM tconfiguracao f JOIN tcaixaconta c ON "
+                           "c.Controle = f.Definicao WHERE f.Configuracao = 'DefiniContaCaixaSuprimentoDinheiro'"),
+                   "1|DINHEIRO");
+       }},
       {"abertura-do-caixa",
        [](Dia& d) {
          principal(d);
          d.teclas({"alt", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Return"});
          d.janela("Abertura do Caixa");
-         // Without a float: a float's account is named in the configuration centre first.
+         // From the note, back to the float.
+         d.teclas({"shift+Tab", "ctrl+a"});
+         d.campo("100,00");
+         d.digita("TROCO DO DIA");
          d.teclas({"alt+c"});
-         d.janela("Mensagem do sistema");
+         d.janela("Mensagem do sistema");  // the cash desk open
+         d.teclas({"Return"});
+         d.janela("Mensagem do sistema");  // the float booked
          d.teclas({"Return"});
          d.espera("o fim da abertura", [&] { return !d.haJanela("Abertura do Caixa"); });
        },
        [](Dia& d) {
-         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Status), MAX(u.Nome)) FROM tcaixaabertfecham "
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Status), MAX(u.Nome), MAX(Obs)) FROM tcaixaabertfecham "
                            "JOIN tusuario u ON u.Controle = UsuarioAbertura"),
-                   "1|Aberto|ADMIN");
-         EXPECT_EQ(d.valor("SELECT COUNT(*) FROM tcaixa"), "0");
+                   "1|Aberto|ADMIN|TROCO DO DIA");
+         // The float is the cycle's first cash entry, a credit on its account.
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(c.Nome), SUM(Credito), IFNULL(SUM(Debito), 0), "
+                           "MAX(DocOrigem), MAX(CaixaAbertFecham)) FROM tcaixa JOIN tcaixaconta c ON c.Controle = "
+                           "tcaixa.Conta"),
+                   "1|DINHEIRO|100.00|0.00|CXA|1");
        }},
-      {"produto",
+      {"papel-do-caixa",
+       [](Dia& d) {
+         principal(d);
+         // Utilitarios > Administração do Sistema > Cadastro de Papeis.
+         d.teclas({"alt", "Down", "Left", "Left", "Up", "Right", "Return"});
+         d.janela("Cadastro de Papel");
+         d.teclas({"F2"});
+         // The rights tree is built under a wait screen, from the functions' catalogue.
+         d.espera("o catálogo de funções", [&] { return d.valor("SELECT COUNT(*) FROM tfuncao") != "0"; });
+         d.semTelaDeEspera();
+         d.campo("CAIXA");
+         d.campo("OPERADOR DE CAIXA");
+         // Past full access and the active box to the rights: the point of sale's screen,
+         // its functions in name order; Space grants Inserir, Pagamento and Visualizar.
+         d.teclas({"Tab", "Tab"});
+         d.digita("FRENTE");
+         d.teclas({"Right", "Down", "Right", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "space",
+                   "Down", "space", "Down", "space"});
+         salva(d, "Cadastro de Papel");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', p.Nome, p.Descricao, IFNULL(p.AcessoCompleto, '-'), "
+                           "GROUP_CONCAT(CONCAT(f.Formulario, ' ', f.Nome, ' ', g.Habilitado) ORDER BY f.Nome)) "
+                           "FROM tpapel p JOIN tpapelfuncao g ON g.Papel = p.Controle JOIN tfuncao f ON "
+                           "f.Controle = g.Funcao GROUP BY p.Controle"),
+                   "CAIXA|OPERADOR DE CAIXA|-|TF_FrenteCaixa Botao Inserir S,TF_FrenteCaixa Botao Pagamento S,"
+                   "TF_FrenteCaixa Botao Visualizar S");
+       }},
+      {"usuario-do-caixa",
+       [](Dia& d) {
+         principal(d);
+         // Utilitarios > Administração do Sistema > Cadastro de Usuarios.
+         d.teclas({"alt", "Down", "Left", "Left", "Up", "Right", "Up", "Return"});
+         d.janela("Cadastro de Usuarios");
+         d.teclas({"F2"});
+         // From the login name back to the role, chosen by its letter.
+         d.teclas({"shift+Tab", "shift+Tab"});
+         d.digita("C");
+         d.teclas({"Tab", "Tab"});
+         d.campo("ANA");
+         d.digita(kSenhaCaixa);
+         salva(d, "Cadastro de Usuarios");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(p.Nome), IFNULL(MAX(u.Ativo), 'ativo')) FROM tusuario u "
+                           "JOIN tpapel p ON p.Controle = u.Papel WHERE u.Nome = 'ANA'"),
+                   "1|CAIXA|ativo");
+         const auto senha = d.valor("SELECT Senha FROM tusuario WHERE Nome = 'ANA'");
+         EXPECT_TRUE(acesso::VerificaSenha(kSenhaCaixa, senha).confere) << senha;
+       }},
+      {"produtos",
        [](Dia& d) {
          principal(d);
          d.teclas({"F3"});
          d.janela("Cadastro de Produtos");
-         d.teclas({"F2"});
-         // The name first, back to the bar code, then on to cost, price and stock.
-         d.digita("OLEO 5W30");
-         d.teclas({"shift+Tab", "shift+Tab"});
-         d.digita(kCodigoBarras);
-         d.teclas({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"});
-         d.campo("6,00");
-         d.teclas({"Tab"});
-         d.campo("13,00");
-         d.campo("20");
-         salva(d, "Cadastro de Produtos");
+         for (const auto& p : kProdutos) {
+           d.teclas({"F2"});
+           // The name first, back to the bar code, on to the unit, then cost, price and stock.
+           d.digita(p.nome);
+           d.teclas({"shift+Tab", "shift+Tab"});
+           d.digita(p.codigoBarras);
+           d.teclas({"Tab", "Tab", "Tab"});
+           d.digita(p.unidade);
+           d.teclas({"Tab", "Tab", "Tab", "Tab"});
+           d.campo(p.custo);
+           d.teclas({"Tab"});
+           d.campo(p.venda);
+           d.digita(p.estoque);
+           d.teclas({"F12"});
+           d.janela("Mensagem do sistema");
+           d.teclas({"Return"});
+           d.janela("Cadastro de Produtos");
+         }
+         d.teclas({"Escape"});
+         d.espera("o fim do cadastro de produtos", [&] { return !d.haJanela("Cadastro de Produtos"); });
        },
        [](Dia& d) {
-         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Produto), MAX(CodigoBarras), MAX(Custo), MAX(Venda), "
-                           "MAX(Qtd)) FROM tproduto"),
-                   std::string("1|OLEO 5W30|") + kCodigoBarras + "|6.00|13.00|20");
+         EXPECT_EQ(d.valor("SELECT GROUP_CONCAT(CONCAT_WS('|', Produto, IFNULL(CodigoBarras, '-'), Unidade, Custo, Venda, "
+                           "Qtd) ORDER BY Controle SEPARATOR '; ') FROM tproduto"),
+                   std::string("OLEO 5W30|") + kCodigoBarras + "|UN|6.00|13.00|20; FILTRO DE OLEO|" + kCodigoFiltro +
+                       "|UN|9.00|22.50|10; ARRUELA A GRANEL|-|KG|8.00|20.00|50");
        }},
       {"vendedor",
        [](Dia& d) {
-         principal(d);
-         d.teclas({"alt", "Down", "v"});  // Cadastro > Vendedor
-         d.janela("Cadastro de Vendedores");
-         d.teclas({"F2"});
-         pessoa(d, "52998224725", "JOAO VENDEDOR", "Cadastro de Vendedores");
+         // Cadastro > Vendedor
+         pessoa(d, {"alt", "Down", "v"}, "Cadastro de Vendedores", "52998224725", "", "JOAO VENDEDOR");
        },
        [](Dia& d) {
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Nome), MAX(CpfCnpj), IFNULL(MAX(Ativo), 'ativo')) FROM tvend"),
@@ -400,14 +518,24 @@ std::vector<Passo> dia() {
        }},
       {"cliente",
        [](Dia& d) {
-         principal(d);
-         d.teclas({"F4"});
-         d.janela("Cadastro de Clientes");
-         d.teclas({"F2"});
-         pessoa(d, "11144477735", "MARIA SOUZA", "Cadastro de Clientes");
+         pessoa(d, {"F4"}, "Cadastro de Clientes", "11144477735", "", "MARIA SOUZA");
+         // A company customer, with its state tax number.
+         pessoa(d, {"F4"}, "Cadastro de Clientes", "45723174000110", "110042490114", "TRANSPORTES RAPIDO LTDA");
        },
        [](Dia& d) {
-         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Nome), MAX(CpfCnpj)) FROM tcli"), "1|MARIA SOUZA|11144477735");
+         EXPECT_EQ(d.valor("SELECT GROUP_CONCAT(CONCAT_WS('|', Nome, CpfCnpj, IFNULL(RgInscEst, '-')) ORDER BY Controle "
+                           "SEPARATOR '; ') FROM tcli"),
+                   "MARIA SOUZA|11144477735|-; TRANSPORTES RAPIDO LTDA|45723174000110|110042490114");
+       }},
+      {"fornecedor",
+       [](Dia& d) {
+         // Cadastro > Fornecedor
+         pessoa(d, {"alt", "Down", "f"}, "Cadastro de Fornecedores", "11444777000161", "ISENTO",
+                "DISTRIBUIDORA DE OLEOS SA");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Nome), MAX(CpfCnpj), MAX(RgInscEst)) FROM tforn"),
+                   "1|DISTRIBUIDORA DE OLEOS SA|11444777000161|ISENTO");
        }},
       {"frente-de-caixa-pagamento-cancelado",
        [](Dia& d) {
@@ -415,11 +543,14 @@ std::vector<Passo> dia() {
          d.teclas({"F8"});
          d.janela("Frente de Caixa");
          d.teclas({"F8"});
-         // Two bar codes read, each with its Enter.
+         // Two bar codes read, each with its Enter, and the washers weighed: their weight
+         // before their code.
          for (int i = 0; i < 2; ++i) {
            d.digita(kCodigoBarras);
            d.teclas({"Return"});
          }
+         d.digita("0,750*" + d.valor("SELECT Controle FROM tproduto WHERE Produto = 'ARRUELA A GRANEL'"));
+         d.teclas({"Return"});
          d.janela("Frente de Caixa");
          d.teclas({"F8"});
          d.janela("Consulta de Clientes");
@@ -434,10 +565,12 @@ std::vector<Passo> dia() {
        [](Dia& d) {
          // Stored as rung up, unpaid, and held by the counter for its finishing.
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Total), IFNULL(MAX(Pgt), '-'), MAX(Edit)) FROM tvenda"),
-                   "1|26.00|-|A");
-         EXPECT_EQ(d.valor("SELECT CONCAT(COUNT(*), '|', IFNULL(SUM(Quantidade), 0)) FROM titemvenda"), "2|2.000");
+                   "1|41.00|-|A");
+         EXPECT_EQ(d.valor("SELECT GROUP_CONCAT(CONCAT_WS(' ', p.Unidade, i.Quantidade, i.Total) ORDER BY i.NumItem "
+                           "SEPARATOR '|') FROM titemvenda i JOIN tproduto p ON p.Controle = i.NumMaterial"),
+                   "UN 1.000 13.00|UN 1.000 13.00|KG 0.750 15.00");
          EXPECT_EQ(d.valor("SELECT COUNT(*) FROM trecebimento"), "0");
-         EXPECT_EQ(d.valor("SELECT COUNT(*) FROM tcaixa"), "0");
+         EXPECT_EQ(d.valor("SELECT COUNT(*) FROM tcaixa WHERE DocOrigem <> 'CXA'"), "0");
        }},
       {"frente-de-caixa-dinheiro-com-troco",
        [](Dia& d) {
@@ -454,22 +587,94 @@ std::vector<Passo> dia() {
        },
        [](Dia& d) {
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Total), MAX(Pgt), IFNULL(MAX(Edit), '-')) FROM tvenda"),
-                   "1|26.00|T|-");
+                   "1|41.00|T|-");
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), SUM(r.Valor), SUM(r.Troco), MAX(t.Nome)) FROM trecebimento r "
                            "JOIN ttipopagamento t ON t.Controle = r.TipoPagamento"),
-                   "1|26.00|24.00|DINHEIRO");
+                   "1|41.00|9.00|DINHEIRO");
          // The cash book takes what stayed: the amount due, the change handed back.
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), SUM(Credito), MAX(c.Nome)) FROM tcaixa "
-                           "JOIN tcaixaconta c ON c.Controle = tcaixa.Conta"),
-                   "1|26.00|DINHEIRO");
-         EXPECT_EQ(d.valor("SELECT Qtd FROM tproduto"), "18");
+                           "JOIN tcaixaconta c ON c.Controle = tcaixa.Conta WHERE DocOrigem <> 'CXA'"),
+                   "1|41.00|DINHEIRO");
+         EXPECT_EQ(d.valor(std::string("SELECT Qtd FROM tproduto WHERE CodigoBarras = '") + kCodigoBarras + "'"), "18");
+         EXPECT_EQ(d.valor("SELECT Qtd FROM tproduto WHERE Produto = 'ARRUELA A GRANEL'"), "49.25");
        }},
-      {"vendas-do-dia",
+      {"orcamento",
        [](Dia& d) {
          // Esc leaves the counter, its till free.
          d.janela("Frente de Caixa");
          d.teclas({"Escape"});
          d.espera("o fim da frente de caixa", [&] { return !d.haJanela("Frente de Caixa"); });
+         principal(d);
+         d.teclas({"F6"});
+         d.janela("Lancamento de Orcamento");
+         d.teclas({"F2"});
+         // The company customer by its lookup; the only salesperson comes by himself.
+         d.teclas({"F1"});
+         d.janela("Consulta de Clientes");
+         d.digita("TRANSPORTES");
+         d.teclas({"Return"});
+         d.janela("Lancamento de Orcamento");
+         // Enter runs through the header to the product's code: two filters at the list price.
+         d.teclas({"Return", "Return", "Return", "Return", "Return", "Return", "Return"});
+         d.digita(d.valor(std::string("SELECT Controle FROM tproduto WHERE CodigoBarras = '") + kCodigoFiltro + "'"));
+         d.teclas({"Return"});
+         d.digita("2");
+         // F12 records the line being entered; F12 again saves the quote.
+         d.teclas({"F12"});
+         d.janela("Lancamento de Orcamento");
+         d.teclas({"F12"});
+         d.janela("Mensagem do sistema");
+         d.teclas({"Return"});
+       },
+       [](Dia& d) {
+         // Not yet a sale.
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(o.Numero), MAX(c.Nome), MAX(o.Total), "
+                           "COALESCE(NULLIF(MAX(o.NumFiscal), ''), '-')) FROM torc o JOIN tcli c ON c.Controle = "
+                           "o.Cliente"),
+                   "1|000001|TRANSPORTES RAPIDO LTDA|45.00|-");
+         EXPECT_EQ(d.valor("SELECT COUNT(*) FROM tvenda"), "1");
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), SUM(Quantidade), MAX(Total)) FROM titemorc"), "1|2.000|45.00");
+       }},
+      {"orcamento-em-venda",
+       [](Dia& d) {
+         d.janela("Lancamento de Orcamento");
+         d.teclas({"alt+g"});  // Gerar Venda, of the quote just saved
+         d.janela("Mensagem do sistema");
+         d.teclas({"Return"});
+         d.janela("Mensagem do sistema");  // turned into a sale
+         d.teclas({"Return"});
+         d.janela("Lancamento de Orcamento");
+         d.teclas({"Escape"});
+         d.espera("o fim do orçamento", [&] { return !d.haJanela("Lancamento de Orcamento"); });
+         // The sale it became is paid from the sales list: Tab from Inserir to Pagamento.
+         principal(d);
+         d.teclas({"F5"});
+         d.janela("Lancamento de Vendas");
+         d.teclas({"Tab", "Tab", "Tab", "space"});
+         d.janela("Informar Pagamento Doc: NC Numero: 000002");
+         d.teclas({"d", "Tab"});
+         d.campo("50,00");
+         d.teclas({"alt+a"});
+         d.espera("o fim do pagamento", [&] { return !d.haJanela("Informar Pagamento Doc: NC Numero: 000002"); });
+         d.janela("Forma de Pagamento: DINHEIRO R$ 45,00");
+         d.teclas({"Escape"});
+         d.espera("o fim das vendas", [&] { return !d.haJanela("Forma de Pagamento: DINHEIRO R$ 45,00"); });
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', Finalizada, DocFiscal, NumFiscal) FROM torc"), "SIM|NC|000002");
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', c.Nome, v.Total, v.Pgt, IFNULL(v.Edit, '-')) FROM tvenda v JOIN tcli c "
+                           "ON c.Controle = v.Cliente WHERE v.Numero = '000002'"),
+                   "TRANSPORTES RAPIDO LTDA|45.00|T|-");
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), SUM(Valor), SUM(Troco)) FROM trecebimento WHERE Numero = "
+                           "'000002'"),
+                   "1|45.00|5.00");
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), SUM(Credito)) FROM tcaixa WHERE DocOrigem = 'NC' AND "
+                           "NumOrigem = '000002'"),
+                   "1|45.00");
+         EXPECT_EQ(d.valor(std::string("SELECT Qtd FROM tproduto WHERE CodigoBarras = '") + kCodigoFiltro + "'"), "8");
+       }},
+      {"vendas-do-dia",
+       [](Dia& d) {
          principal(d);
          d.teclas({"alt", "Down", "Right", "d"});  // Vendas > Vendas do Dia
          d.janela("Vendas do Dia Todas");
@@ -499,7 +704,7 @@ std::vector<Passo> dia() {
                    "1|Fechado|ADMIN");
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(c.Nome), SUM(t.Credito), IFNULL(SUM(t.Debito), 0)) FROM "
                            "tcaixatotalizadores t JOIN tcaixaconta c ON c.Controle = t.Conta"),
-                   "1|DINHEIRO|26.00|0.00");
+                   "1|DINHEIRO|186.00|0.00");  // the float and the two sales
        }},
       {"fim-do-dia",
        [](Dia& d) {

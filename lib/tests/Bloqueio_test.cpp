@@ -1,6 +1,8 @@
 #include "lib/Bloqueio.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <string>
@@ -175,6 +177,46 @@ TEST_F(Bloqueio, SaleLockByTableAndNumber) {
   EXPECT_EQ(lib::ConsultaBloqueioRegistro(b, "tvenda", "000123"), "");
   EXPECT_EQ(lib::ConsultaBloqueioRegistro(b, "tvenda", "999999"), "");
   EXPECT_TRUE(boxes.boxes().empty());
+}
+
+// A copy of the program killed mid-edit leaves its lock behind. The next copy on the same
+// workstation, in the same boot, sees it is no longer running and takes the record over; a
+// copy still running, one from another boot (or a cloned machine) and another
+// workstation's keep their lock.
+TEST_F(Bloqueio, ALockLeftByAProgramNoLongerRunningOnThisWorkstationIsTakenOver) {
+  const pid_t morto = ::fork();
+  if (morto == 0) ::_exit(0);
+  ASSERT_GT(morto, 0);
+  ::waitpid(morto, nullptr, 0);
+  const std::string aqui = "{11111111-2222-3333-4444-555555555555}", boot = "/0f3c-boot";
+  const std::string eu = aqui + "/" + std::to_string(::getpid()) + boot;
+  const struct {
+    std::string dono;
+    bool tomado;
+  } casos[] = {
+      {aqui + "/" + std::to_string(morto) + boot, true},
+      {aqui + "/" + std::to_string(::getppid()) + boot, false},  // still running
+      {aqui + "/" + std::to_string(morto) + "/77aa-earlier-boot", false},  // or a clone's
+      {"{99999999-2222-3333-4444-555555555555}/" + std::to_string(morto) + boot, false},
+      {aqui + "/" + std::to_string(morto), false},  // a signature without its boot
+      {eu, false},  // this copy's own lock
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.dono);
+    for (const char* valor : {"A", "E"}) {
+      lib::DefineEstacaoBloqueio(c.dono);
+      ASSERT_TRUE(lib::TomaBloqueio(a, "Cli", "5", valor));
+      lib::DefineEstacaoBloqueio(eu);
+      boxes.clear();
+      EXPECT_EQ(lib::ConsultaBloqueioDocumento(b, "Cli", "5"), c.tomado ? "" : valor);
+      EXPECT_EQ(lib::BloqueiaDocumento(b, "Cli", "5", "A"), c.tomado);
+      EXPECT_EQ(boxes.boxes().size(), c.tomado ? 0u : 1u);
+      EXPECT_EQ(lib::ConsultaBloqueioDocumento(a, "Cli", "5"), c.tomado ? "A" : valor);
+      // Taken over, the lock is this copy's: it releases it.
+      EXPECT_EQ(lib::EfetuaBloqueioDocumento(b, "Cli", "N", "5"), c.tomado || c.dono == eu);
+      lib::Desbloqueia(a, "Cli", "5");
+    }
+  }
 }
 
 TEST_F(Bloqueio, FailuresShowTheirBoxAndLeaveTheLockAlone) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -580,6 +581,8 @@ TEST_F(FrenteCaixaTela, OPagamentoCanceladoVoltaParaAVenda) {
   EXPECT_FALSE(t->PanelEscolha->isVisible());
   EXPECT_EQ(t->Status, "Alterando");
   EXPECT_EQ(t->EditNumero->text(), "000001");
+  // The tape names the stored sale it shows.
+  EXPECT_TRUE(t->Cupom->toPlainText().contains("Doc: NC Numero: 000001 ")) << t->Cupom->toPlainText().toStdString();
   EXPECT_EQ(t->ListViewItems->topLevelItemCount(), 1);
   EXPECT_EQ(QApplication::focusWidget(), t->EditCodigo);
   EXPECT_EQ(campo("SELECT CONCAT_WS('|', Total, IFNULL(Pgt, '-'), Edit) FROM tvenda"), "39.00|-|A");
