@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "sales/tests/BaseDocumento.h"
-#include "platform/testing/cluster.h"
+#include "cluster/tests/AmbienteCluster.h"
 #include "sales/ExcluiVenda.h"
 #include "sales/GravaVenda.h"
 
@@ -23,42 +23,12 @@ using namespace vendas;
 
 namespace {
 
-testing_support::Cluster* cluster = nullptr;
-
-// The cluster, started before any test builds its database, which the fixture then makes
-// through node 1 as on the suite's server.
-class NoCluster : public ::testing::Environment {
- public:
-  void SetUp() override {
-    cluster = new testing_support::Cluster(3);
-    const auto p = cluster->node(1);
-    setenv("VORLEN_TEST_DB_HOST", p.host.c_str(), 1);
-    setenv("VORLEN_TEST_DB_PORT", std::to_string(p.port).c_str(), 1);
-    setenv("VORLEN_TEST_DB_SOCKET", "", 1);
-    setenv("VORLEN_TEST_DB_USER", "root", 1);
-    setenv("VORLEN_TEST_DB_PASSWORD", "", 1);
-  }
-  void TearDown() override {
-    delete cluster;
-    cluster = nullptr;
-  }
-};
-const auto* const registrado = ::testing::AddGlobalTestEnvironment(new NoCluster);
+const auto* const registrado = ::testing::AddGlobalTestEnvironment(new cluster_teste::Ambiente);
+testing_support::Cluster* const& cluster = cluster_teste::cluster();
 
 class CargaCluster : public BaseDocumento {
  protected:
-  // Workstation `i`'s connection settings: every node, its own first.
-  db::ConnectParams estacao(int i) {
-    db::ConnectParams p = db_.params();
-    std::string lista;
-    for (int k = 0; k < cluster->size(); ++k) {
-      const int n = (i + k) % cluster->size() + 1;
-      lista += (lista.empty() ? "" : ",") + std::string("127.0.0.1:") + std::to_string(cluster->node(n).port);
-    }
-    p.host = lista;
-    p.unixSocket.clear();
-    return p;
-  }
+  db::ConnectParams estacao(int i) { return cluster_teste::Estacao(db_.params(), i); }
   Venda venda(std::int64_t cli, const std::vector<std::int64_t>& produtos, std::mt19937& rnd,
               std::map<std::int64_t, Decimal>& quantidades) {
     Venda v;
