@@ -257,7 +257,7 @@ ResultadoCliente ExecutaDumpMysql(const db::ConnectParams& conexaoDada, const fs
     return {false, "A pasta " + saida.parent_path().string() + " não existe."};
   // One consistent read of every (InnoDB) table instead of locking them all, so the
   // counters go on selling during the dump; no triggers, whose definers another account
-  // may not be allowed to set (the restore creates the program's own); no LOCK TABLES
+  // may not be allowed to set (the restore creates the program's own); no table locks
   // around each table's rows, which a cluster's nodes do not share (a restore through one
   // node then reaches them all).
   auto r = executa(programa({"mariadb-dump", "mysqldump"}), "mysqldump", conexao,
