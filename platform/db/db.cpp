@@ -610,7 +610,10 @@ auto Connection::guarded(F f, bool repetivel) {
   } catch (const Error& e) {
     if (inTransaction_ && VitimaDeImpasse(e)) deadlock_ = e;
     if (!variosServidores() || !ConexaoPerdida(e)) throw;
+    const bool emTransacao = inTransaction_;
     trocaServidor();
+    // Until the rollback the cut transaction stays open here, each statement refused.
+    inTransaction_ = emTransacao;
     if (inTransaction_) {
       deadlock_ = Error("A conexão com o servidor " + servidorAtual() +
                             " foi retomada; a transação interrompida será feita de novo.",
@@ -646,6 +649,9 @@ void Connection::executeScript(const std::string& sql) {
 void Connection::begin(Isolation isolation) {
   if (inTransaction_) throw Error("Já existe uma transação em andamento nesta conexão.");
   deadlock_.reset();
+  // Before the isolation level, which applies to the next transaction only (these
+  // statements run each as one of their own).
+  if (variosServidores()) guarded([&] { preparaGravacao(); return 0; }, true);
   if (isolation == Isolation::ReadCommitted) {
     if (!readCommittedAllowed_) {
       const auto r = query("SELECT @@log_bin AS b, @@binlog_format AS f");
@@ -654,7 +660,6 @@ void Connection::begin(Isolation isolation) {
     // Applies to the next transaction only; the session keeps its own level.
     if (*readCommittedAllowed_) execute("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
   }
-  if (variosServidores()) guarded([&] { preparaGravacao(); return 0; }, true);
   guarded([&] { return impl_->run("START TRANSACTION", {}, nullptr); }, true);
   inTransaction_ = true;
 }
