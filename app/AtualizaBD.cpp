@@ -14,6 +14,7 @@
 #include "app/PassosAtualizacao.h"
 #include "lib/ConsultaCampo.h"
 #include "platform/db/schema.h"
+#include "platform/db/trava.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/segundo_plano.h"
 
@@ -201,37 +202,39 @@ std::chrono::milliseconds& esperaBloqueio() {
   return espera;
 }
 
-// The server lock of one database's upgrade, held for the run. While another workstation
-// upgrades, the wait runs off the user-interface thread behind the wait screen, and it
-// ends with an error after esperaBloqueio().
+// The lock of one database's upgrade, held for the run (a row of the lock table, which
+// holds across the nodes of a cluster). While another workstation upgrades, the wait runs
+// off the user-interface thread behind the wait screen, and it ends with an error after
+// esperaBloqueio(). A holder that died lets the next one in once its hold lapses; a live
+// one pushes the lapse forward at each step.
 class BloqueioAtualizacao {
  public:
   explicit BloqueioAtualizacao(db::Connection& c) : c_(c) {
-    if (toma(0)) return;
+    if (toma(std::chrono::milliseconds(0))) return;
     auto wait = ui::openWait("Aguardando outra estação concluir a atualização do banco de dados aguarde...");
     const auto limite = std::chrono::steady_clock::now() + esperaBloqueio();
     bool tomado = false;
     ui::EmSegundoPlano([&] {
-      while (!tomado && std::chrono::steady_clock::now() < limite) tomado = toma(1);
+      while (!tomado && std::chrono::steady_clock::now() < limite) tomado = toma(std::chrono::seconds(1));
     });
     if (!tomado)
       throw std::runtime_error(
           "Outra estação está atualizando o banco de dados e não concluiu a tempo; tente novamente mais tarde.");
   }
-  ~BloqueioAtualizacao() {
-    try {
-      c_.query("SELECT RELEASE_LOCK(CONCAT('vorlen_atualiza_', DATABASE())) AS l");
-    } catch (...) {
-    }
+  void renova() {
+    if (trava_ && !trava_->renova())
+      throw std::runtime_error("A trava da atualização do banco de dados expirou e outra estação a tomou.");
   }
 
  private:
-  bool toma(int segundos) {
-    auto r = c_.query("SELECT GET_LOCK(CONCAT('vorlen_atualiza_', DATABASE()), :pS) AS l",
-                      {{"pS", static_cast<std::int64_t>(segundos)}});
-    return !r.empty() && r[0]["l"].asInt() == 1;
+  bool toma(std::chrono::milliseconds espera) {
+    trava_.emplace(c_, "atualiza", espera, std::chrono::minutes(30));
+    if (trava_->obtida()) return true;
+    trava_.reset();
+    return false;
   }
   db::Connection& c_;
+  std::optional<db::Trava> trava_;
 };
 
 void importaCupom(ContextoAtualizacao& ctx) {
@@ -377,6 +380,7 @@ ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx) {
       const bool corre = g.requer < 0 ? !seg.has_value() : seg && *seg == g.requer;
       if (!corre) continue;
       etapa = "atualizar o banco de dados do controle " + (g.requer < 0 ? std::string("inicial") : std::to_string(g.requer));
+      if (bloqueio) bloqueio->renova();
       if (espera) espera->passo("Controle " + (g.requer < 0 ? std::string("inicial") : std::to_string(g.requer)));
       if (g.grava == 1) {
         // The last group gives tmanu its version column and hands over to the versions.
@@ -410,6 +414,7 @@ ResultadoAtualizacao AtualizaBancoDados(ContextoAtualizacao& ctx) {
       if (!temVersao || atual != versoes[i - 1]) continue;
       etapa = "atualizar o banco de dados para a versão " + v;
       if (!espera) espera = std::make_unique<EsperaAtualizacao>(passosPendentes(seg, atual));
+      if (bloqueio) bloqueio->renova();
       espera->passo("Versão " + v);
       const auto it = passos::Passos().find(v);
       static const std::vector<Passo> nenhum;

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QFileDialog>
 #include <QLocale>
+#include <QStatusBar>
 #include <QTime>
 #include <QTreeWidget>
 
@@ -434,6 +435,12 @@ lib::FontePreparoImpressoraExtrato LigaImpressoraExtrato(TDm_Base& dm) {
 
 void LigaJanelaPrincipal(TF_Principal& janela, TDm_Base& dm, Componentes& c) {
   auto& conn = dm.ZConnection1;
+  // With a list of a cluster's nodes: the one in use stopped answering and the connection
+  // moved to the next.
+  conn.aoTrocarServidor([&janela](const std::string& servidor) {
+    janela.statusBar()->showMessage(QString::fromStdString("Conectado ao servidor " + servidor +
+                                                           " (o anterior não respondeu)."));
+  });
   janela.FechamentoDeixadoEncerra = [&conn] {
     return vendas::EncerraAposFechamento(conn, rtl::DateTime::now(), PapelLogado);
   };

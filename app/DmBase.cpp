@@ -257,7 +257,8 @@ bool TDm_Base::ConectaArquivo(const fs::path& arquivo) {
       return app::ConverteLayoutAntigo(f, antigo);
     }
     app::FilialIni filial = app::LeFiliais(f).front();
-    if (filial.host != "localhost") {
+    // A list of a cluster's nodes is taken as it stands (the connection tries each).
+    if (filial.host != "localhost" && filial.host.find(',') == std::string::npos) {
       // When no address answers the configured host is tried, so that the failure
       // names the server the file points at.
       const std::string usavel =

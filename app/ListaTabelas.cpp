@@ -15,6 +15,7 @@
 #include "lib/Bloqueio.h"
 #include "lib/core_tables.h"
 #include "platform/db/schema.h"
+#include "platform/db/trava.h"
 #include "registry/customers/TabelasCliente.h"
 #include "registry/products/TabelasProduto.h"
 #include "registry/staff/TabelasEquipe.h"
@@ -35,6 +36,7 @@ void RegistraTabelas() {
   // declaration; then one line per area, lowest first.
   schema::add(TabelasSemeadas());
   schema::add(lib::coreTables());
+  schema::add(db::TabelasTrava());
   schema::add(lib::TabelasBloqueio());
   schema::add(acesso::TabelasAcesso());
   schema::add(empresa::TabelasEmpresa());

@@ -58,14 +58,15 @@ void alargaTexto(db::Connection& c, const std::string& t, const std::string& col
             std::to_string(largura) + ")");
 }
 
-// The columns of `origem` that `destino` has too, `Controle` aside, in the order of
-// `origem`: for copies between tables made alike.
+// The columns of `origem` that `destino` has too, `Controle` and the hidden key aside, in
+// the order of `origem`: for copies between tables made alike.
 std::vector<std::string> colunasComuns(db::Connection& c, const std::string& origem, const std::string& destino) {
   std::vector<std::string> out;
   for (const auto& r : c.query("SELECT o.COLUMN_NAME AS n FROM information_schema.COLUMNS o JOIN "
                                "information_schema.COLUMNS d ON d.TABLE_SCHEMA = o.TABLE_SCHEMA AND "
                                "d.TABLE_NAME = :pD AND d.COLUMN_NAME = o.COLUMN_NAME WHERE o.TABLE_SCHEMA = DATABASE() "
-                               "AND o.TABLE_NAME = :pO AND o.COLUMN_NAME <> 'Controle' ORDER BY o.ORDINAL_POSITION",
+                               "AND o.TABLE_NAME = :pO AND o.COLUMN_NAME <> 'Controle' AND o.EXTRA NOT LIKE '%INVISIBLE%' "
+                               "ORDER BY o.ORDINAL_POSITION",
                                {{"pO", origem}, {"pD", destino}}))
     out.push_back(db::quoteIdentifier(r["n"].asString()));
   return out;

@@ -1,11 +1,13 @@
 #include "jobs/ProdutoFilialTodos.h"
 
+#include <chrono>
 #include <mutex>
 #include <thread>
 
 #include "company/Filiais.h"
 #include "lib/text_helpers.h"
 #include "platform/db/schema.h"
+#include "platform/db/trava.h"
 #include "platform/rtl/format.h"
 
 namespace jobs {
@@ -64,22 +66,14 @@ ResultadoTodos ReconstroiProdutoFilialTodos(db::Connection& conn, const Contexto
   const auto diz = [&](const std::string& t) {
     if (etapa) etapa(t);
   };
-  const std::string trava = "CONCAT('vorlen_produtofilialtodos_', DATABASE())";
-  if (conn.query("SELECT GET_LOCK(" + trava + ", 0) AS l")[0]["l"].asInt() != 1) {
+  // One workstation rebuilds at a time, whichever node of a cluster each one uses; a
+  // rebuild left by a workstation that died is taken over when its hold lapses.
+  db::Trava trava(conn, "produtofilialtodos", std::chrono::milliseconds(0), std::chrono::hours(1));
+  if (!trava.obtida()) {
     res.recusa = "Outra estação está atualizando a consulta de produtos de todas as filiais, aguarde e consulte "
                  "novamente.";
     return res;
   }
-  struct Libera {
-    db::Connection& c;
-    std::string t;
-    ~Libera() {
-      try {
-        c.query("SELECT RELEASE_LOCK(" + t + ") AS l");
-      } catch (...) {
-      }
-    }
-  } libera{conn, trava};
 
   std::vector<filiais::Filial> ativas;
   for (auto& f : filiais::LeFiliais(conn))

@@ -207,9 +207,31 @@ std::vector<std::string> ArgumentosConexao(const db::ConnectParams& conexao, con
   return args;
 }
 
-ResultadoCliente ExecutaScriptMysql(const db::ConnectParams& conexao, const fs::path& script,
+namespace {
+
+// The client tools take one server: of a cluster's list, the first node that answers.
+db::ConnectParams UmServidor(const db::ConnectParams& p) {
+  if (p.host.find(',') == std::string::npos) return p;
+  db::Connection c;
+  c.connect(p);
+  const std::string s = c.servidorAtual();
+  db::ConnectParams um = p;
+  um.host = s.substr(0, s.rfind(':'));
+  um.port = static_cast<unsigned>(std::stoul(s.substr(s.rfind(':') + 1)));
+  return um;
+}
+
+}  // namespace
+
+ResultadoCliente ExecutaScriptMysql(const db::ConnectParams& conexaoDada, const fs::path& script,
                                     const std::function<void()>& aguardando) {
   if (!fs::exists(script)) return {false, "Arquivo " + script.string() + " não foi encontrado."};
+  db::ConnectParams conexao;
+  try {
+    conexao = UmServidor(conexaoDada);
+  } catch (const std::exception& e) {
+    return {false, e.what()};
+  }
   // Sandbox mode: a client command in the script (\!, system, source, tee...) ends the
   // run with an error instead of running a shell command or reading another file.
   std::vector<std::string> extra{"--sandbox"};
@@ -220,19 +242,29 @@ ResultadoCliente ExecutaScriptMysql(const db::ConnectParams& conexao, const fs::
   return executa(programa({"mariadb", "mysql"}), "mysql", conexao, extra, script, {}, aguardando);
 }
 
-ResultadoCliente ExecutaDumpMysql(const db::ConnectParams& conexao, const fs::path& saida,
+
+ResultadoCliente ExecutaDumpMysql(const db::ConnectParams& conexaoDada, const fs::path& saida,
                                   const std::function<void()>& aguardando) {
-  if (conexao.database.empty()) return {false, "Banco de dados não informado."};
+  if (conexaoDada.database.empty()) return {false, "Banco de dados não informado."};
+  db::ConnectParams conexao;
+  try {
+    conexao = UmServidor(conexaoDada);
+  } catch (const std::exception& e) {
+    return {false, e.what()};
+  }
   db::quoteIdentifier(conexao.database);
   if (!fs::is_directory(saida.parent_path().empty() ? fs::path(".") : saida.parent_path()))
     return {false, "A pasta " + saida.parent_path().string() + " não existe."};
   // One consistent read of every (InnoDB) table instead of locking them all, so the
   // counters go on selling during the dump; no triggers, whose definers another account
-  // may not be allowed to set (the restore creates the program's own).
+  // may not be allowed to set (the restore creates the program's own); no table locks
+  // around each table's rows, which a cluster's nodes do not share (a restore through one
+  // node then reaches them all).
   auto r = executa(programa({"mariadb-dump", "mysqldump"}), "mysqldump", conexao,
-                   {"--opt", "--single-transaction", "--skip-lock-tables", "--skip-triggers", "--hex-blob",
-                    conexao.database},
+                   {"--opt", "--single-transaction", "--skip-lock-tables", "--skip-add-locks", "--skip-triggers",
+                    "--hex-blob", conexao.database},
                    {}, saida, aguardando);
+  r.servidor = conexao.host + ":" + std::to_string(conexao.port);
   if (!r.ok) return r;
   if (!DumpCompleto(saida)) return {false, "O programa mysqldump não terminou o arquivo " + saida.string() + "."};
   try {

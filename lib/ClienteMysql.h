@@ -14,6 +14,7 @@ namespace lib {
 struct ResultadoCliente {
   bool ok = false;
   std::string erro;  // the tool's own error output, or why it could not start
+  std::string servidor;  // the server the tool ran against, "host:port" (a dump names it)
 };
 
 // Runs `script` as the client's standard input, in the client's sandbox mode: a client

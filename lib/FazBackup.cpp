@@ -109,7 +109,10 @@ bool FazBackupEm(const db::ConnectParams& conexao, const fs::path& caminhoPadrao
                                       tamanhoACadaSegundo("Tamanho do arquivo de backup ", sql));
     const std::uintmax_t bytes = r.ok ? tamanho(sql) : 0;
     if (r.ok) {
-      wait->setDetail("Tamanho do arquivo de backup " + TamanhoMB(bytes) + " MB");
+      // Of a cluster, the node whose data it holds.
+      const bool cluster = conexao.host.find(',') != std::string::npos;
+      wait->setDetail("Tamanho do arquivo de backup " + TamanhoMB(bytes) + " MB" +
+                      (cluster ? " (servidor " + r.servidor + ")" : std::string()));
       AguardaProcessando(3000);
     }
     if (!r.ok) {

@@ -1,6 +1,7 @@
 #include "sales/GravaPagamento.h"
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 #include "lib/ConsultaCampo.h"
@@ -8,6 +9,7 @@
 #include "lib/RotinasVenda.h"
 #include "lib/text_helpers.h"
 #include "platform/db/db.h"
+#include "platform/db/trava.h"
 #include "platform/ui/messages.h"
 #include "sales/CicloCaixa.h"
 
@@ -167,9 +169,8 @@ void lancaCaixa(db::Connection& c, const PlanoPagamento& p, const LinhaPlano& l,
               liquidoDaLinha(l.linha), historicoDaLinha(p, l), ciclo, recebimento);
 }
 
-// The lock's name, of this database's line: one server may hold the databases of several
-// companies, each numbering its own lines (a name stays within the server's 64 characters).
-const char* kNomeTravaTEF = "CONCAT('vorlen.tef.', LEFT(SHA1(DATABASE()), 20), '.', :pK)";
+// The hold's name, of this database's line (the lock table is the company database's own).
+std::string nomeTravaTEF(std::int64_t recebimento) { return "tef." + std::to_string(recebimento); }
 
 bool mesmasLinhas(const std::vector<LinhaPagamento>& a, const std::vector<LinhaPagamento>& b) {
   if (a.size() != b.size()) return false;
@@ -589,13 +590,12 @@ void LancaCaixaLinhaTEF(db::Connection& c, const std::string& documento, const s
 }
 
 void TravaLinhaTEF(db::Connection& c, std::int64_t recebimento) {
-  const auto r = c.query(std::string("SELECT GET_LOCK(") + kNomeTravaTEF + ", 0) AS ok", {{"pK", recebimento}});
-  if (r.empty() || r[0]["ok"].isNull() || r[0]["ok"].asInt() != 1)
+  if (!db::TomaTravaDaSessao(c, nomeTravaTEF(recebimento)))
     throw db::Error("A linha de pagamento TEF " + std::to_string(recebimento) + " está em uso por outra estação.");
 }
 
 void LiberaLinhaTEF(db::Connection& c, std::int64_t recebimento) {
-  c.query(std::string("SELECT RELEASE_LOCK(") + kNomeTravaTEF + ") AS ok", {{"pK", recebimento}});
+  db::LiberaTravaDaSessao(c, nomeTravaTEF(recebimento));
 }
 
 std::vector<std::string> ResolveLinhasTEFPendentes(db::Connection& c, int espera) {
@@ -605,13 +605,10 @@ std::vector<std::string> ResolveLinhasTEFPendentes(db::Connection& c, int espera
   for (const auto& l : linhas) {
     const std::int64_t k = l["Controle"].asInt();
     const std::string documento = texto(l["Documento"]), numero = texto(l["Numero"]);
-    // This session's own line is a payment under way here.
-    const auto dono =
-        c.query(std::string("SELECT IS_USED_LOCK(") + kNomeTravaTEF + ") = CONNECTION_ID() AS meu", {{"pK", k}});
-    if (!dono.empty() && !dono[0]["meu"].isNull() && dono[0]["meu"].asInt() == 1) continue;
-    const auto r = c.query(std::string("SELECT GET_LOCK(") + kNomeTravaTEF + ", :pT) AS ok",
-                           {{"pK", k}, {"pT", std::int64_t{espera}}});
-    if (r.empty() || r[0]["ok"].isNull() || r[0]["ok"].asInt() != 1) continue;  // a live session holds it
+    // This session's own line is a payment under way here; a live session holds its own.
+    if (db::TravaDaSessaoMinha(c, nomeTravaTEF(k))) continue;
+    if (db::TravaDaSessaoComOutra(c, nomeTravaTEF(k), std::chrono::seconds(espera))) continue;
+    if (!db::TomaTravaDaSessao(c, nomeTravaTEF(k))) continue;  // another resolver took it first
     try {
       db::Transaction t(c);
       const bool venda = TravaVenda(c, documento, numero);

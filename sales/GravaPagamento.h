@@ -214,9 +214,10 @@ bool TravaVenda(db::Connection& c, const std::string& documento, const std::stri
 void LancaCaixaLinhaTEF(db::Connection& c, const std::string& documento, const std::string& numero,
                         std::int64_t recebimento, const CaixaLinhaTEF& l, const rtl::Time& hora);
 
-// A pending TEF line is held by the session that saved it, through a named lock of the
-// server, from the save to its approval or removal: a session that ends (a process
-// killed, a workstation switched off) gives it up with the connection.
+// A pending TEF line is held by the session that saved it, through a hold of the lock
+// table bound to that session (written with the save), from the save to its approval or
+// removal: a session that ends (a process killed, a workstation switched off) gives it up
+// with the connection, whichever node of a cluster it was on.
 void TravaLinhaTEF(db::Connection& c, std::int64_t recebimento);
 void LiberaLinhaTEF(db::Connection& c, std::int64_t recebimento);
 // The recovery of pending TEF lines whose session is gone: each goes with its postings

@@ -1,5 +1,7 @@
 #include "sales/TabelasRecebimento.h"
 
+#include "platform/db/trava.h"
+
 namespace vendas {
 
 std::vector<schema::Table> TabelasRecebimento() {
@@ -261,6 +263,8 @@ std::vector<schema::Table> TabelasRecebimento() {
                         {"Registro", "varchar(7)"},
                         {"Pix", "varchar(344)"}},
             porOrigem),
+      // The hold of each pending card line (written with the payment's save).
+      db::TabelasTrava().front(),
   };
 }
 

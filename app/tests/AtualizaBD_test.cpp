@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <atomic>
 #include <chrono>
 
@@ -13,6 +15,7 @@
 #include "platform/db/schema.h"
 #include "platform/testing/testing.h"
 #include "platform/ui/messages.h"
+#include "platform/db/trava.h"
 
 namespace {
 
@@ -363,10 +366,11 @@ TEST(UpgradeConcurrency, WaitForAnotherUpgradeKeepsTheScreenWorkingAndIsBounded)
   const auto tabelas = [&] {
     return tdb.conn().query("SELECT COUNT(*) AS n FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()")[0]["n"].asInt();
   };
-  const auto antes = tabelas();
   db::Connection outra;
   outra.connect(tdb.params());
-  ASSERT_EQ(outra.query("SELECT GET_LOCK(CONCAT('vorlen_atualiza_', DATABASE()), 0) AS l")[0]["l"].asInt(), 1);
+  db::Trava daOutra(outra, "atualiza", std::chrono::milliseconds(0), std::chrono::minutes(30));
+  ASSERT_TRUE(daOutra.obtida());
+  const auto antes = tabelas();  // the lock table included, which the other's lock made
   struct Tela : ui::ScriptedService {
     std::atomic<int> eventos{0};
     void processEvents() override { ++eventos; }

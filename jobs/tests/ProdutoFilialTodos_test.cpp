@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <algorithm>
 #include <map>
 #include <mutex>
 
 #include "jobs/tests/Lojas.h"
 #include "platform/secrets/secrets.h"
+#include "platform/db/trava.h"
 
 namespace {
 
@@ -94,12 +97,14 @@ TEST_F(Todos, ASecondWorkstationOrAMissingMatrixIsRefusedAtOnce) {
   ASSERT_TRUE(jobs::ReconstroiProdutoFilialTodos(empresa->local(), ctx).feito);
   db::Connection outra;
   outra.connect(empresa->localParams());
-  ASSERT_EQ(outra.query("SELECT GET_LOCK(CONCAT('vorlen_produtofilialtodos_', DATABASE()), 0) AS l")[0]["l"].asInt(), 1);
+  std::optional<db::Trava> daOutra;
+  daOutra.emplace(outra, "produtofilialtodos", std::chrono::milliseconds(0), std::chrono::hours(1));
+  ASSERT_TRUE(daOutra->obtida());
   auto r = jobs::ReconstroiProdutoFilialTodos(empresa->local(), ctx);
   EXPECT_FALSE(r.feito);
   EXPECT_EQ(r.recusa.rfind("Outra estação está atualizando", 0), 0u);
   EXPECT_EQ(jobs::ConsultaProdutoFilialTodos(empresa->local(), 0, "").size(), 2u);
-  outra.query("SELECT RELEASE_LOCK(CONCAT('vorlen_produtofilialtodos_', DATABASE())) AS l");
+  daOutra.reset();
   empresa->local().execute("UPDATE tfilial SET Ativo = 'N' WHERE Controle = 1");
   r = jobs::ReconstroiProdutoFilialTodos(empresa->local(), ctx);
   EXPECT_FALSE(r.feito);

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/db/schema.h"
+#include "platform/db/trava.h"
 #include "platform/rtl/plain_number.h"
 
 namespace db {
@@ -38,14 +40,6 @@ std::string paramText(const Param& p) {
     std::string operator()(const rtl::DateTime& dt) const { return rtl::toIsoText(dt); }
   };
   return std::visit(V{}, p);
-}
-
-// The errors of a session that is gone: the client's "server has gone away" and "lost
-// connection" (plain and with the system's reason), and the server's "connection was
-// killed" and "disconnected because of inactivity".
-bool ConexaoPerdida(const Error& e) {
-  const unsigned c = e.code();
-  return c == 2006 || c == 2013 || c == 2055 || c == 1927 || c == 4031;
 }
 
 bool paramIsNull(const Param& p) {
@@ -423,9 +417,75 @@ struct Connection::Impl {
 Connection::Connection() : impl_(std::make_unique<Impl>()) {}
 Connection::~Connection() { disconnect(); }
 
+namespace {
+
+std::vector<std::pair<std::string, unsigned>> listaServidores(const ConnectParams& p) {
+  std::vector<std::pair<std::string, unsigned>> out;
+  std::size_t i = 0;
+  while (i <= p.host.size()) {
+    std::size_t j = p.host.find(',', i);
+    if (j == std::string::npos) j = p.host.size();
+    std::string item = p.host.substr(i, j - i);
+    while (!item.empty() && std::isspace(static_cast<unsigned char>(item.front()))) item.erase(0, 1);
+    while (!item.empty() && std::isspace(static_cast<unsigned char>(item.back()))) item.pop_back();
+    unsigned port = p.port;
+    const auto colon = item.rfind(':');
+    if (colon != std::string::npos && item.find(':') == colon) {
+      const std::string digits = item.substr(colon + 1);
+      if (digits.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+        throw Error("Porta inválida na lista de servidores: " + item + ".");
+      port = static_cast<unsigned>(std::stoul(digits));
+      item.erase(colon);
+    }
+    if (!item.empty()) out.emplace_back(item, port);
+    i = j + 1;
+  }
+  if (out.empty()) out.emplace_back(p.host, p.port);
+  return out;
+}
+
+}  // namespace
+
+bool ConexaoPerdida(const Error& e) {
+  switch (e.code()) {
+    case CR_SERVER_GONE_ERROR:  // 2006
+    case CR_SERVER_LOST:        // 2013
+    case 2055:                  // lost at reading the answer
+    case CR_CONN_HOST_ERROR:    // 2003
+    case 1927:                  // the connection was killed
+    case 1053:                  // the server is shutting down
+    case 1047:                  // a cluster node not ready for clients (out of its group)
+    case 4031:                  // disconnected by the server
+      return true;
+    default:
+      return false;
+  }
+}
+
 void Connection::connect(const ConnectParams& p) {
   libraryInit();
   disconnect();
+  std::vector<Servidor> lista;
+  for (auto& [h, port] : listaServidores(p)) lista.push_back({h, port});
+  servidores_ = lista;
+  idGravacao_.clear();
+  bancoGravacao_.clear();
+  gravacoes_ = 0;
+  std::optional<Error> ultimo;
+  for (std::size_t i = 0; i < servidores_.size(); ++i) {
+    try {
+      conecta(p, servidores_[i]);
+      atual_ = i;
+      return;
+    } catch (const Error& e) {
+      if (servidores_.size() == 1) throw;
+      ultimo = e;
+    }
+  }
+  throw *ultimo;
+}
+
+void Connection::conecta(const ConnectParams& p, const Servidor& s) {
   readCommittedAllowed_.reset();
   MYSQL* m = mysql_init(nullptr);
   if (!m) throw Error("Falha ao iniciar a biblioteca do MySQL.");
@@ -434,15 +494,15 @@ void Connection::connect(const ConnectParams& p) {
   if (p.readTimeoutSeconds) mysql_options(m, MYSQL_OPT_READ_TIMEOUT, &p.readTimeoutSeconds);
   if (p.writeTimeoutSeconds) mysql_options(m, MYSQL_OPT_WRITE_TIMEOUT, &p.writeTimeoutSeconds);
   mysql_options(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-  const bool useSocket = !p.unixSocket.empty() && (p.host.empty() || p.host == "localhost");
+  const bool useSocket = !p.unixSocket.empty() && (s.host.empty() || s.host == "localhost") && servidores_.size() == 1;
   if (!useSocket) {
     unsigned proto = MYSQL_PROTOCOL_TCP;
     mysql_options(m, MYSQL_OPT_PROTOCOL, &proto);
   }
-  const std::string host = p.host == "localhost" && !useSocket ? "127.0.0.1" : p.host;
+  const std::string host = s.host == "localhost" && !useSocket ? "127.0.0.1" : s.host;
   if (!mysql_real_connect(m, useSocket ? "localhost" : host.c_str(), p.user.c_str(),
                           p.password.c_str(), p.database.empty() ? nullptr : p.database.c_str(),
-                          p.port, useSocket ? p.unixSocket.c_str() : nullptr,
+                          s.port, useSocket ? p.unixSocket.c_str() : nullptr,
                           CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
     Error e(mysql_error(m), mysql_errno(m), mysql_sqlstate(m));
     mysql_close(m);
@@ -452,6 +512,64 @@ void Connection::connect(const ConnectParams& p) {
   params_ = p;
   inTransaction_ = false;
   deadlock_.reset();
+}
+
+std::string Connection::servidorAtual() const {
+  if (servidores_.empty()) return params_.host + ":" + std::to_string(params_.port);
+  return servidores_[atual_].host + ":" + std::to_string(servidores_[atual_].port);
+}
+
+// The server in use was lost: the next of the list that answers, the lost one last (it
+// may have come back). Throws the last failure when none answers.
+void Connection::trocaServidor() {
+  impl_->fechaPreparados();
+  if (impl_->mysql) {
+    mysql_close(impl_->mysql);
+    impl_->mysql = nullptr;
+  }
+  const ConnectParams p = params_;
+  const std::size_t n = servidores_.size();
+  std::optional<Error> ultimo;
+  for (std::size_t k = 1; k <= n; ++k) {
+    const std::size_t i = (atual_ + k) % n;
+    try {
+      conecta(p, servidores_[i]);
+      atual_ = i;
+      // Reads here wait for what the group ordered before them (a commit of the lost
+      // server that reached the group included).
+      try {
+        impl_->run("SET SESSION wsrep_sync_wait = 1", {}, nullptr);
+      } catch (const Error& e) {
+        if (e.code() != 1193) throw;  // a server that is not a cluster's node
+      }
+      if (aoTrocar_) aoTrocar_(servidorAtual());
+      return;
+    } catch (const Error& e) {
+      if (impl_->mysql) {
+        mysql_close(impl_->mysql);
+        impl_->mysql = nullptr;
+      }
+      ultimo = e;
+    }
+  }
+  throw *ultimo;
+}
+
+// This connection's row of tgravacao in the current database, made before the first
+// transaction there (a table is not made inside one).
+void Connection::preparaGravacao() {
+  const std::string banco = params_.database;
+  if (banco.empty() || bancoGravacao_ == banco) return;
+  Result r;
+  impl_->run("SELECT 1 AS x FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'tgravacao'",
+             {}, &r);
+  if (r.empty()) impl_->run(schema::createStatement(TabelasTrava()[1]), {}, nullptr);
+  if (idGravacao_.empty()) idGravacao_ = NovoToken();
+  impl_->run("DELETE FROM tgravacao WHERE Data < UTC_TIMESTAMP() - INTERVAL 2 DAY", {}, nullptr);
+  impl_->run("INSERT INTO tgravacao (Conexao, Gravacoes, Data) VALUES (:pC, :pG, UTC_TIMESTAMP()) "
+             "ON DUPLICATE KEY UPDATE Gravacoes = Gravacoes",
+             {{"pC", idGravacao_}, {"pG", gravacoes_}}, nullptr);
+  bancoGravacao_ = banco;
 }
 
 void Connection::disconnect() {
@@ -481,26 +599,40 @@ std::string Connection::currentDatabase() {
 }
 
 // Runs `f`, one round trip of the open transaction. A deadlock is kept until the
-// transaction is rolled back, and raised again by every statement meanwhile.
+// transaction is rolled back, and raised again by every statement meanwhile. With a list
+// of servers a lost one is left for the next (see the class); `repetivel` says `f` may run
+// again there when no transaction is open.
 template <typename F>
-auto Connection::guarded(F f) {
+auto Connection::guarded(F f, bool repetivel) {
   if (deadlock_) throw *deadlock_;
   try {
     return f();
   } catch (const Error& e) {
     if (inTransaction_ && VitimaDeImpasse(e)) deadlock_ = e;
-    throw;
+    if (!variosServidores() || !ConexaoPerdida(e)) throw;
+    const bool emTransacao = inTransaction_;
+    trocaServidor();
+    // Until the rollback the cut transaction stays open here, each statement refused.
+    inTransaction_ = emTransacao;
+    if (inTransaction_) {
+      deadlock_ = Error("A conexão com o servidor " + servidorAtual() +
+                            " foi retomada; a transação interrompida será feita de novo.",
+                        kTransacaoPerdida);
+      throw *deadlock_;
+    }
+    if (!repetivel) throw;
+    return f();
   }
 }
 
 Result Connection::query(const std::string& sql, const Params& params) {
   Result r;
-  guarded([&] { return impl_->run(sql, params, &r); });
+  guarded([&] { return impl_->run(sql, params, &r); }, true);
   return r;
 }
 
 ExecResult Connection::execute(const std::string& sql, const Params& params) {
-  return guarded([&] { return impl_->run(sql, params, nullptr); });
+  return guarded([&] { return impl_->run(sql, params, nullptr); }, false);
 }
 
 void Connection::executeScript(const std::string& sql) {
@@ -511,12 +643,15 @@ void Connection::executeScript(const std::string& sql) {
     Impl& impl;
     ~Fecha() { impl.fechaPreparados(); }
   } fecha{*impl_};
-  guarded([&] { return impl_->runText(sql, nullptr); });
+  guarded([&] { return impl_->runText(sql, nullptr); }, false);
 }
 
 void Connection::begin(Isolation isolation) {
   if (inTransaction_) throw Error("Já existe uma transação em andamento nesta conexão.");
   deadlock_.reset();
+  // Before the isolation level, which applies to the next transaction only (these
+  // statements run each as one of their own).
+  if (variosServidores()) guarded([&] { preparaGravacao(); return 0; }, true);
   if (isolation == Isolation::ReadCommitted) {
     if (!readCommittedAllowed_) {
       const auto r = query("SELECT @@log_bin AS b, @@binlog_format AS f");
@@ -525,13 +660,43 @@ void Connection::begin(Isolation isolation) {
     // Applies to the next transaction only; the session keeps its own level.
     if (*readCommittedAllowed_) execute("SET TRANSACTION ISOLATION LEVEL READ COMMITTED");
   }
-  execute("START TRANSACTION");
+  guarded([&] { return impl_->run("START TRANSACTION", {}, nullptr); }, true);
   inTransaction_ = true;
 }
 
 void Connection::commit() {
-  execute("COMMIT");
+  if (!variosServidores()) {
+    execute("COMMIT");
+    inTransaction_ = false;
+    return;
+  }
+  const std::int64_t esta = gravacoes_ + 1;
+  if (!bancoGravacao_.empty() && bancoGravacao_ == params_.database)
+    execute("UPDATE tgravacao SET Gravacoes = :pG, Data = UTC_TIMESTAMP() WHERE Conexao = :pC",
+            {{"pG", esta}, {"pC", idGravacao_}});
+  if (deadlock_) throw *deadlock_;
+  try {
+    impl_->run("COMMIT", {}, nullptr);
+    inTransaction_ = false;
+    gravacoes_ = esta;
+    return;
+  } catch (const Error& e) {
+    if (VitimaDeImpasse(e)) deadlock_ = e;
+    if (!ConexaoPerdida(e)) throw;
+  }
+  // The answer to the COMMIT was lost: it may have taken effect. Asked of the next server.
   inTransaction_ = false;
+  deadlock_.reset();
+  trocaServidor();
+  Result r;
+  impl_->run("SELECT Gravacoes FROM tgravacao WHERE Conexao = :pC", {{"pC", idGravacao_}}, &r);
+  if (!r.empty() && r[0]["Gravacoes"].asInt() == esta) {
+    gravacoes_ = esta;
+    return;
+  }
+  throw Error("A conexão com o servidor caiu na gravação, que não foi concluída; ela é feita de novo no servidor " +
+                  servidorAtual() + ".",
+              kTransacaoPerdida);
 }
 
 void Connection::rollback() {

@@ -12,7 +12,20 @@
 //   t.commit();   // anything not committed is rolled back when `t` goes out of scope
 //
 // A connection belongs to the thread that uses it; a worker opens its own.
+//
+// Given a list of servers (ConnectParams::host), connect() takes the first that answers,
+// and when the one in use is lost the connection moves to the next that answers (the
+// listener of aoTrocarServidor hears it) with the same database:
+// - a read outside a transaction runs again there;
+// - a write outside a transaction raises the error (its outcome is not known);
+// - inside a transaction every statement raises kTransacaoPerdida until the rollback (the
+//   server rolled it back; RepeteNoImpasse runs it again);
+// - a lost COMMIT has an unknown outcome: every commit writes this connection's count of
+//   commits to its row of "tgravacao" within the transaction, so the new server is asked
+//   whether that count is there: if it is the commit took effect and commit() returns; if
+//   not it raises kTransacaoPerdida. A transaction is never run again blindly.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -41,12 +54,27 @@ class Error : public std::runtime_error {
   std::string sqlState_;
 };
 
-// Whether `e` says the server rolled the whole transaction back as a deadlock victim:
-// ER_LOCK_DEADLOCK, and ER_AUTOINC_READ_FAILED, which the server answers instead when
-// the deadlock struck while an insert waited for a table's key counter.
-inline bool VitimaDeImpasse(const Error& e) { return e.code() == 1213 || e.code() == 1467; }
+// The open transaction was cut by the loss of its server and nothing of it committed (the
+// connection has moved to another server of its list): run it again whole.
+inline constexpr unsigned kTransacaoPerdida = 90001;
+
+// Whether `e` says the whole transaction was given up and may run again from the start:
+// ER_LOCK_DEADLOCK (an InnoDB deadlock, or a cluster's certification failure at commit,
+// another node's write of the same rows having been ordered first), ER_AUTOINC_READ_FAILED,
+// which the server answers instead when the deadlock struck while an insert waited for a
+// table's key counter, and a transaction lost with its server (kTransacaoPerdida).
+inline bool VitimaDeImpasse(const Error& e) {
+  return e.code() == 1213 || e.code() == 1467 || e.code() == kTransacaoPerdida;
+}
+
+// Whether `e` says the server stopped answering or cannot serve (gone away, lost during a
+// statement, killed, shutting down, a cluster node out of its group).
+bool ConexaoPerdida(const Error& e);
 
 struct ConnectParams {
+  // One server, or a list of the servers of a cluster, "host[:port],host[:port],..." (a
+  // host without a port uses `port`). With a list the connection moves to the next one
+  // that answers when the one in use is lost (see Connection).
   std::string host = "localhost";
   unsigned port = 3306;
   std::string user;
@@ -177,7 +205,27 @@ class Connection {
   // The server's version text ("10.11.6-MariaDB").
   std::string serverVersion();
 
+  // The server in use, "host:port".
+  std::string servidorAtual() const;
+  // Hears the server a lost connection moved to ("host:port").
+  void aoTrocarServidor(std::function<void(const std::string&)> ouvinte) { aoTrocar_ = std::move(ouvinte); }
+
  private:
+  struct Servidor {
+    std::string host;
+    unsigned port;
+  };
+  std::vector<Servidor> servidores_;
+  std::size_t atual_ = 0;
+  std::function<void(const std::string&)> aoTrocar_;
+  // This connection's row of tgravacao and its count of commits (a list of servers only).
+  std::string idGravacao_;
+  std::int64_t gravacoes_ = 0;
+  std::string bancoGravacao_;
+  void conecta(const ConnectParams& p, const Servidor& s);
+  void trocaServidor();
+  void preparaGravacao();
+  bool variosServidores() const { return servidores_.size() > 1; }
   struct Impl;
   std::unique_ptr<Impl> impl_;
   ConnectParams params_;
@@ -190,7 +238,7 @@ class Connection {
   // Whether this server can run a read-committed transaction; asked once per connection.
   std::optional<bool> readCommittedAllowed_;
   template <typename F>
-  auto guarded(F f);
+  auto guarded(F f, bool repetivel);
 };
 
 // A scoped transaction: begun on construction, rolled back on destruction unless

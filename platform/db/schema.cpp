@@ -43,6 +43,28 @@ std::string indexSql(const Index& ix) {
   return s + ")";
 }
 
+// Whether a row of `t` is found by a key it declares: a unique index over columns that
+// are never null. A cluster applies each row it replicates by such a key.
+bool hasRowKey(const Table& t) {
+  for (const auto& ix : t.indexes) {
+    if (!ix.unique) continue;
+    bool allSet = !ix.columns.empty();
+    for (const auto& name : ix.columns) {
+      const Column* col = t.column(name);
+      allSet = allSet && col && (col->notNull || col->autoIncrement);
+    }
+    if (allSet) return true;
+  }
+  return false;
+}
+
+// The key a table without one of its own gets: a numbered column the program never
+// names, invisible to "SELECT *" and to an INSERT without a column list.
+constexpr const char* kHiddenKey = "ChaveLinha";
+std::string hiddenKeySql() {
+  return db::quoteIdentifier(kHiddenKey) + " bigint NOT NULL AUTO_INCREMENT INVISIBLE";
+}
+
 // Length of a char/varchar type, or -1 for any other type.
 int textLength(const std::string& type, bool* isVarchar) {
   const std::string t = normaliseType(type);
@@ -227,11 +249,14 @@ std::string normaliseType(const std::string& type) {
 
 std::string createStatement(const Table& t) {
   std::string s = "CREATE TABLE IF NOT EXISTS " + db::quoteIdentifier(t.name) + " (\n";
+  const bool hidden = !hasRowKey(t);
   for (std::size_t i = 0; i < t.columns.size(); ++i) {
     s += "  " + columnSql(t.columns[i], false);
-    if (i + 1 < t.columns.size() || !t.indexes.empty()) s += ",";
+    if (i + 1 < t.columns.size() || !t.indexes.empty() || hidden) s += ",";
     s += "\n";
   }
+  if (hidden) s += "  " + hiddenKeySql() + ",\n  PRIMARY KEY (" + db::quoteIdentifier(kHiddenKey) + ")" +
+                   (t.indexes.empty() ? "" : ",") + "\n";
   for (std::size_t i = 0; i < t.indexes.size(); ++i) {
     s += "  " + indexSql(t.indexes[i]);
     if (i + 1 < t.indexes.size()) s += ",";
@@ -285,6 +310,13 @@ int apply(db::Connection& c, const std::vector<Table>& tables, const std::functi
       }
     }
     auto& have = idx[lower(t.name)];
+    if (!hasRowKey(t) && !have.count("primary") && !findLive(cols, kHiddenKey)) {
+      changing(t.name);
+      c.execute("ALTER TABLE " + qt + " ADD COLUMN " + hiddenKeySql() + ", ADD PRIMARY KEY (" +
+                db::quoteIdentifier(kHiddenKey) + ")");
+      ++ran;
+      have.insert("primary");
+    }
     for (const auto& ix : t.indexes) {
       if (have.count(lower(ix.name))) continue;
       changing(t.name);
@@ -341,6 +373,7 @@ int convertTypes(db::Connection& c, const std::vector<Table>& tables) {
 std::vector<std::string> differences(db::Connection& c, const std::vector<Table>& tables) {
   std::vector<std::string> out;
   auto live = liveColumns(c);
+  auto idx = liveIndexes(c);
   const auto trg = liveTriggers(c);
   for (const auto& t : tables) {
     for (const auto& g : t.triggers) {
@@ -353,6 +386,7 @@ std::vector<std::string> differences(db::Connection& c, const std::vector<Table>
       out.push_back("tabela ausente: " + t.name);
       continue;
     }
+    if (!hasRowKey(t) && !idx[lower(t.name)].count("primary")) out.push_back("chave primária ausente: " + t.name);
     for (const auto& col : t.columns) {
       const LiveColumn* lc = findLive(it->second, col.name);
       if (!lc)

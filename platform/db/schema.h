@@ -101,7 +101,9 @@ bool columnExists(db::Connection& c, const std::string& table, const std::string
 // Throws db::Error naming the table or column when the connected database lacks it.
 void requireLiveColumn(db::Connection& c, const std::string& table, const std::string& column);
 
-// "CREATE TABLE IF NOT EXISTS ..." for one table, InnoDB, utf8mb4.
+// "CREATE TABLE IF NOT EXISTS ..." for one table, InnoDB, utf8mb4. A table that declares
+// no unique key over columns that are never null gets a primary key of its own: an
+// invisible numbered column "ChaveLinha" (rows of a cluster are applied by their key).
 std::string createStatement(const Table& t);
 // "CREATE OR REPLACE TRIGGER ..." for one trigger of `t` (a script read by the command
 // line client wraps it in DELIMITER lines, as its body holds semicolons).
@@ -110,7 +112,8 @@ std::string triggerStatement(const Table& t, const Trigger& g);
 // Brings the connected database to the shapes of `tables`, in their order: creates the
 // missing tables, adds the missing columns (after their declared predecessor), widens
 // char/varchar columns shorter than declared and decimal columns with fewer places or
-// digits than declared, and adds missing indexes; then creates the declared triggers that
+// digits than declared, adds missing indexes and the primary key of a table without one
+// (see createStatement); then creates the declared triggers that
 // are missing and replaces those whose body differs. Never drops a table, column or
 // index, nor narrows anything. Returns the number of statements it ran (0 when all was in
 // shape). `onTable`, when given, hears the name of each table before its first change.
@@ -124,7 +127,7 @@ int apply(db::Connection& c, const std::vector<Table>& tables,
 int convertTypes(db::Connection& c, const std::vector<Table>& tables);
 
 // What differs between the connected database and `tables`: one line per missing table,
-// missing column, column of another type or missing or different trigger (types compared as the server writes them;
+// missing primary key, missing column, column of another type or missing or different trigger (types compared as the server writes them;
 // an "int" without width matches "int(11)"). Empty when the database is in shape.
 std::vector<std::string> differences(db::Connection& c, const std::vector<Table>& tables);
 

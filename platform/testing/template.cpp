@@ -1,6 +1,9 @@
 #include "platform/testing/template.h"
 
+#include "platform/db/trava.h"
+
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -56,33 +59,32 @@ bool templateMade(db::Connection& c, const std::string& name) {
 }
 
 // The template's database on the server, made by the first test that asks for it while
-// the others wait on a named lock.
+// the others wait on its lock (a row of the lock table of a database of the templates'
+// own, as the template's database does not exist yet).
 std::string ensureTemplate(db::Connection& c, const Template& t) {
   if (!db::isValidIdentifier(t.name) || t.name.size() > 40)
     throw std::runtime_error("bad template name " + t.name);
   const std::string name = "vtm_" + t.name + "_" + digest(t);
   if (templateMade(c, name)) return name;
-  const auto locked = c.query("SELECT GET_LOCK(:pN, 600) AS l", {{"pN", name}});
-  if (locked.empty() || locked[0]["l"].isNull() || locked[0]["l"].asString() != "1")
-    throw std::runtime_error("the template " + name + " stayed locked");
-  try {
-    if (!templateMade(c, name)) {
-      const std::string q = db::quoteIdentifier(name);
-      c.execute("DROP DATABASE IF EXISTS " + q);
-      createDatabase(c, name);
-      db::ConnectParams p = testServer();
-      p.database = name;
-      db::Connection made;
-      made.connect(p);
-      schema::apply(made, t.tables);
-      for (const auto& statement : t.seed) made.execute(statement);
-      c.execute("ALTER DATABASE " + q + " COMMENT '" + kTemplateMade + "'");
-    }
-  } catch (...) {
-    c.query("SELECT RELEASE_LOCK(:pN)", {{"pN", name}});
-    throw;
+  c.execute("CREATE DATABASE IF NOT EXISTS vtm_travas");
+  db::ConnectParams tp = testServer();
+  tp.database = "vtm_travas";
+  db::Connection travas;
+  travas.connect(tp);
+  db::Trava lock(travas, name, std::chrono::minutes(10), std::chrono::minutes(10));
+  if (!lock.obtida()) throw std::runtime_error("the template " + name + " stayed locked");
+  if (!templateMade(c, name)) {
+    const std::string q = db::quoteIdentifier(name);
+    c.execute("DROP DATABASE IF EXISTS " + q);
+    createDatabase(c, name);
+    db::ConnectParams p = testServer();
+    p.database = name;
+    db::Connection made;
+    made.connect(p);
+    schema::apply(made, t.tables);
+    for (const auto& statement : t.seed) made.execute(statement);
+    c.execute("ALTER DATABASE " + q + " COMMENT '" + kTemplateMade + "'");
   }
-  c.query("SELECT RELEASE_LOCK(:pN)", {{"pN", name}});
   return name;
 }
 

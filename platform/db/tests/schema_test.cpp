@@ -77,6 +77,37 @@ TEST(Schema, ADecimalIsWidenedToMorePlacesKeepingItsValuesAndNeverNarrowed) {
   EXPECT_EQ(schema::apply(c, custo), 0);
 }
 
+// A table that declares no key a row is found by (none unique, or one over a column that
+// may be null) gets a hidden primary key: made with the table, added to one in place with
+// its rows numbered, invisible to "SELECT *" and to an INSERT without a column list.
+TEST(Schema, ATableWithoutAKeyOfItsOwnGetsAHiddenPrimaryKey) {
+  testing_support::TestDatabase tdb;
+  auto& c = tdb.conn();
+  const std::vector<schema::Table> semChave = {
+      schema::table("tseg", {{"Controle", "int(11)"}}),
+      schema::table("tnulo", {{"Codigo", "int(11)"}, {"Nome", "varchar(20)"}}, {{"Codigo", {"Codigo"}, true}}),
+      schema::table("tdeclarada", {{"Codigo", "int(11)", true}}, {{"Codigo", {"Codigo"}, true}})};
+  c.execute("CREATE TABLE tseg (Controle int(11)) ENGINE=InnoDB");
+  c.execute("INSERT INTO tseg VALUES (1), (1), (NULL)");
+  EXPECT_EQ(schema::differences(c, semChave),
+            (std::vector<std::string>{"chave primária ausente: tseg", "tabela ausente: tnulo", "tabela ausente: tdeclarada"}));
+  schema::apply(c, semChave);
+  EXPECT_TRUE(schema::differences(c, semChave).empty());
+  EXPECT_EQ(schema::apply(c, semChave), 0);
+  const auto chaves = c.query(
+      "SELECT TABLE_NAME AS t, GROUP_CONCAT(COLUMN_NAME) AS k FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+      "DATABASE() AND COLUMN_KEY = 'PRI' GROUP BY TABLE_NAME ORDER BY TABLE_NAME");
+  ASSERT_EQ(chaves.size(), 3u);
+  EXPECT_EQ(chaves[0]["k"].asString(), "Codigo");  // tdeclarada: its own unique key over a column never null
+  EXPECT_EQ(chaves[1]["k"].asString(), "ChaveLinha");
+  EXPECT_EQ(chaves[2]["k"].asString(), "ChaveLinha");
+  c.execute("INSERT INTO tseg VALUES (2)");
+  c.execute("INSERT INTO tnulo VALUES (NULL, 'A'), (NULL, 'B')");
+  EXPECT_EQ(c.query("SELECT * FROM tseg")[0].size(), 1u);
+  EXPECT_EQ(c.query("SELECT COUNT(DISTINCT ChaveLinha) AS n FROM tseg")[0]["n"].asInt(), 4);
+  EXPECT_EQ(c.query("SELECT COUNT(DISTINCT ChaveLinha) AS n FROM tnulo")[0]["n"].asInt(), 2);
+}
+
 TEST(Schema, NamesAreCheckedAgainstTheList) {
   schema::add(sample());
   EXPECT_NO_THROW(schema::requireColumn("tamostra", "Placa"));

@@ -3,9 +3,11 @@
 // their mass creation (keys reused, one transaction, every group) and scrap rules (the
 // record replaced in one transaction).
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "BaseEstoque.h"
+#include "platform/db/trava.h"
 #include "registry/stock/RegraCompra.h"
 #include "registry/stock/RegraSucata.h"
 
@@ -263,7 +265,9 @@ TEST_F(Regras, ScrapSaveRefusesWhatItsColumnCannotHoldAndWaitsForTheSaveLock) {
 
   db::Connection outra;
   outra.connect(db_.params());
-  ASSERT_EQ(outra.query("SELECT GET_LOCK(CONCAT(DATABASE(), '.tprodutosuccar'), 0) AS ok")[0]["ok"].asInt(), 1);
+  std::optional<db::Trava> trava;
+  trava.emplace(outra, "gravacao.tprodutosuccar", std::chrono::milliseconds(0), std::chrono::minutes(1));
+  ASSERT_TRUE(trava->obtida());
   std::string falha;
   std::thread estacao([&] {
     try {
@@ -274,15 +278,10 @@ TEST_F(Regras, ScrapSaveRefusesWhatItsColumnCannotHoldAndWaitsForTheSaveLock) {
       falha = e.what();
     }
   });
-  bool esperando = false;
-  for (int i = 0; i < 400 && !esperando; ++i) {
-    esperando = conta("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = DATABASE() AND "
-                      "STATE = 'User lock'") > 0;
-    if (!esperando) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  EXPECT_TRUE(esperando);
+  // While the other workstation holds the save lock, the save waits and writes nothing.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(linhas(), "Grupo 1 99.999.999,990;");
-  outra.query("SELECT RELEASE_LOCK(CONCAT(DATABASE(), '.tprodutosuccar')) AS ok");
+  trava.reset();
   estacao.join();
   EXPECT_EQ(falha, "");
   EXPECT_EQ(linhas(), "Medida 3 2,000;");
