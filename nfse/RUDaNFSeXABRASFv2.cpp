@@ -596,7 +596,7 @@ void TRUDaNFSeProviderABRASFv2::GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const
     return;
   }
   const std::size_t n = Owner().NotasFiscais().Count();
-  r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + "><" + P + "LoteRps" + p.IdAttr + p.Versao + "><" + P +
+  r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + "><" + P + "LoteRps" + (ConfigMsgDados().GerarNSLoteRps ? p.NameSpace : "") + p.IdAttr + p.Versao + "><" + P +
                    "NumeroLote>" + EscaparTags(r.NumeroLote) + "</" + P + "NumeroLote>" +
                    (ConfigMsgDados().GerarPrestadorLoteRps ? "<" + P + "Prestador>" + IdentificacaoPrestador() + "</" + P + "Prestador>"
                                                            : IdentificacaoPrestador()) +
@@ -732,10 +732,13 @@ void TRUDaNFSeProviderABRASFv2::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
   if (!xml::Texto(raiz, "NumeroLote").empty()) r.NumeroLote = xml::Texto(raiz, "NumeroLote");
   r.Data = xml::DataHora(raiz, "DataRecebimento");
   r.Protocolo = xml::Texto(raiz, "Protocolo");
-  // An asynchronous batch answers with its protocol only.
+  // An asynchronous batch answers with its protocol only: without it and without a
+  // message the answer is not the one expected.
   if (r.ModoEnvio == meLoteSincrono || r.ModoEnvio == meUnitario) {
     if (!TemNotas(r, doc)) return;
     LerNotas(r, r.ArquivoRetorno);
+  } else if (r.Protocolo.empty() && r.Erros.Count() == 0) {
+    return Erro(r, "X212", "Protocolo do lote não retornado.");
   }
   r.Sucesso = r.Erros.Count() == 0;
 }

@@ -28,6 +28,7 @@ struct TOperacaoServico {
   bool respostaEscapada = false;
   std::string url;
   bool cdata = false;  // the header and the message go in CDATA sections, not escaped
+  std::string agrupador;  // an element of the body's element that holds the header and the message
 };
 
 class TRUDaNFSeXWebservice {

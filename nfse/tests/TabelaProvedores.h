@@ -71,6 +71,10 @@ struct LinhaProvedor {
   std::string protocolo = "PROT1";        // the protocol the situation and lot queries give
   std::string emitente;                   // the issuer's CPF or CNPJ, when not the test company's CNPJ
   bool certificadoCliente = true;         // the service asks for the company's client certificate
+  // The company's web-service credentials by name (ChaveAcesso, ChaveAutoriz, Usuario,
+  // Senha, FraseSecreta), none sent as a header; given, no file the operation saved holds
+  // any of them in clear, as written or escaped.
+  std::map<std::string, std::string> credenciais;
   bool recusado = false;                  // refused before sending: no request, only `lido` checked
 };
 
