@@ -935,6 +935,23 @@ const std::map<std::string, std::string>& OperacoesAbrasfV2() {
   return t;
 }
 
+std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::string& prefixo, const std::string& raizAcao,
+                                                                 const std::string& xmlns, const std::string& cabecalho,
+                                                                 const std::string& dados) {
+  std::map<std::string, TOperacaoServico> t;
+  for (const auto& [nome, operacao] : OperacoesAbrasfV2()) {
+    auto& o = t[nome];
+    o.acao = raizAcao + operacao;
+    o.elemento = prefixo + operacao + "Request";
+    o.cabecalho = cabecalho;
+    o.entrada = dados;
+    o.respostas = {"outputXML"};
+    o.namespaces = {xmlns};
+    o.respostaEscapada = true;
+  }
+  return t;
+}
+
 std::string TRUDaNFSeProviderABRASFv2::CodigoMunicipioCancelamento() {
   return std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio());
 }

@@ -10,6 +10,7 @@
 
 #include "nfse/RUDaNFSeXGravarXml.h"
 #include "nfse/RUDaNFSeXProvider.h"
+#include "nfse/RUDaNFSeXWebservice.h"
 
 namespace nfse {
 
@@ -101,6 +102,15 @@ inline constexpr const char* kRaizAcoesAbrasf = "http://nfse.abrasf.org.br";
 // "ConsultarLote", ...) with the ABRASF name of its SOAP operation and action
 // ("RecepcionarLoteRps", "ConsultarLoteRps", ...).
 const std::map<std::string, std::string>& OperacoesAbrasfV2();
+
+// The operations of the services that take the header and the message escaped in two
+// children of one `prefixo` + ABRASF operation + "Request" element and answer, escaped,
+// in outputXML: each action is `raizAcao` followed by the ABRASF operation, and the
+// envelope declares `xmlns` (a whole attribute).
+std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::string& prefixo, const std::string& raizAcao,
+                                                                 const std::string& xmlns,
+                                                                 const std::string& cabecalho = "nfseCabecMsg",
+                                                                 const std::string& dados = "nfseDadosMsg");
 
 // What the two ABRASF providers share: prefixed message names, the message lists of an
 // answer and storing the returned notes in the notes of their RPS.

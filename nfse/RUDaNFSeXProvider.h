@@ -94,6 +94,9 @@ class TRUDaNFSeXProvider {
   // The table's NameSpace of the environment in use (a service's root of its operations);
   // a municipality without it is refused before anything is sent, naming the setting.
   std::string NameSpaceDoAmbiente();
+  // The table's SoapAction of the environment in use (a service's root of its actions),
+  // refused the same way when the municipality lacks it.
+  std::string SoapActionDoAmbiente();
   void SetSchema(const std::string& nome);
   void SetXmlNameSpace(const std::string& ns);
   void SetNameSpaceURI(TMetodo metodo);

@@ -108,6 +108,16 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          c.ConsultarNFSePorFaixa("101", "101");
          return ws.ConsultaNFSe;
        }},
+      {"ConsultarServicoPrestado",
+       [&]() -> const TNFSeWebserviceResponse& {
+         c.ConsultarNFSeServicoPrestadoPorPeriodo({{2024, 3, 1}, {}}, {{2024, 3, 31}, {}});
+         return ws.ConsultaNFSe;
+       }},
+      {"ConsultarServicoTomado",
+       [&]() -> const TNFSeWebserviceResponse& {
+         c.ConsultarNFSeServicoTomadoPorPeriodo({{2024, 3, 1}, {}}, {{2024, 3, 31}, {}});
+         return ws.ConsultaNFSe;
+       }},
       {"ConsultarLink",
        [&]() -> const TNFSeWebserviceResponse& {
          nfse::TInfConsultaLinkNFSe inf;
@@ -247,6 +257,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   if (!l.emitente.empty()) c.Configuracoes().Geral().Emitente.CNPJ = l.emitente;
   if (!l.autorizacao.empty()) c.Configuracoes().Geral().Emitente.WSChaveAutoriz = l.autorizacao;
   for (const auto& [nome, valor] : l.credenciais) Credencial(c, nome) = valor;
+  if (l.producao) c.Configuracoes().WebServices().Ambiente = fiscal::taProducao;
   if (!l.pastaSchemas.empty())
     c.Configuracoes().Arquivos().setPathSchemas(testing_support::CaminhoFonte("nfse/schemas/") + l.pastaSchemas);
   c.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
@@ -275,6 +286,8 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   if (l.envelope == Envelope::Soap11 || l.envelope == Envelope::Soap12) {
     EXPECT_EQ(ElementoDoCorpo(p), l.corpo);
   }
+
+  for (const auto& t : l.trechosEnvelope) EXPECT_NE(p.corpo.find(t), std::string::npos) << t << "\n" << p.corpo;
 
   std::string mensagem;
   ASSERT_NO_THROW(mensagem = MensagemDoPedido(p, l.campo)) << p.corpo;
