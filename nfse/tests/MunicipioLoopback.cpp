@@ -218,7 +218,13 @@ std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo) {
     case Envelope::Soap11:
     case Envelope::Soap12: {
       const fiscal::TDocumentoXml env(p.corpo, true);
-      const xmlNode* no = PrimeiroElemento(nfse::xml::Filho(env.Raiz(), "Body"));
+      const xmlNode* corpo = nfse::xml::Filho(env.Raiz(), "Body");
+      const xmlNode* no = PrimeiroElemento(corpo);
+      // A path may start at another element of the Body (the payload of a SOAP-encoded
+      // request, which the Body's first element refers to).
+      const std::string primeiro = campo.substr(0, campo.find('/'));
+      if (no && !primeiro.empty() && primeiro != fiscal::NomeLocal(no) && !nfse::xml::Filho(no, primeiro))
+        if (const xmlNode* outro = nfse::xml::Filho(corpo, primeiro)) no = outro;
       std::stringstream caminho(campo);
       for (std::string parte; no && std::getline(caminho, parte, '/');)
         if (parte != std::string(fiscal::NomeLocal(no))) no = nfse::xml::Filho(no, parte);

@@ -106,6 +106,14 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.trechos = {"</InscricaoMunicipal>" + std::string(kTokenEscapado) + "</Prestador>"};
           l.lido = {{"Nota1", "101"}, {"Nota1.Rps", "7"}, {"Discriminacao1", "Kit <Filtro> & oleo"}};
         }),
+    // A note returned for RPS 7 of another type is not the note of RPS 7 of type 1.
+    Com(Asten("GerarNfse", "GerarNfse", "GerarNfseEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "AstenGerarNfseOutroTipo";
+          l.resposta = "Asten/GerarNfseOutroTipo.xml";
+          l.assinados = {"InfDeclaracaoPrestacaoServico"};
+          l.lido = {{"Notas", "2"}, {"Nota1", ""}, {"Sucesso", "S"}};
+        }),
     Com(Asten("ConsultarLote", "ConsultarLoteRps", "ConsultarLoteRpsEnvio"),
         [](LinhaProvedor& l) {
           l.trechos = {"</InscricaoMunicipal>" + std::string(kTokenEscapado) + "</Prestador><Protocolo>PROT1</Protocolo>"};
