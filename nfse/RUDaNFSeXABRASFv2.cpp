@@ -655,6 +655,10 @@ void TRUDaNFSeProviderABRASF::LerMensagensRetorno(const _xmlNode* raiz, TNFSeWeb
   if (const auto* alertas = xml::Achar(raiz, "ListaMensagemAlertaRetorno")) ler(alertas, true);
 }
 
+rtl::DateTime TRUDaNFSeProviderABRASF::LerDataRetorno(const _xmlNode* no, std::string_view filho) {
+  return xml::DataHora(no, filho);
+}
+
 bool TRUDaNFSeProviderABRASF::LerNotas(TNFSeWebserviceResponse& r, const std::string& texto, bool esvaziarSeHouver) {
   fiscal::TDocumentoXml doc(texto);
   std::vector<const xmlNode*> comps;
@@ -708,7 +712,7 @@ bool TRUDaNFSeProviderABRASF::ProcessarNFSeRetornada(const xmlNode* comp, TNFSeW
   resumo.NomeArq = nota->NomeArq;
   r.NumeroNota = resumo.NumeroNota;
   r.CodigoVerificacao = resumo.CodigoVerificacao;
-  r.Data = xml::DataHora(inf, "DataEmissao");
+  r.Data = LerDataRetorno(inf, "DataEmissao");
   return true;
 }
 
@@ -733,7 +737,7 @@ void TRUDaNFSeProviderABRASFv2::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
   fiscal::TDocumentoXml doc(r.ArquivoRetorno);
   const auto* raiz = doc.Raiz();
   if (!xml::Texto(raiz, "NumeroLote").empty()) r.NumeroLote = xml::Texto(raiz, "NumeroLote");
-  r.Data = xml::DataHora(raiz, "DataRecebimento");
+  r.Data = LerDataRetorno(raiz, "DataRecebimento");
   r.Protocolo = xml::Texto(raiz, "Protocolo");
   // An asynchronous batch answers with its protocol only: without it and without a
   // message the answer is not the one expected.
@@ -967,7 +971,7 @@ void TRUDaNFSeProviderABRASFv2::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeRespons
   if (!ret) return Erro(r, "X209", "Retorno do Cancelamento não encontrado.");
   if (!xml::Filho(ret, "NfseCancelamento")) return Erro(r, "X210", "Nfse do Cancelamento não encontrada.");
   if (const auto* conf = xml::Achar(ret, "Confirmacao")) {
-    r.RetCancelamento.DataHora = xml::DataHora(conf, "DataHora");
+    r.RetCancelamento.DataHora = LerDataRetorno(conf, "DataHora");
     r.DataCanc = r.RetCancelamento.DataHora;
     r.RetCancelamento.NumeroNota = xml::Texto(xml::Achar(conf, "IdentificacaoNfse"), "Numero");
     r.RetCancelamento.Sucesso = "true";
@@ -1048,7 +1052,7 @@ void TRUDaNFSeProviderABRASFv2::TratarRetornoSubstituiNFSe(TNFSeSubstituiNFSeRes
   const auto* comp = xml::Filho(substituidora, "CompNfse");
   if (const auto* inf = comp ? xml::Filho(xml::Filho(comp, "Nfse"), "InfNfse") : nullptr) {
     r.CodigoVerificacao = xml::Texto(inf, "CodigoVerificacao");
-    r.Data = xml::DataHora(inf, "DataEmissao");
+    r.Data = LerDataRetorno(inf, "DataEmissao");
   }
   if (comp && Owner().NotasFiscais().Count() > 0 &&
       Owner().NotasFiscais().FindByNFSe(xml::Texto(xml::Filho(xml::Filho(comp, "Nfse"), "InfNfse"), "Numero")) ==

@@ -142,6 +142,9 @@ class TRUDaNFSeProviderABRASF : public TRUDaNFSeXProvider {
   // in the note of its RPS (or a new note) and saved, and its summary added. A provider
   // whose service returns its notes otherwise overrides this step alone.
   virtual bool ProcessarNFSeRetornada(const _xmlNode* item, TNFSeWebserviceResponse& r);
+  // A date of an answer (DataRecebimento, DataEmissao, DataHora) as the readers take it;
+  // a service that writes its dates otherwise overrides this step alone.
+  virtual rtl::DateTime LerDataRetorno(const _xmlNode* no, std::string_view filho);
 
   bool manterRegistro_ = false;  // the next reading goes into its own RPS's note
 };

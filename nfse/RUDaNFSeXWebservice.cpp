@@ -254,6 +254,11 @@ std::string TRUDaNFSeXWebservice::ExecutarComHeader(const std::string& soapActio
   return r;
 }
 
+std::string TRUDaNFSeXWebservice::TratarXmlRetornado(const std::string& xml) {
+  const std::string corpo = ExtrairConteudoBody(xml);
+  return RetornoDecodificado ? TirarDeclaracaoXml(DecodificarEntidades(corpo)) : corpo;
+}
+
 std::string TRUDaNFSeXWebservice::ExtrairConteudoBody(const std::string& xml) {
   const std::string baixo = rtl::LowerCase(xml);
   auto extrair = [&](const std::string& nome) -> std::string {

@@ -33,7 +33,6 @@ class TNFSeW_DataSmart202 : public TNFSeW_ABRASFv2 {
 
 class TRUDaNFSeXWebserviceDataSmart202 : public TRUDaNFSeXWebserviceSoap11 {
  public:
-  using TRUDaNFSeXWebserviceSoap11::TRUDaNFSeXWebserviceSoap11;
   std::string GerarNFSe(const std::string& cab, const std::string& msg) override {
     return Chamar("GerarNfse", "GerarNfseEnvio", cab, msg);
   }
@@ -46,9 +45,9 @@ class TRUDaNFSeXWebserviceDataSmart202 : public TRUDaNFSeXWebserviceSoap11 {
   std::string Cancelar(const std::string& cab, const std::string& msg) override {
     return Chamar("CancelarNfse", "CancelarNfseEnvio", cab, msg);
   }
-  // The result, escaped in outputXML, made markup where it stands.
-  std::string TratarXmlRetornado(const std::string& xml) override {
-    return TirarDeclaracaoXml(DecodificarEntidades(TRUDaNFSeXWebserviceSoap11::TratarXmlRetornado(xml)));
+  TRUDaNFSeXWebserviceDataSmart202(TRUDaNFSeX& o, TMetodo m, std::string url)
+      : TRUDaNFSeXWebserviceSoap11(o, m, std::move(url)) {
+    RetornoDecodificado = true;  // the result escaped in outputXML is read where it stands
   }
 
   // Nothing of the user's data is written otherwise than escaped; the alias is the
