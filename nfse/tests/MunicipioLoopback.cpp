@@ -246,6 +246,18 @@ std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo) {
       // A message carried as markup is taken as it stands in the request, as the
       // service reads it; its ancestors' declarations are not its own.
       if (PrimeiroElemento(no)) {
+        // A message followed by other elements (the service's credentials) is its first.
+        const xmlNode* segundo = PrimeiroElemento(no)->next;
+        while (segundo && segundo->type != XML_ELEMENT_NODE) segundo = segundo->next;
+        if (segundo) {
+          const xmlNode* m = PrimeiroElemento(no);
+          const std::string nome =
+              (m->ns && m->ns->prefix ? std::string(reinterpret_cast<const char*>(m->ns->prefix)) + ":" : std::string()) +
+              std::string(fiscal::NomeLocal(m));
+          const auto i = p.corpo.find("<" + nome), j = p.corpo.find("</" + nome + ">", i);
+          if (i != std::string::npos && j != std::string::npos) return p.corpo.substr(i, j + nome.size() + 3 - i);
+          return env.BytesDe(m);
+        }
         const std::string nome =
             (no->ns && no->ns->prefix ? std::string(reinterpret_cast<const char*>(no->ns->prefix)) + ":" : std::string()) +
             std::string(fiscal::NomeLocal(no));

@@ -51,6 +51,7 @@ struct LinhaProvedor {
   std::string campo;                      // where the message is (MensagemDoPedido; empty: the Body's element)
   std::string raiz;                       // the local name of the message's root
   std::vector<std::string> trechos;       // texts the message holds
+  std::vector<std::string> semTrechos;    // texts the message does not hold
   std::vector<std::string> trechosEnvelope;  // texts the request's body holds as sent
   std::vector<std::string> assinados;     // the signed elements, one per signature, in document order
   std::string schema;                     // under nfse/schemas; the message is valid by it

@@ -295,6 +295,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   ASSERT_NO_THROW(raiz = std::string(fiscal::NomeLocal(fiscal::TDocumentoXml(mensagem).Raiz()))) << mensagem;
   EXPECT_EQ(raiz, l.raiz);
   for (const auto& t : l.trechos) EXPECT_NE(mensagem.find(t), std::string::npos) << t << "\n" << mensagem;
+  for (const auto& t : l.semTrechos) EXPECT_EQ(mensagem.find(t), std::string::npos) << t << "\n" << mensagem;
   if (!l.schema.empty()) {
     const fiscal::TSchemaXML schema(testing_support::CaminhoFonte("nfse/schemas/") + l.schema);
     std::string erros;
