@@ -84,6 +84,7 @@ void TNFSeW_ABRASFv2::GerarInfDeclaracaoPrestacaoServico() {
                      : "InfDeclaracaoPrestacaoServico");
   Gerador.wCampo(tcStr, "#4", "Id", 1, 15, NrOcorrID, idDec);
   if (!n.IdentificacaoRps.Numero.empty() && GerarTagRps) GerarRps();
+  GerarListaServicos();
   // The date has 10 characters in this layout's default form: the minimum is not 19, or
   // every RPS would carry an alert (and be refused before it is sent).
   Gerador.wCampo(FormatoCompetencia, "#4", "Competencia", 10, 19, NrOcorrCompetencia, n.Competencia);
@@ -123,6 +124,7 @@ void TNFSeW_ABRASFv2::GerarInfDeclaracaoPrestacaoServico() {
   wInteiro("#9", "NumeroParcelas", 1, 3, NrOcorrNumParcelas, n.NumeroParcelas);
   Gerador.wCampo(tcStr, "#9", "Producao", 1, 1, NrOcorrProducao, provider_.SimNaoToStr(n.Producao));
   Gerador.wCampo(tcDat, "#9", "DataPagamento", 10, 10, NrOcorrDataPagamento, n.DataPagamento);
+  GerarValoresServico();
   Gerador.wGrupo("/InfDeclaracaoPrestacaoServico");
 }
 
@@ -198,11 +200,7 @@ void TNFSeW_ABRASFv2::GerarServico() {
   Gerador.wGrupo("Servico");
   GerarValores();
   if (GerarTagServicos) {
-    std::string discriminacao = s.Discriminacao;
-    const std::string& quebra = provider_.ConfigGeral().QuebradeLinha;
-    if (quebra != ";")
-      for (std::size_t p = 0; (p = discriminacao.find(';', p)) != std::string::npos; p += quebra.size())
-        discriminacao.replace(p, 1, quebra);
+    const std::string discriminacao = ComQuebras(s.Discriminacao);
     Gerador.wCampo(tcStr, "#20", "IssRetido", 1, 1, NrOcorrIssRetido, provider_.SituacaoTributariaToStr(s.Valores.IssRetido));
     // Who retains is said only for a retained tax.
     if (s.Valores.IssRetido == stRetencao)
@@ -226,6 +224,13 @@ void TNFSeW_ABRASFv2::GerarServico() {
     Gerador.wCampo(tcStr, "#38", "NumeroProcesso", 1, 30, NrOcorrNumProcesso, s.NumeroProcesso);
   }
   Gerador.wGrupo("/Servico");
+}
+
+std::string TNFSeW_ABRASFv2::ComQuebras(std::string texto) const {
+  const std::string& quebra = provider_.ConfigGeral().QuebradeLinha;
+  if (quebra != ";")
+    for (std::size_t p = 0; (p = texto.find(';', p)) != std::string::npos; p += quebra.size()) texto.replace(p, 1, quebra);
+  return texto;
 }
 
 void TNFSeW_ABRASFv2::GerarPrestador() {

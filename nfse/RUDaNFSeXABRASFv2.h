@@ -63,6 +63,13 @@ class TNFSeW_ABRASFv2 : public TNFSeWClass {
   virtual void GerarTipoRps();
   virtual void GerarStatus();
   virtual void GerarServico();
+  // A list of the note's services right after the Rps group and a group of the note's
+  // totals at the end of the declaration, which some services want; the layout has
+  // neither.
+  virtual void GerarListaServicos() {}
+  virtual void GerarValoresServico() {}
+  // A service text with each ";" written as the provider's line break.
+  std::string ComQuebras(std::string texto) const;
   virtual void GerarValores();
   virtual void GerarPrestador();
   virtual void GerarTomador();

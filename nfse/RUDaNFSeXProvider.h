@@ -71,7 +71,9 @@ class TRUDaNFSeXProvider {
   void ConsultarParam();
   void ConsultarSeqRps();
 
-  std::string GetSchemaPath();
+  // The folder of the provider's schemas; a provider whose schemas differ by municipality
+  // overrides it.
+  virtual std::string GetSchemaPath();
   std::string GetWebServiceURL(TMetodo metodo);
   std::string GetCabecalho(const std::string& xmlns = "");
   static std::string GetCpfCnpj(const std::string& cpfCnpj, const std::string& prefixo = "");
