@@ -163,6 +163,31 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.assinados = {"InfDeclaracaoPrestacaoServico", "InfDeclaracaoPrestacaoServico", "LoteRps"};
           l.lido = {{"Sucesso", "N"}, {"Erros", "E10"}, {"Erro1", "RPS já informado"}};
         }),
+    // An empty body, an HTML page or an answer cut short is an error, never a success.
+    Com(Digifred("EnviarLote", "RecepcionarLoteRps", "EnviarLoteRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "DigifredEnviarLoteVazio";
+          l.schema.clear();
+          l.resposta = "Digifred/Vazio.xml";
+          l.assinados = {"InfDeclaracaoPrestacaoServico", "InfDeclaracaoPrestacaoServico", "LoteRps"};
+          l.lido = {{"Sucesso", "N"}, {"Erros", "X999"}};
+        }),
+    Com(Digifred("EnviarLote", "RecepcionarLoteRps", "EnviarLoteRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "DigifredEnviarLoteHtml";
+          l.schema.clear();
+          l.resposta = "Digifred/Html.xml";
+          l.assinados = {"InfDeclaracaoPrestacaoServico", "InfDeclaracaoPrestacaoServico", "LoteRps"};
+          l.lido = {{"Sucesso", "N"}, {"Erros", "X999"}};
+        }),
+    Com(Digifred("EnviarLote", "RecepcionarLoteRps", "EnviarLoteRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "DigifredEnviarLoteCortada";
+          l.schema.clear();
+          l.resposta = "Digifred/Cortada.xml";
+          l.assinados = {"InfDeclaracaoPrestacaoServico", "InfDeclaracaoPrestacaoServico", "LoteRps"};
+          l.lido = {{"Sucesso", "N"}, {"Erros", "X999"}};
+        }),
     Com(Digifred("ConsultarNFSePorFaixa", "ConsultarNfsePorFaixa", "ConsultarNfseFaixaEnvio"),
         [](LinhaProvedor& l) {
           l.trechos = {"<NumeroNfseInicial>101</NumeroNfseInicial><NumeroNfseFinal>101</NumeroNfseFinal>"};
