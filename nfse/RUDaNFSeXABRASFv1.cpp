@@ -66,8 +66,9 @@ void TNFSeW_ABRASFv1::GerarInfRps() {
                    provider_.RegimeEspecialTributacaoToStr(NFSe->RegimeEspecialTributacao));
   Gerador.wCampo(tcStr, "#7", "OptanteSimplesNacional", 1, 1, NrOcorrOptanteSN, provider_.SimNaoToStr(NFSe->OptanteSimplesNacional));
   Gerador.wCampo(tcStr, "#8", "IncentivadorCultural", 1, 1, NrOcorrIncentCult, provider_.SimNaoToStr(NFSe->IncentivadorCultural));
-  Gerador.wCampo(tcStr, "#9", "Status", 1, 1, NrOcorrStatus, StatusRPSToStr(NFSe->StatusRps));
+  // Where a layout has it in the RPS at all, it stands before Status.
   Gerador.wCampo(tcStr, "#11", "OutrasInformacoes", 1, 255, NrOcorrOutrasInformacoes, NFSe->OutrasInformacoes);
+  Gerador.wCampo(tcStr, "#9", "Status", 1, 1, NrOcorrStatus, StatusRPSToStr(NFSe->StatusRps));
   GerarRpsSubstituido();
   GerarServico();
   GerarPrestador();

@@ -62,7 +62,7 @@ const std::vector<LinhaProvedor> kLinhas = {
         [](LinhaProvedor& l) {
           l.assinados = {"InfDeclaracaoPrestacaoServico", "InfDeclaracaoPrestacaoServico", "LoteRps"};
           l.trechos = {"<LoteRps Id=\"Lote_9\" versao=\"2.01\"><NumeroLote>9</NumeroLote>"};
-          l.semTrechos = {"<CodigoPais>"};
+          l.ausentes = {"<CodigoPais>"};
           l.lido = {{"Protocolo", "FIO-1"}, {"Sucesso", "S"}};
         }),
     // A line break of the service's message comes back as the provider's line-break text.
@@ -98,12 +98,12 @@ const std::vector<LinhaProvedor> kLinhas = {
     // The taken services' query carries neither.
     Com(ISSDigital("ConsultarServicoTomado", "ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoEnvio"),
         [](LinhaProvedor& l) {
-          l.semTrechos = {"<Senha>", "<FraseSecreta>"};
+          l.ausentes = {"<Senha>", "<FraseSecreta>"};
           l.lido = {{"Nota1", "101"}, {"Sucesso", "S"}};
         }),
     Com(ISSDigital("Cancelar", "CancelarNfse", "CancelarNfseEnvio"),
         [](LinhaProvedor& l) {
-          l.semTrechos = {"<Signature"};
+          l.ausentes = {"<Signature"};
           l.lido = {{"Sucesso", "S"}, {"DataCancelamento", "2024-03-06 08:00:00"}};
         }),
 };

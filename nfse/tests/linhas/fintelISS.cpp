@@ -56,7 +56,7 @@ const std::vector<LinhaProvedor> kLinhas = {
                        "<DataEmissao>2024-03-05T10:00:00</DataEmissao>",
                        "</Rps><ListaServicos></ListaServicos><Competencia>2024-03-05T00:00:00</Competencia>", "<TomadorServico>",
                        "<ValoresServico><ValorPis>6.50</ValorPis><ValorCofins>0.00</ValorCofins>"};
-          l.semTrechos = {"<InfDeclaracaoPrestacaoServico Id=", "<Servico><Valores>"};
+          l.ausentes = {"<InfDeclaracaoPrestacaoServico Id=", "<Servico><Valores>"};
           l.lido = {{"Protocolo", "FIN-8"}, {"Sucesso", "S"}};
         }),
     // An answer's xsi:nil attributes go before it is read.
