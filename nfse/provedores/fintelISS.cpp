@@ -3,6 +3,7 @@
 // note's services with each item's values and a group of the note's totals, the dates with
 // their time and the taker as TomadorServico, in the municipality's namespace; the answers'
 // xsi:nil attributes dropped.
+#include <filesystem>
 #include <map>
 
 #include "nfse/RUDaNFSeX.h"
@@ -146,8 +147,14 @@ class TRUDaNFSeProviderfintelISS200 : public TRUDaNFSeProviderABRASFv2 {
     ConfigMsgDados().DadosCabecalho = GetCabecalho();
     SetSchema("nfseV202.xsd");
   }
-  // Each municipality's schemas in a folder of its own.
-  std::string GetSchemaPath() override { return ComBarra(TRUDaNFSeProviderABRASFv2::GetSchemaPath() + ConfigGeral().CodIBGE); }
+  // Each municipality's schemas in a folder of its own, when the installation has it; else
+  // the provider's.
+  std::string GetSchemaPath() override {
+    const std::string pasta = TRUDaNFSeProviderABRASFv2::GetSchemaPath();
+    const std::string municipio = ComBarra(pasta + ConfigGeral().CodIBGE);
+    std::error_code ec;
+    return std::filesystem::is_directory(municipio, ec) ? municipio : pasta;
+  }
 
  protected:
   std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe&) override { return std::make_unique<TNFSeW_fintelISS200>(*this); }
@@ -171,6 +178,8 @@ class TRUDaNFSeProviderfintelISS202 : public TRUDaNFSeProviderfintelISS200 {
     ConfigWebServices().AtribVerLote.clear();
     const std::string ns = ConfigWebServices().Producao.XMLNameSpace;
     ConfigMsgDados().XmlRps.xmlns = ns;
+    // The declaration has no Id: the RPS is signed by the Id of its inner Rps.
+    ConfigMsgDados().XmlRps.InfElemento = "Rps";
     SetXmlNameSpace(ns);
     ConfigMsgDados().DadosCabecalho = GetCabecalho(ns);
     // The list of services has no published schema: the messages are not validated.

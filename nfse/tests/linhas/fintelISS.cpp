@@ -59,6 +59,12 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.ausentes = {"<InfDeclaracaoPrestacaoServico Id=", "<Servico><Valores>"};
           l.lido = {{"Protocolo", "FIN-8"}, {"Sucesso", "S"}};
         }),
+    // One RPS signed by the Id of its inner Rps, the declaration having none.
+    Com(Fintel("2.02", "GerarNfse", "GerarNfse", "GerarNfseEnvio"),
+        [](LinhaProvedor& l) {
+          l.assinados = {"Rps"};
+          l.lido = {{"Nota1", "101"}, {"Sucesso", "S"}};
+        }),
     // An answer's xsi:nil attributes go before it is read.
     Com(Fintel("2.02", "ConsultarNFSePorRps", "ConsultarNfsePorRps", "ConsultarNfseRpsEnvio"),
         [](LinhaProvedor& l) { l.lido = {{"Nota1", "101"}, {"Nota1.Rps", "7"}, {"Sucesso", "S"}}; }),
