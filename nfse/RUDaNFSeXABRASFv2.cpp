@@ -947,6 +947,20 @@ const std::map<std::string, std::string>& OperacoesAbrasfV2() {
   return t;
 }
 
+const std::map<std::string, std::string>& RespostasAbrasfV2() {
+  static const std::map<std::string, std::string> t = {{"Recepcionar", "EnviarLoteRpsResposta"},
+                                                       {"RecepcionarSincrono", "EnviarLoteRpsSincronoResposta"},
+                                                       {"GerarNFSe", "GerarNfseResposta"},
+                                                       {"ConsultarLote", "ConsultarLoteRpsResposta"},
+                                                       {"ConsultarNFSePorFaixa", "ConsultarNfseFaixaResposta"},
+                                                       {"ConsultarNFSePorRps", "ConsultarNfseRpsResposta"},
+                                                       {"ConsultarNFSeServicoPrestado", "ConsultarNfseServicoPrestadoResposta"},
+                                                       {"ConsultarNFSeServicoTomado", "ConsultarNfseServicoTomadoResposta"},
+                                                       {"Cancelar", "CancelarNfseResposta"},
+                                                       {"SubstituirNFSe", "SubstituirNfseResposta"}};
+  return t;
+}
+
 std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::string& prefixo, const std::string& raizAcao,
                                                                  const std::string& xmlns, const std::string& cabecalho,
                                                                  const std::string& dados) {

@@ -109,6 +109,8 @@ inline constexpr const char* kRaizAcoesAbrasf = "http://nfse.abrasf.org.br";
 // "ConsultarLote", ...) with the ABRASF name of its SOAP operation and action
 // ("RecepcionarLoteRps", "ConsultarLoteRps", ...).
 const std::map<std::string, std::string>& OperacoesAbrasfV2();
+// The root of the answer to each of those operations ("EnviarLoteRpsResposta", ...).
+const std::map<std::string, std::string>& RespostasAbrasfV2();
 
 // The operations of the services that take the header and the message escaped in two
 // children of one `prefixo` + ABRASF operation + "Request" element and answer, escaped,

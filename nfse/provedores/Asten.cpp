@@ -28,17 +28,6 @@ class TNFSeW_Asten202 : public TNFSeW_ABRASFv2 {
 // Each operation "nfse:<operation>" with the header and the message escaped inside
 // "parameters"; the answer, escaped, in return / outputXML.
 std::map<std::string, TOperacaoServico> OperacoesAsten() {
-  static const std::map<std::string, std::string> respostas = {
-      {"Recepcionar", "EnviarLoteRpsResposta"},
-      {"RecepcionarSincrono", "EnviarLoteRpsSincronoResposta"},
-      {"ConsultarLote", "ConsultarLoteRpsResposta"},
-      {"ConsultarNFSePorRps", "ConsultarNfseRpsResposta"},
-      {"ConsultarNFSePorFaixa", "ConsultarNfseFaixaResposta"},
-      {"ConsultarNFSeServicoPrestado", "ConsultarNfseServicoPrestadoResposta"},
-      {"ConsultarNFSeServicoTomado", "ConsultarNfseServicoTomadoResposta"},
-      {"GerarNFSe", "GerarNfseResposta"},
-      {"Cancelar", "CancelarNfseResposta"},
-      {"SubstituirNFSe", "SubstituirNfseResposta"}};
   std::map<std::string, TOperacaoServico> t;
   for (const auto& [nome, operacao] : OperacoesAbrasfV2()) {
     auto& o = t[nome];
@@ -47,7 +36,7 @@ std::map<std::string, TOperacaoServico> OperacoesAsten() {
     o.agrupador = "parameters";
     o.cabecalho = "nfseCabecMsg";
     o.entrada = "nfseDadosMsg";
-    o.respostas = {"return", "outputXML", respostas.at(nome)};
+    o.respostas = {"return", "outputXML", RespostasAbrasfV2().at(nome)};
     o.namespaces = {"xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "/\""};
     o.respostaEscapada = true;
   }

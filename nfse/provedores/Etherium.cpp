@@ -103,24 +103,14 @@ std::map<std::string, TOperacaoServico> OperacoesEtherium203() {
 }
 
 std::map<std::string, TOperacaoServico> OperacoesEtherium204(const std::string& raiz) {
-  static const std::map<std::string, std::pair<const char*, const char*>> ops = {
-      {"Recepcionar", {"RecepcionarLoteRps", "EnviarLoteRpsResposta"}},
-      {"RecepcionarSincrono", {"RecepcionarLoteRpsSincrono", "EnviarLoteRpsSincronoResposta"}},
-      {"GerarNFSe", {"GerarNfse", "GerarNfseResposta"}},
-      {"ConsultarLote", {"ConsultarLoteRps", "ConsultarLoteRpsResposta"}},
-      {"ConsultarNFSePorRps", {"ConsultarNfsePorRps", "ConsultarNfseRpsResposta"}},
-      {"ConsultarNFSePorFaixa", {"ConsultarNfseFaixa", "ConsultarNfseFaixaResposta"}},
-      {"ConsultarNFSeServicoPrestado", {"ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoResposta"}},
-      {"ConsultarNFSeServicoTomado", {"ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoResposta"}},
-      {"Cancelar", {"CancelarNfse", "CancelarNfseResposta"}},
-      {"SubstituirNFSe", {"SubstituirNfse", "SubstituirNfseResposta"}}};
   std::map<std::string, TOperacaoServico> t;
-  for (const auto& [nome, op] : ops) {
+  for (auto [nome, operacao] : OperacoesAbrasfV2()) {
+    if (nome == "ConsultarNFSePorFaixa") operacao = "ConsultarNfseFaixa";
     auto& o = t[nome];
-    o.acao = raiz + "#" + op.first;
-    o.elemento = std::string("ws:") + op.first;
+    o.acao = raiz + "#" + operacao;
+    o.elemento = "ws:" + operacao;
     o.entrada = "xml";
-    o.respostas = {std::string(op.first) + "Result", op.second};
+    o.respostas = {operacao + "Result", RespostasAbrasfV2().at(nome)};
     o.namespaces = {"xmlns:ws=\"" + raiz + "\""};
   }
   return t;

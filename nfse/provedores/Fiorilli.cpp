@@ -34,18 +34,19 @@ class TRUDaNFSeXWebserviceFiorilli200 : public TRUDaNFSeXWebserviceSoap11 {
   TRUDaNFSeXWebserviceFiorilli200(TRUDaNFSeX& o, TMetodo m, std::string url, std::string raiz)
       : TRUDaNFSeXWebserviceSoap11(o, m, std::move(url)), raiz_(std::move(raiz)) {}
 
-#define NFSE_FIORILLI(Metodo, operacao, resposta) \
-  std::string Metodo(const std::string&, const std::string& msg) override { return Chamar(operacao, resposta, msg); }
-  NFSE_FIORILLI(Recepcionar, "recepcionarLoteRps", "EnviarLoteRpsResposta")
-  NFSE_FIORILLI(RecepcionarSincrono, "recepcionarLoteRpsSincrono", "EnviarLoteRpsSincronoResposta")
-  NFSE_FIORILLI(GerarNFSe, "gerarNfse", "GerarNfseResposta")
-  NFSE_FIORILLI(ConsultarLote, "consultarLoteRps", "ConsultarLoteRpsResposta")
-  NFSE_FIORILLI(ConsultarNFSePorFaixa, "consultarNfsePorFaixa", "ConsultarNfseFaixaResposta")
-  NFSE_FIORILLI(ConsultarNFSePorRps, "consultarNfsePorRps", "ConsultarNfseRpsResposta")
-  NFSE_FIORILLI(ConsultarNFSeServicoPrestado, "consultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoResposta")
-  NFSE_FIORILLI(ConsultarNFSeServicoTomado, "consultarNfseServicoTomado", "ConsultarNfseServicoTomadoResposta")
-  NFSE_FIORILLI(Cancelar, "cancelarNfse", "CancelarNfseResposta")
-  NFSE_FIORILLI(SubstituirNFSe, "substituirNfse", "SubstituirNfseResposta")
+// Each ABRASF operation under its name with a lower-case first letter.
+#define NFSE_FIORILLI(Metodo) \
+  std::string Metodo(const std::string&, const std::string& msg) override { return Chamar(#Metodo, msg); }
+  NFSE_FIORILLI(Recepcionar)
+  NFSE_FIORILLI(RecepcionarSincrono)
+  NFSE_FIORILLI(GerarNFSe)
+  NFSE_FIORILLI(ConsultarLote)
+  NFSE_FIORILLI(ConsultarNFSePorFaixa)
+  NFSE_FIORILLI(ConsultarNFSePorRps)
+  NFSE_FIORILLI(ConsultarNFSeServicoPrestado)
+  NFSE_FIORILLI(ConsultarNFSeServicoTomado)
+  NFSE_FIORILLI(Cancelar)
+  NFSE_FIORILLI(SubstituirNFSe)
 #undef NFSE_FIORILLI
 
   // The user and the password, escaped as every value of a message.
@@ -64,7 +65,10 @@ class TRUDaNFSeXWebserviceFiorilli200 : public TRUDaNFSeXWebserviceSoap11 {
   }
 
  private:
-  std::string Chamar(const std::string& operacao, const std::string& resposta, const std::string& msg) {
+  std::string Chamar(const std::string& nome, const std::string& msg) {
+    std::string operacao = OperacoesAbrasfV2().at(nome);
+    operacao[0] = static_cast<char>(operacao[0] - 'A' + 'a');
+    const std::string& resposta = RespostasAbrasfV2().at(nome);
     msgOrig_ = msg;
     return Executar(operacao, "<ws:" + operacao + ">" + msg + DadosUsuario() + "</ws:" + operacao + ">", {resposta},
                     {"xmlns:ws=\"" + raiz_ + "\""});

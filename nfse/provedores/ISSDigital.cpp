@@ -35,24 +35,17 @@ class TRUDaNFSeXWebserviceISSDigital200 : public TRUDaNFSeXWebserviceSoap11 {
   }
 };
 
+// The range query on a name of its own; two answers under roots of their own.
 std::map<std::string, TOperacaoServico> OperacoesISSDigital(const std::string& raiz) {
-  static const std::map<std::string, std::pair<const char*, const char*>> ops = {
-      {"Recepcionar", {"RecepcionarLoteRps", "EnviarLoteRpsResposta"}},
-      {"RecepcionarSincrono", {"RecepcionarLoteRpsSincrono", "EnviarLoteRpsSincronoResposta"}},
-      {"GerarNFSe", {"GerarNfse", "GerarNfseResposta"}},
-      {"ConsultarLote", {"ConsultarLoteRps", "ConsultarLoteRpsResposta"}},
-      {"ConsultarNFSePorFaixa", {"ConsultarNfseFaixa", "ConsultarNfsePorFaixaResposta"}},
-      {"ConsultarNFSePorRps", {"ConsultarNfsePorRps", "ConsultarNfseRpsResposta"}},
-      {"ConsultarNFSeServicoPrestado", {"ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestado"}},
-      {"ConsultarNFSeServicoTomado", {"ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoResposta"}},
-      {"Cancelar", {"CancelarNfse", "CancelarNfseResposta"}},
-      {"SubstituirNFSe", {"SubstituirNfse", "SubstituirNfseResposta"}}};
   std::map<std::string, TOperacaoServico> t;
-  for (const auto& [nome, op] : ops) {
+  for (auto [nome, operacao] : OperacoesAbrasfV2()) {
+    std::string resposta = RespostasAbrasfV2().at(nome);
+    if (nome == "ConsultarNFSePorFaixa") operacao = "ConsultarNfseFaixa", resposta = "ConsultarNfsePorFaixaResposta";
+    if (nome == "ConsultarNFSeServicoPrestado") resposta = "ConsultarNfseServicoPrestado";
     auto& o = t[nome];
-    o.elemento = std::string("ws:") + op.first;
+    o.elemento = "ws:" + operacao;
     o.entrada = "xml";
-    o.respostas = {"return", op.second};
+    o.respostas = {"return", resposta};
     o.namespaces = {"xmlns:ws=\"" + raiz + "\""};
   }
   return t;

@@ -110,25 +110,15 @@ class TRUDaNFSeXWebservicefintelISS200 : public TRUDaNFSeXWebserviceSoap11 {
 };
 
 std::map<std::string, TOperacaoServico> OperacoesFintel() {
-  static const std::map<std::string, std::pair<const char*, const char*>> ops = {
-      {"Recepcionar", {"RecepcionarLoteRps", "EnviarLoteRpsResposta"}},
-      {"RecepcionarSincrono", {"RecepcionarLoteRpsSincrono", "EnviarLoteRpsSincronoResposta"}},
-      {"GerarNFSe", {"GerarNfse", "GerarNfseResposta"}},
-      {"ConsultarLote", {"ConsultarLoteRps", "ConsultarLoteRpsResposta"}},
-      {"ConsultarNFSePorFaixa", {"ConsultarNfseFaixa", "ConsultarNfseFaixaResposta"}},
-      {"ConsultarNFSePorRps", {"ConsultarNfsePorRps", "ConsultarNfseRpsResposta"}},
-      {"ConsultarNFSeServicoPrestado", {"ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoResposta"}},
-      {"ConsultarNFSeServicoTomado", {"ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoResposta"}},
-      {"Cancelar", {"CancelarNfse", "CancelarNfseResposta"}},
-      {"SubstituirNFSe", {"SubstituirNfse", "SubstituirNfseResposta"}}};
   std::map<std::string, TOperacaoServico> t;
-  for (const auto& [nome, op] : ops) {
+  for (auto [nome, operacao] : OperacoesAbrasfV2()) {
+    if (nome == "ConsultarNFSePorFaixa") operacao = "ConsultarNfseFaixa";
     auto& o = t[nome];
-    o.acao = std::string(kRaizFintel) + "/WebService/" + op.first;
-    o.elemento = std::string("web:") + op.first;
+    o.acao = std::string(kRaizFintel) + "/WebService/" + operacao;
+    o.elemento = "web:" + operacao;
     o.cabecalho = "web:cabecalho";
     o.entrada = "web:xml";
-    o.respostas = {std::string(op.first) + "Result", op.second};
+    o.respostas = {operacao + "Result", RespostasAbrasfV2().at(nome)};
     o.namespaces = {"xmlns:web=\"" + std::string(kRaizFintel) + "/WebService\""};
   }
   return t;
