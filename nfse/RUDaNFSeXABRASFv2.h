@@ -154,8 +154,16 @@ class TRUDaNFSeProviderABRASF : public TRUDaNFSeXProvider {
   // A date of an answer (DataRecebimento, DataEmissao, DataHora) as the readers take it;
   // a service that writes its dates otherwise overrides this step alone.
   virtual rtl::DateTime LerDataRetorno(const _xmlNode* no, std::string_view filho);
+  // The answer's text as a document, parsed once for the steps that read it one after the
+  // other (messages, root, notes): the last text's document, alive while a step holds it.
+  // Raises EXmlInvalido as the document does.
+  std::shared_ptr<const fiscal::TDocumentoXml> DocumentoDe(const std::string& texto);
 
   bool manterRegistro_ = false;  // the next reading goes into its own RPS's note
+
+ private:
+  std::string textoLido_;
+  std::shared_ptr<const fiscal::TDocumentoXml> documentoLido_;
 };
 
 class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeProviderABRASF {
