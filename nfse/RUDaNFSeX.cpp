@@ -52,10 +52,17 @@ std::string LimparMotivo(const std::string& texto) {
 }
 
 std::string MascararSegredos(TRUDaNFSeX& c, std::string texto) {
+  auto trocarForma = [&](const std::string& forma) {
+    for (auto p = texto.find(forma); p != std::string::npos; p = texto.find(forma, p + 8))
+      texto.replace(p, forma.size(), "********");
+  };
+  // A secret inside a message is escaped there, twice in a message carried as text.
   auto trocar = [&](const std::string& segredo) {
     if (segredo.size() < 3) return;  // too short to tell from ordinary text
-    for (auto p = texto.find(segredo); p != std::string::npos; p = texto.find(segredo, p + 8))
-      texto.replace(p, segredo.size(), "********");
+    const std::string uma = EscaparTags(segredo);
+    trocarForma(EscaparTags(uma));
+    trocarForma(uma);
+    trocarForma(segredo);
   };
   const auto& e = c.Configuracoes().Geral().Emitente;
   for (const std::string* s : {&e.WSSenha, &e.WSFraseSecr, &e.WSChaveAcesso, &e.WSChaveAutoriz}) trocar(*s);

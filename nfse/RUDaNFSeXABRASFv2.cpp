@@ -84,6 +84,7 @@ void TNFSeW_ABRASFv2::GerarInfDeclaracaoPrestacaoServico() {
                      : "InfDeclaracaoPrestacaoServico");
   Gerador.wCampo(tcStr, "#4", "Id", 1, 15, NrOcorrID, idDec);
   if (!n.IdentificacaoRps.Numero.empty() && GerarTagRps) GerarRps();
+  GerarListaServicos();
   // The date has 10 characters in this layout's default form: the minimum is not 19, or
   // every RPS would carry an alert (and be refused before it is sent).
   Gerador.wCampo(FormatoCompetencia, "#4", "Competencia", 10, 19, NrOcorrCompetencia, n.Competencia);
@@ -123,6 +124,7 @@ void TNFSeW_ABRASFv2::GerarInfDeclaracaoPrestacaoServico() {
   wInteiro("#9", "NumeroParcelas", 1, 3, NrOcorrNumParcelas, n.NumeroParcelas);
   Gerador.wCampo(tcStr, "#9", "Producao", 1, 1, NrOcorrProducao, provider_.SimNaoToStr(n.Producao));
   Gerador.wCampo(tcDat, "#9", "DataPagamento", 10, 10, NrOcorrDataPagamento, n.DataPagamento);
+  GerarValoresServico();
   Gerador.wGrupo("/InfDeclaracaoPrestacaoServico");
 }
 
@@ -198,11 +200,7 @@ void TNFSeW_ABRASFv2::GerarServico() {
   Gerador.wGrupo("Servico");
   GerarValores();
   if (GerarTagServicos) {
-    std::string discriminacao = s.Discriminacao;
-    const std::string& quebra = provider_.ConfigGeral().QuebradeLinha;
-    if (quebra != ";")
-      for (std::size_t p = 0; (p = discriminacao.find(';', p)) != std::string::npos; p += quebra.size())
-        discriminacao.replace(p, 1, quebra);
+    const std::string discriminacao = ComQuebras(s.Discriminacao);
     Gerador.wCampo(tcStr, "#20", "IssRetido", 1, 1, NrOcorrIssRetido, provider_.SituacaoTributariaToStr(s.Valores.IssRetido));
     // Who retains is said only for a retained tax.
     if (s.Valores.IssRetido == stRetencao)
@@ -226,6 +224,13 @@ void TNFSeW_ABRASFv2::GerarServico() {
     Gerador.wCampo(tcStr, "#38", "NumeroProcesso", 1, 30, NrOcorrNumProcesso, s.NumeroProcesso);
   }
   Gerador.wGrupo("/Servico");
+}
+
+std::string TNFSeW_ABRASFv2::ComQuebras(std::string texto) const {
+  const std::string& quebra = provider_.ConfigGeral().QuebradeLinha;
+  if (quebra != ";")
+    for (std::size_t p = 0; (p = texto.find(';', p)) != std::string::npos; p += quebra.size()) texto.replace(p, 1, quebra);
+  return texto;
 }
 
 void TNFSeW_ABRASFv2::GerarPrestador() {
@@ -596,7 +601,7 @@ void TRUDaNFSeProviderABRASFv2::GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const
     return;
   }
   const std::size_t n = Owner().NotasFiscais().Count();
-  r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + "><" + P + "LoteRps" + p.IdAttr + p.Versao + "><" + P +
+  r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + "><" + P + "LoteRps" + (ConfigMsgDados().GerarNSLoteRps ? p.NameSpace : "") + p.IdAttr + p.Versao + "><" + P +
                    "NumeroLote>" + EscaparTags(r.NumeroLote) + "</" + P + "NumeroLote>" +
                    (ConfigMsgDados().GerarPrestadorLoteRps ? "<" + P + "Prestador>" + IdentificacaoPrestador() + "</" + P + "Prestador>"
                                                            : IdentificacaoPrestador()) +
@@ -663,6 +668,10 @@ void TRUDaNFSeProviderABRASF::LerMensagensRetorno(const _xmlNode* raiz, TNFSeWeb
   if (const auto* alertas = xml::Achar(raiz, "ListaMensagemAlertaRetorno")) ler(alertas, true);
 }
 
+rtl::DateTime TRUDaNFSeProviderABRASF::LerDataRetorno(const _xmlNode* no, std::string_view filho) {
+  return xml::DataHora(no, filho);
+}
+
 bool TRUDaNFSeProviderABRASF::LerNotas(TNFSeWebserviceResponse& r, const std::string& texto, bool esvaziarSeHouver) {
   const auto documento = DocumentoDe(texto);
   const fiscal::TDocumentoXml& doc = *documento;
@@ -693,10 +702,13 @@ bool TRUDaNFSeProviderABRASF::ProcessarNFSeRetornada(const xmlNode* comp, TNFSeW
   auto& notas = Owner().NotasFiscais();
   const std::string xmlNota = fiscal::XmlDe(comp);
   const auto* ir = xml::Achar(comp, "IdentificacaoRps");
-  const std::string numRps = xml::Texto(ir, "Numero"), serie = xml::Texto(ir, "Serie");
+  const std::string numRps = xml::Texto(ir, "Numero"), serie = xml::Texto(ir, "Serie"), tipo = xml::Texto(ir, "Tipo");
   TNotaFiscal* nota = numRps.empty() ? nullptr : notas.FindByRps(numRps);
-  // Only the note of this very RPS keeps what the answer leaves out.
-  if (nota && nota->NFSe.IdentificacaoRps.Serie != serie) nota = nullptr;
+  // Only the note of this very RPS (number, series and type) keeps what the answer
+  // leaves out.
+  if (nota && (nota->NFSe.IdentificacaoRps.Serie != serie ||
+               (!tipo.empty() && TipoRPSToStr(nota->NFSe.IdentificacaoRps.Tipo) != tipo)))
+    nota = nullptr;
   manterRegistro_ = nota != nullptr;
   try {
     nota = CarregarXmlNfse(nota, xmlNota);
@@ -714,7 +726,7 @@ bool TRUDaNFSeProviderABRASF::ProcessarNFSeRetornada(const xmlNode* comp, TNFSeW
   resumo.NomeArq = nota->NomeArq;
   r.NumeroNota = resumo.NumeroNota;
   r.CodigoVerificacao = resumo.CodigoVerificacao;
-  r.Data = xml::DataHora(inf, "DataEmissao");
+  r.Data = LerDataRetorno(inf, "DataEmissao");
   return true;
 }
 
@@ -740,12 +752,15 @@ void TRUDaNFSeProviderABRASFv2::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
   const fiscal::TDocumentoXml& doc = *documento;
   const auto* raiz = doc.Raiz();
   if (!xml::Texto(raiz, "NumeroLote").empty()) r.NumeroLote = xml::Texto(raiz, "NumeroLote");
-  r.Data = xml::DataHora(raiz, "DataRecebimento");
+  r.Data = LerDataRetorno(raiz, "DataRecebimento");
   r.Protocolo = xml::Texto(raiz, "Protocolo");
-  // An asynchronous batch answers with its protocol only.
+  // An asynchronous batch answers with its protocol only: without it and without a
+  // message the answer is not the one expected.
   if (r.ModoEnvio == meLoteSincrono || r.ModoEnvio == meUnitario) {
     if (!TemNotas(r, doc)) return;
     LerNotas(r, r.ArquivoRetorno);
+  } else if (r.Protocolo.empty() && r.Erros.Count() == 0) {
+    return Erro(r, "X212", "Protocolo do lote não retornado.");
   }
   r.Sucesso = r.Erros.Count() == 0;
 }
@@ -945,6 +960,37 @@ const std::map<std::string, std::string>& OperacoesAbrasfV2() {
   return t;
 }
 
+const std::map<std::string, std::string>& RespostasAbrasfV2() {
+  static const std::map<std::string, std::string> t = {{"Recepcionar", "EnviarLoteRpsResposta"},
+                                                       {"RecepcionarSincrono", "EnviarLoteRpsSincronoResposta"},
+                                                       {"GerarNFSe", "GerarNfseResposta"},
+                                                       {"ConsultarLote", "ConsultarLoteRpsResposta"},
+                                                       {"ConsultarNFSePorFaixa", "ConsultarNfseFaixaResposta"},
+                                                       {"ConsultarNFSePorRps", "ConsultarNfseRpsResposta"},
+                                                       {"ConsultarNFSeServicoPrestado", "ConsultarNfseServicoPrestadoResposta"},
+                                                       {"ConsultarNFSeServicoTomado", "ConsultarNfseServicoTomadoResposta"},
+                                                       {"Cancelar", "CancelarNfseResposta"},
+                                                       {"SubstituirNFSe", "SubstituirNfseResposta"}};
+  return t;
+}
+
+std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::string& prefixo, const std::string& raizAcao,
+                                                                 const std::string& xmlns, const std::string& cabecalho,
+                                                                 const std::string& dados) {
+  std::map<std::string, TOperacaoServico> t;
+  for (const auto& [nome, operacao] : OperacoesAbrasfV2()) {
+    auto& o = t[nome];
+    o.acao = raizAcao + operacao;
+    o.elemento = prefixo + operacao + "Request";
+    o.cabecalho = cabecalho;
+    o.entrada = dados;
+    o.respostas = {"outputXML"};
+    o.namespaces = {xmlns};
+    o.respostaEscapada = true;
+  }
+  return t;
+}
+
 std::string TRUDaNFSeProviderABRASFv2::CodigoMunicipioCancelamento() {
   return std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio());
 }
@@ -958,7 +1004,7 @@ void TRUDaNFSeProviderABRASFv2::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeRespons
   if (!ret) return Erro(r, "X209", "Retorno do Cancelamento não encontrado.");
   if (!xml::Filho(ret, "NfseCancelamento")) return Erro(r, "X210", "Nfse do Cancelamento não encontrada.");
   if (const auto* conf = xml::Achar(ret, "Confirmacao")) {
-    r.RetCancelamento.DataHora = xml::DataHora(conf, "DataHora");
+    r.RetCancelamento.DataHora = LerDataRetorno(conf, "DataHora");
     r.DataCanc = r.RetCancelamento.DataHora;
     r.RetCancelamento.NumeroNota = xml::Texto(xml::Achar(conf, "IdentificacaoNfse"), "Numero");
     r.RetCancelamento.Sucesso = "true";
@@ -1040,7 +1086,7 @@ void TRUDaNFSeProviderABRASFv2::TratarRetornoSubstituiNFSe(TNFSeSubstituiNFSeRes
   const auto* comp = xml::Filho(substituidora, "CompNfse");
   if (const auto* inf = comp ? xml::Filho(xml::Filho(comp, "Nfse"), "InfNfse") : nullptr) {
     r.CodigoVerificacao = xml::Texto(inf, "CodigoVerificacao");
-    r.Data = xml::DataHora(inf, "DataEmissao");
+    r.Data = LerDataRetorno(inf, "DataEmissao");
   }
   if (comp && Owner().NotasFiscais().Count() > 0 &&
       Owner().NotasFiscais().FindByNFSe(xml::Texto(xml::Filho(xml::Filho(comp, "Nfse"), "InfNfse"), "Numero")) ==

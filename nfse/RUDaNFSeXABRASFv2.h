@@ -10,6 +10,7 @@
 
 #include "nfse/RUDaNFSeXGravarXml.h"
 #include "nfse/RUDaNFSeXProvider.h"
+#include "nfse/RUDaNFSeXWebservice.h"
 
 namespace nfse {
 
@@ -62,6 +63,13 @@ class TNFSeW_ABRASFv2 : public TNFSeWClass {
   virtual void GerarTipoRps();
   virtual void GerarStatus();
   virtual void GerarServico();
+  // A list of the note's services right after the Rps group and a group of the note's
+  // totals at the end of the declaration, which some services want; the layout has
+  // neither.
+  virtual void GerarListaServicos() {}
+  virtual void GerarValoresServico() {}
+  // A service text with each ";" written as the provider's line break.
+  std::string ComQuebras(std::string texto) const;
   virtual void GerarValores();
   virtual void GerarPrestador();
   virtual void GerarTomador();
@@ -101,6 +109,17 @@ inline constexpr const char* kRaizAcoesAbrasf = "http://nfse.abrasf.org.br";
 // "ConsultarLote", ...) with the ABRASF name of its SOAP operation and action
 // ("RecepcionarLoteRps", "ConsultarLoteRps", ...).
 const std::map<std::string, std::string>& OperacoesAbrasfV2();
+// The root of the answer to each of those operations ("EnviarLoteRpsResposta", ...).
+const std::map<std::string, std::string>& RespostasAbrasfV2();
+
+// The operations of the services that take the header and the message escaped in two
+// children of one `prefixo` + ABRASF operation + "Request" element and answer, escaped,
+// in outputXML: each action is `raizAcao` followed by the ABRASF operation, and the
+// envelope declares `xmlns` (a whole attribute).
+std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::string& prefixo, const std::string& raizAcao,
+                                                                 const std::string& xmlns,
+                                                                 const std::string& cabecalho = "nfseCabecMsg",
+                                                                 const std::string& dados = "nfseDadosMsg");
 
 // What the two ABRASF providers share: prefixed message names, the message lists of an
 // answer and storing the returned notes in the notes of their RPS.
@@ -132,6 +151,9 @@ class TRUDaNFSeProviderABRASF : public TRUDaNFSeXProvider {
   // in the note of its RPS (or a new note) and saved, and its summary added. A provider
   // whose service returns its notes otherwise overrides this step alone.
   virtual bool ProcessarNFSeRetornada(const _xmlNode* item, TNFSeWebserviceResponse& r);
+  // A date of an answer (DataRecebimento, DataEmissao, DataHora) as the readers take it;
+  // a service that writes its dates otherwise overrides this step alone.
+  virtual rtl::DateTime LerDataRetorno(const _xmlNode* no, std::string_view filho);
   // The answer's text as a document, parsed once for the steps that read it one after the
   // other (messages, root, notes): the last text's document, alive while a step holds it.
   // Raises EXmlInvalido as the document does.

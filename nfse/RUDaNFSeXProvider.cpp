@@ -247,6 +247,16 @@ std::string TRUDaNFSeXProvider::NameSpaceDoAmbiente() {
   return r;
 }
 
+std::string TRUDaNFSeXProvider::SoapActionDoAmbiente() {
+  const bool homologacao = owner_->Configuracoes().WebServices().AmbienteCodigo() == 2;
+  const std::string& r = homologacao ? configWebServices_.Homologacao.SoapAction : configWebServices_.Producao.SoapAction;
+  if (r.empty())
+    throw fiscal::ERUDaDFeException("O município " + std::to_string(owner_->Configuracoes().Geral().CodigoMunicipio()) +
+                                    " não tem a ação do serviço: falta a configuração " +
+                                    (homologacao ? "HomSoapAction" : "ProSoapAction") + " na tabela de municípios.");
+  return r;
+}
+
 void TRUDaNFSeXProvider::SetSchema(const std::string& nome) {
   for (auto* s : configSchemas_.Nomes()) *s = nome;
   configSchemas_.Validar = true;

@@ -71,7 +71,9 @@ class TRUDaNFSeXProvider {
   void ConsultarParam();
   void ConsultarSeqRps();
 
-  std::string GetSchemaPath();
+  // The folder of the provider's schemas; a provider whose schemas differ by municipality
+  // overrides it.
+  virtual std::string GetSchemaPath();
   std::string GetWebServiceURL(TMetodo metodo);
   std::string GetCabecalho(const std::string& xmlns = "");
   static std::string GetCpfCnpj(const std::string& cpfCnpj, const std::string& prefixo = "");
@@ -94,6 +96,9 @@ class TRUDaNFSeXProvider {
   // The table's NameSpace of the environment in use (a service's root of its operations);
   // a municipality without it is refused before anything is sent, naming the setting.
   std::string NameSpaceDoAmbiente();
+  // The table's SoapAction of the environment in use (a service's root of its actions),
+  // refused the same way when the municipality lacks it.
+  std::string SoapActionDoAmbiente();
   void SetSchema(const std::string& nome);
   void SetXmlNameSpace(const std::string& ns);
   void SetNameSpaceURI(TMetodo metodo);

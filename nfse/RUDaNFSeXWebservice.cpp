@@ -212,7 +212,9 @@ std::string TRUDaNFSeXWebservice::ExecutarOperacao(const TOperacaoServico& o, co
       return nome.empty() ? std::string()
                           : "<" + nome + ">" + (o.cdata ? EnvolverCDATA(texto) : Escapar(texto)) + "</" + nome + ">";
     };
-    corpo = "<" + o.elemento + ">" + filho(o.cabecalho, cab) + (o.entrada.empty() ? msg : filho(o.entrada, msg)) + "</" + o.elemento + ">";
+    std::string dados = filho(o.cabecalho, cab) + (o.entrada.empty() ? msg : filho(o.entrada, msg));
+    if (!o.agrupador.empty()) dados = "<" + o.agrupador + ">" + dados + "</" + o.agrupador + ">";
+    corpo = "<" + o.elemento + ">" + dados + "</" + o.elemento + ">";
   }
   const std::string r = Executar(o.acao, corpo, o.respostas, o.namespaces);
   return o.respostaEscapada ? ConteudoTexto(r) : r;
@@ -250,6 +252,11 @@ std::string TRUDaNFSeXWebservice::ExecutarComHeader(const std::string& soapActio
   const std::string r = ExtrairRetorno(retorno_, respostas);
   SalvarRetornoDadosMsg(r);
   return r;
+}
+
+std::string TRUDaNFSeXWebservice::TratarXmlRetornado(const std::string& xml) {
+  const std::string corpo = ExtrairConteudoBody(xml);
+  return RetornoDecodificado ? TirarDeclaracaoXml(DecodificarEntidades(corpo)) : corpo;
 }
 
 std::string TRUDaNFSeXWebservice::ExtrairConteudoBody(const std::string& xml) {

@@ -28,6 +28,7 @@ struct TOperacaoServico {
   bool respostaEscapada = false;
   std::string url;
   bool cdata = false;  // the header and the message go in CDATA sections, not escaped
+  std::string agrupador;  // an element of the body's element that holds the header and the message
 };
 
 class TRUDaNFSeXWebservice {
@@ -85,7 +86,11 @@ class TRUDaNFSeXWebservice {
   virtual std::string MontarEnvelope(const std::string& mensagem, const std::string& soapAction,
                                      const std::string& soapHeader, const std::vector<std::string>& namespaces) = 0;
   virtual std::string ExtrairConteudoBody(const std::string& xml);
-  virtual std::string TratarXmlRetornado(const std::string& xml) { return ExtrairConteudoBody(xml); }
+  // The Body's content; with RetornoDecodificado, the result a service escapes inside its
+  // elements made markup where it stands (its entities decoded once), without its first
+  // declaration.
+  virtual std::string TratarXmlRetornado(const std::string& xml);
+  bool RetornoDecodificado = false;
   std::string ExtrairRetorno(const std::string& xml, const std::vector<std::string>& respostas);
   // Runs one operation stated as data with its header message and message.
   std::string ExecutarOperacao(const TOperacaoServico& o, const std::string& cab, const std::string& msg);

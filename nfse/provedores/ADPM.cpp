@@ -20,23 +20,6 @@ class TNFSeW_ADPM203 : public TNFSeW_ABRASFv2 {
   }
 };
 
-// Each operation a "nfse:...Request" with the header and the message escaped; the answer,
-// escaped, in outputXML.
-std::map<std::string, TOperacaoServico> OperacoesADPM() {
-  std::map<std::string, TOperacaoServico> t;
-  for (const auto& [nome, operacao] : OperacoesAbrasfV2()) {
-    auto& o = t[nome];
-    o.acao = std::string(kRaizAcoesAbrasf) + "/" + operacao;
-    o.elemento = "nfse:" + operacao + "Request";
-    o.cabecalho = "nfseCabecMsg";
-    o.entrada = "nfseDadosMsg";
-    o.respostas = {"outputXML"};
-    o.namespaces = {"xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\""};
-    o.respostaEscapada = true;
-  }
-  return t;
-}
-
 class TRUDaNFSeProviderADPM203 : public TRUDaNFSeProviderABRASFv2 {
  public:
   using TRUDaNFSeProviderABRASFv2::TRUDaNFSeProviderABRASFv2;
@@ -54,7 +37,8 @@ class TRUDaNFSeProviderADPM203 : public TRUDaNFSeProviderABRASFv2 {
   std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe&) override { return std::make_unique<TNFSeW_ADPM203>(*this); }
   std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
     auto t = std::make_unique<TRUDaNFSeXWebserviceSoap11>(Owner(), metodo, GetWebServiceURL(metodo));
-    t->Operacoes = OperacoesADPM();
+    t->Operacoes = OperacoesAbrasfV2Request("nfse:", std::string(kRaizAcoesAbrasf) + "/",
+                                            "xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\"");
     return t;
   }
 };

@@ -242,7 +242,13 @@ std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo) {
     case Envelope::Soap11:
     case Envelope::Soap12: {
       const fiscal::TDocumentoXml env(p.corpo, true);
-      const xmlNode* no = PrimeiroElemento(nfse::xml::Filho(env.Raiz(), "Body"));
+      const xmlNode* corpo = nfse::xml::Filho(env.Raiz(), "Body");
+      const xmlNode* no = PrimeiroElemento(corpo);
+      // A path may start at another element of the Body (the payload of a SOAP-encoded
+      // request, which the Body's first element refers to).
+      const std::string primeiro = campo.substr(0, campo.find('/'));
+      if (no && !primeiro.empty() && primeiro != fiscal::NomeLocal(no) && !nfse::xml::Filho(no, primeiro))
+        if (const xmlNode* outro = nfse::xml::Filho(corpo, primeiro)) no = outro;
       std::stringstream caminho(campo);
       for (std::string parte; no && std::getline(caminho, parte, '/');)
         if (parte != std::string(fiscal::NomeLocal(no))) no = nfse::xml::Filho(no, parte);
@@ -264,6 +270,18 @@ std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo) {
       // A message carried as markup is taken as it stands in the request, as the
       // service reads it; its ancestors' declarations are not its own.
       if (PrimeiroElemento(no)) {
+        // A message followed by other elements (the service's credentials) is its first.
+        const xmlNode* segundo = PrimeiroElemento(no)->next;
+        while (segundo && segundo->type != XML_ELEMENT_NODE) segundo = segundo->next;
+        if (segundo) {
+          const xmlNode* m = PrimeiroElemento(no);
+          const std::string nome =
+              (m->ns && m->ns->prefix ? std::string(reinterpret_cast<const char*>(m->ns->prefix)) + ":" : std::string()) +
+              std::string(fiscal::NomeLocal(m));
+          const auto i = p.corpo.find("<" + nome), j = p.corpo.find("</" + nome + ">", i);
+          if (i != std::string::npos && j != std::string::npos) return p.corpo.substr(i, j + nome.size() + 3 - i);
+          return env.BytesDe(m);
+        }
         const std::string nome =
             (no->ns && no->ns->prefix ? std::string(reinterpret_cast<const char*>(no->ns->prefix)) + ":" : std::string()) +
             std::string(fiscal::NomeLocal(no));

@@ -71,7 +71,7 @@ class MunicipioLoopback {
 
 // The message a request carries: for SOAP, the element reached from the Body's first
 // element by the path of local names `campo` ("RecepcionarLoteRps/inputXML"; empty: that
-// first element), as the XML it holds or, when it holds only text, that text (an escaped
+// first element; a path may start at another element of the Body), as the XML it holds (its first element when others follow it) or, when it holds only text, that text (an escaped
 // message); for JSON, the string member `campo`; for a multipart form, the part whose
 // name or file name is `campo` (empty: the part that holds XML), as sent; for a plain body, the
 // body. The body is read in the charset its content type names. Raises on a request that

@@ -36,7 +36,8 @@ struct LinhaProvedor {
   // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono (as EnviarLote), GerarNfse (RPS 7),
   // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarLink (note 201,
   // RPS 7 series A1 type 1, page 1; ConsultarLinkCompetencia: only the competence, March of this year), ConsultarNFSePorRps (RPS 7,
-  // series A1, type 1), ConsultarNFSePorNumero (201), ConsultarNFSePorFaixa (101 to 101), Cancelar (note 101, code 1),
+  // series A1, type 1), ConsultarNFSePorNumero (201), ConsultarNFSePorFaixa (101 to 101), ConsultarServicoPrestado and ConsultarServicoTomado
+  // (issued in March 2024), Cancelar (note 101, code 1),
   // Substituir (note 101 by one RPS, code 1).
   std::string operacao;
   // Where the request arrives: the municipality file gives the provider "/nfse" as its
@@ -51,6 +52,7 @@ struct LinhaProvedor {
   std::string raiz;                       // the local name of the message's root
   std::vector<std::string> trechos;       // texts the message holds
   std::vector<std::string> ausentes;      // texts the message does not hold
+  std::vector<std::string> trechosEnvelope;  // texts the request's body holds as sent
   std::vector<std::string> assinados;     // the signed elements, one per signature, in document order
   std::string schema;                     // under nfse/schemas; the message is valid by it
   std::string resposta;                   // the answer, under nfse/tests/respostas
@@ -73,6 +75,11 @@ struct LinhaProvedor {
   std::string protocolo = "PROT1";        // the protocol the situation and lot queries give
   std::string emitente;                   // the issuer's CPF or CNPJ, when not the test company's CNPJ
   bool certificadoCliente = true;         // the service asks for the company's client certificate
+  bool producao = false;                  // the company issues in production (else in homologation)
+  // The company's web-service credentials by name (ChaveAcesso, ChaveAutoriz, Usuario,
+  // Senha, FraseSecreta), none sent as a header; given, no file the operation saved holds
+  // any of them in clear, as written or escaped.
+  std::map<std::string, std::string> credenciais;
   bool recusado = false;                  // refused before sending: no request, only `lido` checked
 };
 

@@ -7,6 +7,7 @@
 
 #include "fiscal/util/ValidadorSchema.h"
 #include "nfse/RUDaNFSeX.h"
+#include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/tests/MunicipioTeste.h"
 #include "platform/rtl/datetime.h"
 #include "platform/testing/caminhos.h"
@@ -107,6 +108,16 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          c.ConsultarNFSePorFaixa("101", "101");
          return ws.ConsultaNFSe;
        }},
+      {"ConsultarServicoPrestado",
+       [&]() -> const TNFSeWebserviceResponse& {
+         c.ConsultarNFSeServicoPrestadoPorPeriodo({{2024, 3, 1}, {}}, {{2024, 3, 31}, {}});
+         return ws.ConsultaNFSe;
+       }},
+      {"ConsultarServicoTomado",
+       [&]() -> const TNFSeWebserviceResponse& {
+         c.ConsultarNFSeServicoTomadoPorPeriodo({{2024, 3, 1}, {}}, {{2024, 3, 31}, {}});
+         return ws.ConsultaNFSe;
+       }},
       {"ConsultarLink",
        [&]() -> const TNFSeWebserviceResponse& {
          nfse::TInfConsultaLinkNFSe inf;
@@ -199,6 +210,30 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const std::str
   throw std::invalid_argument("campo lido desconhecido na tabela: " + nome);
 }
 
+std::string& Credencial(TRUDaNFSeX& c, const std::string& nome) {
+  auto& e = c.Configuracoes().Geral().Emitente;
+  const std::map<std::string, std::string*> campos = {{"ChaveAcesso", &e.WSChaveAcesso}, {"ChaveAutoriz", &e.WSChaveAutoriz},
+                                                     {"Usuario", &e.WSUser},           {"Senha", &e.WSSenha},
+                                                     {"FraseSecreta", &e.WSFraseSecr}};
+  const auto i = campos.find(nome);
+  if (i == campos.end()) throw std::invalid_argument("credencial desconhecida na tabela: " + nome);
+  return *i->second;
+}
+
+// The first file below `pasta` that holds the secret as written, escaped once or twice;
+// empty when none does.
+std::string ArquivoComSegredo(const std::filesystem::path& pasta, const std::string& segredo) {
+  const std::string uma = nfse::EscaparTags(segredo), duas = nfse::EscaparTags(uma);
+  for (const auto& f : std::filesystem::recursive_directory_iterator(pasta)) {
+    if (!f.is_regular_file()) continue;
+    std::ifstream in(f.path(), std::ios::binary);
+    const std::string t((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string* forma : {&segredo, &uma, &duas})
+      if (t.find(*forma) != std::string::npos) return f.path().string();
+  }
+  return "";
+}
+
 std::string SemParametros(const std::string& tipo) {
   std::string t = tipo.substr(0, tipo.find(';'));
   while (!t.empty() && t.back() == ' ') t.pop_back();
@@ -221,6 +256,8 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   c.Configuracoes().Geral().setCodigoMunicipio(kMunicipio);
   if (!l.emitente.empty()) c.Configuracoes().Geral().Emitente.CNPJ = l.emitente;
   if (!l.autorizacao.empty()) c.Configuracoes().Geral().Emitente.WSChaveAutoriz = l.autorizacao;
+  for (const auto& [nome, valor] : l.credenciais) Credencial(c, nome) = valor;
+  if (l.producao) c.Configuracoes().WebServices().Ambiente = fiscal::taProducao;
   if (!l.pastaSchemas.empty())
     c.Configuracoes().Arquivos().setPathSchemas(testing_support::CaminhoFonte("nfse/schemas/") + l.pastaSchemas);
   c.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
@@ -230,6 +267,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   const TNFSeWebserviceResponse& r = Executar(c, l);
 
   const auto pedidos = municipio.Pedidos();
+  for (const auto& [nome, valor] : l.credenciais) EXPECT_EQ(ArquivoComSegredo(inst.dir.path(), valor), "") << nome;
   if (l.recusado) {
     // Refused before anything is sent.
     EXPECT_TRUE(pedidos.empty());
@@ -248,6 +286,8 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   if (l.envelope == Envelope::Soap11 || l.envelope == Envelope::Soap12) {
     EXPECT_EQ(ElementoDoCorpo(p), l.corpo);
   }
+
+  for (const auto& t : l.trechosEnvelope) EXPECT_NE(p.corpo.find(t), std::string::npos) << t << "\n" << p.corpo;
 
   std::string mensagem;
   ASSERT_NO_THROW(mensagem = MensagemDoPedido(p, l.campo)) << p.corpo;

@@ -64,6 +64,7 @@ struct LinhaVenda {
   std::string params, ini;          // more of the municipality's section: its Params, more lines
   std::string codigoCancelamento = "1";
   bool certificadoCliente = true;   // the service asks for the company's client certificate
+  std::string usuario;              // the company's web-service user (tnfse.WebUser), also its keys
 };
 
 std::string NomeDaVenda(const testing::TestParamInfo<LinhaVenda>& linha);

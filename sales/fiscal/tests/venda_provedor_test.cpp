@@ -150,6 +150,7 @@ void VendaPorProvedor::SetUp() {
   c().execute("UPDATE tnfse SET Envio = :pE, ConsultaCancelamento = :pC, NumRPS = '6', Serie = 'A1'",
               {{"pE", l.envio}, {"pC", l.consultaCancelamento}});
   setConfig("NFSeInformaCodigoCancelamento", l.codigoCancelamento);
+  if (!l.usuario.empty()) c().execute("UPDATE tnfse SET WebUser = :pU", {{"pU", l.usuario}});
 }
 
 TEST_P(VendaPorProvedor, EmitidaConsultadaECanceladaPelaVenda) {

@@ -1,0 +1,85 @@
+// Asten 2.02, the program's own class on the municipality file of an installation: a lot of
+// 50 RPS built, signed and written (the token in every RPS and in the lot), against signing
+// the same prebuilt texts alone; and its lot query's answer of 50 NFS-e read by the
+// provider's own reader, against libxml2 parsing it. Printed, not asserted.
+#include <libxml/parser.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/medida.h"
+#include "fiscal/dfe/tests/Ambiente.h"
+#include "nfse/RUDaNFSeX.h"
+#include "nfse/RUDaNFSeXProvider.h"
+#include "nfse/tests/MunicipioTeste.h"
+#include "nfse_lote.h"
+
+using namespace nfse_bench;
+
+namespace {
+
+// The provider's reader of the lot query's answer, reached as the transport hands it.
+struct Leitor : nfse::TRUDaNFSeXProvider {
+  static constexpr auto Lote = &Leitor::TratarRetornoConsultaLoteRps;
+};
+
+constexpr const char* kNs = "http://www.abrasf.org.br/nfse.xsd";
+
+}  // namespace
+
+int main() {
+  fiscal_teste::Instalacao inst;
+  std::ofstream(inst.programa / "RUDaNFSeXServicos.ini")
+      << "[4314407]\nNome=Pelotas\nUF=RS\nProvedor=Asten\nVersao=2.02\nProRecepcionar=https://127.0.0.1:1/nfse\n"
+         "HomRecepcionar=https://127.0.0.1:1/nfse\n";
+  nfse::TRUDaNFSeX c;
+  nfse_teste::Preparar(c, inst.dir.path());
+  c.Configuracoes().Arquivos().Salvar = false;
+  c.Configuracoes().Geral().setCodigoMunicipio(4314407);
+  c.Configuracoes().Geral().Emitente.WSChaveAutoriz = "token-de-bench";
+  c.Provider()->ConfigSchemas().Validar = false;
+  constexpr int kRps = 50;
+  for (int i = 0; i < kRps; ++i) nfse_teste::PreencherRps(c.NotasFiscais().New().NFSe, std::to_string(i + 1));
+  const Carga antes = CargaDaMaquina();
+  MedirLote(c, "Asten 2.02", nfse::meLoteAssincrono, "InfDeclaracaoPrestacaoServico",
+            std::string("<EnviarLoteRpsEnvio xmlns=\"") + kNs +
+                "\"><LoteRps Id=\"Lote_1\" versao=\"2.02\"><NumeroLote>1</NumeroLote><CpfCnpj><Cnpj>11222333000181</Cnpj>"
+                "</CpfCnpj><InscricaoMunicipal>12345</InscricaoMunicipal><Token>token-de-bench</Token><QuantidadeRps>50"
+                "</QuantidadeRps><ListaRps>",
+            "</ListaRps></LoteRps></EnviarLoteRpsEnvio>", "EnviarLoteRpsEnvio");
+
+  std::vector<std::string> rps;
+  for (int i = 0; i < kRps; ++i) rps.push_back(c.NotasFiscais().Items(i).GerarXML());
+  std::string resposta = std::string("<ConsultarLoteRpsResposta xmlns=\"") + kNs + "\"><Situacao>4</Situacao><ListaNfse>";
+  for (int i = 0; i < kRps; ++i) {
+    const auto a = rps[i].find("<InfDeclaracaoPrestacaoServico");
+    const auto b = rps[i].rfind("</Rps>");
+    resposta += nfse_teste::MunicipioV2::CompNfseDe(std::to_string(101 + i), rps[i].substr(a, b - a));
+  }
+  resposta += "</ListaNfse></ConsultarLoteRpsResposta>";
+  auto& p = *c.Provider();
+  std::size_t lidas = 0;
+  auto ler = [&] {
+    c.NotasFiscais().Clear();
+    nfse::TNFSeConsultaLoteRpsResponse r;
+    r.ArquivoRetorno = resposta;
+    (p.*Leitor::Lote)(r);
+    lidas = c.NotasFiscais().Count();
+  };
+  auto libxml2 = [&] {
+    xmlDocPtr d = xmlReadMemory(resposta.data(), static_cast<int>(resposta.size()), nullptr, nullptr, XML_PARSE_NONET);
+    xmlFreeDoc(d);
+  };
+  std::vector<double> l, x;
+  for (int rodada = 0; rodada < 5; ++rodada) {
+    l.push_back(Medir(ler));
+    x.push_back(Medir(libxml2));
+  }
+  std::printf("Asten 2.02: resposta de %d NFS-e lida pelo leitor do provedor (%zu notas): %.2f ms; libxml2 so analisando: "
+              "%.3f ms; razao %.1f (alvo <= 3)\n",
+              kRps, lidas, Mediana(l), Mediana(x), Mediana(l) / Mediana(x));
+  std::printf("carga da maquina (1 min): %.2f antes, %.2f depois\n", antes.um, CargaDaMaquina().um);
+  return 0;
+}
