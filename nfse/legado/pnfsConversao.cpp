@@ -51,6 +51,29 @@ const EntradaTabela kCondicaoCodigo[] = {{"1", cpAVista},       {"2", cpNaAprese
                                          {"3", cpAPrazo},       {"4", cpCartaoDebito},
                                          {"5", cpCartaoCredito}};
 
+const EntradaTabela kSituacaoTributaria[] = {
+    {"1", stRetencao}, {"2", stNormal}, {"3", stSubstituicao}};
+const EntradaTabela kSituacaoTributariaCenti[] = {
+    {"0", stNormal}, {"1", stRetencao}, {"2", stSubstituicao}};
+// Unmatched reads as normal: the first entry is the normal one.
+const EntradaTabela kSituacaoTributariaAdm[] = {{"1", stNormal}, {"0", stRetencao}};
+
+const EntradaTabela kResponsavelRetencao[] = {{"1", ptTomador}, {"2", rtPrestador}};
+const EntradaTabela kResponsavelRetencaoLeitura[] = {
+    {"1", ptTomador}, {"2", rtPrestador}, {"", rtPrestador}};
+
+const EntradaTabela kTributacaoRPS[] = {
+    {"T", ttTribnoMun},         {"F", ttTribforaMun},         {"A", ttTribnoMunIsento},
+    {"B", ttTribforaMunIsento}, {"M", ttTribnoMunImune},      {"N", ttTribforaMunImune},
+    {"X", ttTribnoMunSuspensa}, {"V", ttTribforaMunSuspensa}, {"P", ttExpServicos}};
+
+const EntradaTabela kTributacao[] = {
+    {"C", ttIsentaISS},  {"E", ttNaoIncidencianoMunic}, {"F", ttImune},
+    {"K", ttExigibilidadeSusp}, {"N", ttNaoTributavel},  {"T", ttTributavel},
+    {"G", ttTributavelFixo},    {"H", ttTributavelSN},   {"M", ttMEI}};
+
+const EntradaTabela kUnidade[] = {{"1", tuHora}, {"2", tuQtde}};
+
 // The eleven operations that have a web method; LayNfseConsultaURL has none.
 const EntradaTabela kServicos[] = {{"NfseRecepcaoLote", LayNfseRecepcaoLote},
                                    {"NfseConsultaLote", LayNfseConsultaLote},
@@ -104,6 +127,28 @@ TnfseProvedor StrToProvedor(bool& ok, std::string_view s) {
 }
 std::string CondicaoPagamentoToCodigo(TnfseCondicaoPagamento v) {
   return fiscal::tabela::toStr(v, kCondicaoCodigo);
+}
+
+FISCAL_CONVERSOR(TTributacaoRPS, TnfseTTributacaoRPS, kTributacaoRPS)
+FISCAL_CONVERSOR(Tributacao, TTributacao, kTributacao)
+FISCAL_CONVERSOR(Unidade, TUnidade, kUnidade)
+
+std::string SituacaoTributariaToStr(TnfseSituacaoTributaria v, TnfseProvedor p) {
+  if (p == proAdm) return v == stRetencao ? "0" : "1";
+  return fiscal::tabela::toStr(v, kSituacaoTributaria);
+}
+TnfseSituacaoTributaria StrToSituacaoTributaria(bool& ok, std::string_view s, TnfseProvedor p) {
+  using fiscal::tabela::strTo;
+  if (p == proCenti) return strTo<TnfseSituacaoTributaria>(ok, s, kSituacaoTributariaCenti);
+  if (p == proAdm) return strTo<TnfseSituacaoTributaria>(ok, s, kSituacaoTributariaAdm);
+  return strTo<TnfseSituacaoTributaria>(ok, s, kSituacaoTributaria);
+}
+
+std::string ResponsavelRetencaoToStr(TnfseResponsavelRetencao v) {
+  return fiscal::tabela::toStr(v, kResponsavelRetencao);
+}
+TnfseResponsavelRetencao StrToResponsavelRetencao(bool& ok, std::string_view s) {
+  return fiscal::tabela::strTo<TnfseResponsavelRetencao>(ok, s, kResponsavelRetencaoLeitura);
 }
 
 TLayOutXML ProvedorToLayOut(TnfseProvedor p) {

@@ -94,6 +94,59 @@ std::string CondicaoPagamentoToStr(TnfseCondicaoPagamento v);
 TnfseCondicaoPagamento StrToCondicaoPagamento(bool& ok, std::string_view s);
 std::string CondicaoPagamentoToCodigo(TnfseCondicaoPagamento v);
 
+// ---- Document fields ------------------------------------------------------------------
+// The same types and codes as the current generation's, so its converters serve both.
+using TnfseTEmissao = nfse::TTipoEmissao;
+using enum nfse::TTipoEmissao;
+using nfse::TipoEmissaoToStr;
+using TnfseTEmpreitadaGlobal = nfse::TEmpreitadaGlobal;
+using enum nfse::TEmpreitadaGlobal;
+using nfse::EmpreitadaGlobalToStr;
+using nfse::TnfseFrete;
+using enum nfse::TnfseFrete;
+using nfse::TipoFreteToStr;
+using nfse::TnfseCanhoto;
+using enum nfse::TnfseCanhoto;
+using nfse::CanhotoToStr;
+using TnfseRegRec = nfse::TRegRec;
+using enum nfse::TRegRec;
+using nfse::RegRecToStr;
+using TnfseFrmRec = nfse::TFrmRec;
+using enum nfse::TFrmRec;
+using nfse::FrmRecToStr;
+using nfse::TOperacao;
+using enum nfse::TOperacao;
+using nfse::OperacaoToStr;
+using nfse::StrToOperacao;
+// The same members as the current generation's; the letters are this generation's.
+using nfse::TTributacao;
+using enum nfse::TTributacao;
+
+enum TnfseSituacaoTributaria : std::uint8_t { stRetencao, stNormal, stSubstituicao };
+enum TnfseResponsavelRetencao : std::uint8_t { ptTomador, rtPrestador, rtIntermediario };
+enum TnfseTTributacaoRPS : std::uint8_t {
+  ttTribnoMun, ttTribforaMun, ttTribnoMunIsento, ttTribforaMunIsento, ttTribnoMunImune,
+  ttTribforaMunImune, ttTribnoMunSuspensa, ttTribforaMunSuspensa, ttExpServicos
+};
+enum TUnidade : std::uint8_t { tuHora, tuQtde };
+
+// The ISS retention situation: "1" retained, "2" normal, "3" substitution, except that
+// proAdm writes "0" retained and "1" anything else, and proCenti reads "0" normal, "1"
+// retained, "2" substitution. proAdm reads its own codes back: "0" retained, "1" normal,
+// and anything else normal with `ok` false.
+std::string SituacaoTributariaToStr(TnfseSituacaoTributaria v, TnfseProvedor p);
+TnfseSituacaoTributaria StrToSituacaoTributaria(bool& ok, std::string_view s, TnfseProvedor p);
+// "1" the taker, "2" the provider; the intermediary has no code, and an empty text reads as
+// the provider.
+std::string ResponsavelRetencaoToStr(TnfseResponsavelRetencao v);
+TnfseResponsavelRetencao StrToResponsavelRetencao(bool& ok, std::string_view s);
+std::string TTributacaoRPSToStr(TnfseTTributacaoRPS v);
+TnfseTTributacaoRPS StrToTTributacaoRPS(bool& ok, std::string_view s);
+std::string TributacaoToStr(TTributacao v);
+TTributacao StrToTributacao(bool& ok, std::string_view s);
+std::string UnidadeToStr(TUnidade v);
+TUnidade StrToUnidade(bool& ok, std::string_view s);
+
 // The writer and reader family, and the layout version, that serve a provider; a value
 // outside the enumeration gives loNone and ve100.
 TLayOutXML ProvedorToLayOut(TnfseProvedor p);

@@ -263,5 +263,108 @@ TEST(ConversaoLegado, VersaoComoNumero) {
   EXPECT_DOUBLE_EQ(VersaoNFSeToDbl(static_cast<TVersaoNFSe>(3)), 0.0);
 }
 
+TEST(ConversaoLegado, CamposDoDocumentoNosDoisSentidos) {
+  fiscal::verificarAmbosSentidos({
+      caso("Operacao", OperacaoToStr, StrToOperacao,
+           {{toSemDeducao, "A"}, {toComDeducaoMateriais, "B"}, {toImuneIsenta, "C"},
+            {toDevolucaoSimplesRemessa, "D"}, {toIntermediacao, "J"}}),
+      caso("TributacaoRPS", TTributacaoRPSToStr, StrToTTributacaoRPS,
+           {{ttTribnoMun, "T"}, {ttTribforaMun, "F"}, {ttTribnoMunIsento, "A"},
+            {ttTribforaMunIsento, "B"}, {ttTribnoMunImune, "M"}, {ttTribforaMunImune, "N"},
+            {ttTribnoMunSuspensa, "X"}, {ttTribforaMunSuspensa, "V"}, {ttExpServicos, "P"}}),
+      caso("Tributacao", TributacaoToStr, StrToTributacao,
+           {{ttIsentaISS, "C"}, {ttNaoIncidencianoMunic, "E"}, {ttImune, "F"},
+            {ttExigibilidadeSusp, "K"}, {ttNaoTributavel, "N"}, {ttTributavel, "T"},
+            {ttTributavelFixo, "G"}, {ttTributavelSN, "H"}, {ttMEI, "M"}}),
+      caso("Unidade", UnidadeToStr, StrToUnidade, {{tuHora, "1"}, {tuQtde, "2"}}),
+      caso("Responsavel", ResponsavelRetencaoToStr, StrToResponsavelRetencao,
+           {{ptTomador, "1"}, {rtPrestador, "2"}}),
+  });
+  struct Escrita {
+    std::string obtido;
+    const char* esperado;
+  };
+  const Escrita escritas[] = {
+      {TipoEmissaoToStr(teNormalNFSe), "N"},    {TipoEmissaoToStr(teContigenciaNFSe), "C"},
+      {EmpreitadaGlobalToStr(EgConstrucaoCivil), "1"}, {EmpreitadaGlobalToStr(EgOutros), "2"},
+      {TipoFreteToStr(tfPrestador), "0"},       {TipoFreteToStr(tfTomador), "1"},
+      {CanhotoToStr(tcNenhum), "0"},            {CanhotoToStr(tcRodape), "2"},
+      {RegRecToStr(regNenhum), ""},             {RegRecToStr(regMovimento), "00"},
+      {RegRecToStr(regCancelado), "02"},        {RegRecToStr(regMEI), "12"},
+      {FrmRecToStr(frmNenhum), ""},             {FrmRecToStr(frmRetidoNaFonte), "01"},
+      {FrmRecToStr(frmSimplesNacional), "03"},  {FrmRecToStr(frmFixoMensal), "07"},
+      {ResponsavelRetencaoToStr(rtIntermediario), ""},
+  };
+  for (const auto& e : escritas) EXPECT_EQ(e.obtido, e.esperado);
+}
+
+TEST(ConversaoLegado, LeituraDosCamposDoDocumento) {
+  struct Caso {
+    const char* nome;
+    std::function<int(bool&)> ler;
+    int esperado;
+    bool ok;
+  };
+  const Caso casos[] = {
+      {"Operacao d", [](bool& ok) { return int(StrToOperacao(ok, "d")); }, toDevolucaoSimplesRemessa, true},
+      {"Operacao Z", [](bool& ok) { return int(StrToOperacao(ok, "Z")); }, toSemDeducao, false},
+      {"Operacao ' J'", [](bool& ok) { return int(StrToOperacao(ok, " J")); }, toSemDeducao, false},
+      {"Responsavel vazio", [](bool& ok) { return int(StrToResponsavelRetencao(ok, "")); }, rtPrestador, true},
+      {"Responsavel 3", [](bool& ok) { return int(StrToResponsavelRetencao(ok, "3")); }, ptTomador, false},
+      {"TributacaoRPS t", [](bool& ok) { return int(StrToTTributacaoRPS(ok, "t")); }, ttTribnoMun, true},
+      {"TributacaoRPS Q", [](bool& ok) { return int(StrToTTributacaoRPS(ok, "Q")); }, ttTribnoMun, false},
+      {"Tributacao Z", [](bool& ok) { return int(StrToTributacao(ok, "Z")); }, ttIsentaISS, false},
+      {"Unidade 3", [](bool& ok) { return int(StrToUnidade(ok, "3")); }, tuHora, false},
+  };
+  for (const auto& c : casos) {
+    bool ok = !c.ok;
+    EXPECT_EQ(c.ler(ok), c.esperado) << c.nome;
+    EXPECT_EQ(ok, c.ok) << c.nome;
+  }
+}
+
+// The ISS retention situation by provider: what is written, and what a text reads as.
+TEST(ConversaoLegado, RetencaoDoISSPorProvedor) {
+  struct Escrita {
+    TnfseProvedor provedor;
+    TnfseSituacaoTributaria valor;
+    const char* texto;
+  };
+  const Escrita escritas[] = {
+      {proAdm, stRetencao, "0"},   {proAdm, stNormal, "1"},     {proAdm, stSubstituicao, "1"},
+      {proCenti, stRetencao, "1"}, {proCenti, stNormal, "2"},   {proCenti, stSubstituicao, "3"},
+      {proBetha, stRetencao, "1"}, {proBetha, stNormal, "2"},   {proBetha, stSubstituicao, "3"},
+  };
+  for (const auto& e : escritas)
+    EXPECT_EQ(SituacaoTributariaToStr(e.valor, e.provedor), e.texto)
+        << int(e.provedor) << " value " << int(e.valor);
+
+  struct Leitura {
+    TnfseProvedor provedor;
+    const char* texto;
+    TnfseSituacaoTributaria valor;
+    bool ok;
+  };
+  const Leitura leituras[] = {
+      {proAdm, "0", stRetencao, true},      {proAdm, "1", stNormal, true},
+      {proAdm, "7", stNormal, false},       {proAdm, "", stNormal, false},
+      {proCenti, "0", stNormal, true},      {proCenti, "1", stRetencao, true},
+      {proCenti, "2", stSubstituicao, true}, {proCenti, "3", stNormal, false},
+      {proBetha, "1", stRetencao, true},    {proBetha, "2", stNormal, true},
+      {proBetha, "3", stSubstituicao, true}, {proBetha, "0", stRetencao, false},
+  };
+  for (const auto& l : leituras) {
+    bool ok = !l.ok;
+    EXPECT_EQ(StrToSituacaoTributaria(ok, l.texto, l.provedor), l.valor)
+        << int(l.provedor) << " '" << l.texto << "'";
+    EXPECT_EQ(ok, l.ok) << int(l.provedor) << " '" << l.texto << "'";
+  }
+
+  // A retained ISS written for proAdm reads back as retained.
+  bool ok = false;
+  EXPECT_EQ(StrToSituacaoTributaria(ok, SituacaoTributariaToStr(stRetencao, proAdm), proAdm), stRetencao);
+  EXPECT_TRUE(ok);
+}
+
 }  // namespace
 }  // namespace nfse::legado
