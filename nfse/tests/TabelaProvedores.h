@@ -17,6 +17,7 @@
 //       .campo = "nfseDadosMsg", .raiz = "EnviarLoteRpsEnvio", .assinados = {"InfDeclaracaoPrestacaoServico", ...},
 //       .schema = "xyz/v2.02/nfse.xsd", .resposta = "Xyz/EnviarLote.xml", .lido = {{"Protocolo", "P1"}}}};
 //   INSTANTIATE_TEST_SUITE_P(Xyz, TabelaProvedores, testing::ValuesIn(kLinhas), nfse_teste::NomeDaLinha);
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "nfse/RUDaNFSeXClass.h"
 #include "nfse/tests/MunicipioLoopback.h"
 
 namespace nfse_teste {
@@ -61,7 +63,9 @@ struct LinhaProvedor {
   // summary as "note:link", joined by ","),
   // Discriminacao1 (its service text), Resumos (each summary as "RPS:situation", joined by
   // ","), DescSituacao, Nota1.IssRetido ("retido", "normal", "substituicao", "nenhum"),
-  // DataCancelamento (ISO), NotaSubstituida and NotaSubstituidora (substitution).
+  // DataCancelamento (ISO), NotaSubstituida and NotaSubstituidora (substitution),
+  // SegredosSalvos (how many files the component saved hold the row's password in any form
+  // it travels in: as typed, escaped for XML once or twice, escaped for JSON).
   std::map<std::string, std::string> lido;
   std::string params;                     // the municipality's Params in its file
   std::string ini;                        // more lines of the municipality's section ("HomNameSpace=...")
@@ -70,6 +74,11 @@ struct LinhaProvedor {
   std::string pastaSchemas;               // under nfse/schemas: where the provider validates, the message sent not checked
   std::string protocolo = "PROT1";        // the protocol the situation and lot queries give
   std::string emitente;                   // the issuer's CPF or CNPJ, when not the test company's CNPJ
+  std::string usuario, senha;             // the company's web-service user and password
+  std::string codigoVerificacao;          // the verification code Cancelar gives
+  // Changes each RPS the operation sends gets before it is written (a field a service
+  // requires that the test company's RPS leaves empty).
+  std::function<void(nfse::TNFSe&)> ajustarRps;
   bool certificadoCliente = true;         // the service asks for the company's client certificate
   bool recusado = false;                  // refused before sending: no request, only `lido` checked
 };

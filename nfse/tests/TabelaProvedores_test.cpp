@@ -5,8 +5,11 @@
 #include <fstream>
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "fiscal/util/ValidadorSchema.h"
 #include "nfse/RUDaNFSeX.h"
+#include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/tests/MunicipioTeste.h"
 #include "platform/rtl/datetime.h"
 #include "platform/testing/caminhos.h"
@@ -33,13 +36,34 @@ struct InstalacaoDaLinha : fiscal_teste::Instalacao {
   }
 };
 
-void NovoRps(TRUDaNFSeX& c, const std::string& numero) {
+void NovoRps(TRUDaNFSeX& c, const std::string& numero, const LinhaProvedor& l) {
   auto& n = c.NotasFiscais().New().NFSe;
   PreencherRps(n, numero);
   n.Prestador.IdentificacaoPrestador.CpfCnpj = c.Configuracoes().Geral().Emitente.CNPJ;
   n.Servico.CodigoMunicipio = std::to_string(kMunicipio);
   n.Tomador.Endereco.CodigoMunicipio = std::to_string(kMunicipio);
   n.Tomador.Endereco.UF = "SP";
+  if (l.ajustarRps) l.ajustarRps(n);
+}
+
+// The files under `pasta` that hold `segredo` in a form it travels in.
+int ArquivosComSegredo(const std::filesystem::path& pasta, const std::string& segredo) {
+  if (segredo.empty() || !std::filesystem::exists(pasta)) return 0;
+  const std::string json = nlohmann::json(segredo).dump();
+  const std::string formas[] = {segredo, nfse::EscaparTags(segredo), nfse::EscaparTags(nfse::EscaparTags(segredo)),
+                                json.substr(1, json.size() - 2)};
+  int n = 0;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(pasta)) {
+    if (!f.is_regular_file()) continue;
+    std::ifstream in(f.path(), std::ios::binary);
+    const std::string t((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& forma : formas)
+      if (t.find(forma) != std::string::npos) {
+        ++n;
+        break;
+      }
+  }
+  return n;
 }
 
 // Runs the row's operation with the test company's data; the response it filled.
@@ -49,14 +73,14 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
   const std::map<std::string, std::function<const TNFSeWebserviceResponse&()>> operacoes = {
       {"EnviarLote",
        [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
-         NovoRps(c, "8");
+         NovoRps(c, "7", l);
+         NovoRps(c, "8", l);
          c.Emitir("0009", nfse::meLoteAssincrono, false);
          return ws.Emite;
        }},
       {"EnviarLoteAPrazo",
        [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
+         NovoRps(c, "7", l);
          auto& cp = c.NotasFiscais().Items(0).NFSe.CondicaoPagamento;
          cp.Condicao = nfse::cpAPrazo;
          cp.QtdParcela = 3;
@@ -71,14 +95,14 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
        }},
       {"EnviarLoteSincrono",
        [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
-         NovoRps(c, "8");
+         NovoRps(c, "7", l);
+         NovoRps(c, "8", l);
          c.Emitir("0009", nfse::meLoteSincrono, false);
          return ws.Emite;
        }},
       {"GerarNfse",
        [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
+         NovoRps(c, "7", l);
          c.Emitir("0009", nfse::meUnitario, false);
          return ws.Emite;
        }},
@@ -132,11 +156,12 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          inf.NumeroNFSe = "101";
          inf.CodCancelamento = l.codigoCancelamento;
          inf.MotCancelamento = "Erro na emissao";
+         inf.CodVerificacao = l.codigoVerificacao;
          c.CancelarNFSe(inf);
          return ws.CancelaNFSe;
        }},
       {"Substituir", [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
+         NovoRps(c, "7", l);
          c.SubstituirNFSe("101", "", l.codigoCancelamento, "Valor errado");
          return ws.SubstituiNFSe;
        }}};
@@ -151,7 +176,7 @@ std::string Juntar(const nfse::TNFSeEventoCollection& eventos) {
   return r;
 }
 
-std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const std::string& nome) {
+std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const LinhaProvedor& l, const std::string& nome) {
   auto& notas = c.NotasFiscais();
   if (nome == "Protocolo") return r.Protocolo;
   if (nome == "NumeroLote") return r.NumeroLote;
@@ -192,6 +217,8 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const std::str
       t += (i ? "," : "") + r.Resumos[i].NumeroRps + ":" + r.Resumos[i].Situacao;
     return t;
   }
+  if (nome == "SegredosSalvos")
+    return std::to_string(ArquivosComSegredo(c.Configuracoes().Arquivos().PathSalvar(), l.senha));
   if (const auto* s = dynamic_cast<const nfse::TNFSeSubstituiNFSeResponse*>(&r)) {
     if (nome == "NotaSubstituida") return s->NumNotaSubstituida;
     if (nome == "NotaSubstituidora") return s->NumNotaSubstituidora;
@@ -221,8 +248,12 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   c.Configuracoes().Geral().setCodigoMunicipio(kMunicipio);
   if (!l.emitente.empty()) c.Configuracoes().Geral().Emitente.CNPJ = l.emitente;
   if (!l.autorizacao.empty()) c.Configuracoes().Geral().Emitente.WSChaveAutoriz = l.autorizacao;
+  c.Configuracoes().Geral().Emitente.WSUser = l.usuario;
+  c.Configuracoes().Geral().Emitente.WSSenha = l.senha;
   if (!l.pastaSchemas.empty())
     c.Configuracoes().Arquivos().setPathSchemas(testing_support::CaminhoFonte("nfse/schemas/") + l.pastaSchemas);
+  // The program saves every request and answer as sent, envelope included.
+  c.Configuracoes().WebServices().Salvar = true;
   c.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
   c.Configuracoes().Geral().ConsultaAposCancelar = false;
   ASSERT_NE(c.Provider(), nullptr) << l.provedor << " " << l.versao << " has no class";
@@ -233,7 +264,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   if (l.recusado) {
     // Refused before anything is sent.
     EXPECT_TRUE(pedidos.empty());
-    for (const auto& [nome, valor] : l.lido) EXPECT_EQ(Lido(c, r, nome), valor) << nome;
+    for (const auto& [nome, valor] : l.lido) EXPECT_EQ(Lido(c, r, l, nome), valor) << nome;
     return;
   }
   ASSERT_EQ(pedidos.size(), 1u) << "erros: " << Juntar(r.Erros) << (r.Erros.Count() ? " " + r.Erros[0].Descricao : "");
@@ -267,7 +298,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   if (!l.lido.count("Erros")) {
     EXPECT_EQ(Juntar(r.Erros), "") << (r.Erros.Count() ? r.Erros[0].Descricao : "");
   }
-  for (const auto& [nome, valor] : l.lido) EXPECT_EQ(Lido(c, r, nome), valor) << nome;
+  for (const auto& [nome, valor] : l.lido) EXPECT_EQ(Lido(c, r, l, nome), valor) << nome;
 }
 
 }  // namespace nfse_teste
