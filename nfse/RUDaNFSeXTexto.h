@@ -50,6 +50,10 @@ std::string LimparQuebras(const std::string& texto);
 // entities were decoded parses again, and an entity left in it stays as it is.
 std::string EscaparEComercialAvulso(std::string texto);
 
+// The text without any declaration of `ns` as the default namespace (" xmlns=\"ns\""): a
+// message validated with it goes to a service that takes it without.
+std::string TirarNamespacePadrao(std::string texto, const std::string& ns);
+
 // The text without its first processing instruction ("<?" through the next "?>"); with
 // `todas`, every later copy of that same declaration goes too.
 std::string TirarDeclaracaoXml(const std::string& texto, bool todas = false);

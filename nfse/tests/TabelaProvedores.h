@@ -59,7 +59,7 @@ struct LinhaProvedor {
   // NumeroNota, CodigoVerificacao, Sucesso ("S"/"N"), Erros (codes joined by ","; checked
   // empty when not given), Erro1 (the first error's text), Notas (how many notes the
   // component holds), Nota1 (the first note's number), Nota1.Rps (its RPS number),
-  // Nota1.Prestador (its issuer's CPF or CNPJ), Link (the answer's link), Links (each
+  // Nota1.Prestador (its issuer's CPF or CNPJ), Nota1.DataEmissao (its issue date, ISO), Link (the answer's link), Links (each
   // summary as "note:link", joined by ","),
   // Discriminacao1 (its service text), Resumos (each summary as "RPS:situation", joined by
   // ","), DescSituacao, Nota1.IssRetido ("retido", "normal", "substituicao", "nenhum"),

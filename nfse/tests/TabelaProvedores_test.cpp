@@ -191,6 +191,7 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const LinhaPro
   if (nome == "Nota1.Rps") return notas.Count() ? notas.Items(0).NFSe.IdentificacaoRps.Numero : "(nenhuma)";
   if (nome == "Nota1.Prestador")
     return notas.Count() ? notas.Items(0).NFSe.Prestador.IdentificacaoPrestador.CpfCnpj : "(nenhuma)";
+  if (nome == "Nota1.DataEmissao") return notas.Count() ? rtl::toIsoText(notas.Items(0).NFSe.DataEmissao) : "(nenhuma)";
   if (nome == "Link") return r.Link;
   if (nome == "DescSituacao") return r.DescSituacao;
   if (nome == "Nota1.IssRetido") {
