@@ -147,6 +147,10 @@ std::string TirarCDATA(const std::string& texto) {
   return t;
 }
 
+std::string MarcacaoDoTextoEscapado(const std::string& texto) {
+  return TirarDeclaracaoXml(EscaparEComercialAvulso(DecodificarEntidades(texto)), true);
+}
+
 std::string TirarNamespacePadrao(std::string texto, const std::string& ns) {
   const std::string declaracao = " xmlns=\"" + ns + "\"";
   for (auto i = texto.find(declaracao); i != std::string::npos; i = texto.find(declaracao, i))

@@ -50,6 +50,11 @@ std::string LimparQuebras(const std::string& texto);
 // entities were decoded parses again, and an entity left in it stays as it is.
 std::string EscaparEComercialAvulso(std::string texto);
 
+// An answer that carries its message escaped inside an element, taken in as markup: its
+// references decoded once, a bare "&" left by that written "&amp;" again, and its XML
+// declarations removed.
+std::string MarcacaoDoTextoEscapado(const std::string& texto);
+
 // The text without any declaration of `ns` as the default namespace (" xmlns=\"ns\""): a
 // message validated with it goes to a service that takes it without.
 std::string TirarNamespacePadrao(std::string texto, const std::string& ns);

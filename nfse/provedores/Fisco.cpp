@@ -52,8 +52,7 @@ class TRUDaNFSeXWebserviceFisco203 : public TRUDaNFSeXWebserviceSoap12 {
  public:
   using TRUDaNFSeXWebserviceSoap12::TRUDaNFSeXWebserviceSoap12;
   std::string TratarXmlRetornado(const std::string& xml) override {
-    return TirarDeclaracaoXml(
-        EscaparEComercialAvulso(DecodificarEntidades(TRUDaNFSeXWebserviceSoap12::TratarXmlRetornado(xml))), true);
+    return MarcacaoDoTextoEscapado(TRUDaNFSeXWebserviceSoap12::TratarXmlRetornado(xml));
   }
 };
 

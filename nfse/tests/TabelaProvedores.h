@@ -38,7 +38,7 @@ struct LinhaProvedor {
   // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono (as EnviarLote), GerarNfse (RPS 7),
   // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarLink (note 201,
   // RPS 7 series A1 type 1, page 1; ConsultarLinkCompetencia: only the competence, March of this year), ConsultarNFSePorRps (RPS 7,
-  // series A1, type 1), ConsultarNFSePorNumero (201), ConsultarNFSePorFaixa (101 to 101), Cancelar (note 101, code 1),
+  // series A1, type 1), ConsultarNFSePorNumero (201), ConsultarNFSeDoMes (201, its initial date the 15th of March 2024), ConsultarNFSePorFaixa (101 to 101), Cancelar (note 101, code 1),
   // Substituir (note 101 by one RPS, code 1).
   std::string operacao;
   // Where the request arrives: the municipality file gives the provider "/nfse" as its
@@ -64,8 +64,8 @@ struct LinhaProvedor {
   // Discriminacao1 (its service text), Resumos (each summary as "RPS:situation", joined by
   // ","), DescSituacao, Nota1.IssRetido ("retido", "normal", "substituicao", "nenhum"),
   // DataCancelamento (ISO), NotaSubstituida and NotaSubstituidora (substitution),
-  // SegredosSalvos (how many files the component saved hold the row's password in any form
-  // it travels in: as typed, escaped for XML once or twice, escaped for JSON).
+  // SegredosSalvos (how many files the component saved hold the row's password or access
+  // key in any form it travels in: as typed, escaped for XML once or twice, for JSON).
   std::map<std::string, std::string> lido;
   std::string params;                     // the municipality's Params in its file
   std::string ini;                        // more lines of the municipality's section ("HomNameSpace=...")
@@ -75,6 +75,7 @@ struct LinhaProvedor {
   std::string protocolo = "PROT1";        // the protocol the situation and lot queries give
   std::string emitente;                   // the issuer's CPF or CNPJ, when not the test company's CNPJ
   std::string usuario, senha;             // the company's web-service user and password
+  std::string chaveAcesso;                // the company's web-service access key
   std::string codigoVerificacao;          // the verification code Cancelar gives
   // Changes each RPS the operation sends gets before it is written (a field a service
   // requires that the test company's RPS leaves empty).

@@ -126,6 +126,15 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          c.ConsultarNFSePorNumero("201");
          return ws.ConsultaNFSe;
        }},
+      {"ConsultarNFSeDoMes",
+       [&]() -> const TNFSeWebserviceResponse& {
+         nfse::TInfConsultaNFSe i;
+         i.tpConsulta = nfse::tcPorNumero;
+         i.NumeroIniNFSe = i.NumeroFinNFSe = "201";
+         i.DataInicial = {{2024, 3, 15}, {}};
+         c.ConsultarNFSeGenerico(i);
+         return ws.ConsultaNFSe;
+       }},
       {"ConsultarNFSePorFaixa",
        [&]() -> const TNFSeWebserviceResponse& {
          c.ConsultarNFSePorFaixa("101", "101");
@@ -219,7 +228,8 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const LinhaPro
     return t;
   }
   if (nome == "SegredosSalvos")
-    return std::to_string(ArquivosComSegredo(c.Configuracoes().Arquivos().PathSalvar(), l.senha));
+    return std::to_string(ArquivosComSegredo(c.Configuracoes().Arquivos().PathSalvar(), l.senha) +
+                          ArquivosComSegredo(c.Configuracoes().Arquivos().PathSalvar(), l.chaveAcesso));
   if (const auto* s = dynamic_cast<const nfse::TNFSeSubstituiNFSeResponse*>(&r)) {
     if (nome == "NotaSubstituida") return s->NumNotaSubstituida;
     if (nome == "NotaSubstituidora") return s->NumNotaSubstituidora;
@@ -251,6 +261,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   if (!l.autorizacao.empty()) c.Configuracoes().Geral().Emitente.WSChaveAutoriz = l.autorizacao;
   c.Configuracoes().Geral().Emitente.WSUser = l.usuario;
   c.Configuracoes().Geral().Emitente.WSSenha = l.senha;
+  c.Configuracoes().Geral().Emitente.WSChaveAcesso = l.chaveAcesso;
   if (!l.pastaSchemas.empty())
     c.Configuracoes().Arquivos().setPathSchemas(testing_support::CaminhoFonte("nfse/schemas/") + l.pastaSchemas);
   // The program saves every request and answer as sent, envelope included.
