@@ -59,10 +59,11 @@ std::string MascararSegredos(TRUDaNFSeX& c, std::string texto) {
     for (auto p = texto.find(segredo); p != std::string::npos; p = texto.find(segredo, p + 8))
       texto.replace(p, segredo.size(), "********");
   };
-  // A secret travels as typed or trimmed, and escaped by the body that carries it: XML text,
-  // a message escaped into another one, or a JSON string.
+  // A secret travels as typed, trimmed or in lower case (a key some services take so), and
+  // escaped by the body that carries it: XML text, a message escaped into another one, or a
+  // JSON string.
   auto trocarFormas = [&](const std::string& segredo) {
-    for (const std::string& s : {segredo, rtl::Trim(segredo)}) {
+    for (const std::string& s : {segredo, rtl::Trim(segredo), rtl::LowerCase(segredo)}) {
       const std::string json = nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
       for (const std::string& forma : {EscaparTags(EscaparTags(s)), EscaparTags(s), json.substr(1, json.size() - 2), s})
         trocar(forma);

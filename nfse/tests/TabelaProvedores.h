@@ -35,7 +35,7 @@ struct LinhaProvedor {
   std::string provedor;  // as the municipality table names it
   std::string versao;    // the layout version of the table ("1.00", "2.04")
   // EnviarLote (two RPS, 7 and 8, lot "0009"), EnviarLoteAPrazo (RPS 7 alone, paid in three
-  // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono (as EnviarLote), GerarNfse (RPS 7),
+  // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono and EnviarLoteTeste (as EnviarLote, synchronous and test sends), GerarNfse (RPS 7),
   // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarLink (note 201,
   // RPS 7 series A1 type 1, page 1; ConsultarLinkCompetencia: only the competence, March of this year), ConsultarNFSePorRps (RPS 7,
   // series A1, type 1), ConsultarNFSePorNumero (201), ConsultarNFSeDoMes (201, its initial date the 15th of March 2024), ConsultarNFSePorFaixa (101 to 101), Cancelar (note 101, code 1),
@@ -50,7 +50,7 @@ struct LinhaProvedor {
   Envelope envelope = Envelope::Soap11;
   std::string corpo;                      // SOAP: the local name of the Body's element
   std::string campo;                      // where the message is (MensagemDoPedido; empty: the Body's element)
-  std::string raiz;                       // the local name of the message's root
+  std::string raiz;                       // the local name of the message's root (empty: a bare value)
   std::vector<std::string> trechos;       // texts the message holds
   std::vector<std::string> assinados;     // the signed elements, one per signature, in document order
   std::string schema;                     // under nfse/schemas; the message is valid by it
@@ -59,13 +59,16 @@ struct LinhaProvedor {
   // NumeroNota, CodigoVerificacao, Sucesso ("S"/"N"), Erros (codes joined by ","; checked
   // empty when not given), Erro1 (the first error's text), Notas (how many notes the
   // component holds), Nota1 (the first note's number), Nota1.Rps (its RPS number),
-  // Nota1.Prestador (its issuer's CPF or CNPJ), Nota1.DataEmissao (its issue date, ISO), Link (the answer's link), Links (each
+  // Nota1.Prestador (its issuer's CPF or CNPJ), Nota1.DataEmissao (its issue date, ISO),
+  // Nota1.Competencia (ISO), Nota1.ValorServicos (shortest form), Alertas (codes joined, then
+  // ":" and the first alert's text), Link (the answer's link), Links (each
   // summary as "note:link", joined by ","),
   // Discriminacao1 (its service text), Resumos (each summary as "RPS:situation", joined by
   // ","), DescSituacao, Nota1.IssRetido ("retido", "normal", "substituicao", "nenhum"),
   // DataCancelamento (ISO), NotaSubstituida and NotaSubstituidora (substitution),
   // SegredosSalvos (how many files the component saved hold the row's password or access
-  // key in any form it travels in: as typed, escaped for XML once or twice, for JSON).
+  // key in any form it travels in: as typed, in lower case, escaped for XML once or twice,
+  // for JSON).
   std::map<std::string, std::string> lido;
   std::string params;                     // the municipality's Params in its file
   std::string ini;                        // more lines of the municipality's section ("HomNameSpace=...")

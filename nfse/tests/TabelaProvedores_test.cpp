@@ -12,6 +12,7 @@
 #include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/tests/MunicipioTeste.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/text.h"
 #include "platform/testing/caminhos.h"
 
 namespace nfse_teste {
@@ -49,9 +50,12 @@ void NovoRps(TRUDaNFSeX& c, const std::string& numero, const LinhaProvedor& l) {
 // The files under `pasta` that hold `segredo` in a form it travels in.
 int ArquivosComSegredo(const std::filesystem::path& pasta, const std::string& segredo) {
   if (segredo.empty() || !std::filesystem::exists(pasta)) return 0;
-  const std::string json = nlohmann::json(segredo).dump();
-  const std::string formas[] = {segredo, nfse::EscaparTags(segredo), nfse::EscaparTags(nfse::EscaparTags(segredo)),
-                                json.substr(1, json.size() - 2)};
+  std::vector<std::string> formas;
+  for (const std::string& s : {segredo, rtl::LowerCase(segredo)}) {
+    const std::string json = nlohmann::json(s).dump();
+    for (const std::string& f : {s, nfse::EscaparTags(s), nfse::EscaparTags(nfse::EscaparTags(s)), json.substr(1, json.size() - 2)})
+      formas.push_back(f);
+  }
   int n = 0;
   for (const auto& f : std::filesystem::recursive_directory_iterator(pasta)) {
     if (!f.is_regular_file()) continue;
@@ -91,6 +95,13 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
            p.Valor = nfse::D("333.33");
          }
          c.Emitir("0009", nfse::meLoteAssincrono, false);
+         return ws.Emite;
+       }},
+      {"EnviarLoteTeste",
+       [&]() -> const TNFSeWebserviceResponse& {
+         NovoRps(c, "7", l);
+         NovoRps(c, "8", l);
+         c.Emitir("0009", nfse::meTeste, false);
          return ws.Emite;
        }},
       {"EnviarLoteSincrono",
@@ -200,6 +211,10 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const LinhaPro
   if (nome == "Nota1.Rps") return notas.Count() ? notas.Items(0).NFSe.IdentificacaoRps.Numero : "(nenhuma)";
   if (nome == "Nota1.Prestador")
     return notas.Count() ? notas.Items(0).NFSe.Prestador.IdentificacaoPrestador.CpfCnpj : "(nenhuma)";
+  if (nome == "Nota1.ValorServicos")
+    return notas.Count() ? nfse::DecimalCurto(notas.Items(0).NFSe.Servico.Valores.ValorServicos) : "(nenhuma)";
+  if (nome == "Nota1.Competencia") return notas.Count() ? rtl::toIsoText(notas.Items(0).NFSe.Competencia) : "(nenhuma)";
+  if (nome == "Alertas") return Juntar(r.Alertas) + (r.Alertas.Count() ? ":" + r.Alertas[0].Descricao : "");
   if (nome == "Nota1.DataEmissao") return notas.Count() ? rtl::toIsoText(notas.Items(0).NFSe.DataEmissao) : "(nenhuma)";
   if (nome == "Link") return r.Link;
   if (nome == "DescSituacao") return r.DescSituacao;
@@ -294,18 +309,23 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
 
   std::string mensagem;
   ASSERT_NO_THROW(mensagem = MensagemDoPedido(p, l.campo)) << p.corpo;
-  std::string raiz;
-  ASSERT_NO_THROW(raiz = std::string(fiscal::NomeLocal(fiscal::TDocumentoXml(mensagem).Raiz()))) << mensagem;
-  EXPECT_EQ(raiz, l.raiz);
   for (const auto& t : l.trechos) EXPECT_NE(mensagem.find(t), std::string::npos) << t << "\n" << mensagem;
-  if (!l.schema.empty()) {
-    const fiscal::TSchemaXML schema(testing_support::CaminhoFonte("nfse/schemas/") + l.schema);
-    std::string erros;
-    EXPECT_TRUE(schema.Validar(mensagem, erros)) << erros << "\n" << mensagem;
+  // A row without a root is a service that takes a bare value (a number), not a message.
+  if (l.raiz.empty()) {
+    EXPECT_EQ(mensagem.find('<'), std::string::npos) << mensagem;
+  } else {
+    std::string raiz;
+    ASSERT_NO_THROW(raiz = std::string(fiscal::NomeLocal(fiscal::TDocumentoXml(mensagem).Raiz()))) << mensagem;
+    EXPECT_EQ(raiz, l.raiz);
+    if (!l.schema.empty()) {
+      const fiscal::TSchemaXML schema(testing_support::CaminhoFonte("nfse/schemas/") + l.schema);
+      std::string erros;
+      EXPECT_TRUE(schema.Validar(mensagem, erros)) << erros << "\n" << mensagem;
+    }
+    std::string erroAssinatura;
+    EXPECT_EQ(ElementosAssinados(mensagem, Certs().clienteCert, erroAssinatura), l.assinados) << mensagem;
+    EXPECT_EQ(erroAssinatura, "") << mensagem;
   }
-  std::string erroAssinatura;
-  EXPECT_EQ(ElementosAssinados(mensagem, Certs().clienteCert, erroAssinatura), l.assinados) << mensagem;
-  EXPECT_EQ(erroAssinatura, "") << mensagem;
 
   if (!l.lido.count("Erros")) {
     EXPECT_EQ(Juntar(r.Erros), "") << (r.Erros.Count() ? r.Erros[0].Descricao : "");
