@@ -224,6 +224,7 @@ void TNFSeW_ABRASFv2::GerarServico() {
                    provider_.ExigibilidadeISSToStr(s.ExigibilidadeISS));
     wInteiro("#37", "MunicipioIncidencia", 7, 7, NrOcorrMunIncid, s.MunicipioIncidencia);
     Gerador.wCampo(tcStr, "#38", "NumeroProcesso", 1, 30, NrOcorrNumProcesso, s.NumeroProcesso);
+    GerarListaItensServico();
   }
   Gerador.wGrupo("/Servico");
 }
@@ -492,6 +493,7 @@ void TNFSeR_ABRASFv2::LerDeclaracao(const _xmlNode* inf) {
   NFSe->OptanteSimplesNacional = provider_.StrToSimNao(ok, xml::Texto(inf, "OptanteSimplesNacional"));
   NFSe->IncentivadorCultural = provider_.StrToSimNao(ok, xml::Texto(inf, "IncentivoFiscal"));
   NFSe->InformacoesComplementares = xml::Texto(inf, "InformacoesComplementares");
+  LerListaServicos(inf);
 }
 
 // ---- provider --------------------------------------------------------------------------------

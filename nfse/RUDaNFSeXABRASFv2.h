@@ -63,6 +63,8 @@ class TNFSeW_ABRASFv2 : public TNFSeWClass {
   virtual void GerarStatus();
   virtual void GerarServico();
   virtual void GerarValores();
+  // The service item lines of a layout that has them, last in Servico (none here).
+  virtual void GerarListaItensServico() {}
   virtual void GerarPrestador();
   virtual void GerarTomador();
   virtual void GerarIdentificacaoTomador();
@@ -92,6 +94,8 @@ class TNFSeR_ABRASFv2 : public TNFSeRClass {
   virtual rtl::DateTime LerDataEmissao(const _xmlNode* no);
   virtual rtl::DateTime LerDataEmissaoRps(const _xmlNode* no);
   virtual rtl::DateTime LerCompetencia(const _xmlNode* no);
+  // The service item lines of a layout that has them, from the declaration (none here).
+  virtual void LerListaServicos(const _xmlNode*) {}
 };
 
 // The root of the ABRASF SOAP operations and actions the second layout's services share.

@@ -60,7 +60,8 @@ struct LinhaProvedor {
   // empty when not given), Erro1 (the first error's text), Notas (how many notes the
   // component holds), Nota1 (the first note's number), Nota1.Rps (its RPS number),
   // Nota1.Prestador (its issuer's CPF or CNPJ), Nota1.DataEmissao (its issue date, ISO),
-  // Nota1.Competencia (ISO), Nota1.ValorServicos (shortest form), Alertas (codes joined, then
+  // Nota1.Itens (how many service items), Nota1.Item2.Deducao (the second item's deduction as
+  // "code:CPF or CNPJ"), Nota1.Competencia (ISO), Nota1.ValorServicos (shortest form), Alertas (codes joined, then
   // ":" and the first alert's text), Link (the answer's link), Links (each
   // summary as "note:link", joined by ","),
   // Discriminacao1 (its service text), Resumos (each summary as "RPS:situation", joined by
@@ -80,6 +81,7 @@ struct LinhaProvedor {
   std::string usuario, senha;             // the company's web-service user and password
   std::string chaveAcesso;                // the company's web-service access key
   std::string codigoVerificacao;          // the verification code Cancelar gives
+  std::string chaveNFSe;                  // the note's access key Cancelar gives
   // Changes each RPS the operation sends gets before it is written (a field a service
   // requires that the test company's RPS leaves empty).
   std::function<void(nfse::TNFSe&)> ajustarRps;

@@ -177,6 +177,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          inf.CodCancelamento = l.codigoCancelamento;
          inf.MotCancelamento = "Erro na emissao";
          inf.CodVerificacao = l.codigoVerificacao;
+         inf.ChaveNFSe = l.chaveNFSe;
          c.CancelarNFSe(inf);
          return ws.CancelaNFSe;
        }},
@@ -211,6 +212,12 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const LinhaPro
   if (nome == "Nota1.Rps") return notas.Count() ? notas.Items(0).NFSe.IdentificacaoRps.Numero : "(nenhuma)";
   if (nome == "Nota1.Prestador")
     return notas.Count() ? notas.Items(0).NFSe.Prestador.IdentificacaoPrestador.CpfCnpj : "(nenhuma)";
+  if (nome == "Nota1.Itens") return notas.Count() ? std::to_string(notas.Items(0).NFSe.Servico.ItemServico.Count()) : "(nenhuma)";
+  if (nome == "Nota1.Item2.Deducao") {
+    if (!notas.Count() || notas.Items(0).NFSe.Servico.ItemServico.Count() < 2) return "(nenhum)";
+    const auto& d = notas.Items(0).NFSe.Servico.ItemServico[1].DadosDeducao;
+    return c.Provider()->TipoDeducaoToStr(d.TipoDeducao) + ":" + d.CpfCnpj;
+  }
   if (nome == "Nota1.ValorServicos")
     return notas.Count() ? nfse::DecimalCurto(notas.Items(0).NFSe.Servico.Valores.ValorServicos) : "(nenhuma)";
   if (nome == "Nota1.Competencia") return notas.Count() ? rtl::toIsoText(notas.Items(0).NFSe.Competencia) : "(nenhuma)";
