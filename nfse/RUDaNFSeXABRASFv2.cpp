@@ -586,6 +586,7 @@ void TRUDaNFSeProviderABRASFv2::PrepararEmitir(TNFSeEmiteResponse& r) {
   p.TagEnvio = doc.DocElemento;
   p.Prefixo = ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":";
   p.NameSpace = NameSpace(doc);
+  p.NameSpace2 = ConfigMsgDados().GerarNSLoteRps ? p.NameSpace : "";
   p.IdAttr = GerarIdLote(r.NumeroLote);
   p.Versao = ConfigWebServices().VersaoAtrib.empty() ? "" : " versao=\"" + ConfigWebServices().VersaoAtrib + "\"";
   GerarMsgDadosEmitir(r, p);
@@ -598,7 +599,7 @@ void TRUDaNFSeProviderABRASFv2::GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const
     return;
   }
   const std::size_t n = Owner().NotasFiscais().Count();
-  r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + "><" + P + "LoteRps" + p.IdAttr + p.Versao + "><" + P +
+  r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + "><" + P + "LoteRps" + p.NameSpace2 + p.IdAttr + p.Versao + "><" + P +
                    "NumeroLote>" + EscaparTags(r.NumeroLote) + "</" + P + "NumeroLote>" +
                    (ConfigMsgDados().GerarPrestadorLoteRps ? "<" + P + "Prestador>" + IdentificacaoPrestador() + "</" + P + "Prestador>"
                                                            : IdentificacaoPrestador()) +

@@ -151,6 +151,10 @@ std::string MarcacaoDoTextoEscapado(const std::string& texto) {
   return TirarDeclaracaoXml(EscaparEComercialAvulso(DecodificarEntidades(texto)), true);
 }
 
+std::string LimparRespostaEscapada(const std::string& texto) {
+  return LimparQuebras(TirarPrefixosNs(TirarEspacosEntreTags(MarcacaoDoTextoEscapado(texto))));
+}
+
 std::string TirarNamespacePadrao(std::string texto, const std::string& ns) {
   const std::string declaracao = " xmlns=\"" + ns + "\"";
   for (auto i = texto.find(declaracao); i != std::string::npos; i = texto.find(declaracao, i))

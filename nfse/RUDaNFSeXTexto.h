@@ -55,6 +55,10 @@ std::string EscaparEComercialAvulso(std::string texto);
 // declarations removed.
 std::string MarcacaoDoTextoEscapado(const std::string& texto);
 
+// The same answer with the blanks between its tags, its prefixes and its line breaks taken
+// out as well.
+std::string LimparRespostaEscapada(const std::string& texto);
+
 // The text without any declaration of `ns` as the default namespace (" xmlns=\"ns\""): a
 // message validated with it goes to a service that takes it without.
 std::string TirarNamespacePadrao(std::string texto, const std::string& ns);

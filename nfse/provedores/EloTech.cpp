@@ -156,7 +156,7 @@ class TRUDaNFSeXWebserviceEloTech203 : public TRUDaNFSeXWebserviceSoap11 {
   std::string Cancelar(const std::string&, const std::string& msg) override { return Chamar(msg); }
   std::string SubstituirNFSe(const std::string&, const std::string& msg) override { return Chamar(msg); }
   std::string TratarXmlRetornado(const std::string& xml) override {
-    return LimparQuebras(TirarPrefixosNs(TirarEspacosEntreTags(MarcacaoDoTextoEscapado(TRUDaNFSeXWebserviceSoap11::TratarXmlRetornado(xml)))));
+    return LimparRespostaEscapada(TRUDaNFSeXWebserviceSoap11::TratarXmlRetornado(xml));
   }
 
  private:
