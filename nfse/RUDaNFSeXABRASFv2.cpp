@@ -123,6 +123,7 @@ void TNFSeW_ABRASFv2::GerarInfDeclaracaoPrestacaoServico() {
   wInteiro("#9", "NumeroParcelas", 1, 3, NrOcorrNumParcelas, n.NumeroParcelas);
   Gerador.wCampo(tcStr, "#9", "Producao", 1, 1, NrOcorrProducao, provider_.SimNaoToStr(n.Producao));
   Gerador.wCampo(tcDat, "#9", "DataPagamento", 10, 10, NrOcorrDataPagamento, n.DataPagamento);
+  GerarGruposFinais();
   Gerador.wGrupo("/InfDeclaracaoPrestacaoServico");
 }
 

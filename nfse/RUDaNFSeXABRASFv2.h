@@ -65,6 +65,8 @@ class TNFSeW_ABRASFv2 : public TNFSeWClass {
   virtual void GerarValores();
   // The service item lines of a layout that has them, last in Servico (none here).
   virtual void GerarListaItensServico() {}
+  // The groups a layout adds last in InfDeclaracaoPrestacaoServico (none here).
+  virtual void GerarGruposFinais() {}
   virtual void GerarPrestador();
   virtual void GerarTomador();
   virtual void GerarIdentificacaoTomador();
