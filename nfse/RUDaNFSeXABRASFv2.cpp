@@ -936,6 +936,32 @@ const std::map<std::string, std::string>& OperacoesAbrasfV2() {
   return t;
 }
 
+std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::vector<std::string>& caminho) {
+  static const std::map<std::string, std::string> respostas = {
+      {"Recepcionar", "EnviarLoteRpsResposta"},
+      {"RecepcionarSincrono", "EnviarLoteRpsSincronoResposta"},
+      {"GerarNFSe", "GerarNfseResposta"},
+      {"ConsultarLote", "ConsultarLoteRpsResposta"},
+      {"ConsultarNFSePorFaixa", "ConsultarNfsePorFaixaResposta"},
+      {"ConsultarNFSePorRps", "ConsultarNfseRpsResposta"},
+      {"ConsultarNFSeServicoPrestado", "ConsultarNfseServicoPrestadoResposta"},
+      {"ConsultarNFSeServicoTomado", "ConsultarNfseServicoTomadoResposta"},
+      {"Cancelar", "CancelarNfseResposta"},
+      {"SubstituirNFSe", "SubstituirNfseResposta"}};
+  std::map<std::string, TOperacaoServico> t;
+  for (const auto& [nome, operacao] : OperacoesAbrasfV2()) {
+    auto& o = t[nome];
+    o.acao = std::string(kRaizAcoesAbrasf) + "/" + operacao;
+    o.elemento = "nfse:" + operacao + "Request";
+    o.cabecalho = "nfseCabecMsg";
+    o.entrada = "nfseDadosMsg";
+    o.respostas = caminho;
+    o.respostas.push_back(respostas.at(nome));
+    o.namespaces = {"xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\""};
+  }
+  return t;
+}
+
 std::string TRUDaNFSeProviderABRASFv2::CodigoMunicipioCancelamento() {
   return std::to_string(Owner().Configuracoes().Geral().CodigoMunicipio());
 }

@@ -7,9 +7,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "nfse/RUDaNFSeXGravarXml.h"
 #include "nfse/RUDaNFSeXProvider.h"
+#include "nfse/RUDaNFSeXWebservice.h"
 
 namespace nfse {
 
@@ -107,6 +109,12 @@ inline constexpr const char* kRaizAcoesAbrasf = "http://nfse.abrasf.org.br";
 // "ConsultarLote", ...) with the ABRASF name of its SOAP operation and action
 // ("RecepcionarLoteRps", "ConsultarLoteRps", ...).
 const std::map<std::string, std::string>& OperacoesAbrasfV2();
+
+// The same operations in the form most second-layout services take: each a
+// "nfse:<operation>Request" element with the header escaped in nfseCabecMsg and the message
+// in nfseDadosMsg, on the ABRASF actions; the answer reached by `caminho` and then the
+// layout's answer element of the operation.
+std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::vector<std::string>& caminho);
 
 // What the two ABRASF providers share: prefixed message names, the message lists of an
 // answer and storing the returned notes in the notes of their RPS.

@@ -22,31 +22,6 @@ class TNFSeW_Giss204 : public TNFSeW_ABRASFv2 {
   }
 };
 
-std::map<std::string, TOperacaoServico> OperacoesGiss() {
-  const std::map<std::string, std::string> respostas = {
-      {"Recepcionar", "EnviarLoteRpsResposta"},
-      {"RecepcionarSincrono", "EnviarLoteRpsSincronoResposta"},
-      {"GerarNFSe", "GerarNfseResposta"},
-      {"ConsultarLote", "ConsultarLoteRpsResposta"},
-      {"ConsultarNFSePorFaixa", "ConsultarNfsePorFaixaResposta"},
-      {"ConsultarNFSePorRps", "ConsultarNfseRpsResposta"},
-      {"ConsultarNFSeServicoPrestado", "ConsultarNfseServicoPrestadoResposta"},
-      {"ConsultarNFSeServicoTomado", "ConsultarNfseServicoTomadoResposta"},
-      {"Cancelar", "CancelarNfseResposta"},
-      {"SubstituirNFSe", "SubstituirNfseResposta"}};
-  std::map<std::string, TOperacaoServico> t;
-  for (const auto& [nome, operacao] : OperacoesAbrasfV2()) {
-    auto& o = t[nome];
-    o.acao = std::string(kRaizAcoesAbrasf) + "/" + operacao;
-    o.elemento = "nfse:" + operacao + "Request";
-    o.cabecalho = "nfseCabecMsg";
-    o.entrada = "nfseDadosMsg";
-    o.respostas = {"return", "outputXML", respostas.at(nome)};
-    o.namespaces = {"xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\""};
-  }
-  return t;
-}
-
 class TRUDaNFSeProviderGiss204 : public TRUDaNFSeProviderABRASFv2 {
  public:
   using TRUDaNFSeProviderABRASFv2::TRUDaNFSeProviderABRASFv2;
@@ -63,7 +38,7 @@ class TRUDaNFSeProviderGiss204 : public TRUDaNFSeProviderABRASFv2 {
   std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe&) override { return std::make_unique<TNFSeW_Giss204>(*this); }
   std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
     auto t = std::make_unique<TRUDaNFSeXWebserviceSoap12>(Owner(), metodo, GetWebServiceURL(metodo));
-    t->Operacoes = OperacoesGiss();
+    t->Operacoes = OperacoesAbrasfV2Request({"return", "outputXML"});
     return t;
   }
 };

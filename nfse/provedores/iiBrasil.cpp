@@ -57,31 +57,6 @@ class TNFSeW_iiBrasil204 : public TNFSeW_ABRASFv2 {
   }
 };
 
-std::map<std::string, TOperacaoServico> OperacoesiiBrasil() {
-  const std::map<std::string, std::string> respostas = {
-      {"Recepcionar", "EnviarLoteRpsResposta"},
-      {"RecepcionarSincrono", "EnviarLoteRpsSincronoResposta"},
-      {"GerarNFSe", "GerarNfseResposta"},
-      {"ConsultarLote", "ConsultarLoteRpsResposta"},
-      {"ConsultarNFSePorFaixa", "ConsultarNfsePorFaixaResposta"},
-      {"ConsultarNFSePorRps", "ConsultarNfseRpsResposta"},
-      {"ConsultarNFSeServicoPrestado", "ConsultarNfseServicoPrestadoResposta"},
-      {"ConsultarNFSeServicoTomado", "ConsultarNfseServicoTomadoResposta"},
-      {"Cancelar", "CancelarNfseResposta"},
-      {"SubstituirNFSe", "SubstituirNfseResposta"}};
-  std::map<std::string, TOperacaoServico> t;
-  for (const auto& [nome, operacao] : OperacoesAbrasfV2()) {
-    auto& o = t[nome];
-    o.acao = std::string(kRaizAcoesAbrasf) + "/" + operacao;
-    o.elemento = "nfse:" + operacao + "Request";
-    o.cabecalho = "nfseCabecMsg";
-    o.entrada = "nfseDadosMsg";
-    o.respostas = {"outputXML", respostas.at(nome)};
-    o.namespaces = {"xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\""};
-  }
-  return t;
-}
-
 class TRUDaNFSeXWebserviceiiBrasil204 : public TRUDaNFSeXWebserviceSoap11 {
  public:
   using TRUDaNFSeXWebserviceSoap11::TRUDaNFSeXWebserviceSoap11;
@@ -115,7 +90,7 @@ class TRUDaNFSeProvideriiBrasil204 : public TRUDaNFSeProviderABRASFv2 {
   std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe&) override { return std::make_unique<TNFSeW_iiBrasil204>(*this); }
   std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
     auto t = std::make_unique<TRUDaNFSeXWebserviceiiBrasil204>(Owner(), metodo, GetWebServiceURL(metodo));
-    t->Operacoes = OperacoesiiBrasil();
+    t->Operacoes = OperacoesAbrasfV2Request({"outputXML"});
     return t;
   }
 
