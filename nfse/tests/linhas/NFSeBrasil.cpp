@@ -82,7 +82,8 @@ const std::vector<LinhaProvedor> kLinhas = {
                     {"Nota1.DataEmissao", "2024-03-15 00:00:00"},
                     {"Nota1.Competencia", "2024-03-01 00:00:00"},
                     {"Nota1.ValorServicos", "1234.56"},
-                    {"Discriminacao1", "Troca de oleo & filtro"},
+                    // The answer declares ISO-8859-1: its letters are read in that charset.
+                    {"Discriminacao1", "Troca de óleo & filtro"},
                     {"SegredosSalvos", "0"}};
         }),
     Com(NFSeBrasil("ConsultarNFSePorRps", "consultarRPS", "consultarRPS", "numeroRPS"),
