@@ -270,7 +270,7 @@ std::string SemParametros(const std::string& tipo) {
 TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   const LinhaProvedor& l = GetParam();
   MunicipioLoopback municipio(testing_support::CaminhoFonte("nfse/tests/respostas"), l.certificadoCliente);
-  municipio.Responder(l.resposta);
+  municipio.Responder(l.resposta, l.status);
   InstalacaoDaLinha inst(l, municipio.Url("/nfse"));
   TRUDaNFSeX c;
   Preparar(c, inst.dir.path());
@@ -317,6 +317,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   std::string mensagem;
   ASSERT_NO_THROW(mensagem = MensagemDoPedido(p, l.campo)) << p.corpo;
   for (const auto& t : l.trechos) EXPECT_NE(mensagem.find(t), std::string::npos) << t << "\n" << mensagem;
+  for (const auto& t : l.ausentes) EXPECT_EQ(mensagem.find(t), std::string::npos) << t << "\n" << mensagem;
   // A row without a root is a service that takes a bare value (a number), not a message.
   if (l.raiz.empty()) {
     EXPECT_EQ(mensagem.find('<'), std::string::npos) << mensagem;
