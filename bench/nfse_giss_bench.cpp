@@ -10,26 +10,16 @@
 #include <vector>
 
 #include "bench/medida.h"
+#include "bench/nfse_lote.h"
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/tests/MunicipioTeste.h"
+
+using namespace nfse_bench;
 
 namespace {
 
 constexpr int kRps = 50;
 constexpr int kRodadas = 5;
-
-// The milliseconds of one run of `f`, over as many runs as fill 700 ms.
-double PorVez(const std::function<void()>& f) {
-  int vezes = 0;
-  double total = 0;
-  while (total < 700) {
-    total += cronometra(f);
-    ++vezes;
-  }
-  return total / vezes;
-}
-
-std::string SemDeclaracao(const std::string& x) { return x.rfind("<?xml", 0) == 0 ? x.substr(x.find("?>") + 2) : x; }
 
 }  // namespace
 
@@ -62,12 +52,11 @@ int main() {
 
   std::vector<double> g, s;
   for (int rodada = 0; rodada < kRodadas; ++rodada) {
-    g.push_back(PorVez(gerar));
-    s.push_back(PorVez(soAssinar));
+    g.push_back(Medir(gerar));
+    s.push_back(Medir(soAssinar));
   }
-  const Medida mg = resume(g), ms_ = resume(s);
   std::printf("Giss 2.04: lote de %d RPS gerado, assinado e gravado: %.2f ms; so a assinatura: %.2f ms; razao %.2f (alvo <= 1.5)\n",
-              kRps, mg.mediana, ms_.mediana, mg.mediana / ms_.mediana);
+              kRps, Mediana(g), Mediana(s), Mediana(g) / Mediana(s));
 
   // Its answer of 50 NFS-e as the municipality sends them.
   nfse_teste::MunicipioV2 m;
@@ -88,13 +77,12 @@ int main() {
   };
   std::vector<double> l, x;
   for (int rodada = 0; rodada < kRodadas; ++rodada) {
-    l.push_back(PorVez(ler));
-    x.push_back(PorVez(libxml2));
+    l.push_back(Medir(ler));
+    x.push_back(Medir(libxml2));
   }
-  const Medida ml = resume(l), mx = resume(x);
   ler();
   std::printf("Giss 2.04: resposta de %d NFS-e lida em %zu notas: %.2f ms; libxml2 so analisando: %.3f ms; razao %.1f (alvo <= 3)\n",
-              kRps, c.NotasFiscais().Count(), ml.mediana, mx.mediana, ml.mediana / mx.mediana);
+              kRps, c.NotasFiscais().Count(), Mediana(l), Mediana(x), Mediana(l) / Mediana(x));
   const Carga carga = CargaDaMaquina();
   std::printf("carga da maquina: %.2f %.2f %.2f\n", carga.um, carga.cinco, carga.quinze);
   return 0;
