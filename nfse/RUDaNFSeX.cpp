@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "nfse/RUDaNFSeXIni.h"
 #include "nfse/RUDaNFSeXProviderManager.h"
 #include "platform/os/paths.h"
@@ -64,9 +66,19 @@ std::string MascararSegredos(TRUDaNFSeX& c, std::string texto) {
     trocarForma(uma);
     trocarForma(segredo);
   };
+  // A secret travels as typed, trimmed or in lower case (a key some services take so), and
+  // escaped by the body that carries it: XML text, a message escaped into another one, or a
+  // JSON string.
+  auto trocarFormas = [&](const std::string& segredo) {
+    for (const std::string& s : {segredo, rtl::Trim(segredo), rtl::LowerCase(segredo)}) {
+      const std::string json = nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      for (const std::string& forma : {EscaparTags(EscaparTags(s)), EscaparTags(s), json.substr(1, json.size() - 2), s})
+        trocar(forma);
+    }
+  };
   const auto& e = c.Configuracoes().Geral().Emitente;
-  for (const std::string* s : {&e.WSSenha, &e.WSFraseSecr, &e.WSChaveAcesso, &e.WSChaveAutoriz}) trocar(*s);
-  trocar(c.Configuracoes().Certificados().Senha());
+  for (const std::string* s : {&e.WSSenha, &e.WSFraseSecr, &e.WSChaveAcesso, &e.WSChaveAutoriz}) trocarFormas(*s);
+  trocarFormas(c.Configuracoes().Certificados().Senha());
   return texto;
 }
 

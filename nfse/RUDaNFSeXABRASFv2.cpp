@@ -124,7 +124,7 @@ void TNFSeW_ABRASFv2::GerarInfDeclaracaoPrestacaoServico() {
   wInteiro("#9", "NumeroParcelas", 1, 3, NrOcorrNumParcelas, n.NumeroParcelas);
   Gerador.wCampo(tcStr, "#9", "Producao", 1, 1, NrOcorrProducao, provider_.SimNaoToStr(n.Producao));
   Gerador.wCampo(tcDat, "#9", "DataPagamento", 10, 10, NrOcorrDataPagamento, n.DataPagamento);
-  GerarValoresServico();
+  GerarGruposFinais();
   Gerador.wGrupo("/InfDeclaracaoPrestacaoServico");
 }
 
@@ -222,6 +222,7 @@ void TNFSeW_ABRASFv2::GerarServico() {
                    provider_.ExigibilidadeISSToStr(s.ExigibilidadeISS));
     wInteiro("#37", "MunicipioIncidencia", 7, 7, NrOcorrMunIncid, s.MunicipioIncidencia);
     Gerador.wCampo(tcStr, "#38", "NumeroProcesso", 1, 30, NrOcorrNumProcesso, s.NumeroProcesso);
+    GerarListaItensServico();
   }
   Gerador.wGrupo("/Servico");
 }
@@ -497,6 +498,7 @@ void TNFSeR_ABRASFv2::LerDeclaracao(const _xmlNode* inf) {
   NFSe->OptanteSimplesNacional = provider_.StrToSimNao(ok, xml::Texto(inf, "OptanteSimplesNacional"));
   NFSe->IncentivadorCultural = provider_.StrToSimNao(ok, xml::Texto(inf, "IncentivoFiscal"));
   NFSe->InformacoesComplementares = xml::Texto(inf, "InformacoesComplementares");
+  LerListaServicos(inf);
 }
 
 // ---- provider --------------------------------------------------------------------------------
@@ -589,6 +591,7 @@ void TRUDaNFSeProviderABRASFv2::PrepararEmitir(TNFSeEmiteResponse& r) {
   p.TagEnvio = doc.DocElemento;
   p.Prefixo = ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":";
   p.NameSpace = NameSpace(doc);
+  p.NameSpace2 = ConfigMsgDados().GerarNSLoteRps ? p.NameSpace : "";
   p.IdAttr = GerarIdLote(r.NumeroLote);
   p.Versao = ConfigWebServices().VersaoAtrib.empty() ? "" : " versao=\"" + ConfigWebServices().VersaoAtrib + "\"";
   GerarMsgDadosEmitir(r, p);
@@ -601,7 +604,7 @@ void TRUDaNFSeProviderABRASFv2::GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const
     return;
   }
   const std::size_t n = Owner().NotasFiscais().Count();
-  r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + "><" + P + "LoteRps" + (ConfigMsgDados().GerarNSLoteRps ? p.NameSpace : "") + p.IdAttr + p.Versao + "><" + P +
+  r.ArquivoEnvio = "<" + P + p.TagEnvio + p.NameSpace + "><" + P + "LoteRps" + p.NameSpace2 + p.IdAttr + p.Versao + "><" + P +
                    "NumeroLote>" + EscaparTags(r.NumeroLote) + "</" + P + "NumeroLote>" +
                    (ConfigMsgDados().GerarPrestadorLoteRps ? "<" + P + "Prestador>" + IdentificacaoPrestador() + "</" + P + "Prestador>"
                                                            : IdentificacaoPrestador()) +
@@ -987,6 +990,17 @@ std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::stri
     o.respostas = {"outputXML"};
     o.namespaces = {xmlns};
     o.respostaEscapada = true;
+  }
+  return t;
+}
+
+std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::vector<std::string>& caminho) {
+  auto t = OperacoesAbrasfV2Request("nfse:", std::string(kRaizAcoesAbrasf) + "/",
+                                    "xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\"");
+  for (auto& [nome, o] : t) {
+    o.respostas = caminho;
+    o.respostas.push_back(RespostasAbrasfV2().at(nome));
+    o.respostaEscapada = false;
   }
   return t;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "nfse/RUDaNFSeXGravarXml.h"
 #include "nfse/RUDaNFSeXProvider.h"
@@ -63,14 +64,17 @@ class TNFSeW_ABRASFv2 : public TNFSeWClass {
   virtual void GerarTipoRps();
   virtual void GerarStatus();
   virtual void GerarServico();
-  // A list of the note's services right after the Rps group and a group of the note's
-  // totals at the end of the declaration, which some services want; the layout has
-  // neither.
+  // A list of the note's services right after the Rps group, which some services want;
+  // the layout has none.
   virtual void GerarListaServicos() {}
-  virtual void GerarValoresServico() {}
   // A service text with each ";" written as the provider's line break.
   std::string ComQuebras(std::string texto) const;
   virtual void GerarValores();
+  // The service item lines of a layout that has them, last in Servico (none here).
+  virtual void GerarListaItensServico() {}
+  // The groups a layout adds last in InfDeclaracaoPrestacaoServico, as a group of the
+  // note's totals (none here).
+  virtual void GerarGruposFinais() {}
   virtual void GerarPrestador();
   virtual void GerarTomador();
   virtual void GerarIdentificacaoTomador();
@@ -100,6 +104,8 @@ class TNFSeR_ABRASFv2 : public TNFSeRClass {
   virtual rtl::DateTime LerDataEmissao(const _xmlNode* no);
   virtual rtl::DateTime LerDataEmissaoRps(const _xmlNode* no);
   virtual rtl::DateTime LerCompetencia(const _xmlNode* no);
+  // The service item lines of a layout that has them, from the declaration (none here).
+  virtual void LerListaServicos(const _xmlNode*) {}
 };
 
 // The root of the ABRASF SOAP operations and actions the second layout's services share.
@@ -120,6 +126,12 @@ std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::stri
                                                                  const std::string& xmlns,
                                                                  const std::string& cabecalho = "nfseCabecMsg",
                                                                  const std::string& dados = "nfseDadosMsg");
+
+// The same operations in the form most second-layout services take: each a
+// "nfse:<operation>Request" element with the header escaped in nfseCabecMsg and the message
+// in nfseDadosMsg, on the ABRASF actions; the answer reached by `caminho` and then the
+// layout's answer element of the operation.
+std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::vector<std::string>& caminho);
 
 // What the two ABRASF providers share: prefixed message names, the message lists of an
 // answer and storing the returned notes in the notes of their RPS.

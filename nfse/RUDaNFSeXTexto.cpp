@@ -147,6 +147,21 @@ std::string TirarCDATA(const std::string& texto) {
   return t;
 }
 
+std::string MarcacaoDoTextoEscapado(const std::string& texto) {
+  return TirarDeclaracaoXml(EscaparEComercialAvulso(DecodificarEntidades(texto)), true);
+}
+
+std::string LimparRespostaEscapada(const std::string& texto) {
+  return LimparQuebras(TirarPrefixosNs(TirarEspacosEntreTags(MarcacaoDoTextoEscapado(texto))));
+}
+
+std::string TirarNamespacePadrao(std::string texto, const std::string& ns) {
+  const std::string declaracao = " xmlns=\"" + ns + "\"";
+  for (auto i = texto.find(declaracao); i != std::string::npos; i = texto.find(declaracao, i))
+    texto.erase(i, declaracao.size());
+  return texto;
+}
+
 std::string EscaparEComercialAvulso(std::string r) {
   for (auto i = r.find('&'); i != std::string::npos; i = r.find('&', i + 1)) {
     const auto fim = r.find_first_not_of("#abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", i + 1);

@@ -50,6 +50,19 @@ std::string LimparQuebras(const std::string& texto);
 // entities were decoded parses again, and an entity left in it stays as it is.
 std::string EscaparEComercialAvulso(std::string texto);
 
+// An answer that carries its message escaped inside an element, taken in as markup: its
+// references decoded once, a bare "&" left by that written "&amp;" again, and its XML
+// declarations removed.
+std::string MarcacaoDoTextoEscapado(const std::string& texto);
+
+// The same answer with the blanks between its tags, its prefixes and its line breaks taken
+// out as well.
+std::string LimparRespostaEscapada(const std::string& texto);
+
+// The text without any declaration of `ns` as the default namespace (" xmlns=\"ns\""): a
+// message validated with it goes to a service that takes it without.
+std::string TirarNamespacePadrao(std::string texto, const std::string& ns);
+
 // The text without its first processing instruction ("<?" through the next "?>"); with
 // `todas`, every later copy of that same declaration goes too.
 std::string TirarDeclaracaoXml(const std::string& texto, bool todas = false);

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "fiscal/xml/DocumentoXml.h"
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXGravarXml.h"
@@ -72,28 +74,6 @@ std::string Hex8(unsigned v) {
 unsigned Aleatorio() {
   std::random_device rd;
   return std::uniform_int_distribution<unsigned>(0, 2147483646u)(rd);
-}
-
-std::string JsonEscapar(const std::string& s) {
-  std::string r;
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': r += "\\\""; break;
-      case '\\': r += "\\\\"; break;
-      case '\n': r += "\\n"; break;
-      case '\r': r += "\\r"; break;
-      case '\t': r += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char b[8];
-          std::snprintf(b, sizeof b, "\\u%04x", c);
-          r += b;
-        } else {
-          r += static_cast<char>(c);
-        }
-    }
-  }
-  return r;
 }
 
 std::string SemQuebras(std::string s) {
@@ -559,9 +539,12 @@ std::string TRUDaNFSeXWebserviceRest2::MontarEnvelope(const std::string& m, cons
                                                       const std::vector<std::string>&) {
   ExigirCredenciais();
   const auto& e = owner_.Configuracoes().Geral().Emitente;
-  // User and password are escaped like the XML: a quote in them cannot end the value.
-  return "{\"xml\": \"" + JsonEscapar(SemQuebras(m)) + "\", \"usuario\": \"" + JsonEscapar(rtl::Trim(e.WSUser)) +
-         "\", \"senha\": \"" + JsonEscapar(rtl::Trim(e.WSSenha)) + "\"}";
+  // Written by the JSON library, which escapes each value once.
+  nlohmann::ordered_json j;
+  j["xml"] = SemQuebras(m);
+  j["usuario"] = rtl::Trim(e.WSUser);
+  j["senha"] = rtl::Trim(e.WSSenha);
+  return j.dump();
 }
 
 TRUDaNFSeXWebserviceMulti1::TRUDaNFSeXWebserviceMulti1(TRUDaNFSeX& o, TMetodo m, std::string url, std::string method)

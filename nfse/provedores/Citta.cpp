@@ -6,6 +6,7 @@
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXABRASFv2.h"
 #include "nfse/RUDaNFSeXProviderManager.h"
+#include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/RUDaNFSeXWebservice.h"
 #include "platform/rtl/text.h"
 
@@ -71,7 +72,7 @@ class TRUDaNFSeProviderCitta203 : public TRUDaNFSeProviderABRASFv2 {
     TRUDaNFSeProviderABRASFv2::ValidarSchema(r, metodo);
     if (r.Erros.Count() > 0) return;
     std::string& t = r.ArquivoEnvio;
-    Trocar(t, " xmlns=\"" + std::string(kNsAbrasf) + "\"", "");
+    t = TirarNamespacePadrao(t, kNsAbrasf);
     auto raiz = [&](const std::string& de, const std::string& para) { Trocar(t, de, "nfse:" + para); };
     switch (metodo) {
       case tmRecepcionar:

@@ -79,7 +79,7 @@ class TNFSeW_fintelISS202 : public TNFSeW_ABRASFv2 {
     }
     Gerador.wGrupo("/ListaServicos");
   }
-  void GerarValoresServico() override {
+  void GerarGruposFinais() override {
     const auto& v = NFSe->Servico.Valores;
     Gerador.wGrupo("ValoresServico");
     wValor(fiscal::tcDe2, "#15", "ValorPis", 1, 15, NrOcorrValorPis, v.ValorPis, "Valor do PIS");

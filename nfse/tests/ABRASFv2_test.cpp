@@ -1,5 +1,6 @@
 // The ABRASF v2 layout, reader and provider against the loopback municipality.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <thread>
@@ -1237,8 +1238,11 @@ TEST(Transporte, EnvelopesEExtracao) {
   c.Configuracoes().Geral().Emitente.WSUser = "loja\"x";
   c.Configuracoes().Geral().Emitente.WSSenha = "s\"e\\nha";
   TRUDaNFSeXWebserviceRest2 r2(c, tmGerar, "https://h/ws");
-  EXPECT_EQ(r2.MontarEnvelope("<a x=\"1\">\r\n</a>", "", "", {}),
-            "{\"xml\": \"<a x=\\\"1\\\"></a>\", \"usuario\": \"loja\\\"x\", \"senha\": \"s\\\"e\\\\nha\"}");
+  // Read back by a JSON parser: each value exactly as given, the message without line breaks.
+  const auto json = nlohmann::json::parse(r2.MontarEnvelope("<a x=\"1\">\r\n</a>", "", "", {}));
+  EXPECT_EQ(json.at("xml"), "<a x=\"1\"></a>");
+  EXPECT_EQ(json.at("usuario"), "loja\"x");
+  EXPECT_EQ(json.at("senha"), "s\"e\\nha");
   TRUDaNFSeXWebserviceMulti1 m1(c, tmGerar, "https://h/ws");
   const std::string corpo = m1.MontarEnvelope("<x/>", "", "", {});
   EXPECT_EQ(m1.MimeType(), "multipart/form-data; boundary=\"" + m1.Boundary() + "\"");

@@ -42,8 +42,8 @@ class MunicipioLoopback {
   explicit MunicipioLoopback(std::filesystem::path respostas, bool certificadoCliente = true);
   std::string Url(const std::string& caminho) const { return s_.Url(caminho); }
   // Every request is answered with this fixture file (relative to the folder); its
-  // content type follows the answer (SOAP 1.2, SOAP 1.1, JSON, else XML), under the HTTP
-  // status given.
+  // content type follows the answer (SOAP 1.2, SOAP 1.1, JSON, else XML), with the charset
+  // its XML declaration names, under the HTTP status given.
   void Responder(const std::string& arquivo, int status = 200);
   // A conversation of several operations: each request is answered with the file given for
   // its SOAP Body's element, else for its SOAP action, else for its path; a request none of

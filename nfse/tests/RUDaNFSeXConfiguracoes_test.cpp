@@ -220,3 +220,36 @@ TEST(ConfiguracaoNFSe, PastasDosArquivos) {
 
 }  // namespace
 }  // namespace nfse
+
+namespace nfse {
+namespace {
+
+// The integrity digest some services ask for: SHA-512, in lower-case hexadecimal, of the
+// message's printable characters followed by the company's access key; checked against the
+// FIPS 180-4 example vectors.
+TEST(Integridade, Sha512DosCaracteresVisiveisEDaChave) {
+  const std::string abc =
+      "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f";
+  const struct {
+    const char *texto, *chave;
+    std::string digest;
+  } casos[] = {
+      {"abc", "", abc},
+      // Blanks and line breaks of the message are not part of it.
+      {" a b\r\n\tc ", "", abc},
+      // The key follows the message.
+      {"ab", "c", abc},
+      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrlmnopqrsmnopqrstnopqrstu", "",
+       "8e959b75dae313da8cf4f72814fc143f8f7779c6eb9f7fa17299aeadb6889018501d289e4900f7e4331b99dec4b5433ac7d329eeb6dd26545e96e55b874be909"},
+  };
+  nfse_teste::Instalacao inst;
+  TRUDaNFSeX c;
+  nfse_teste::Preparar(c, inst.dir.path());
+  for (const auto& caso : casos) {
+    c.Configuracoes().Geral().Emitente.WSChaveAcesso = caso.chave;
+    EXPECT_EQ(c.GerarIntegridade(caso.texto), caso.digest) << "[" << caso.texto << "] + [" << caso.chave << "]";
+  }
+}
+
+}  // namespace
+}  // namespace nfse

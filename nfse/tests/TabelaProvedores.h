@@ -17,6 +17,7 @@
 //       .campo = "nfseDadosMsg", .raiz = "EnviarLoteRpsEnvio", .assinados = {"InfDeclaracaoPrestacaoServico", ...},
 //       .schema = "xyz/v2.02/nfse.xsd", .resposta = "Xyz/EnviarLote.xml", .lido = {{"Protocolo", "P1"}}}};
 //   INSTANTIATE_TEST_SUITE_P(Xyz, TabelaProvedores, testing::ValuesIn(kLinhas), nfse_teste::NomeDaLinha);
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "nfse/RUDaNFSeXClass.h"
 #include "nfse/tests/MunicipioLoopback.h"
 
 namespace nfse_teste {
@@ -33,11 +35,12 @@ struct LinhaProvedor {
   std::string provedor;  // as the municipality table names it
   std::string versao;    // the layout version of the table ("1.00", "2.04")
   // EnviarLote (two RPS, 7 and 8, lot "0009"), EnviarLoteAPrazo (RPS 7 alone, paid in three
-  // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono (as EnviarLote), GerarNfse (RPS 7),
+  // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono and EnviarLoteTeste (as EnviarLote, synchronous and test sends), GerarNfse (RPS 7),
   // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarLink (note 201,
   // RPS 7 series A1 type 1, page 1; ConsultarLinkCompetencia: only the competence, March of this year), ConsultarNFSePorRps (RPS 7,
-  // series A1, type 1), ConsultarNFSePorNumero (201), ConsultarNFSePorFaixa (101 to 101), ConsultarServicoPrestado and ConsultarServicoTomado
-  // (issued in March 2024), Cancelar (note 101, code 1),
+  // series A1, type 1), ConsultarNFSePorNumero (201), ConsultarNFSeDoMes (201, its initial date the 15th of March 2024),
+  // ConsultarNFSePorFaixa (101 to 101), ConsultarServicoPrestado and ConsultarServicoTomado (issued in March 2024),
+  // Cancelar (note 101, code 1),
   // Substituir (note 101 by one RPS, code 1).
   std::string operacao;
   // Where the request arrives: the municipality file gives the provider "/nfse" as its
@@ -49,7 +52,7 @@ struct LinhaProvedor {
   Envelope envelope = Envelope::Soap11;
   std::string corpo;                      // SOAP: the local name of the Body's element
   std::string campo;                      // where the message is (MensagemDoPedido; empty: the Body's element)
-  std::string raiz;                       // the local name of the message's root
+  std::string raiz;                       // the local name of the message's root (empty: a bare value)
   std::vector<std::string> trechos;       // texts the message holds
   std::vector<std::string> ausentes;      // texts the message does not hold
   std::vector<std::string> trechosEnvelope;  // texts the request's body holds as sent
@@ -61,11 +64,17 @@ struct LinhaProvedor {
   // NumeroNota, CodigoVerificacao, Sucesso ("S"/"N"), Erros (codes joined by ","; checked
   // empty when not given), Erro1 (the first error's text), Notas (how many notes the
   // component holds), Nota1 (the first note's number), Nota1.Rps (its RPS number),
-  // Nota1.Prestador (its issuer's CPF or CNPJ), Link (the answer's link), Links (each
+  // Nota1.Prestador (its issuer's CPF or CNPJ), Nota1.DataEmissao (its issue date, ISO),
+  // Nota1.Itens (how many service items), Nota1.Item2.Deducao (the second item's deduction as
+  // "code:CPF or CNPJ"), Nota1.Competencia (ISO), Nota1.ValorServicos (shortest form), Alertas (codes joined, then
+  // ":" and the first alert's text), Link (the answer's link), Links (each
   // summary as "note:link", joined by ","),
   // Discriminacao1 (its service text), Resumos (each summary as "RPS:situation", joined by
   // ","), DescSituacao, Nota1.IssRetido ("retido", "normal", "substituicao", "nenhum"),
-  // DataCancelamento (ISO), NotaSubstituida and NotaSubstituidora (substitution).
+  // DataCancelamento (ISO), NotaSubstituida and NotaSubstituidora (substitution),
+  // SegredosSalvos (how many files the component saved hold the row's password or access
+  // key in any form it travels in: as typed, in lower case, escaped for XML once or twice,
+  // for JSON).
   std::map<std::string, std::string> lido;
   std::string params;                     // the municipality's Params in its file
   std::string ini;                        // more lines of the municipality's section ("HomNameSpace=...")
@@ -74,6 +83,13 @@ struct LinhaProvedor {
   std::string pastaSchemas;               // under nfse/schemas: where the provider validates, the message sent not checked
   std::string protocolo = "PROT1";        // the protocol the situation and lot queries give
   std::string emitente;                   // the issuer's CPF or CNPJ, when not the test company's CNPJ
+  std::string usuario, senha;             // the company's web-service user and password
+  std::string chaveAcesso;                // the company's web-service access key
+  std::string codigoVerificacao;          // the verification code Cancelar gives
+  std::string chaveNFSe;                  // the note's access key Cancelar gives
+  // Changes each RPS the operation sends gets before it is written (a field a service
+  // requires that the test company's RPS leaves empty).
+  std::function<void(nfse::TNFSe&)> ajustarRps;
   bool certificadoCliente = true;         // the service asks for the company's client certificate
   bool producao = false;                  // the company issues in production (else in homologation)
   // The company's web-service credentials by name (ChaveAcesso, ChaveAutoriz, Usuario,

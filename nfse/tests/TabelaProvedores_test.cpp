@@ -5,11 +5,14 @@
 #include <fstream>
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "fiscal/util/ValidadorSchema.h"
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/tests/MunicipioTeste.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/text.h"
 #include "platform/testing/caminhos.h"
 
 namespace nfse_teste {
@@ -34,13 +37,37 @@ struct InstalacaoDaLinha : fiscal_teste::Instalacao {
   }
 };
 
-void NovoRps(TRUDaNFSeX& c, const std::string& numero) {
+void NovoRps(TRUDaNFSeX& c, const std::string& numero, const LinhaProvedor& l) {
   auto& n = c.NotasFiscais().New().NFSe;
   PreencherRps(n, numero);
   n.Prestador.IdentificacaoPrestador.CpfCnpj = c.Configuracoes().Geral().Emitente.CNPJ;
   n.Servico.CodigoMunicipio = std::to_string(kMunicipio);
   n.Tomador.Endereco.CodigoMunicipio = std::to_string(kMunicipio);
   n.Tomador.Endereco.UF = "SP";
+  if (l.ajustarRps) l.ajustarRps(n);
+}
+
+// The files under `pasta` that hold `segredo` in a form it travels in.
+int ArquivosComSegredo(const std::filesystem::path& pasta, const std::string& segredo) {
+  if (segredo.empty() || !std::filesystem::exists(pasta)) return 0;
+  std::vector<std::string> formas;
+  for (const std::string& s : {segredo, rtl::LowerCase(segredo)}) {
+    const std::string json = nlohmann::json(s).dump();
+    for (const std::string& f : {s, nfse::EscaparTags(s), nfse::EscaparTags(nfse::EscaparTags(s)), json.substr(1, json.size() - 2)})
+      formas.push_back(f);
+  }
+  int n = 0;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(pasta)) {
+    if (!f.is_regular_file()) continue;
+    std::ifstream in(f.path(), std::ios::binary);
+    const std::string t((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& forma : formas)
+      if (t.find(forma) != std::string::npos) {
+        ++n;
+        break;
+      }
+  }
+  return n;
 }
 
 // Runs the row's operation with the test company's data; the response it filled.
@@ -50,14 +77,14 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
   const std::map<std::string, std::function<const TNFSeWebserviceResponse&()>> operacoes = {
       {"EnviarLote",
        [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
-         NovoRps(c, "8");
+         NovoRps(c, "7", l);
+         NovoRps(c, "8", l);
          c.Emitir("0009", nfse::meLoteAssincrono, false);
          return ws.Emite;
        }},
       {"EnviarLoteAPrazo",
        [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
+         NovoRps(c, "7", l);
          auto& cp = c.NotasFiscais().Items(0).NFSe.CondicaoPagamento;
          cp.Condicao = nfse::cpAPrazo;
          cp.QtdParcela = 3;
@@ -70,16 +97,23 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          c.Emitir("0009", nfse::meLoteAssincrono, false);
          return ws.Emite;
        }},
+      {"EnviarLoteTeste",
+       [&]() -> const TNFSeWebserviceResponse& {
+         NovoRps(c, "7", l);
+         NovoRps(c, "8", l);
+         c.Emitir("0009", nfse::meTeste, false);
+         return ws.Emite;
+       }},
       {"EnviarLoteSincrono",
        [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
-         NovoRps(c, "8");
+         NovoRps(c, "7", l);
+         NovoRps(c, "8", l);
          c.Emitir("0009", nfse::meLoteSincrono, false);
          return ws.Emite;
        }},
       {"GerarNfse",
        [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
+         NovoRps(c, "7", l);
          c.Emitir("0009", nfse::meUnitario, false);
          return ws.Emite;
        }},
@@ -101,6 +135,15 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
       {"ConsultarNFSePorNumero",
        [&]() -> const TNFSeWebserviceResponse& {
          c.ConsultarNFSePorNumero("201");
+         return ws.ConsultaNFSe;
+       }},
+      {"ConsultarNFSeDoMes",
+       [&]() -> const TNFSeWebserviceResponse& {
+         nfse::TInfConsultaNFSe i;
+         i.tpConsulta = nfse::tcPorNumero;
+         i.NumeroIniNFSe = i.NumeroFinNFSe = "201";
+         i.DataInicial = {{2024, 3, 15}, {}};
+         c.ConsultarNFSeGenerico(i);
          return ws.ConsultaNFSe;
        }},
       {"ConsultarNFSePorFaixa",
@@ -143,11 +186,13 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          inf.NumeroNFSe = "101";
          inf.CodCancelamento = l.codigoCancelamento;
          inf.MotCancelamento = "Erro na emissao";
+         inf.CodVerificacao = l.codigoVerificacao;
+         inf.ChaveNFSe = l.chaveNFSe;
          c.CancelarNFSe(inf);
          return ws.CancelaNFSe;
        }},
       {"Substituir", [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
+         NovoRps(c, "7", l);
          c.SubstituirNFSe("101", "", l.codigoCancelamento, "Valor errado");
          return ws.SubstituiNFSe;
        }}};
@@ -162,7 +207,7 @@ std::string Juntar(const nfse::TNFSeEventoCollection& eventos) {
   return r;
 }
 
-std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const std::string& nome) {
+std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const LinhaProvedor& l, const std::string& nome) {
   auto& notas = c.NotasFiscais();
   if (nome == "Protocolo") return r.Protocolo;
   if (nome == "NumeroLote") return r.NumeroLote;
@@ -177,6 +222,17 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const std::str
   if (nome == "Nota1.Rps") return notas.Count() ? notas.Items(0).NFSe.IdentificacaoRps.Numero : "(nenhuma)";
   if (nome == "Nota1.Prestador")
     return notas.Count() ? notas.Items(0).NFSe.Prestador.IdentificacaoPrestador.CpfCnpj : "(nenhuma)";
+  if (nome == "Nota1.Itens") return notas.Count() ? std::to_string(notas.Items(0).NFSe.Servico.ItemServico.Count()) : "(nenhuma)";
+  if (nome == "Nota1.Item2.Deducao") {
+    if (!notas.Count() || notas.Items(0).NFSe.Servico.ItemServico.Count() < 2) return "(nenhum)";
+    const auto& d = notas.Items(0).NFSe.Servico.ItemServico[1].DadosDeducao;
+    return c.Provider()->TipoDeducaoToStr(d.TipoDeducao) + ":" + d.CpfCnpj;
+  }
+  if (nome == "Nota1.ValorServicos")
+    return notas.Count() ? nfse::DecimalCurto(notas.Items(0).NFSe.Servico.Valores.ValorServicos) : "(nenhuma)";
+  if (nome == "Nota1.Competencia") return notas.Count() ? rtl::toIsoText(notas.Items(0).NFSe.Competencia) : "(nenhuma)";
+  if (nome == "Alertas") return Juntar(r.Alertas) + (r.Alertas.Count() ? ":" + r.Alertas[0].Descricao : "");
+  if (nome == "Nota1.DataEmissao") return notas.Count() ? rtl::toIsoText(notas.Items(0).NFSe.DataEmissao) : "(nenhuma)";
   if (nome == "Link") return r.Link;
   if (nome == "DescSituacao") return r.DescSituacao;
   if (nome == "Nota1.IssRetido") {
@@ -203,6 +259,9 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const std::str
       t += (i ? "," : "") + r.Resumos[i].NumeroRps + ":" + r.Resumos[i].Situacao;
     return t;
   }
+  if (nome == "SegredosSalvos")
+    return std::to_string(ArquivosComSegredo(c.Configuracoes().Arquivos().PathSalvar(), l.senha) +
+                          ArquivosComSegredo(c.Configuracoes().Arquivos().PathSalvar(), l.chaveAcesso));
   if (const auto* s = dynamic_cast<const nfse::TNFSeSubstituiNFSeResponse*>(&r)) {
     if (nome == "NotaSubstituida") return s->NumNotaSubstituida;
     if (nome == "NotaSubstituidora") return s->NumNotaSubstituidora;
@@ -256,10 +315,15 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   c.Configuracoes().Geral().setCodigoMunicipio(kMunicipio);
   if (!l.emitente.empty()) c.Configuracoes().Geral().Emitente.CNPJ = l.emitente;
   if (!l.autorizacao.empty()) c.Configuracoes().Geral().Emitente.WSChaveAutoriz = l.autorizacao;
+  c.Configuracoes().Geral().Emitente.WSUser = l.usuario;
+  c.Configuracoes().Geral().Emitente.WSSenha = l.senha;
+  c.Configuracoes().Geral().Emitente.WSChaveAcesso = l.chaveAcesso;
   for (const auto& [nome, valor] : l.credenciais) Credencial(c, nome) = valor;
   if (l.producao) c.Configuracoes().WebServices().Ambiente = fiscal::taProducao;
   if (!l.pastaSchemas.empty())
     c.Configuracoes().Arquivos().setPathSchemas(testing_support::CaminhoFonte("nfse/schemas/") + l.pastaSchemas);
+  // The program saves every request and answer as sent, envelope included.
+  c.Configuracoes().WebServices().Salvar = true;
   c.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
   c.Configuracoes().Geral().ConsultaAposCancelar = false;
   ASSERT_NE(c.Provider(), nullptr) << l.provedor << " " << l.versao << " has no class";
@@ -271,7 +335,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   if (l.recusado) {
     // Refused before anything is sent.
     EXPECT_TRUE(pedidos.empty());
-    for (const auto& [nome, valor] : l.lido) EXPECT_EQ(Lido(c, r, nome), valor) << nome;
+    for (const auto& [nome, valor] : l.lido) EXPECT_EQ(Lido(c, r, l, nome), valor) << nome;
     return;
   }
   ASSERT_EQ(pedidos.size(), 1u) << "erros: " << Juntar(r.Erros) << (r.Erros.Count() ? " " + r.Erros[0].Descricao : "");
@@ -291,24 +355,29 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
 
   std::string mensagem;
   ASSERT_NO_THROW(mensagem = MensagemDoPedido(p, l.campo)) << p.corpo;
-  std::string raiz;
-  ASSERT_NO_THROW(raiz = std::string(fiscal::NomeLocal(fiscal::TDocumentoXml(mensagem).Raiz()))) << mensagem;
-  EXPECT_EQ(raiz, l.raiz);
   for (const auto& t : l.trechos) EXPECT_NE(mensagem.find(t), std::string::npos) << t << "\n" << mensagem;
   for (const auto& t : l.ausentes) EXPECT_EQ(mensagem.find(t), std::string::npos) << t << "\n" << mensagem;
-  if (!l.schema.empty()) {
-    const fiscal::TSchemaXML schema(testing_support::CaminhoFonte("nfse/schemas/") + l.schema);
-    std::string erros;
-    EXPECT_TRUE(schema.Validar(mensagem, erros)) << erros << "\n" << mensagem;
+  // A row without a root is a service that takes a bare value (a number), not a message.
+  if (l.raiz.empty()) {
+    EXPECT_EQ(mensagem.find('<'), std::string::npos) << mensagem;
+  } else {
+    std::string raiz;
+    ASSERT_NO_THROW(raiz = std::string(fiscal::NomeLocal(fiscal::TDocumentoXml(mensagem).Raiz()))) << mensagem;
+    EXPECT_EQ(raiz, l.raiz);
+    if (!l.schema.empty()) {
+      const fiscal::TSchemaXML schema(testing_support::CaminhoFonte("nfse/schemas/") + l.schema);
+      std::string erros;
+      EXPECT_TRUE(schema.Validar(mensagem, erros)) << erros << "\n" << mensagem;
+    }
+    std::string erroAssinatura;
+    EXPECT_EQ(ElementosAssinados(mensagem, Certs().clienteCert, erroAssinatura), l.assinados) << mensagem;
+    EXPECT_EQ(erroAssinatura, "") << mensagem;
   }
-  std::string erroAssinatura;
-  EXPECT_EQ(ElementosAssinados(mensagem, Certs().clienteCert, erroAssinatura), l.assinados) << mensagem;
-  EXPECT_EQ(erroAssinatura, "") << mensagem;
 
   if (!l.lido.count("Erros")) {
     EXPECT_EQ(Juntar(r.Erros), "") << (r.Erros.Count() ? r.Erros[0].Descricao : "");
   }
-  for (const auto& [nome, valor] : l.lido) EXPECT_EQ(Lido(c, r, nome), valor) << nome;
+  for (const auto& [nome, valor] : l.lido) EXPECT_EQ(Lido(c, r, l, nome), valor) << nome;
 }
 
 }  // namespace nfse_teste
