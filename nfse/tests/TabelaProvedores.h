@@ -67,6 +67,9 @@ struct LinhaProvedor {
   std::string ini;                        // more lines of the municipality's section ("HomNameSpace=...")
   std::string codigoCancelamento = "1";   // the code Cancelar and Substituir give
   std::string autorizacao;                // the company's authorization key; given: the request's "Authorization" header
+  // The company's login, access key and authorization key where they travel in the message
+  // itself; with a key given, the saved requests and answers are on and none holds it.
+  std::string usuario, chaveAcesso, chaveAutorizacao;
   std::string pastaSchemas;               // under nfse/schemas: where the provider validates, the message sent not checked
   std::string protocolo = "PROT1";        // the protocol the situation and lot queries give
   std::string emitente;                   // the issuer's CPF or CNPJ, when not the test company's CNPJ

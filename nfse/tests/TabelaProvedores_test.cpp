@@ -2,6 +2,7 @@
 // loopback municipality, its one request checked against the row, its answer as read.
 #include "nfse/tests/TabelaProvedores.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -221,6 +222,13 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   c.Configuracoes().Geral().setCodigoMunicipio(kMunicipio);
   if (!l.emitente.empty()) c.Configuracoes().Geral().Emitente.CNPJ = l.emitente;
   if (!l.autorizacao.empty()) c.Configuracoes().Geral().Emitente.WSChaveAutoriz = l.autorizacao;
+  auto& emitente = c.Configuracoes().Geral().Emitente;
+  emitente.WSUser = l.usuario;
+  emitente.WSChaveAcesso = l.chaveAcesso;
+  if (!l.chaveAutorizacao.empty()) emitente.WSChaveAutoriz = l.chaveAutorizacao;
+  const std::vector<std::string> chaves = {l.chaveAcesso, l.chaveAutorizacao};
+  const bool comChaves = !l.chaveAcesso.empty() || !l.chaveAutorizacao.empty();
+  c.Configuracoes().WebServices().Salvar = comChaves;
   if (!l.pastaSchemas.empty())
     c.Configuracoes().Arquivos().setPathSchemas(testing_support::CaminhoFonte("nfse/schemas/") + l.pastaSchemas);
   c.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
@@ -268,6 +276,18 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
     EXPECT_EQ(Juntar(r.Erros), "") << (r.Erros.Count() ? r.Erros[0].Descricao : "");
   }
   for (const auto& [nome, valor] : l.lido) EXPECT_EQ(Lido(c, r, nome), valor) << nome;
+  if (!comChaves) return;
+  int salvos = 0;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(inst.dir.path())) {
+    if (!f.is_regular_file() || f.path().string().find("/docs/") == std::string::npos) continue;
+    ++salvos;
+    std::ifstream in(f.path(), std::ios::binary);
+    const std::string texto((std::istreambuf_iterator<char>(in)), {});
+    for (const auto& k : chaves) {
+      if (!k.empty()) EXPECT_EQ(texto.find(k), std::string::npos) << f.path();
+    }
+  }
+  EXPECT_GT(salvos, 0);
 }
 
 }  // namespace nfse_teste
