@@ -399,9 +399,12 @@ std::string TRUDaNFSeProviderABRASFv1::Prestador(const TNFSeParamsResponse& p) {
 }
 
 void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
-  // A service that issues a few RPS at once takes the lot under GerarNFSe's element.
-  const bool unitario = r.ModoEnvio == meUnitario && ConfigGeral().ServicosDisponibilizados.EnviarUnitario;
-  if (r.ModoEnvio != meLoteAssincrono && !unitario) {
+  // A service that issues a few RPS at once takes the lot under GerarNFSe's element, one
+  // that answers a lot at once under LoteRpsSincrono's.
+  const auto& servicos = ConfigGeral().ServicosDisponibilizados;
+  const bool unitario = r.ModoEnvio == meUnitario && servicos.EnviarUnitario;
+  const bool sincrono = r.ModoEnvio == meLoteSincrono && servicos.EnviarLoteSincrono;
+  if (r.ModoEnvio != meLoteAssincrono && !unitario && !sincrono) {
     NaoDisponivel(r);
     return;
   }
@@ -413,7 +416,9 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
   if (n < r.MinRps)
     return Erro(r, "X004", "Conjunto de RPS transmitidos (mínimo de " + std::to_string(r.MinRps) + " RPS). Quantidade atual: " + std::to_string(n));
   if (r.NumeroLote.empty()) return Erro(r, "X005", "Número do lote não informado");
-  const auto& doc = unitario ? ConfigMsgDados().GerarNFSe : ConfigMsgDados().LoteRps;
+  const auto& doc = unitario   ? ConfigMsgDados().GerarNFSe
+                    : sincrono ? ConfigMsgDados().LoteRpsSincrono
+                               : ConfigMsgDados().LoteRps;
   const auto p = Prefixos(doc);
   const std::string prefixados = DeclaracoesNoRps(p);
   std::string rps;
@@ -467,6 +472,19 @@ void TRUDaNFSeProviderABRASFv1::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
   if (!xml::Texto(doc.Raiz(), "NumeroLote").empty()) r.NumeroLote = xml::Texto(doc.Raiz(), "NumeroLote");
   r.Data = xml::DataHora(doc.Raiz(), "DataRecebimento");
   r.Protocolo = xml::Texto(doc.Raiz(), "Protocolo");
+  r.Sucesso = r.Erros.Count() == 0;
+}
+
+void TRUDaNFSeProviderABRASFv1::LerRetornoComNotas(TNFSeEmiteResponse& r) {
+  if (!LerMensagens(r, r.ArquivoRetorno)) return;
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  r.Data = xml::DataHora(doc.Raiz(), "DataRecebimento");
+  r.Protocolo = xml::Texto(doc.Raiz(), "Protocolo");
+  r.CodigoVerificacao = xml::Texto(doc.Raiz(), "CodigoVerificacao");
+  const auto* lista = xml::Filho(doc.Raiz(), "ListaNfse");
+  if (!lista) return Erro(r, "X202", "Lista de NFSe não encontrada! (ListaNfse)");
+  if (!xml::Filho(lista, "CompNfse")) return Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
+  if (!LerNotas(r, r.ArquivoRetorno)) return;
   r.Sucesso = r.Erros.Count() == 0;
 }
 

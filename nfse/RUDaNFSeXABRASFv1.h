@@ -88,6 +88,10 @@ class TRUDaNFSeProviderABRASFv1 : public TRUDaNFSeProviderABRASF {
   // The lot message (EnviarLoteRpsEnvio) from the signed RPS and the lot's pieces.
   void GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const TNFSeParamsResponse& p) override;
   void TratarRetornoEmitir(TNFSeEmiteResponse& r) override;
+  // The answer to an issue that returns its notes at once (a few RPS, or a synchronous
+  // lot): its messages, receipt and protocol, then each note stored in the note of its
+  // RPS; no ListaNfse is X202, a list without notes X203.
+  void LerRetornoComNotas(TNFSeEmiteResponse& r);
   void PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse& r) override;
   void TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& r) override;
   void PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) override;

@@ -34,9 +34,14 @@ struct InstalacaoDaLinha : fiscal_teste::Instalacao {
   }
 };
 
-void NovoRps(TRUDaNFSeX& c, const std::string& numero) {
+void NovoRps(TRUDaNFSeX& c, const LinhaProvedor& l, const std::string& numero) {
   auto& n = c.NotasFiscais().New().NFSe;
   PreencherRps(n, numero);
+  if (!l.natureza.empty()) {
+    bool ok = false;
+    n.NaturezaOperacao = nfse::StrToNaturezaOperacao(ok, l.natureza);
+    if (!ok) throw std::invalid_argument("natureza desconhecida na tabela: " + l.natureza);
+  }
   n.Prestador.IdentificacaoPrestador.CpfCnpj = c.Configuracoes().Geral().Emitente.CNPJ;
   n.Servico.CodigoMunicipio = std::to_string(kMunicipio);
   n.Tomador.Endereco.CodigoMunicipio = std::to_string(kMunicipio);
@@ -50,14 +55,20 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
   const std::map<std::string, std::function<const TNFSeWebserviceResponse&()>> operacoes = {
       {"EnviarLote",
        [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
-         NovoRps(c, "8");
+         NovoRps(c, l, "7");
+         NovoRps(c, l, "8");
+         c.Emitir("0009", nfse::meLoteAssincrono, false);
+         return ws.Emite;
+       }},
+      {"EnviarLoteQuatro",
+       [&]() -> const TNFSeWebserviceResponse& {
+         for (const char* n : {"7", "8", "9", "10"}) NovoRps(c, l, n);
          c.Emitir("0009", nfse::meLoteAssincrono, false);
          return ws.Emite;
        }},
       {"EnviarLoteAPrazo",
        [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
+         NovoRps(c, l, "7");
          auto& cp = c.NotasFiscais().Items(0).NFSe.CondicaoPagamento;
          cp.Condicao = nfse::cpAPrazo;
          cp.QtdParcela = 3;
@@ -72,14 +83,14 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
        }},
       {"EnviarLoteSincrono",
        [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
-         NovoRps(c, "8");
+         NovoRps(c, l, "7");
+         NovoRps(c, l, "8");
          c.Emitir("0009", nfse::meLoteSincrono, false);
          return ws.Emite;
        }},
       {"GerarNfse",
        [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
+         NovoRps(c, l, "7");
          c.Emitir("0009", nfse::meUnitario, false);
          return ws.Emite;
        }},
@@ -137,7 +148,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          return ws.CancelaNFSe;
        }},
       {"Substituir", [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
+         NovoRps(c, l, "7");
          c.SubstituirNFSe("101", "", l.codigoCancelamento, "Valor errado");
          return ws.SubstituiNFSe;
        }}};
