@@ -229,6 +229,11 @@ void TNFSeW_ABRASFv1::GerarConstrucaoCivil() {
 void TNFSeW_ABRASFv1::GerarCondicaoPagamento() {}
 void TNFSeW_ABRASFv1::GerarParcelas() {}
 
+void TNFSeW_ABRASFv1::AlertarParcelasAcimaDoMaximo() {
+  if (NFSe->CondicaoPagamento.Parcelas.Count() > 10)
+    Gerador.wAlerta("#54", "Parcelas", "", "Número de ocorrências maior que o máximo permitido - Máximo 10");
+}
+
 // ---- reader --------------------------------------------------------------------------------
 
 bool TNFSeR_ABRASFv1::LerXml() {

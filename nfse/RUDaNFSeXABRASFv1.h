@@ -55,6 +55,8 @@ class TNFSeW_ABRASFv1 : public TNFSeWClass {
   // instalments, which a derived GerarCondicaoPagamento writes.
   virtual void GerarCondicaoPagamento();
   virtual void GerarParcelas();
+  // The writer's alert for more instalments than the layouts admit (ten), all of them written.
+  void AlertarParcelasAcimaDoMaximo();
   virtual void GerarServicoCodigoMunicipio();
   // The taker's CodigoMunicipio, Uf and, for a foreign taker or when asked, CodigoPais.
   virtual void GerarCodigoMunicipioUF();
