@@ -157,6 +157,11 @@ class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeProviderABRASF {
   void TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) override;
   void PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) override;
   void TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) override;
+  // The answer to the query by RPS of a service that answers one note: the note (under
+  // ListaNfse or directly under the root), its cancellation when it has one, stored in the
+  // note of its number or else of its RPS. A cancellation without its confirmation, or a
+  // note without InfNfse, is an answer cut short: an error, and nothing is stored.
+  void LerNotaDaConsultaPorRps(TNFSeConsultaNFSeporRpsResponse& r);
   // Hands the NFS-e query over by its kind: a range (or period) of numbers, the services
   // the issuer rendered, or the services it took; any other kind is X001.
   void PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& r) override;

@@ -61,7 +61,8 @@ struct LinhaProvedor {
   // summary as "note:link", joined by ","),
   // Discriminacao1 (its service text), Resumos (each summary as "RPS:situation", joined by
   // ","), DescSituacao, Nota1.IssRetido ("retido", "normal", "substituicao", "nenhum"),
-  // DataCancelamento (ISO), NotaSubstituida and NotaSubstituidora (substitution).
+  // DataCancelamento (ISO), NotaSubstituida and NotaSubstituidora (substitution),
+  // Nota1.MunicipioTomador and Nota1.MunicipioPrestador (each address's municipality, "name/state").
   std::map<std::string, std::string> lido;
   std::string params;                     // the municipality's Params in its file
   std::string ini;                        // more lines of the municipality's section ("HomNameSpace=...")
@@ -74,6 +75,7 @@ struct LinhaProvedor {
   std::string protocolo = "PROT1";        // the protocol the situation and lot queries give
   std::string emitente;                   // the issuer's CPF or CNPJ, when not the test company's CNPJ
   std::string natureza;                   // the RPS's nature of operation by its code, when not "1"
+  std::vector<std::string> dados;         // files of nfse/dados the installation has beside the program
   bool certificadoCliente = true;         // the service asks for the company's client certificate
   bool recusado = false;                  // refused before sending: no request, only `lido` checked
 };

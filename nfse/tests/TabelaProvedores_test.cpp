@@ -31,6 +31,8 @@ struct InstalacaoDaLinha : fiscal_teste::Instalacao {
     std::ofstream(programa / "RUDaNFSeXServicos.ini")
         << "[" << kMunicipio << "]\nNome=Amparo\nUF=SP\nProvedor=" << l.provedor << "\nVersao=" << l.versao
         << "\nParams=" << l.params << "\nProRecepcionar=" << url << "\nHomRecepcionar=" << url << "\n" << l.ini << "\n";
+    for (const auto& d : l.dados)
+      std::filesystem::copy_file(testing_support::CaminhoFonte("nfse/dados/" + d), programa / d);
   }
 };
 
@@ -179,6 +181,12 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const std::str
   if (nome == "Nota1.Prestador")
     return notas.Count() ? notas.Items(0).NFSe.Prestador.IdentificacaoPrestador.CpfCnpj : "(nenhuma)";
   if (nome == "Link") return r.Link;
+  if (nome == "Nota1.MunicipioTomador" || nome == "Nota1.MunicipioPrestador") {
+    if (!notas.Count()) return "(nenhuma)";
+    const auto& n = notas.Items(0).NFSe;
+    const auto& e = nome == "Nota1.MunicipioTomador" ? n.Tomador.Endereco : n.Prestador.Endereco;
+    return e.xMunicipio + "/" + e.UF;
+  }
   if (nome == "DescSituacao") return r.DescSituacao;
   if (nome == "Nota1.IssRetido") {
     if (!notas.Count()) return "(nenhuma)";
