@@ -195,12 +195,20 @@ void MunicipioLoopback::Atender(const httplib::Request& req, httplib::Response& 
       recusar(404, "sem resposta para o pedido");
     } else {
       const std::string r = Ler(pasta_ / arquivo);
-      const char* tipoResposta = Contem(r, kSoap12)                      ? "application/soap+xml; charset=utf-8"
-                                 : Contem(r, kSoap11)                    ? "text/xml; charset=utf-8"
-                                 : r.find_first_not_of(" \r\n\t") != std::string::npos &&
-                                         (r[r.find_first_not_of(" \r\n\t")] == '{' || r[r.find_first_not_of(" \r\n\t")] == '[')
-                                     ? "application/json"
-                                     : "application/xml; charset=utf-8";
+      // The charset the answer's declaration names, as a service states it; else UTF-8.
+      std::string charset = "utf-8";
+      if (r.rfind("<?xml", 0) == 0) {
+        const std::string declaracao = r.substr(0, r.find("?>"));
+        const auto e = declaracao.find("encoding=\"");
+        if (e != std::string::npos) charset = declaracao.substr(e + 10, declaracao.find('"', e + 10) - e - 10);
+      }
+      const std::string tipoResposta = Contem(r, kSoap12) ? "application/soap+xml; charset=" + charset
+                                       : Contem(r, kSoap11) ? "text/xml; charset=" + charset
+                                       : r.find_first_not_of(" \r\n\t") != std::string::npos &&
+                                               (r[r.find_first_not_of(" \r\n\t")] == '{' ||
+                                                r[r.find_first_not_of(" \r\n\t")] == '[')
+                                           ? "application/json"
+                                           : "application/xml; charset=" + charset;
       res.set_content(r, tipoResposta);
     }
   }

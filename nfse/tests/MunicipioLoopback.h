@@ -41,7 +41,8 @@ class MunicipioLoopback {
   explicit MunicipioLoopback(std::filesystem::path respostas, bool certificadoCliente = true);
   std::string Url(const std::string& caminho) const { return s_.Url(caminho); }
   // Every request is answered with this fixture file (relative to the folder); its
-  // content type follows the answer (SOAP 1.2, SOAP 1.1, JSON, else XML).
+  // content type follows the answer (SOAP 1.2, SOAP 1.1, JSON, else XML), its charset the
+  // answer's XML declaration (else UTF-8).
   void Responder(const std::string& arquivo);
   // Requests other than the token's need a token handed to this client.
   void ExigirToken(std::string clienteId, std::string segredo);

@@ -75,6 +75,7 @@ struct LinhaProvedor {
   std::string protocolo = "PROT1";        // the protocol the situation and lot queries give
   std::string emitente;                   // the issuer's CPF or CNPJ, when not the test company's CNPJ
   std::string natureza;                   // the RPS's nature of operation by its code, when not "1"
+  std::string discriminacao;              // the RPS's service text, when not the test one
   std::vector<std::string> dados;         // files of nfse/dados the installation has beside the program
   bool certificadoCliente = true;         // the service asks for the company's client certificate
   bool recusado = false;                  // refused before sending: no request, only `lido` checked

@@ -39,6 +39,7 @@ struct InstalacaoDaLinha : fiscal_teste::Instalacao {
 void NovoRps(TRUDaNFSeX& c, const LinhaProvedor& l, const std::string& numero) {
   auto& n = c.NotasFiscais().New().NFSe;
   PreencherRps(n, numero);
+  if (!l.discriminacao.empty()) n.Servico.Discriminacao = l.discriminacao;
   if (!l.natureza.empty()) {
     bool ok = false;
     n.NaturezaOperacao = nfse::StrToNaturezaOperacao(ok, l.natureza);

@@ -99,6 +99,16 @@ const std::vector<LinhaProvedor> kLinhas = {
                                   "}DataEmissao': '2024-03-05T10:00:00' is not a valid value of the atomic type "
                                   "'xs:date'.\n"}};
         }),
+    // Request values escaped once, in the message and in the body that carries it.
+    Com(Actcon("2.02", "GerarNfse", "GerarNfse", "GerarNfseEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "Actcon202GerarNfseEscapada";
+          l.params = "DataEmissao:Date";
+          l.discriminacao = "Oleo & filtro <5W30>";
+          l.assinados = {"InfDeclaracaoPrestacaoServico"};
+          l.trechos = {"<Discriminacao>Oleo &amp; filtro &lt;5W30&gt;</Discriminacao>"};
+          l.lido = {{"Sucesso", "S"}};
+        }),
     // The header: versao 1.00 of the header, 2.02 of the data.
     Com(Actcon("2.02", "GerarNfse", "GerarNfse", "cabecalho"),
         [](LinhaProvedor& l) {

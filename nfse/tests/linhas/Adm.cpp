@@ -54,6 +54,16 @@ const std::vector<LinhaProvedor> kLinhas = {
                        "<Resposta>1</Resposta><ListaRps>", "<Tomador>"};
           l.lido = {{"Protocolo", "ADM-12"}, {"Sucesso", "S"}};
         }),
+    // The service text and the login escaped once where they are put into the message.
+    Com(Adm("EnviarLote", "RecepcionarLoteRps", "EnviarLoteRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "AdmEnviarLoteEscapado";
+          l.usuario = "loja&adm<1>";
+          l.discriminacao = "Oleo & filtro <5W30>";
+          l.assinados = {"InfDeclaracaoPrestacaoServico", "InfDeclaracaoPrestacaoServico", "LoteRps"};
+          l.trechos = {"<RequestId>loja&amp;adm&lt;1&gt;</RequestId>", "<Discriminacao>Oleo &amp; filtro &lt;5W30&gt;</Discriminacao>"};
+          l.lido = {{"Sucesso", "S"}};
+        }),
     SemCredencial("Usuario", "", "CHAVE-ACESSO-41", "AUTORIZ-42", "X119", "Emitente.WSUser não informado."),
     SemCredencial("ChaveAcesso", "loja-adm", "", "AUTORIZ-42", "X124", "Emitente.WSChaveAcesso não informada."),
     SemCredencial("ChaveAutoriz", "loja-adm", "CHAVE-ACESSO-41", "", "X125", "Emitente.WSChaveAutoriz não informada."),

@@ -37,6 +37,14 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.lido = {{"Sucesso", "S"}, {"NumeroNota", "901"}, {"Notas", "1"}, {"Nota1.Rps", "7"},
                     {"Nota1.MunicipioPrestador", "Goiânia/GO"}, {"Nota1.MunicipioTomador", "Aparecida de Goiânia/GO"}};
         }),
+    Com(ISSGoiania("GerarNfse", "GerarNfse", "GerarNfseEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "ISSGoianiaGerarNfseEscapada";
+          l.discriminacao = "Oleo & filtro <5W30>";
+          l.assinados = {""};
+          l.trechos = {"<Discriminacao>Oleo &amp; filtro &lt;5W30&gt;</Discriminacao>"};
+          l.lido = {{"Sucesso", "S"}};
+        }),
     // Without the city file beside the program the names stay empty.
     Com(ISSGoiania("GerarNfse", "GerarNfse", "GerarNfseEnvio"),
         [](LinhaProvedor& l) {

@@ -59,6 +59,15 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.trechos = {"<GerarNfseEnvio xmlns=\"http://www.publica.inf.br\"><Rps"};
           l.lido = {{"Sucesso", "S"}, {"Notas", "1"}, {"Nota1", "801"}, {"Nota1.Rps", "7"}};
         }),
+    // The message in CDATA keeps its values escaped once.
+    Com(Publica("GerarNfse", "GerarNfse", "GerarNfseEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "PublicaGerarNfseEscapada";
+          l.discriminacao = "Oleo & filtro <5W30>";
+          l.assinados = {"InfRps"};
+          l.trechos = {"<Discriminacao>Oleo &amp; filtro &lt;5W30&gt;</Discriminacao>"};
+          l.lido = {{"Sucesso", "S"}};
+        }),
     // A note of the same RPS number and series but another type is not that RPS's note.
     Com(Publica("GerarNfse", "GerarNfse", "GerarNfseEnvio"),
         [](LinhaProvedor& l) {

@@ -48,6 +48,14 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.assinados = {"InfRps", "InfRps", "LoteRps"};
           l.lido = {{"Sucesso", "S"}, {"Protocolo", "TH-4"}};
         }),
+    Com(Thema("EnviarLote", "recepcionarLoteRpsLimitado", "EnviarLoteRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "ThemaEnviarLoteEscapado";
+          l.discriminacao = "Oleo & filtro <5W30>";
+          l.assinados = {"InfRps", "InfRps", "LoteRps"};
+          l.trechos = {"<Discriminacao>Oleo &amp; filtro &lt;5W30&gt;</Discriminacao>"};
+          l.lido = {{"Sucesso", "S"}};
+        }),
     // Four RPS go to the operation without limit.
     Com(Thema("EnviarLoteQuatro", "recepcionarLoteRps", "EnviarLoteRpsEnvio"),
         [](LinhaProvedor& l) {
@@ -72,6 +80,13 @@ const std::vector<LinhaProvedor> kLinhas = {
     // The building-work group read under its layout spelling.
     Com(Thema("ConsultarNFSePorRps", "consultarNfsePorRps", "ConsultarNfseRpsEnvio"),
         [](LinhaProvedor& l) { l.lido = {{"Sucesso", "S"}, {"Notas", "1"}, {"Nota1", "703"}, {"Nota1.Rps", "7"}}; }),
+    // An answer in ISO-8859-1, as its declaration says, read as such.
+    Com(Thema("ConsultarNFSePorRps", "consultarNfsePorRps", "ConsultarNfseRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "ThemaConsultarNFSePorRpsLatin1";
+          l.resposta = "Thema/ConsultarNFSePorRpsLatin1.xml";
+          l.lido = {{"Sucesso", "S"}, {"Notas", "1"}, {"Discriminacao1", "Manutenção elétrica"}};
+        }),
     Com(Thema("Cancelar", "cancelarNfse", "CancelarNfseEnvio"),
         [](LinhaProvedor& l) {
           l.assinados = {"InfPedidoCancelamento"};
