@@ -6,6 +6,7 @@
 
 #include "fiscal/xml/DocumentoXml.h"
 #include "nfse/RUDaNFSeX.h"
+#include "nfse/RUDaNFSeXWebservice.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 
@@ -966,6 +967,21 @@ void TRUDaNFSeProviderABRASFv2::LerNotaDaConsultaPorRps(TNFSeConsultaNFSeporRpsR
   } catch (const std::exception& e) {
     Erro(r, "X999", std::string("Erro de Conexão: ") + e.what());
   }
+}
+
+std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request() {
+  std::map<std::string, TOperacaoServico> t;
+  for (const auto& [nome, operacao] : OperacoesAbrasfV2()) {
+    auto& o = t[nome];
+    o.acao = std::string(kRaizAcoesAbrasf) + "/" + operacao;
+    o.elemento = "nfse:" + operacao + "Request";
+    o.cabecalho = "nfseCabecMsg";
+    o.entrada = "nfseDadosMsg";
+    o.respostas = {"outputXML"};
+    o.namespaces = {"xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\""};
+    o.respostaEscapada = true;
+  }
+  return t;
 }
 
 std::string TRUDaNFSeProviderABRASFv2::CodigoMunicipioCancelamento() {

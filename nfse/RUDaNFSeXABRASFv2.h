@@ -101,6 +101,11 @@ inline constexpr const char* kRaizAcoesAbrasf = "http://nfse.abrasf.org.br";
 // "ConsultarLote", ...) with the ABRASF name of its SOAP operation and action
 // ("RecepcionarLoteRps", "ConsultarLoteRps", ...).
 const std::map<std::string, std::string>& OperacoesAbrasfV2();
+// Those operations in body form 1: "nfse:" + operation + "Request" in the ABRASF root with
+// the header and the message escaped in nfseCabecMsg and nfseDadosMsg, the ABRASF action,
+// the answer escaped in outputXML.
+struct TOperacaoServico;
+std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request();
 
 // What the two ABRASF providers share: prefixed message names, the message lists of an
 // answer and storing the returned notes in the notes of their RPS.

@@ -1,7 +1,5 @@
 // ADPM: ABRASF 2.03 with every operation on the ABRASF actions, the company's
 // authorization key in the "Authorization" header, rates with two decimals.
-#include <map>
-
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXABRASFv2.h"
 #include "nfse/RUDaNFSeXProviderManager.h"
@@ -20,23 +18,6 @@ class TNFSeW_ADPM203 : public TNFSeW_ABRASFv2 {
   }
 };
 
-// Each operation a "nfse:...Request" with the header and the message escaped; the answer,
-// escaped, in outputXML.
-std::map<std::string, TOperacaoServico> OperacoesADPM() {
-  std::map<std::string, TOperacaoServico> t;
-  for (const auto& [nome, operacao] : OperacoesAbrasfV2()) {
-    auto& o = t[nome];
-    o.acao = std::string(kRaizAcoesAbrasf) + "/" + operacao;
-    o.elemento = "nfse:" + operacao + "Request";
-    o.cabecalho = "nfseCabecMsg";
-    o.entrada = "nfseDadosMsg";
-    o.respostas = {"outputXML"};
-    o.namespaces = {"xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\""};
-    o.respostaEscapada = true;
-  }
-  return t;
-}
-
 class TRUDaNFSeProviderADPM203 : public TRUDaNFSeProviderABRASFv2 {
  public:
   using TRUDaNFSeProviderABRASFv2::TRUDaNFSeProviderABRASFv2;
@@ -54,7 +35,7 @@ class TRUDaNFSeProviderADPM203 : public TRUDaNFSeProviderABRASFv2 {
   std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe&) override { return std::make_unique<TNFSeW_ADPM203>(*this); }
   std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
     auto t = std::make_unique<TRUDaNFSeXWebserviceSoap11>(Owner(), metodo, GetWebServiceURL(metodo));
-    t->Operacoes = OperacoesADPM();
+    t->Operacoes = OperacoesAbrasfV2Request();
     return t;
   }
 };
