@@ -388,6 +388,17 @@ std::unique_ptr<TNFSeRClass> TRUDaNFSeProviderABRASFv1::CriarLeitorXml(TNFSe&) {
   return r;
 }
 
+void TRUDaNFSeProviderABRASFv1::SchemasPorMensagem() {
+  SetSchema("***");
+  auto& s = ConfigSchemas();
+  s.Recepcionar = "servico_enviar_lote_rps_envio.xsd";
+  s.ConsultarSituacao = "servico_consultar_situacao_lote_rps_envio.xsd";
+  s.ConsultarLote = "servico_consultar_lote_rps_envio.xsd";
+  s.ConsultarNFSeRps = "servico_consultar_nfse_rps_envio.xsd";
+  s.ConsultarNFSe = "servico_consultar_nfse_envio.xsd";
+  s.CancelarNFSe = "servico_cancelar_nfse_envio.xsd";
+}
+
 TNFSeParamsResponse TRUDaNFSeProviderABRASFv1::Prefixos(const TDocElement& e) {
   TNFSeParamsResponse p;
   PrefixosDaMensagem(e, e.xmlns, p);

@@ -109,6 +109,9 @@ class TRUDaNFSeProviderABRASFv1 : public TRUDaNFSeProviderABRASF {
   void GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeResponse& r, const TNFSeParamsResponse& p) override;
   void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
 
+  // One schema per message, named as the published files of the layout's messages
+  // ("servico_enviar_lote_rps_envio.xsd", ...), the services without one not offered.
+  void SchemasPorMensagem();
   // The declarations and prefixes of a request on this layout (Prefixo on the message's
   // own elements, PrefixoTS on the elements of the RPS namespace).
   TNFSeParamsResponse Prefixos(const TDocElement& e);

@@ -57,14 +57,7 @@ class TRUDaNFSeProviderWebISS : public TRUDaNFSeProviderABRASFv1 {
     ConfigAssinar().LoteRps = true;
     SetXmlNameSpace("http://www.abrasf.org.br/nfse");
     ConfigMsgDados().DadosCabecalho = GetCabecalho();
-    SetSchema("***");
-    auto& s = ConfigSchemas();
-    s.Recepcionar = "servico_enviar_lote_rps_envio.xsd";
-    s.ConsultarSituacao = "servico_consultar_situacao_lote_rps_envio.xsd";
-    s.ConsultarLote = "servico_consultar_lote_rps_envio.xsd";
-    s.ConsultarNFSeRps = "servico_consultar_nfse_rps_envio.xsd";
-    s.ConsultarNFSe = "servico_consultar_nfse_envio.xsd";
-    s.CancelarNFSe = "servico_cancelar_nfse_envio.xsd";
+    SchemasPorMensagem();
   }
 
  protected:
