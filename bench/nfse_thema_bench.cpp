@@ -1,7 +1,7 @@
 // The Thema provider: a lot of 50 RPS built, each RPS and the lot signed, and written by
 // the provider, against signing the same prebuilt texts alone; and its answer of 50 NFS-e
 // read into notes, against libxml2 parsing it. Rounds alternate the two sides; the medians
-// are compared. Printed, not asserted.
+// are compared, with the machine's load. Printed, not asserted.
 #include <libxml/parser.h>
 
 #include <cstdio>
@@ -13,19 +13,14 @@
 #include "fiscal/dfe/tests/Ambiente.h"
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/tests/MunicipioTeste.h"
+#include "nfse_lote.h"
+
+using namespace nfse_bench;
 
 namespace {
 
-constexpr int kRps = 50, kRodadas = 7, kVezes = 10;
+constexpr int kRps = 50;
 constexpr const char* kNs = "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd";
-
-std::string SemDeclaracao(const std::string& x) { return x.rfind("<?xml", 0) == 0 ? x.substr(x.find("?>") + 2) : x; }
-
-double Vezes(const std::function<void()>& f) {
-  return cronometra([&] {
-    for (int i = 0; i < kVezes; ++i) f();
-  }) / kVezes;
-}
 
 // A returned note of the Thema layout for RPS `rps`.
 std::string CompNfse(int numero, int rps) {
@@ -60,34 +55,12 @@ int main() {
     n.NaturezaOperacao = nfse::no51;
   }
 
-  // The prebuilt texts: each RPS as the writer gives it, the lot around them signed.
-  std::vector<std::string> rps;
-  for (int i = 0; i < kRps; ++i) rps.push_back(c.NotasFiscais().Items(i).GerarXML());
-  std::string lote = std::string("<EnviarLoteRpsEnvio xmlns=\"") + kNs +
-                     "\"><LoteRps id=\"Lote_1\"><NumeroLote>1</NumeroLote><Cnpj>11222333000181</Cnpj>"
-                     "<InscricaoMunicipal>12345</InscricaoMunicipal><QuantidadeRps>50</QuantidadeRps><ListaRps>";
-  for (const auto& r : rps) lote += SemDeclaracao(c.SSL().Assinar(r, "Rps", "InfRps", "", "", "", "id"));
-  lote += "</ListaRps></LoteRps></EnviarLoteRpsEnvio>";
-
-  auto gerar = [&] {
-    c.GerarLote("1", kRps, nfse::meLoteAssincrono);
-    if (c.WebService().Gerar.Erros.Count()) std::printf("erro: %s\n", c.WebService().Gerar.Erros[0].Descricao.c_str());
-  };
-  auto soAssinar = [&] {
-    std::string todos;
-    for (const auto& r : rps) todos += c.SSL().Assinar(r, "Rps", "InfRps", "", "", "", "id");
-    c.SSL().Assinar(lote, "EnviarLoteRpsEnvio", "LoteRps", "", "", "", "id");
-  };
   const Carga antes = CargaDaMaquina();
-  std::vector<double> g, s;
-  for (int rodada = 0; rodada < kRodadas; ++rodada) {
-    g.push_back(Vezes(gerar));
-    s.push_back(Vezes(soAssinar));
-  }
-  const Medida mg = resume(g), ms_ = resume(s);
-  std::printf("Thema: lote de %d RPS gerado, assinado e escrito: %.2f ms (%.2f a %.2f); so as assinaturas: %.2f ms "
-              "(%.2f a %.2f); razao %.2f (alvo <= 1.5)\n",
-              kRps, mg.mediana, mg.minimo, mg.maximo, ms_.mediana, ms_.minimo, ms_.maximo, mg.mediana / ms_.mediana);
+  MedirLote(c, "Thema", nfse::meLoteAssincrono, "InfRps",
+            std::string("<EnviarLoteRpsEnvio xmlns=\"") + kNs +
+                "\"><LoteRps id=\"Lote_1\"><NumeroLote>1</NumeroLote><Cnpj>11222333000181</Cnpj>"
+                "<InscricaoMunicipal>12345</InscricaoMunicipal><QuantidadeRps>50</QuantidadeRps><ListaRps>",
+            "</ListaRps></LoteRps></EnviarLoteRpsEnvio>", "EnviarLoteRpsEnvio", "id");
 
   std::string resposta = std::string("<EnviarLoteRpsResposta xmlns=\"") + kNs +
                          "\"><NumeroLote>1</NumeroLote><Protocolo>TH-1</Protocolo><ListaNfse>";
@@ -102,14 +75,13 @@ int main() {
     xmlFreeDoc(d);
   };
   std::vector<double> l, x;
-  for (int rodada = 0; rodada < kRodadas; ++rodada) {
-    l.push_back(Vezes(ler));
-    x.push_back(Vezes(libxml2));
+  for (int rodada = 0; rodada < 5; ++rodada) {
+    l.push_back(Medir(ler));
+    x.push_back(Medir(libxml2));
   }
-  const Medida ml = resume(l), mx = resume(x);
   std::printf("Thema: resposta de %d NFS-e lida nas notas (%zu notas): %.2f ms; libxml2 so analisando: %.3f ms; "
               "razao %.1f (alvo <= 3)\n",
-              kRps, c.NotasFiscais().Count(), ml.mediana, mx.mediana, ml.mediana / mx.mediana);
+              kRps, c.NotasFiscais().Count(), Mediana(l), Mediana(x), Mediana(l) / Mediana(x));
   const Carga depois = CargaDaMaquina();
   std::printf("carga da maquina: %.2f antes, %.2f depois (1 min)\n", antes.um, depois.um);
   return 0;
