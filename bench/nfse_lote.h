@@ -32,14 +32,16 @@ inline std::string SemDeclaracao(const std::string& x) { return x.rfind("<?xml",
 
 // A lot of `rps` RPS of one layout: built and signed by the component's provider, against
 // signing the prebuilt RPS (`infRps` their signed element) and the prebuilt lot around
-// them (`envio` holding `lote`) alone. Prints the medians and their ratio.
+// them (`envio` holding `lote`) alone, each signed by its attribute `id`. Prints the
+// medians and their ratio.
 inline void MedirLote(nfse::TRUDaNFSeX& c, const char* layout, nfse::TmodoEnvio modo, const std::string& infRps,
-               const std::string& abertura, const std::string& fechamento, const std::string& envio) {
+               const std::string& abertura, const std::string& fechamento, const std::string& envio,
+               const std::string& id = "Id") {
   const std::size_t n = c.NotasFiscais().Count();
   std::vector<std::string> rps;
   for (std::size_t i = 0; i < n; ++i) rps.push_back(c.NotasFiscais().Items(i).GerarXML());
   std::string lote = abertura;
-  for (const auto& r : rps) lote += SemDeclaracao(c.SSL().Assinar(r, "Rps", infRps, "", "", "", "Id"));
+  for (const auto& r : rps) lote += SemDeclaracao(c.SSL().Assinar(r, "Rps", infRps, "", "", "", id));
   lote += fechamento;
   auto gerar = [&] {
     c.GerarLote("1", static_cast<int>(n), modo);
@@ -47,8 +49,8 @@ inline void MedirLote(nfse::TRUDaNFSeX& c, const char* layout, nfse::TmodoEnvio 
   };
   auto soAssinar = [&] {
     std::string todos;
-    for (const auto& r : rps) todos += c.SSL().Assinar(r, "Rps", infRps, "", "", "", "Id");
-    c.SSL().Assinar(lote, envio, "LoteRps", "", "", "", "Id");
+    for (const auto& r : rps) todos += c.SSL().Assinar(r, "Rps", infRps, "", "", "", id);
+    c.SSL().Assinar(lote, envio, "LoteRps", "", "", "", id);
   };
   std::vector<double> g, s;
   for (int rodada = 0; rodada < 5; ++rodada) {

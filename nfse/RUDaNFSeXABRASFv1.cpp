@@ -230,6 +230,11 @@ void TNFSeW_ABRASFv1::GerarConstrucaoCivil() {
 void TNFSeW_ABRASFv1::GerarCondicaoPagamento() {}
 void TNFSeW_ABRASFv1::GerarParcelas() {}
 
+void TNFSeW_ABRASFv1::AlertarParcelasAcimaDoMaximo() {
+  if (NFSe->CondicaoPagamento.Parcelas.Count() > 10)
+    Gerador.wAlerta("#54", "Parcelas", "", "Número de ocorrências maior que o máximo permitido - Máximo 10");
+}
+
 // ---- reader --------------------------------------------------------------------------------
 
 bool TNFSeR_ABRASFv1::LerXml() {
@@ -384,6 +389,17 @@ std::unique_ptr<TNFSeRClass> TRUDaNFSeProviderABRASFv1::CriarLeitorXml(TNFSe&) {
   return r;
 }
 
+void TRUDaNFSeProviderABRASFv1::SchemasPorMensagem() {
+  SetSchema("***");
+  auto& s = ConfigSchemas();
+  s.Recepcionar = "servico_enviar_lote_rps_envio.xsd";
+  s.ConsultarSituacao = "servico_consultar_situacao_lote_rps_envio.xsd";
+  s.ConsultarLote = "servico_consultar_lote_rps_envio.xsd";
+  s.ConsultarNFSeRps = "servico_consultar_nfse_rps_envio.xsd";
+  s.ConsultarNFSe = "servico_consultar_nfse_envio.xsd";
+  s.CancelarNFSe = "servico_cancelar_nfse_envio.xsd";
+}
+
 TNFSeParamsResponse TRUDaNFSeProviderABRASFv1::Prefixos(const TDocElement& e) {
   TNFSeParamsResponse p;
   PrefixosDaMensagem(e, e.xmlns, p);
@@ -400,9 +416,12 @@ std::string TRUDaNFSeProviderABRASFv1::Prestador(const TNFSeParamsResponse& p) {
 }
 
 void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
-  // A service that issues a few RPS at once takes the lot under GerarNFSe's element.
-  const bool unitario = r.ModoEnvio == meUnitario && ConfigGeral().ServicosDisponibilizados.EnviarUnitario;
-  if (r.ModoEnvio != meLoteAssincrono && !unitario) {
+  // A service that issues a few RPS at once takes the lot under GerarNFSe's element, one
+  // that answers a lot at once under LoteRpsSincrono's.
+  const auto& servicos = ConfigGeral().ServicosDisponibilizados;
+  const bool unitario = r.ModoEnvio == meUnitario && servicos.EnviarUnitario;
+  const bool sincrono = r.ModoEnvio == meLoteSincrono && servicos.EnviarLoteSincrono;
+  if (r.ModoEnvio != meLoteAssincrono && !unitario && !sincrono) {
     NaoDisponivel(r);
     return;
   }
@@ -414,7 +433,9 @@ void TRUDaNFSeProviderABRASFv1::PrepararEmitir(TNFSeEmiteResponse& r) {
   if (n < r.MinRps)
     return Erro(r, "X004", "Conjunto de RPS transmitidos (mínimo de " + std::to_string(r.MinRps) + " RPS). Quantidade atual: " + std::to_string(n));
   if (r.NumeroLote.empty()) return Erro(r, "X005", "Número do lote não informado");
-  const auto& doc = unitario ? ConfigMsgDados().GerarNFSe : ConfigMsgDados().LoteRps;
+  const auto& doc = unitario   ? ConfigMsgDados().GerarNFSe
+                    : sincrono ? ConfigMsgDados().LoteRpsSincrono
+                               : ConfigMsgDados().LoteRps;
   const auto p = Prefixos(doc);
   const std::string prefixados = DeclaracoesNoRps(p);
   std::string rps;
@@ -469,6 +490,19 @@ void TRUDaNFSeProviderABRASFv1::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
   if (!xml::Texto(doc.Raiz(), "NumeroLote").empty()) r.NumeroLote = xml::Texto(doc.Raiz(), "NumeroLote");
   r.Data = xml::DataHora(doc.Raiz(), "DataRecebimento");
   r.Protocolo = xml::Texto(doc.Raiz(), "Protocolo");
+  r.Sucesso = r.Erros.Count() == 0;
+}
+
+void TRUDaNFSeProviderABRASFv1::LerRetornoComNotas(TNFSeEmiteResponse& r) {
+  if (!LerMensagens(r, r.ArquivoRetorno)) return;
+  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  r.Data = xml::DataHora(doc.Raiz(), "DataRecebimento");
+  r.Protocolo = xml::Texto(doc.Raiz(), "Protocolo");
+  r.CodigoVerificacao = xml::Texto(doc.Raiz(), "CodigoVerificacao");
+  const auto* lista = xml::Filho(doc.Raiz(), "ListaNfse");
+  if (!lista) return Erro(r, "X202", "Lista de NFSe não encontrada! (ListaNfse)");
+  if (!xml::Filho(lista, "CompNfse")) return Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
+  if (!LerNotas(r, r.ArquivoRetorno)) return;
   r.Sucesso = r.Erros.Count() == 0;
 }
 

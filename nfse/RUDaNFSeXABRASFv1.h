@@ -55,6 +55,8 @@ class TNFSeW_ABRASFv1 : public TNFSeWClass {
   // instalments, which a derived GerarCondicaoPagamento writes.
   virtual void GerarCondicaoPagamento();
   virtual void GerarParcelas();
+  // The writer's alert for more instalments than the layouts admit (ten), all of them written.
+  void AlertarParcelasAcimaDoMaximo();
   virtual void GerarServicoCodigoMunicipio();
   // The taker's CodigoMunicipio, Uf and, for a foreign taker or when asked, CodigoPais.
   virtual void GerarCodigoMunicipioUF();
@@ -88,6 +90,10 @@ class TRUDaNFSeProviderABRASFv1 : public TRUDaNFSeProviderABRASF {
   // The lot message (EnviarLoteRpsEnvio) from the signed RPS and the lot's pieces.
   void GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const TNFSeParamsResponse& p) override;
   void TratarRetornoEmitir(TNFSeEmiteResponse& r) override;
+  // The answer to an issue that returns its notes at once (a few RPS, or a synchronous
+  // lot): its messages, receipt and protocol, then each note stored in the note of its
+  // RPS; no ListaNfse is X202, a list without notes X203.
+  void LerRetornoComNotas(TNFSeEmiteResponse& r);
   void PrepararConsultaSituacao(TNFSeConsultaSituacaoResponse& r) override;
   void TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& r) override;
   void PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) override;
@@ -103,6 +109,9 @@ class TRUDaNFSeProviderABRASFv1 : public TRUDaNFSeProviderABRASF {
   void GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeResponse& r, const TNFSeParamsResponse& p) override;
   void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
 
+  // One schema per message, named as the published files of the layout's messages
+  // ("servico_enviar_lote_rps_envio.xsd", ...), the services without one not offered.
+  void SchemasPorMensagem();
   // The declarations and prefixes of a request on this layout (Prefixo on the message's
   // own elements, PrefixoTS on the elements of the RPS namespace).
   TNFSeParamsResponse Prefixos(const TDocElement& e);

@@ -6,6 +6,7 @@
 
 #include "fiscal/xml/DocumentoXml.h"
 #include "nfse/RUDaNFSeX.h"
+#include "nfse/RUDaNFSeXWebservice.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 
@@ -963,6 +964,40 @@ const std::map<std::string, std::string>& OperacoesAbrasfV2() {
   return t;
 }
 
+void TRUDaNFSeProviderABRASFv2::LerNotaDaConsultaPorRps(TNFSeConsultaNFSeporRpsResponse& r) {
+  if (r.ArquivoRetorno.empty()) return Erro(r, "X201", "WebService retornou um XML vazio.");
+  try {
+    fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+    LerMensagensRetorno(doc.Raiz(), r, "ListaMensagemRetorno", "MensagemRetorno");
+    r.Sucesso = r.Erros.Count() == 0;
+    const auto* lista = xml::Filho(doc.Raiz(), "ListaNfse");
+    const auto* comp = xml::Filho(lista ? lista : doc.Raiz(), "CompNfse");
+    if (!comp) return Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
+    if (const auto* canc = xml::Filho(comp, "NfseCancelamento")) {
+      const auto* conf = xml::Filho(canc, "Confirmacao");
+      if (!conf) conf = xml::Filho(canc, "ConfirmacaoCancelamento");
+      if (!conf) return Erro(r, "X204", "Confirmação do Cancelamento não encontrada.");
+      r.DataCanc = xml::DataHora(conf, "DataHora");
+      r.DescSituacao = r.DataCanc.isNull() ? "" : "Nota Cancelada";
+    }
+    const auto* nfse = xml::Filho(comp, "Nfse");
+    if (!nfse) return Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
+    const auto* inf = xml::Filho(nfse, "InfNfse");
+    if (!inf) return Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
+    TNotaFiscal* nota = Owner().NotasFiscais().FindByNFSe(xml::Texto(inf, "Numero"));
+    if (!nota) {
+      ProcessarNFSeRetornada(comp, r);
+    } else {
+      SalvarXmlNfse(*CarregarXmlNfse(nota, fiscal::XmlDe(comp)));
+      r.NumeroNota = xml::Texto(inf, "Numero");
+      r.CodigoVerificacao = xml::Texto(inf, "CodigoVerificacao");
+      r.Data = xml::DataHora(inf, "DataEmissao");
+    }
+  } catch (const std::exception& e) {
+    Erro(r, "X999", std::string("Erro de Conexão: ") + e.what());
+  }
+}
+
 const std::map<std::string, std::string>& RespostasAbrasfV2() {
   static const std::map<std::string, std::string> t = {{"Recepcionar", "EnviarLoteRpsResposta"},
                                                        {"RecepcionarSincrono", "EnviarLoteRpsSincronoResposta"},
@@ -992,6 +1027,11 @@ std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::stri
     o.respostaEscapada = true;
   }
   return t;
+}
+
+std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request() {
+  return OperacoesAbrasfV2Request("nfse:", std::string(kRaizAcoesAbrasf) + "/",
+                                  "xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\"");
 }
 
 std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::vector<std::string>& caminho) {

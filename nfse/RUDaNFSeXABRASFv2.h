@@ -132,6 +132,9 @@ std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::stri
 // in nfseDadosMsg, on the ABRASF actions; the answer reached by `caminho` and then the
 // layout's answer element of the operation.
 std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::vector<std::string>& caminho);
+// Those with the ABRASF defaults: "nfse:" + operation + "Request" in the ABRASF root, the
+// ABRASF action, the answer escaped in outputXML.
+std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request();
 
 // What the two ABRASF providers share: prefixed message names, the message lists of an
 // answer and storing the returned notes in the notes of their RPS.
@@ -199,6 +202,11 @@ class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeProviderABRASF {
   void TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) override;
   void PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) override;
   void TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) override;
+  // The answer to the query by RPS of a service that answers one note: the note (under
+  // ListaNfse or directly under the root), its cancellation when it has one, stored in the
+  // note of its number or else of its RPS. A cancellation without its confirmation, or a
+  // note without InfNfse, is an answer cut short: an error, and nothing is stored.
+  void LerNotaDaConsultaPorRps(TNFSeConsultaNFSeporRpsResponse& r);
   // Hands the NFS-e query over by its kind: a range (or period) of numbers, the services
   // the issuer rendered, or the services it took; any other kind is X001.
   void PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& r) override;

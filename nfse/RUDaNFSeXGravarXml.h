@@ -85,7 +85,9 @@ class TNFSeRClass {
   static std::string NormatizarItemListaServico(const std::string& item);
   // A rate below 1 is a fraction: it is read as a percentage.
   static Decimal NormatizarAliquota(Decimal valor);
-  std::string ObterNomeMunicipio(int codigo, std::string& xUF) const;
+  // The name and state of a municipality by its IBGE code (the municipality file's); a
+  // provider whose service names them otherwise overrides this.
+  virtual std::string ObterNomeMunicipio(int codigo, std::string& xUF) const;
   // The provider's service table, read when a description is first looked up.
   void CarregarIniParamsTab(bool apenasUmaVez = true);
   void LerCampoLink();

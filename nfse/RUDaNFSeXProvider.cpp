@@ -237,24 +237,27 @@ std::string TRUDaNFSeXProvider::XmlNameSpaceDoAmbiente(const std::string& padrao
   return r.empty() ? padrao : r;
 }
 
-std::string TRUDaNFSeXProvider::NameSpaceDoAmbiente() {
+std::string TRUDaNFSeXProvider::ValorExigidoDoAmbiente(std::string TWebserviceInfo::*campo, const std::string& chave,
+                                                       const std::string& oQue) {
   const bool homologacao = owner_->Configuracoes().WebServices().AmbienteCodigo() == 2;
-  const std::string& r = homologacao ? configWebServices_.Homologacao.NameSpace : configWebServices_.Producao.NameSpace;
+  const std::string& r = (homologacao ? configWebServices_.Homologacao : configWebServices_.Producao).*campo;
   if (r.empty())
     throw fiscal::ERUDaDFeException("O município " + std::to_string(owner_->Configuracoes().Geral().CodigoMunicipio()) +
-                                    " não tem o namespace do serviço: falta a configuração " +
-                                    (homologacao ? "HomNameSpace" : "ProNameSpace") + " na tabela de municípios.");
+                                    " não tem " + oQue + ": falta a configuração " + (homologacao ? "Hom" : "Pro") +
+                                    chave + " na tabela de municípios.");
   return r;
 }
 
+std::string TRUDaNFSeXProvider::NameSpaceDoAmbiente() {
+  return ValorExigidoDoAmbiente(&TWebserviceInfo::NameSpace, "NameSpace", "o namespace do serviço");
+}
+
 std::string TRUDaNFSeXProvider::SoapActionDoAmbiente() {
-  const bool homologacao = owner_->Configuracoes().WebServices().AmbienteCodigo() == 2;
-  const std::string& r = homologacao ? configWebServices_.Homologacao.SoapAction : configWebServices_.Producao.SoapAction;
-  if (r.empty())
-    throw fiscal::ERUDaDFeException("O município " + std::to_string(owner_->Configuracoes().Geral().CodigoMunicipio()) +
-                                    " não tem a ação do serviço: falta a configuração " +
-                                    (homologacao ? "HomSoapAction" : "ProSoapAction") + " na tabela de municípios.");
-  return r;
+  return ValorExigidoDoAmbiente(&TWebserviceInfo::SoapAction, "SoapAction", "a ação SOAP do serviço");
+}
+
+std::string TRUDaNFSeXProvider::XmlNameSpaceExigido() {
+  return ValorExigidoDoAmbiente(&TWebserviceInfo::XMLNameSpace, "XMLNameSpace", "o namespace das mensagens");
 }
 
 void TRUDaNFSeXProvider::SetSchema(const std::string& nome) {

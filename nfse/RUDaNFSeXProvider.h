@@ -96,9 +96,10 @@ class TRUDaNFSeXProvider {
   // The table's NameSpace of the environment in use (a service's root of its operations);
   // a municipality without it is refused before anything is sent, naming the setting.
   std::string NameSpaceDoAmbiente();
-  // The table's SoapAction of the environment in use (a service's root of its actions),
-  // refused the same way when the municipality lacks it.
+  // The table's SoapAction and XMLNameSpace of the environment in use, refused in the same
+  // way when the municipality lacks them.
   std::string SoapActionDoAmbiente();
+  std::string XmlNameSpaceExigido();
   void SetSchema(const std::string& nome);
   void SetXmlNameSpace(const std::string& ns);
   void SetNameSpaceURI(TMetodo metodo);
@@ -220,6 +221,11 @@ class TRUDaNFSeXProvider {
                 const std::function<void()>& preparar, const std::function<void()>& assinar,
                 const std::function<void()>& tratar, bool manterStatusConsulta = false);
   bool Enviar(TNFSeWebserviceResponse& r, TMetodo metodo, const std::string& prefixo);
+
+  // A value of the table for the environment in use (`chave` without its Pro/Hom); raises
+  // naming the missing setting and `oQue` it gives when the municipality has none.
+  std::string ValorExigidoDoAmbiente(std::string TWebserviceInfo::*campo, const std::string& chave,
+                                     const std::string& oQue);
 
   TRUDaNFSeX* owner_;
   TConfigGeral configGeral_;

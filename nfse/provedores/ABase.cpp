@@ -71,43 +71,7 @@ class TRUDaNFSeProviderABase201 : public TRUDaNFSeProviderABRASFv2 {
   void PrepararConsultaNFSe(TNFSeConsultaNFSeResponse& r) override { NaoDisponivel(r); }
   void PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) override { NaoDisponivel(r); }
 
-  // The answer to the query by RPS: the note (under ListaNfse or directly under the
-  // root), its cancellation when it has one, stored in the note of its number or else of
-  // its RPS. A cancellation without its confirmation, or a note without InfNfse, is an
-  // answer cut short: an error, and nothing is stored.
-  void TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) override {
-    if (r.ArquivoRetorno.empty()) return Erro(r, "X201", "WebService retornou um XML vazio.");
-    try {
-      fiscal::TDocumentoXml doc(r.ArquivoRetorno);
-      LerMensagensRetorno(doc.Raiz(), r, "ListaMensagemRetorno", "MensagemRetorno");
-      r.Sucesso = r.Erros.Count() == 0;
-      const auto* lista = xml::Filho(doc.Raiz(), "ListaNfse");
-      const auto* comp = xml::Filho(lista ? lista : doc.Raiz(), "CompNfse");
-      if (!comp) return Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
-      if (const auto* canc = xml::Filho(comp, "NfseCancelamento")) {
-        const auto* conf = xml::Filho(canc, "Confirmacao");
-        if (!conf) conf = xml::Filho(canc, "ConfirmacaoCancelamento");
-        if (!conf) return Erro(r, "X204", "Confirmação do Cancelamento não encontrada.");
-        r.DataCanc = xml::DataHora(conf, "DataHora");
-        r.DescSituacao = r.DataCanc.isNull() ? "" : "Nota Cancelada";
-      }
-      const auto* nfse = xml::Filho(comp, "Nfse");
-      if (!nfse) return Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
-      const auto* inf = xml::Filho(nfse, "InfNfse");
-      if (!inf) return Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
-      TNotaFiscal* nota = Owner().NotasFiscais().FindByNFSe(xml::Texto(inf, "Numero"));
-      if (!nota) {
-        ProcessarNFSeRetornada(comp, r);
-      } else {
-        SalvarXmlNfse(*CarregarXmlNfse(nota, fiscal::XmlDe(comp)));
-        r.NumeroNota = xml::Texto(inf, "Numero");
-        r.CodigoVerificacao = xml::Texto(inf, "CodigoVerificacao");
-        r.Data = xml::DataHora(inf, "DataEmissao");
-      }
-    } catch (const std::exception& e) {
-      Erro(r, "X999", std::string("Erro de Conexão: ") + e.what());
-    }
-  }
+  void TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) override { LerNotaDaConsultaPorRps(r); }
 };
 
 }  // namespace

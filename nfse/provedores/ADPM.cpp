@@ -1,7 +1,5 @@
 // ADPM: ABRASF 2.03 with every operation on the ABRASF actions, the company's
 // authorization key in the "Authorization" header, rates with two decimals.
-#include <map>
-
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXABRASFv2.h"
 #include "nfse/RUDaNFSeXProviderManager.h"
@@ -37,8 +35,7 @@ class TRUDaNFSeProviderADPM203 : public TRUDaNFSeProviderABRASFv2 {
   std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe&) override { return std::make_unique<TNFSeW_ADPM203>(*this); }
   std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
     auto t = std::make_unique<TRUDaNFSeXWebserviceSoap11>(Owner(), metodo, GetWebServiceURL(metodo));
-    t->Operacoes = OperacoesAbrasfV2Request("nfse:", std::string(kRaizAcoesAbrasf) + "/",
-                                            "xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\"");
+    t->Operacoes = OperacoesAbrasfV2Request();
     return t;
   }
 };

@@ -73,8 +73,7 @@ class TNFSeW_Betha : public TNFSeW_ABRASFv1 {
       wValor(fiscal::tcDe2, "#57", "Valor", 1, 18, 1, p.Valor, "Valor da Parcela");
       Gerador.wGrupo("/Parcelas");
     }
-    if (parcelas.Count() > 10)
-      Gerador.wAlerta("#54", "Parcelas", "", "Número de ocorrências maior que o máximo permitido - Máximo 10");
+    AlertarParcelasAcimaDoMaximo();
   }
 };
 

@@ -118,14 +118,7 @@ class TRUDaNFSeProviderISSNet : public TRUDaNFSeProviderABRASFv1 {
     m.ConsultarNFSe.xmlns = Vsd("servico_consultar_nfse_envio.xsd");
     m.CancelarNFSe.xmlns = Vsd("servico_cancelar_nfse_envio.xsd");
     ConfigAssinar().LoteRps = ConfigAssinar().CancelarNFSe = true;
-    SetSchema("***");
-    auto& s = ConfigSchemas();
-    s.Recepcionar = "servico_enviar_lote_rps_envio.xsd";
-    s.ConsultarSituacao = "servico_consultar_situacao_lote_rps_envio.xsd";
-    s.ConsultarLote = "servico_consultar_lote_rps_envio.xsd";
-    s.ConsultarNFSeRps = "servico_consultar_nfse_rps_envio.xsd";
-    s.ConsultarNFSe = "servico_consultar_nfse_envio.xsd";
-    s.CancelarNFSe = "servico_cancelar_nfse_envio.xsd";
+    SchemasPorMensagem();
     nameSpaceCanc_ = " xmlns:ts=\"" + Vsd("tipos_simples.xsd") + "\" xmlns:tc=\"" + Vsd("tipos_complexos.xsd") +
                      "\" xmlns:p1=\"" + Vsd("servico_cancelar_nfse_envio.xsd") + "\"";
   }

@@ -83,7 +83,7 @@ TEST(EscolhaDoMunicipio, VersaoSemClasseNaoDaProvider) {
   EXPECT_EQ(c.Provider(), nullptr);
   c.SetProvedor(kProvedorTesteV2, ve204);
   EXPECT_NE(c.Provider(), nullptr);
-  c.SetProvedor(proActcon, ve201);
+  c.SetProvedor(proActcon, ve203);  // Actcon has classes for 2.01 and 2.02 only
   EXPECT_EQ(c.Provider(), nullptr);
   c.SetProvedor(kProvedorTesteV2, ve204);
   c.SetProvedor(proNenhum, ve100);

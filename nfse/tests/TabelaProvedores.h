@@ -34,7 +34,7 @@ struct LinhaProvedor {
   std::string nome;      // the row's test name: letters and digits
   std::string provedor;  // as the municipality table names it
   std::string versao;    // the layout version of the table ("1.00", "2.04")
-  // EnviarLote (two RPS, 7 and 8, lot "0009"), EnviarLoteAPrazo (RPS 7 alone, paid in three
+  // EnviarLote (two RPS, 7 and 8, lot "0009"; EnviarLoteQuatro: RPS 7 to 10), EnviarLoteAPrazo (RPS 7 alone, paid in three
   // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono and EnviarLoteTeste (as EnviarLote, synchronous and test sends), GerarNfse (RPS 7),
   // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarLink (note 201,
   // RPS 7 series A1 type 1, page 1; ConsultarLinkCompetencia: only the competence, March of this year), ConsultarNFSePorRps (RPS 7,
@@ -75,21 +75,26 @@ struct LinhaProvedor {
   // SegredosSalvos (how many files the component saved hold the row's password or access
   // key in any form it travels in: as typed, in lower case, escaped for XML once or twice,
   // for JSON).
+  // Nota1.MunicipioTomador and Nota1.MunicipioPrestador (each address's municipality, "name/state").
   std::map<std::string, std::string> lido;
   std::string params;                     // the municipality's Params in its file
   std::string ini;                        // more lines of the municipality's section ("HomNameSpace=...")
   std::string codigoCancelamento = "1";   // the code Cancelar and Substituir give
   std::string autorizacao;                // the company's authorization key; given: the request's "Authorization" header
+  // The company's web-service user, password, access key and authorization key; with an
+  // access or authorization key given, no saved request or answer holds it.
+  std::string usuario, senha, chaveAcesso, chaveAutorizacao;
   std::string pastaSchemas;               // under nfse/schemas: where the provider validates, the message sent not checked
   std::string protocolo = "PROT1";        // the protocol the situation and lot queries give
   std::string emitente;                   // the issuer's CPF or CNPJ, when not the test company's CNPJ
-  std::string usuario, senha;             // the company's web-service user and password
-  std::string chaveAcesso;                // the company's web-service access key
   std::string codigoVerificacao;          // the verification code Cancelar gives
   std::string chaveNFSe;                  // the note's access key Cancelar gives
   // Changes each RPS the operation sends gets before it is written (a field a service
   // requires that the test company's RPS leaves empty).
   std::function<void(nfse::TNFSe&)> ajustarRps;
+  std::string natureza;                   // the RPS's nature of operation by its code, when not "1"
+  std::string discriminacao;              // the RPS's service text, when not the test one
+  std::vector<std::string> dados;         // files of nfse/dados the installation has beside the program
   bool certificadoCliente = true;         // the service asks for the company's client certificate
   bool producao = false;                  // the company issues in production (else in homologation)
   // The company's web-service credentials by name (ChaveAcesso, ChaveAutoriz, Usuario,

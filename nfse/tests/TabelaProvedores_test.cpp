@@ -2,6 +2,7 @@
 // loopback municipality, its one request checked against the row, its answer as read.
 #include "nfse/tests/TabelaProvedores.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -34,12 +35,20 @@ struct InstalacaoDaLinha : fiscal_teste::Instalacao {
     std::ofstream(programa / "RUDaNFSeXServicos.ini")
         << "[" << kMunicipio << "]\nNome=Amparo\nUF=SP\nProvedor=" << l.provedor << "\nVersao=" << l.versao
         << "\nParams=" << l.params << "\nProRecepcionar=" << url << "\nHomRecepcionar=" << url << "\n" << l.ini << "\n";
+    for (const auto& d : l.dados)
+      std::filesystem::copy_file(testing_support::CaminhoFonte("nfse/dados/" + d), programa / d);
   }
 };
 
 void NovoRps(TRUDaNFSeX& c, const std::string& numero, const LinhaProvedor& l) {
   auto& n = c.NotasFiscais().New().NFSe;
   PreencherRps(n, numero);
+  if (!l.discriminacao.empty()) n.Servico.Discriminacao = l.discriminacao;
+  if (!l.natureza.empty()) {
+    bool ok = false;
+    n.NaturezaOperacao = nfse::StrToNaturezaOperacao(ok, l.natureza);
+    if (!ok) throw std::invalid_argument("natureza desconhecida na tabela: " + l.natureza);
+  }
   n.Prestador.IdentificacaoPrestador.CpfCnpj = c.Configuracoes().Geral().Emitente.CNPJ;
   n.Servico.CodigoMunicipio = std::to_string(kMunicipio);
   n.Tomador.Endereco.CodigoMunicipio = std::to_string(kMunicipio);
@@ -79,6 +88,12 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
        [&]() -> const TNFSeWebserviceResponse& {
          NovoRps(c, "7", l);
          NovoRps(c, "8", l);
+         c.Emitir("0009", nfse::meLoteAssincrono, false);
+         return ws.Emite;
+       }},
+      {"EnviarLoteQuatro",
+       [&]() -> const TNFSeWebserviceResponse& {
+         for (const char* n : {"7", "8", "9", "10"}) NovoRps(c, n, l);
          c.Emitir("0009", nfse::meLoteAssincrono, false);
          return ws.Emite;
        }},
@@ -234,6 +249,12 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const LinhaPro
   if (nome == "Alertas") return Juntar(r.Alertas) + (r.Alertas.Count() ? ":" + r.Alertas[0].Descricao : "");
   if (nome == "Nota1.DataEmissao") return notas.Count() ? rtl::toIsoText(notas.Items(0).NFSe.DataEmissao) : "(nenhuma)";
   if (nome == "Link") return r.Link;
+  if (nome == "Nota1.MunicipioTomador" || nome == "Nota1.MunicipioPrestador") {
+    if (!notas.Count()) return "(nenhuma)";
+    const auto& n = notas.Items(0).NFSe;
+    const auto& e = nome == "Nota1.MunicipioTomador" ? n.Tomador.Endereco : n.Prestador.Endereco;
+    return e.xMunicipio + "/" + e.UF;
+  }
   if (nome == "DescSituacao") return r.DescSituacao;
   if (nome == "Nota1.IssRetido") {
     if (!notas.Count()) return "(nenhuma)";
@@ -320,6 +341,9 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   c.Configuracoes().Geral().Emitente.WSChaveAcesso = l.chaveAcesso;
   for (const auto& [nome, valor] : l.credenciais) Credencial(c, nome) = valor;
   if (l.producao) c.Configuracoes().WebServices().Ambiente = fiscal::taProducao;
+  if (!l.chaveAutorizacao.empty()) c.Configuracoes().Geral().Emitente.WSChaveAutoriz = l.chaveAutorizacao;
+  const std::vector<std::string> chaves = {l.chaveAcesso, l.chaveAutorizacao};
+  const bool comChaves = !l.chaveAcesso.empty() || !l.chaveAutorizacao.empty();
   if (!l.pastaSchemas.empty())
     c.Configuracoes().Arquivos().setPathSchemas(testing_support::CaminhoFonte("nfse/schemas/") + l.pastaSchemas);
   // The program saves every request and answer as sent, envelope included.
@@ -378,6 +402,18 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
     EXPECT_EQ(Juntar(r.Erros), "") << (r.Erros.Count() ? r.Erros[0].Descricao : "");
   }
   for (const auto& [nome, valor] : l.lido) EXPECT_EQ(Lido(c, r, l, nome), valor) << nome;
+  if (!comChaves) return;
+  int salvos = 0;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(inst.dir.path())) {
+    if (!f.is_regular_file() || f.path().string().find("/docs/") == std::string::npos) continue;
+    ++salvos;
+    std::ifstream in(f.path(), std::ios::binary);
+    const std::string texto((std::istreambuf_iterator<char>(in)), {});
+    for (const auto& k : chaves) {
+      if (!k.empty()) EXPECT_EQ(texto.find(k), std::string::npos) << f.path();
+    }
+  }
+  EXPECT_GT(salvos, 0);
 }
 
 }  // namespace nfse_teste

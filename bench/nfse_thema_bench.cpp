@@ -1,0 +1,88 @@
+// The Thema provider: a lot of 50 RPS built, each RPS and the lot signed, and written by
+// the provider, against signing the same prebuilt texts alone; and its answer of 50 NFS-e
+// read into notes, against libxml2 parsing it. Rounds alternate the two sides; the medians
+// are compared, with the machine's load. Printed, not asserted.
+#include <libxml/parser.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/medida.h"
+#include "fiscal/dfe/tests/Ambiente.h"
+#include "nfse/RUDaNFSeX.h"
+#include "nfse/tests/MunicipioTeste.h"
+#include "nfse_lote.h"
+
+using namespace nfse_bench;
+
+namespace {
+
+constexpr int kRps = 50;
+constexpr const char* kNs = "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd";
+
+// A returned note of the Thema layout for RPS `rps`.
+std::string CompNfse(int numero, int rps) {
+  const std::string n = std::to_string(numero), r = std::to_string(rps);
+  return "<CompNfse><Nfse><InfNfse id=\"N" + n + "\"><Numero>" + n + "</Numero><CodigoVerificacao>TH" + n +
+         "</CodigoVerificacao><DataEmissao>2024-03-05T10:20:30</DataEmissao><IdentificacaoRps><Numero>" + r +
+         "</Numero><Serie>A1</Serie><Tipo>1</Tipo></IdentificacaoRps><DataEmissaoRps>2024-03-05</DataEmissaoRps>"
+         "<NaturezaOperacao>51</NaturezaOperacao><OptanteSimplesNacional>2</OptanteSimplesNacional>"
+         "<IncentivadorCultural>2</IncentivadorCultural><Competencia>2024-03-01</Competencia><Servico><Valores>"
+         "<ValorServicos>1000.00</ValorServicos><IssRetido>2</IssRetido><BaseCalculo>1000.00</BaseCalculo>"
+         "<Aliquota>0.05</Aliquota><ValorIss>50.00</ValorIss></Valores><ItemListaServico>14.01</ItemListaServico>"
+         "<Discriminacao>Troca de oleo e filtro</Discriminacao><CodigoMunicipio>3501905</CodigoMunicipio></Servico>"
+         "<PrestadorServico><IdentificacaoPrestador><Cnpj>11222333000181</Cnpj><InscricaoMunicipal>12345"
+         "</InscricaoMunicipal></IdentificacaoPrestador><RazaoSocial>OFICINA TESTE</RazaoSocial></PrestadorServico>"
+         "<OrgaoGerador><CodigoMunicipio>3501905</CodigoMunicipio><Uf>SP</Uf></OrgaoGerador></InfNfse></Nfse></CompNfse>";
+}
+
+}  // namespace
+
+int main() {
+  fiscal_teste::Instalacao inst;
+  std::ofstream(inst.programa / "RUDaNFSeXServicos.ini")
+      << "[3501905]\nNome=Amparo\nUF=SP\nProvedor=Thema\nHomNameSpace=http://nfse.thema.example/nfse\n";
+  nfse::TRUDaNFSeX c;
+  nfse_teste::Preparar(c, inst.dir.path());
+  c.Configuracoes().Arquivos().Salvar = false;
+  c.Configuracoes().Geral().setCodigoMunicipio(3501905);
+  c.Provider()->ConfigSchemas().Validar = false;
+  for (int i = 0; i < kRps; ++i) {
+    auto& n = c.NotasFiscais().New().NFSe;
+    nfse_teste::PreencherRps(n, std::to_string(i + 1));
+    n.NaturezaOperacao = nfse::no51;
+  }
+
+  const Carga antes = CargaDaMaquina();
+  MedirLote(c, "Thema", nfse::meLoteAssincrono, "InfRps",
+            std::string("<EnviarLoteRpsEnvio xmlns=\"") + kNs +
+                "\"><LoteRps id=\"Lote_1\"><NumeroLote>1</NumeroLote><Cnpj>11222333000181</Cnpj>"
+                "<InscricaoMunicipal>12345</InscricaoMunicipal><QuantidadeRps>50</QuantidadeRps><ListaRps>",
+            "</ListaRps></LoteRps></EnviarLoteRpsEnvio>", "EnviarLoteRpsEnvio", "id");
+
+  std::string resposta = std::string("<EnviarLoteRpsResposta xmlns=\"") + kNs +
+                         "\"><NumeroLote>1</NumeroLote><Protocolo>TH-1</Protocolo><ListaNfse>";
+  for (int i = 0; i < kRps; ++i) resposta += CompNfse(701 + i, i + 1);
+  resposta += "</ListaNfse></EnviarLoteRpsResposta>";
+  auto ler = [&] {
+    c.NotasFiscais().Clear();
+    c.NotasFiscais().LoadFromLoteNfse(resposta);
+  };
+  auto libxml2 = [&] {
+    xmlDocPtr d = xmlReadMemory(resposta.data(), static_cast<int>(resposta.size()), nullptr, nullptr, XML_PARSE_NONET);
+    xmlFreeDoc(d);
+  };
+  std::vector<double> l, x;
+  for (int rodada = 0; rodada < 5; ++rodada) {
+    l.push_back(Medir(ler));
+    x.push_back(Medir(libxml2));
+  }
+  std::printf("Thema: resposta de %d NFS-e lida nas notas (%zu notas): %.2f ms; libxml2 so analisando: %.3f ms; "
+              "razao %.1f (alvo <= 3)\n",
+              kRps, c.NotasFiscais().Count(), Mediana(l), Mediana(x), Mediana(l) / Mediana(x));
+  const Carga depois = CargaDaMaquina();
+  std::printf("carga da maquina: %.2f antes, %.2f depois (1 min)\n", antes.um, depois.um);
+  return 0;
+}
