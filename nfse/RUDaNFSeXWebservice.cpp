@@ -212,7 +212,9 @@ std::string TRUDaNFSeXWebservice::ExecutarOperacao(const TOperacaoServico& o, co
       return nome.empty() ? std::string()
                           : "<" + nome + ">" + (o.cdata ? EnvolverCDATA(texto) : Escapar(texto)) + "</" + nome + ">";
     };
-    corpo = "<" + o.elemento + ">" + filho(o.cabecalho, cab) + (o.entrada.empty() ? msg : filho(o.entrada, msg)) + "</" + o.elemento + ">";
+    // The element may carry attributes ("op xmlns=..."): its end tag has the name alone.
+    corpo = "<" + o.elemento + ">" + filho(o.cabecalho, cab) + (o.entrada.empty() ? msg : filho(o.entrada, msg)) + "</" +
+            o.elemento.substr(0, o.elemento.find(' ')) + ">";
   }
   const std::string r = Executar(o.acao, corpo, o.respostas, o.namespaces);
   return o.respostaEscapada ? ConteudoTexto(r) : r;

@@ -33,7 +33,7 @@ struct LinhaProvedor {
   std::string provedor;  // as the municipality table names it
   std::string versao;    // the layout version of the table ("1.00", "2.04")
   // EnviarLote (two RPS, 7 and 8, lot "0009"), EnviarLoteAPrazo (RPS 7 alone, paid in three
-  // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono (as EnviarLote), GerarNfse (RPS 7),
+  // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono (as EnviarLote), GerarNfse (RPS 7), GerarNfseQuatroRps (RPS 7 to 10 at once),
   // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarLink (note 201,
   // RPS 7 series A1 type 1, page 1; ConsultarLinkCompetencia: only the competence, March of this year), ConsultarNFSePorRps (RPS 7,
   // series A1, type 1), ConsultarNFSePorNumero (201), ConsultarNFSePorFaixa (101 to 101), Cancelar (note 101, code 1),
@@ -50,6 +50,7 @@ struct LinhaProvedor {
   std::string campo;                      // where the message is (MensagemDoPedido; empty: the Body's element)
   std::string raiz;                       // the local name of the message's root
   std::vector<std::string> trechos;       // texts the message holds
+  std::vector<std::string> noCorpo;       // texts the request's body holds as sent (envelope, CDATA)
   std::vector<std::string> assinados;     // the signed elements, one per signature, in document order
   std::string schema;                     // under nfse/schemas; the message is valid by it
   std::string resposta;                   // the answer, under nfse/tests/respostas

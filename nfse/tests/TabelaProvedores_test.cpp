@@ -82,6 +82,12 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          c.Emitir("0009", nfse::meUnitario, false);
          return ws.Emite;
        }},
+      {"GerarNfseQuatroRps",
+       [&]() -> const TNFSeWebserviceResponse& {
+         for (const char* n : {"7", "8", "9", "10"}) NovoRps(c, n);
+         c.Emitir("0009", nfse::meUnitario, false);
+         return ws.Emite;
+       }},
       {"ConsultarSituacao",
        [&]() -> const TNFSeWebserviceResponse& {
          c.ConsultarSituacao(l.protocolo, "9");
@@ -248,6 +254,8 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   if (l.envelope == Envelope::Soap11 || l.envelope == Envelope::Soap12) {
     EXPECT_EQ(ElementoDoCorpo(p), l.corpo);
   }
+
+  for (const auto& t : l.noCorpo) EXPECT_NE(p.corpo.find(t), std::string::npos) << t << "\n" << p.corpo;
 
   std::string mensagem;
   ASSERT_NO_THROW(mensagem = MensagemDoPedido(p, l.campo)) << p.corpo;
