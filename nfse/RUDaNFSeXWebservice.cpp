@@ -208,12 +208,13 @@ std::string TRUDaNFSeXWebservice::ExecutarOperacao(const TOperacaoServico& o, co
   url_ = o.url.empty() ? urlProvedor_ : o.url;
   std::string corpo = msg;
   if (!o.elemento.empty()) {
-    auto filho = [&o](const std::string& nome, const std::string& texto) {
+    auto filho = [&o](const std::string& nome, const std::string& texto, bool comoEsta = false) {
       return nome.empty() ? std::string()
-                          : "<" + nome + ">" + (o.cdata ? EnvolverCDATA(texto) : Escapar(texto)) + "</" + nome + ">";
+                          : "<" + nome + ">" + (comoEsta ? texto : o.cdata ? EnvolverCDATA(texto) : Escapar(texto)) +
+                                "</" + nome + ">";
     };
     // The element may carry attributes ("op xmlns=..."): its end tag has the name alone.
-    corpo = "<" + o.elemento + ">" + filho(o.cabecalho, cab) + (o.entrada.empty() ? msg : filho(o.entrada, msg)) + "</" +
+    corpo = "<" + o.elemento + ">" + filho(o.cabecalho, cab) + (o.entrada.empty() ? msg : filho(o.entrada, msg, o.entradaComoEsta)) + "</" +
             o.elemento.substr(0, o.elemento.find(' ')) + ">";
   }
   const std::string r = Executar(o.acao, corpo, o.respostas, o.namespaces);

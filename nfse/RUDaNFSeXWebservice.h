@@ -29,6 +29,7 @@ struct TOperacaoServico {
   bool respostaEscapada = false;
   std::string url;
   bool cdata = false;  // the header and the message go in CDATA sections, not escaped
+  bool entradaComoEsta = false;  // the message goes in `entrada` as markup, not escaped
 };
 
 class TRUDaNFSeXWebservice {

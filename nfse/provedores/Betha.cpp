@@ -219,13 +219,9 @@ class TRUDaNFSeProviderBetha : public TRUDaNFSeProviderABRASFv1 {
     preparar();
     if (r.Erros.Count() > 0) return;
     const std::string inicio = "<" + raiz + " xmlns=\"" + kNamespaceBetha + "\">", fim = "</" + raiz + ">";
-    std::string& t = r.ArquivoEnvio;
-    const auto i = t.find(inicio);
-    const auto j = t.rfind(fim);
-    if (i == std::string::npos || j == std::string::npos || j < i + inicio.size())
-      return Erro(r, "X800", "Erro de Validação: a mensagem não começa por " + inicio + " nem termina por " + fim + ".");
-    t = "<ns3:" + raiz + " xmlns:ns3=\"" + kNamespaceBetha + "\">" + t.substr(i + inicio.size(), j - i - inicio.size()) +
-        "</ns3:" + raiz + ">";
+    const std::string conteudo = ConteudoDaMensagem(r, inicio, fim);
+    if (r.Erros.Count() > 0) return;
+    r.ArquivoEnvio = "<ns3:" + raiz + " xmlns:ns3=\"" + kNamespaceBetha + "\">" + conteudo + "</ns3:" + raiz + ">";
     if (assinarPrefixado) m.Prefixo = "ns3";
   }
 };
