@@ -363,6 +363,16 @@ void TNFSeR_ABRASFv1::LerComuns(const _xmlNode* inf) {
 
 // ---- provider --------------------------------------------------------------------------------
 
+const std::map<std::string, std::string>& RespostasAbrasfV1() {
+  static const std::map<std::string, std::string> t = {{"Recepcionar", "EnviarLoteRpsResposta"},
+                                                       {"ConsultarSituacao", "ConsultarSituacaoLoteRpsResposta"},
+                                                       {"ConsultarLote", "ConsultarLoteRpsResposta"},
+                                                       {"ConsultarNFSePorRps", "ConsultarNfseRpsResposta"},
+                                                       {"ConsultarNFSe", "ConsultarNfseResposta"},
+                                                       {"Cancelar", "CancelarNfseResposta"}};
+  return t;
+}
+
 void TRUDaNFSeProviderABRASFv1::Configuracao() {
   TRUDaNFSeProviderABRASF::Configuracao();
   ConfigGeral().ModoEnvio = meLoteAssincrono;

@@ -4,6 +4,7 @@
 // provider of its asynchronous lot, situation, lot, RPS and note queries and
 // cancellation. A municipal provider on this layout derives from the provider and gives
 // its transport.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,10 @@ class TNFSeR_ABRASFv1 : public TNFSeRClass {
   // The fields InfRps and InfNfse share.
   virtual void LerComuns(const _xmlNode* inf);
 };
+
+// The operations of the first layout's services: each transport operation ("Recepcionar",
+// "ConsultarSituacao", ...) with the root of its answer ("EnviarLoteRpsResposta", ...).
+const std::map<std::string, std::string>& RespostasAbrasfV1();
 
 class TRUDaNFSeProviderABRASFv1 : public TRUDaNFSeProviderABRASF {
  public:
