@@ -363,6 +363,28 @@ void TNFSeR_ABRASFv1::LerComuns(const _xmlNode* inf) {
 
 // ---- provider --------------------------------------------------------------------------------
 
+std::map<std::string, TOperacaoServico> OperacoesInputXml(const std::string& raiz) {
+  std::map<std::string, TOperacaoServico> t;
+  auto juntar = [&](const std::string& nome, const std::string& operacao, const std::string& resposta) {
+    auto& o = t[nome];
+    o.acao = raiz + "/" + operacao;
+    o.elemento = operacao + "Request xmlns=\"" + raiz + "/\"";
+    o.entrada = "inputXML";
+    o.respostas = {"outputXML", resposta};
+  };
+  static const std::map<std::string, std::string> operacoes = {
+      {"Recepcionar", "RecepcionarLoteRps"},   {"ConsultarSituacao", "ConsultarSituacaoLoteRps"},
+      {"ConsultarLote", "ConsultarLoteRps"},   {"ConsultarNFSePorRps", "ConsultarNfsePorRps"},
+      {"ConsultarNFSe", "ConsultarNfse"},      {"Cancelar", "CancelarNfse"}};
+  for (const auto& [nome, operacao] : operacoes) juntar(nome, operacao, RespostasAbrasfV1().at(nome));
+  juntar("GerarNFSe", "GerarNfse", "GerarNfseResposta");
+  return t;
+}
+
+std::string TRUDaNFSeXWebserviceInputXml::TratarXmlRetornado(const std::string& xml) {
+  return TirarDeclaracaoXml(DecodificarEntidades(TRUDaNFSeXWebserviceSoap11::TratarXmlRetornado(xml)), true);
+}
+
 const std::map<std::string, std::string>& RespostasAbrasfV1() {
   static const std::map<std::string, std::string> t = {{"Recepcionar", "EnviarLoteRpsResposta"},
                                                        {"ConsultarSituacao", "ConsultarSituacaoLoteRpsResposta"},
@@ -474,6 +496,19 @@ void TRUDaNFSeProviderABRASFv1::GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const
 void TRUDaNFSeProviderABRASFv1::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
   fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  // The answer to the issue of RPS at once: the notes made, each stored in the note of its
+  // RPS; an answer without them is an error.
+  if (r.ModoEnvio == meUnitario) {
+    r.Data = xml::DataHora(doc.Raiz(), "DataRecebimento");
+    r.Protocolo = xml::Texto(doc.Raiz(), "Protocolo");
+    r.CodigoVerificacao = xml::Texto(doc.Raiz(), "CodigoVerificacao");
+    const auto* lista = xml::Filho(doc.Raiz(), "ListaNfse");
+    if (!lista) return Erro(r, "X202", "Lista de NFSe não encontrada! (ListaNfse)");
+    if (!xml::Filho(lista, "CompNfse")) return Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
+    if (!LerNotas(r, r.ArquivoRetorno)) return;
+    r.Sucesso = r.Erros.Count() == 0;
+    return;
+  }
   if (!xml::Texto(doc.Raiz(), "NumeroLote").empty()) r.NumeroLote = xml::Texto(doc.Raiz(), "NumeroLote");
   r.Data = xml::DataHora(doc.Raiz(), "DataRecebimento");
   r.Protocolo = xml::Texto(doc.Raiz(), "Protocolo");

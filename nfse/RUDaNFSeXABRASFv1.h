@@ -9,6 +9,7 @@
 #include <string>
 
 #include "nfse/RUDaNFSeXABRASFv2.h"
+#include "nfse/RUDaNFSeXWebservice.h"
 
 namespace nfse {
 
@@ -75,6 +76,20 @@ class TNFSeR_ABRASFv1 : public TNFSeRClass {
 // The operations of the first layout's services: each transport operation ("Recepcionar",
 // "ConsultarSituacao", ...) with the root of its answer ("EnviarLoteRpsResposta", ...).
 const std::map<std::string, std::string>& RespostasAbrasfV1();
+
+// The first layout's operations whose element "...Request" declares the service's root
+// (with a final "/") as its default namespace and holds the message escaped in
+// "inputXML"; the action is the root, "/" and the operation, the answer escaped in
+// "outputXML". The issue of RPS at once ("GerarNFSe", "GerarNfse") is among them: a
+// service that does not offer it never reaches its transport.
+std::map<std::string, TOperacaoServico> OperacoesInputXml(const std::string& raiz);
+// The transport of those services: the answer's escaped document taken in as markup,
+// without its declaration.
+class TRUDaNFSeXWebserviceInputXml : public TRUDaNFSeXWebserviceSoap11 {
+ public:
+  using TRUDaNFSeXWebserviceSoap11::TRUDaNFSeXWebserviceSoap11;
+  std::string TratarXmlRetornado(const std::string& xml) override;
+};
 
 class TRUDaNFSeProviderABRASFv1 : public TRUDaNFSeProviderABRASF {
  public:

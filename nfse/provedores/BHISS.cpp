@@ -101,22 +101,6 @@ class TRUDaNFSeProviderBHISS : public TRUDaNFSeProviderABRASFv1 {
     if (!LerNotas(r, r.ArquivoRetorno)) return;
     r.Sucesso = r.Erros.Count() == 0;
   }
-
-  // The answer to the issue of a few RPS: the notes made, each stored in the note of its
-  // RPS; an answer without them is an error.
-  void TratarRetornoEmitir(TNFSeEmiteResponse& r) override {
-    if (r.ModoEnvio != meUnitario) return TRUDaNFSeProviderABRASFv1::TratarRetornoEmitir(r);
-    if (!LerMensagens(r, r.ArquivoRetorno)) return;
-    fiscal::TDocumentoXml doc(r.ArquivoRetorno);
-    r.Data = xml::DataHora(doc.Raiz(), "DataRecebimento");
-    r.Protocolo = xml::Texto(doc.Raiz(), "Protocolo");
-    r.CodigoVerificacao = xml::Texto(doc.Raiz(), "CodigoVerificacao");
-    const auto* lista = xml::Filho(doc.Raiz(), "ListaNfse");
-    if (!lista) return Erro(r, "X202", "Lista de NFSe não encontrada! (ListaNfse)");
-    if (!xml::Filho(lista, "CompNfse")) return Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
-    if (!LerNotas(r, r.ArquivoRetorno)) return;
-    r.Sucesso = r.Erros.Count() == 0;
-  }
 };
 
 }  // namespace

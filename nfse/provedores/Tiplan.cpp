@@ -26,34 +26,14 @@ class TNFSeW_Tiplan : public TNFSeW_ABRASFv1 {
   }
 };
 
-class TRUDaNFSeXWebserviceTiplan : public TRUDaNFSeXWebserviceSoap11 {
+// 2.03: the answer's line breaks cleaned before it is taken in as markup.
+class TRUDaNFSeXWebserviceTiplan203 : public TRUDaNFSeXWebserviceSoap11 {
  public:
   using TRUDaNFSeXWebserviceSoap11::TRUDaNFSeXWebserviceSoap11;
-  bool V203 = false;
   std::string TratarXmlRetornado(const std::string& xml) override {
-    const std::string r = TRUDaNFSeXWebserviceSoap11::TratarXmlRetornado(xml);
-    return DecodificarEntidades(V203 ? LimparQuebras(r) : r);
+    return DecodificarEntidades(LimparQuebras(TRUDaNFSeXWebserviceSoap11::TratarXmlRetornado(xml)));
   }
 };
-
-std::map<std::string, TOperacaoServico> OperacoesTiplan() {
-  struct Op { const char *nome, *operacao, *resposta; };
-  static const Op ops[] = {{"Recepcionar", "RecepcionarLoteRps", "EnviarLoteRpsResposta"},
-                           {"ConsultarSituacao", "ConsultarSituacaoLoteRps", "ConsultarSituacaoLoteRpsResposta"},
-                           {"ConsultarLote", "ConsultarLoteRps", "ConsultarLoteRpsResposta"},
-                           {"ConsultarNFSePorRps", "ConsultarNfsePorRps", "ConsultarNfseRpsResposta"},
-                           {"ConsultarNFSe", "ConsultarNfse", "ConsultarNfseResposta"},
-                           {"Cancelar", "CancelarNfse", "CancelarNfseResposta"}};
-  std::map<std::string, TOperacaoServico> t;
-  for (const auto& op : ops) {
-    auto& o = t[op.nome];
-    o.acao = std::string(kRaizTiplan) + "/" + op.operacao;
-    o.elemento = std::string(op.operacao) + "Request xmlns=\"" + kRaizTiplan + "/\"";
-    o.entrada = "inputXML";
-    o.respostas = {"outputXML", op.resposta};
-  }
-  return t;
-}
 
 class TRUDaNFSeProviderTiplan : public TRUDaNFSeProviderABRASFv1 {
  public:
@@ -70,8 +50,8 @@ class TRUDaNFSeProviderTiplan : public TRUDaNFSeProviderABRASFv1 {
  protected:
   std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe&) override { return std::make_unique<TNFSeW_Tiplan>(*this); }
   std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
-    auto t = std::make_unique<TRUDaNFSeXWebserviceTiplan>(Owner(), metodo, GetWebServiceURL(metodo));
-    t->Operacoes = OperacoesTiplan();
+    auto t = std::make_unique<TRUDaNFSeXWebserviceInputXml>(Owner(), metodo, GetWebServiceURL(metodo));
+    t->Operacoes = OperacoesInputXml(kRaizTiplan);
     return t;
   }
 };
@@ -129,8 +109,7 @@ class TRUDaNFSeProviderTiplan203 : public TRUDaNFSeProviderABRASFv2 {
  protected:
   std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe&) override { return std::make_unique<TNFSeW_Tiplan203>(*this); }
   std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
-    auto t = std::make_unique<TRUDaNFSeXWebserviceTiplan>(Owner(), metodo, GetWebServiceURL(metodo));
-    t->V203 = true;
+    auto t = std::make_unique<TRUDaNFSeXWebserviceTiplan203>(Owner(), metodo, GetWebServiceURL(metodo));
     t->Operacoes = OperacoesTiplan203();
     return t;
   }

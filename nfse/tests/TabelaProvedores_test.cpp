@@ -33,8 +33,9 @@ struct InstalacaoDaLinha : fiscal_teste::Instalacao {
   }
 };
 
-void NovoRps(TRUDaNFSeX& c, const std::string& numero) {
+void NovoRps(TRUDaNFSeX& c, const std::string& numero, const LinhaProvedor& l) {
   auto& n = c.NotasFiscais().New().NFSe;
+  n.Servico.CodigoTributacaoMunicipio = l.codigoTributacaoMunicipio;
   PreencherRps(n, numero);
   n.Prestador.IdentificacaoPrestador.CpfCnpj = c.Configuracoes().Geral().Emitente.CNPJ;
   n.Servico.CodigoMunicipio = std::to_string(kMunicipio);
@@ -49,14 +50,14 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
   const std::map<std::string, std::function<const TNFSeWebserviceResponse&()>> operacoes = {
       {"EnviarLote",
        [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
-         NovoRps(c, "8");
+         NovoRps(c, "7", l);
+         NovoRps(c, "8", l);
          c.Emitir("0009", nfse::meLoteAssincrono, false);
          return ws.Emite;
        }},
       {"EnviarLoteAPrazo",
        [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
+         NovoRps(c, "7", l);
          auto& cp = c.NotasFiscais().Items(0).NFSe.CondicaoPagamento;
          cp.Condicao = nfse::cpAPrazo;
          cp.QtdParcela = 3;
@@ -71,20 +72,20 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
        }},
       {"EnviarLoteSincrono",
        [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
-         NovoRps(c, "8");
+         NovoRps(c, "7", l);
+         NovoRps(c, "8", l);
          c.Emitir("0009", nfse::meLoteSincrono, false);
          return ws.Emite;
        }},
       {"GerarNfse",
        [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
+         NovoRps(c, "7", l);
          c.Emitir("0009", nfse::meUnitario, false);
          return ws.Emite;
        }},
       {"GerarNfseQuatroRps",
        [&]() -> const TNFSeWebserviceResponse& {
-         for (const char* n : {"7", "8", "9", "10"}) NovoRps(c, n);
+         for (const char* n : {"7", "8", "9", "10"}) NovoRps(c, n, l);
          c.Emitir("0009", nfse::meUnitario, false);
          return ws.Emite;
        }},
@@ -142,7 +143,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          return ws.CancelaNFSe;
        }},
       {"Substituir", [&]() -> const TNFSeWebserviceResponse& {
-         NovoRps(c, "7");
+         NovoRps(c, "7", l);
          c.SubstituirNFSe("101", "", l.codigoCancelamento, "Valor errado");
          return ws.SubstituiNFSe;
        }}};
