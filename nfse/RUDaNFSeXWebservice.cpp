@@ -214,8 +214,9 @@ std::string TRUDaNFSeXWebservice::ExecutarOperacao(const TOperacaoServico& o, co
                                 "</" + nome + ">";
     };
     // The element may carry attributes ("op xmlns=..."): its end tag has the name alone.
-    corpo = "<" + o.elemento + ">" + filho(o.cabecalho, cab) + (o.entrada.empty() ? msg : filho(o.entrada, msg, o.entradaComoEsta)) + "</" +
-            o.elemento.substr(0, o.elemento.find(' ')) + ">";
+    corpo = filho(o.cabecalho, cab) + (o.entrada.empty() ? msg : filho(o.entrada, msg, o.entradaComoEsta));
+    if (!o.interno.empty()) corpo = "<" + o.interno + ">" + corpo + "</" + o.interno + ">";
+    corpo = "<" + o.elemento + ">" + corpo + "</" + o.elemento.substr(0, o.elemento.find(' ')) + ">";
   }
   const std::string r = Executar(o.acao, corpo, o.respostas, o.namespaces);
   return o.respostaEscapada ? ConteudoTexto(r) : r;
