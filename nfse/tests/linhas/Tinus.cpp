@@ -35,7 +35,7 @@ const std::vector<LinhaProvedor> kLinhas = {
     Com(Tinus("1.00", "EnviarLote", "RecepcionarLoteRps", "Arg"),
         [](LinhaProvedor& l) {
           l.assinados = {"InfRps", "InfRps", "LoteRps"};
-          l.trechos = {"<Arg xmlns=\"http://www2.tinus.com.br\"><LoteRps id=\"Lote_0009\">", "</LoteRps></Arg>"};
+          l.trechos = {"<Arg xmlns=\"http://www2.tinus.com.br\"><LoteRps id=\"Lote_0009\">", "</Signature></Arg>"};
           l.lido = {{"Protocolo", "TN-12"}, {"Sucesso", "S"}};
         }),
     Com(Tinus("1.00", "ConsultarSituacao", "ConsultarSituacaoLoteRps", "Arg"),
