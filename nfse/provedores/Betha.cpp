@@ -81,15 +81,6 @@ class TNFSeW_Betha : public TNFSeW_ABRASFv1 {
 class TNFSeR_Betha : public TNFSeR_ABRASFv1 {
  public:
   using TNFSeR_ABRASFv1::TNFSeR_ABRASFv1;
-  // The due date as the writer gives it (day/month/year), or as ISO (year-month-day).
-  static rtl::DateTime DataVencimento(const std::string& t) {
-    rtl::Date d;
-    if (t.size() >= 10 && t[2] == '/' && t[5] == '/')
-      d = {std::atoi(t.substr(6, 4).c_str()), std::atoi(t.substr(3, 2).c_str()), std::atoi(t.substr(0, 2).c_str())};
-    else if (t.size() >= 10 && t[4] == '-' && t[7] == '-')
-      d = {std::atoi(t.substr(0, 4).c_str()), std::atoi(t.substr(5, 2).c_str()), std::atoi(t.substr(8, 2).c_str())};
-    return d.isValid() ? rtl::DateTime{d, {}} : rtl::DateTime{};
-  }
   bool LerXml() override {
     TNFSeR_ABRASFv1::LerXml();
     if (tpXML == txmlNFSe) return true;
@@ -105,7 +96,8 @@ class TNFSeR_Betha : public TNFSeR_ABRASFv1 {
       if (p->type != XML_ELEMENT_NODE || fiscal::NomeLocal(p) != "Parcelas") continue;
       auto& parcela = c.Parcelas.New();
       parcela.Parcela = xml::Texto(p, "Parcela");
-      parcela.DataVencimento = DataVencimento(xml::Texto(p, "DataVencimento"));
+      // The due date as the writer gives it (day/month/year), or as ISO.
+      parcela.DataVencimento = xml::DataDiaMesAno(xml::Texto(p, "DataVencimento"));
       parcela.Valor = xml::Valor(p, "Valor");
     }
     return true;

@@ -62,7 +62,7 @@ struct LinhaProvedor {
   // summary as "note:link", joined by ","),
   // Discriminacao1 (its service text), Resumos (each summary as "RPS:situation", joined by
   // ","), DescSituacao, Nota1.IssRetido ("retido", "normal", "substituicao", "nenhum"),
-  // DataCancelamento (ISO), NotaSubstituida and NotaSubstituidora (substitution).
+  // DataCancelamento (ISO), Data (the answer's date, ISO), NotaSubstituida and NotaSubstituidora (substitution).
   std::map<std::string, std::string> lido;
   std::string params;                     // the municipality's Params in its file
   std::string ini;                        // more lines of the municipality's section ("HomNameSpace=...")

@@ -193,6 +193,7 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const std::str
   }
   if (nome == "Discriminacao1") return notas.Count() ? notas.Items(0).NFSe.Servico.Discriminacao : "(nenhuma)";
   if (nome == "DataCancelamento") return rtl::toIsoText(r.DataCanc);
+  if (nome == "Data") return rtl::toIsoText(r.Data);
   if (nome == "Resumos") {
     std::string t;
     for (std::size_t i = 0; i < r.Resumos.Count(); ++i)
