@@ -685,10 +685,12 @@ bool TRUDaNFSeProviderABRASF::ProcessarNFSeRetornada(const xmlNode* comp, TNFSeW
   auto& notas = Owner().NotasFiscais();
   const std::string xmlNota = fiscal::XmlDe(comp);
   const auto* ir = xml::Achar(comp, "IdentificacaoRps");
-  const std::string numRps = xml::Texto(ir, "Numero"), serie = xml::Texto(ir, "Serie");
+  const std::string numRps = xml::Texto(ir, "Numero"), serie = xml::Texto(ir, "Serie"), tipo = xml::Texto(ir, "Tipo");
   TNotaFiscal* nota = numRps.empty() ? nullptr : notas.FindByRps(numRps);
-  // Only the note of this very RPS keeps what the answer leaves out.
-  if (nota && nota->NFSe.IdentificacaoRps.Serie != serie) nota = nullptr;
+  // Only the note of this very RPS (number, series and type) keeps what the answer leaves out.
+  if (nota && (nota->NFSe.IdentificacaoRps.Serie != serie ||
+               (!tipo.empty() && TipoRPSToStr(nota->NFSe.IdentificacaoRps.Tipo) != tipo)))
+    nota = nullptr;
   manterRegistro_ = nota != nullptr;
   try {
     nota = CarregarXmlNfse(nota, xmlNota);

@@ -57,6 +57,14 @@ const std::vector<LinhaProvedor> kLinhas = {
                        std::string(kNsAbrasf) + "\" Id=\"Rps_7A1\">"};
           l.lido = {{"Sucesso", "S"}, {"Notas", "1"}, {"Nota1", "501"}, {"Nota1.Rps", "7"}};
         }),
+    // A note returned for RPS 7 of another type is not stored in the note of RPS 7 type 1.
+    Com(Rio("GerarNfse", "GerarNfse", "GerarNfseEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "ISSRioGerarNfseOutroTipo";
+          l.resposta = "ISSRio/GerarNfseOutroTipo.xml";
+          l.schema = "CARIOCA/nfse_pcrj_v01.xsd";
+          l.lido = {{"Sucesso", "S"}, {"Notas", "2"}, {"Nota1", ""}};
+        }),
     Com(Rio("GerarNfse", "GerarNfse", "GerarNfseEnvio"),
         [](LinhaProvedor& l) {
           l.nome = "ISSRioGerarNfseRecusado";
