@@ -372,17 +372,23 @@ std::map<std::string, TOperacaoServico> OperacoesInputXml(const std::string& rai
     o.entrada = "inputXML";
     o.respostas = {"outputXML", resposta};
   };
-  static const std::map<std::string, std::string> operacoes = {
-      {"Recepcionar", "RecepcionarLoteRps"},   {"ConsultarSituacao", "ConsultarSituacaoLoteRps"},
-      {"ConsultarLote", "ConsultarLoteRps"},   {"ConsultarNFSePorRps", "ConsultarNfsePorRps"},
-      {"ConsultarNFSe", "ConsultarNfse"},      {"Cancelar", "CancelarNfse"}};
-  for (const auto& [nome, operacao] : operacoes) juntar(nome, operacao, RespostasAbrasfV1().at(nome));
+  for (const auto& [nome, operacao] : OperacoesAbrasfV1()) juntar(nome, operacao, RespostasAbrasfV1().at(nome));
   juntar("GerarNFSe", "GerarNfse", "GerarNfseResposta");
   return t;
 }
 
 std::string TRUDaNFSeXWebserviceInputXml::TratarXmlRetornado(const std::string& xml) {
   return TirarDeclaracaoXml(DecodificarEntidades(TRUDaNFSeXWebserviceSoap11::TratarXmlRetornado(xml)), true);
+}
+
+const std::map<std::string, std::string>& OperacoesAbrasfV1() {
+  static const std::map<std::string, std::string> t = {{"Recepcionar", "RecepcionarLoteRps"},
+                                                       {"ConsultarSituacao", "ConsultarSituacaoLoteRps"},
+                                                       {"ConsultarLote", "ConsultarLoteRps"},
+                                                       {"ConsultarNFSePorRps", "ConsultarNfsePorRps"},
+                                                       {"ConsultarNFSe", "ConsultarNfse"},
+                                                       {"Cancelar", "CancelarNfse"}};
+  return t;
 }
 
 const std::map<std::string, std::string>& RespostasAbrasfV1() {
@@ -413,6 +419,24 @@ std::unique_ptr<TNFSeRClass> TRUDaNFSeProviderABRASFv1::CriarLeitorXml(TNFSe&) {
   auto r = std::make_unique<TNFSeR_ABRASFv1>(*this);
   r->ManterRegistro = manterRegistro_;
   return r;
+}
+
+void TRUDaNFSeProviderABRASFv1::UmSchemaPorMensagem(const std::string& raiz, const TArquivosDasMensagens& a) {
+  auto& m = ConfigMsgDados();
+  m.XmlRps.xmlns = raiz + "/" + a.tipos;
+  SetSchema("***");
+  auto& s = ConfigSchemas();
+  const std::pair<TDocElement*, std::pair<std::string*, const std::string*>> mensagens[] = {
+      {&m.LoteRps, {&s.Recepcionar, &a.lote}},
+      {&m.ConsultarSituacao, {&s.ConsultarSituacao, &a.situacao}},
+      {&m.ConsultarLote, {&s.ConsultarLote, &a.consultaLote}},
+      {&m.ConsultarNFSeRps, {&s.ConsultarNFSeRps, &a.consultaRps}},
+      {&m.ConsultarNFSe, {&s.ConsultarNFSe, &a.consultaNFSe}},
+      {&m.CancelarNFSe, {&s.CancelarNFSe, &a.cancelamento}}};
+  for (const auto& [elemento, schema] : mensagens) {
+    elemento->xmlns = raiz + "/" + *schema.second;
+    *schema.first = *schema.second;
+  }
 }
 
 TNFSeParamsResponse TRUDaNFSeProviderABRASFv1::Prefixos(const TDocElement& e) {

@@ -74,8 +74,10 @@ class TNFSeR_ABRASFv1 : public TNFSeRClass {
 };
 
 // The operations of the first layout's services: each transport operation ("Recepcionar",
-// "ConsultarSituacao", ...) with the root of its answer ("EnviarLoteRpsResposta", ...).
+// "ConsultarSituacao", ...) with the root of its answer ("EnviarLoteRpsResposta", ...), and
+// with the ABRASF name of its SOAP operation ("RecepcionarLoteRps", ...).
 const std::map<std::string, std::string>& RespostasAbrasfV1();
+const std::map<std::string, std::string>& OperacoesAbrasfV1();
 
 // The first layout's operations whose element "...Request" declares the service's root
 // (with a final "/") as its default namespace and holds the message escaped in
@@ -123,6 +125,14 @@ class TRUDaNFSeProviderABRASFv1 : public TRUDaNFSeProviderABRASF {
   void GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeResponse& r, const TNFSeParamsResponse& p) override;
   void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) override;
 
+  // A service with one schema and namespace per message: the file of the RPS types and of
+  // each message (lot, situation, lot query, RPS query, note query, cancellation) under
+  // `raiz`, each message's namespace `raiz` + "/" + its file and its schema that file; every
+  // other operation's schema "***" (not offered).
+  struct TArquivosDasMensagens {
+    std::string tipos, lote, situacao, consultaLote, consultaRps, consultaNFSe, cancelamento;
+  };
+  void UmSchemaPorMensagem(const std::string& raiz, const TArquivosDasMensagens& a);
   // The declarations and prefixes of a request on this layout (Prefixo on the message's
   // own elements, PrefixoTS on the elements of the RPS namespace).
   TNFSeParamsResponse Prefixos(const TDocElement& e);

@@ -26,12 +26,8 @@ class TNFSeW_ISSNatal : public TNFSeW_ABRASFv1 {
 };
 
 std::map<std::string, TOperacaoServico> OperacoesISSNatal(const std::string& raiz) {
-  static const std::map<std::string, std::string> elementos = {
-      {"Recepcionar", "RecepcionarLoteRps"},   {"ConsultarLote", "ConsultarLoteRps"},
-      {"ConsultarSituacao", "ConsultarSituacaoLoteRps"}, {"ConsultarNFSePorRps", "ConsultarNfsePorRps"},
-      {"ConsultarNFSe", "ConsultarNfse"},      {"Cancelar", "CancelarNfse"}};
   std::map<std::string, TOperacaoServico> t;
-  for (const auto& [nome, elemento] : elementos) {
+  for (const auto& [nome, elemento] : OperacoesAbrasfV1()) {
     auto& o = t[nome];
     o.elemento = "wsn:" + elemento + "Request";
     o.cabecalho = "nfseCabecMsg";

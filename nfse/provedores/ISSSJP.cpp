@@ -26,12 +26,8 @@ class TNFSeW_ISSSJP : public TNFSeW_ABRASFv1 {
 };
 
 std::map<std::string, TOperacaoServico> OperacoesISSSJP(const std::string& raiz) {
-  static const std::map<std::string, std::string> operacoes = {
-      {"Recepcionar", "RecepcionarLoteRps"},   {"ConsultarLote", "ConsultarLoteRps"},
-      {"ConsultarSituacao", "ConsultarSituacaoLoteRps"}, {"ConsultarNFSePorRps", "ConsultarNfsePorRps"},
-      {"ConsultarNFSe", "ConsultarNfse"},      {"Cancelar", "CancelarNfse"}};
   std::map<std::string, TOperacaoServico> t;
-  for (const auto& [nome, operacao] : operacoes) {
+  for (const auto& [nome, operacao] : OperacoesAbrasfV1()) {
     auto& o = t[nome];
     o.acao = operacao + "V3";
     o.elemento = "nfse:nfse_" + operacao + "V3";
@@ -63,23 +59,12 @@ class TRUDaNFSeProviderISSSJP : public TRUDaNFSeProviderABRASFv1 {
     auto& m = ConfigMsgDados();
     m.PrefixoTS = "tipos";
     const std::string r = Raiz();
-    m.XmlRps.xmlns = r + "/tipos_v03.xsd";
-    m.LoteRps.xmlns = r + "/servico_enviar_lote_rps_envio_v03.xsd";
-    m.ConsultarSituacao.xmlns = r + "/servico_consultar_situacao_lote_rps_envio_v03.xsd";
-    m.ConsultarLote.xmlns = r + "/servico_consultar_lote_rps_envio_v03.xsd";
-    m.ConsultarNFSeRps.xmlns = r + "/servico_consultar_nfse_rps_envio_v03.xsd";
-    m.ConsultarNFSe.xmlns = r + "/servico_consultar_nfse_envio_v03.xsd";
-    m.CancelarNFSe.xmlns = r + "/servico_cancelar_nfse_envio_v03.xsd";
     m.DadosCabecalho = "<ns2:cabecalho versao=\"3\" xmlns:ns2=\"" + r + "/cabecalho_v03.xsd\"><versaoDados>3</versaoDados>"
                        "</ns2:cabecalho>";
-    SetSchema("***");
-    auto& s = ConfigSchemas();
-    s.Recepcionar = "servico_enviar_lote_rps_envio_v03.xsd";
-    s.ConsultarSituacao = "servico_consultar_situacao_lote_rps_envio_v03.xsd";
-    s.ConsultarLote = "servico_consultar_lote_rps_envio_v03.xsd";
-    s.ConsultarNFSeRps = "servico_consultar_nfse_rps_envio_v03.xsd";
-    s.ConsultarNFSe = "servico_consultar_nfse_envio_v03.xsd";
-    s.CancelarNFSe = "servico_cancelar_nfse_envio_v03.xsd";
+    UmSchemaPorMensagem(r, {"tipos_v03.xsd", "servico_enviar_lote_rps_envio_v03.xsd",
+                            "servico_consultar_situacao_lote_rps_envio_v03.xsd", "servico_consultar_lote_rps_envio_v03.xsd",
+                            "servico_consultar_nfse_rps_envio_v03.xsd", "servico_consultar_nfse_envio_v03.xsd",
+                            "servico_cancelar_nfse_envio_v03.xsd"});
   }
 
  protected:

@@ -23,12 +23,8 @@ class TNFSeW_MetropolisWeb : public TNFSeW_ABRASFv1 {
 };
 
 std::map<std::string, TOperacaoServico> OperacoesMetropolisWeb(const std::string& raiz) {
-  static const std::map<std::string, std::string> operacoes = {
-      {"Recepcionar", "RecepcionarLoteRps"},   {"ConsultarLote", "ConsultarLoteRps"},
-      {"ConsultarSituacao", "ConsultarSituacaoLoteRps"}, {"ConsultarNFSePorRps", "ConsultarNfsePorRps"},
-      {"ConsultarNFSe", "ConsultarNfse"},      {"Cancelar", "CancelarNfse"}};
   std::map<std::string, TOperacaoServico> t;
-  for (const auto& [nome, operacao] : operacoes) {
+  for (const auto& [nome, operacao] : OperacoesAbrasfV1()) {
     auto& o = t[nome];
     o.elemento = "end:" + operacao;
     o.interno = operacao + "Request";

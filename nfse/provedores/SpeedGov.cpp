@@ -60,25 +60,13 @@ class TRUDaNFSeProviderSpeedGov : public TRUDaNFSeProviderABRASFv1 {
     m.Prefixo = "p";
     m.PrefixoTS = "p1";
     const std::string r = XmlNameSpaceDoAmbiente("");
-    m.XmlRps.xmlns = r + "/tipos_v1.xsd";
-    m.LoteRps.xmlns = r + "/enviar_lote_rps_envio_v1.xsd";
-    m.ConsultarSituacao.xmlns = r + "/consultar_situacao_lote_rps_envio_v1.xsd";
-    m.ConsultarLote.xmlns = r + "/consultar_lote_rps_envio_v1.xsd";
-    m.ConsultarNFSeRps.xmlns = r + "/consultar_nfse_rps_envio_v1.xsd";
-    m.ConsultarNFSe.xmlns = r + "/consultar_nfse_envio_v1.xsd";
-    m.CancelarNFSe.xmlns = r + "/cancelar_nfse_envio_v1.xsd";
     m.DadosCabecalho = "<p:cabecalho versao=\"1\" xmlns:p=\"" + r + "/cabecalho_v1.xsd\"><versaoDados>1</versaoDados>"
                        "</p:cabecalho>";
-    SetSchema("***");
-    auto& s = ConfigSchemas();
-    s.Recepcionar = "enviar_lote_rps_envio_v1.xsd";
-    s.ConsultarSituacao = "consultar_situacao_lote_rps_envio_v1.xsd";
-    s.ConsultarLote = "consultar_lote_rps_envio_v1.xsd";
-    s.ConsultarNFSeRps = "consultar_nfse_rps_envio_v1.xsd";
-    s.ConsultarNFSe = "consultar_nfse_envio_v1.xsd";
-    s.CancelarNFSe = "cancelar_nfse_envio_v1.xsd";
+    UmSchemaPorMensagem(r, {"tipos_v1.xsd", "enviar_lote_rps_envio_v1.xsd", "consultar_situacao_lote_rps_envio_v1.xsd",
+                            "consultar_lote_rps_envio_v1.xsd", "consultar_nfse_rps_envio_v1.xsd",
+                            "consultar_nfse_envio_v1.xsd", "cancelar_nfse_envio_v1.xsd"});
     // The service publishes none of these schemas.
-    s.Validar = false;
+    ConfigSchemas().Validar = false;
   }
 
  protected:

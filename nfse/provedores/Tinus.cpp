@@ -34,12 +34,8 @@ class TNFSeW_Tinus : public TNFSeW_ABRASFv1 {
 
 // `raizAcao` begins each action; the answer is the operation's "...Result".
 std::map<std::string, TOperacaoServico> OperacoesTinus(const std::string& ns, const std::string& raizAcao) {
-  static const std::map<std::string, std::string> operacoes = {
-      {"Recepcionar", "RecepcionarLoteRps"},   {"ConsultarLote", "ConsultarLoteRps"},
-      {"ConsultarSituacao", "ConsultarSituacaoLoteRps"}, {"ConsultarNFSePorRps", "ConsultarNfsePorRps"},
-      {"ConsultarNFSe", "ConsultarNfse"},      {"Cancelar", "CancelarNfse"}};
   std::map<std::string, TOperacaoServico> t;
-  for (const auto& [nome, operacao] : operacoes) {
+  for (const auto& [nome, operacao] : OperacoesAbrasfV1()) {
     auto& o = t[nome];
     o.acao = raizAcao + operacao + "." + operacao;
     o.elemento = "tin:" + operacao;
