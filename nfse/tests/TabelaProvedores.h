@@ -68,6 +68,7 @@ struct LinhaProvedor {
   std::string ini;                        // more lines of the municipality's section ("HomNameSpace=...")
   std::string codigoCancelamento = "1";   // the code Cancelar and Substituir give
   std::string codigoTributacaoMunicipio;  // each RPS's municipal tax code, where the municipality asks for one
+  std::string discriminacao;              // each RPS's service text, when not the test company's
   std::string autorizacao;                // the company's authorization key; given: the request's "Authorization" header
   std::string pastaSchemas;               // under nfse/schemas: where the provider validates, the message sent not checked
   std::string protocolo = "PROT1";        // the protocol the situation and lot queries give

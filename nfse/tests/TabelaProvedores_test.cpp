@@ -35,8 +35,9 @@ struct InstalacaoDaLinha : fiscal_teste::Instalacao {
 
 void NovoRps(TRUDaNFSeX& c, const std::string& numero, const LinhaProvedor& l) {
   auto& n = c.NotasFiscais().New().NFSe;
-  n.Servico.CodigoTributacaoMunicipio = l.codigoTributacaoMunicipio;
   PreencherRps(n, numero);
+  n.Servico.CodigoTributacaoMunicipio = l.codigoTributacaoMunicipio;
+  if (!l.discriminacao.empty()) n.Servico.Discriminacao = l.discriminacao;
   n.Prestador.IdentificacaoPrestador.CpfCnpj = c.Configuracoes().Geral().Emitente.CNPJ;
   n.Servico.CodigoMunicipio = std::to_string(kMunicipio);
   n.Tomador.Endereco.CodigoMunicipio = std::to_string(kMunicipio);

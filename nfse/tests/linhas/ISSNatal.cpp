@@ -41,6 +41,17 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.assinados = {"InfRps", "InfRps", "LoteRps"};
           l.lido = {{"Sucesso", "N"}, {"Erros", "E10"}};
         }),
+    // A service text with "&" and "<" is escaped once in the message, which goes escaped
+    // once more inside its parameter.
+    Com(ISSNatal("EnviarLote", "RecepcionarLoteRps", "EnviarLoteRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "ISSNatalEnviarLoteEscapadoUmaVez";
+          l.discriminacao = "Kit <Filtro> & oleo";
+          l.assinados = {"InfRps", "InfRps", "LoteRps"};
+          l.trechos = {"<Discriminacao>Kit &lt;Filtro&gt; &amp; oleo</Discriminacao>"};
+          l.noCorpo.push_back("&lt;Discriminacao&gt;Kit &amp;lt;Filtro&amp;gt; &amp;amp; oleo&lt;/Discriminacao&gt;");
+          l.lido = {{"Protocolo", "NT-6"}, {"Sucesso", "S"}};
+        }),
     Com(ISSNatal("ConsultarSituacao", "ConsultarSituacaoLoteRps", "ConsultarSituacaoLoteRpsEnvio"),
         [](LinhaProvedor& l) { l.lido = {{"Situacao", "4"}}; }),
     Com(ISSNatal("ConsultarNFSePorRps", "ConsultarNfsePorRps", "ConsultarNfseRpsEnvio"),

@@ -68,6 +68,15 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.trechos = {"<ItemListaServico>14.01</ItemListaServico>"};
           l.lido = {{"Protocolo", "LX-10"}, {"Sucesso", "S"}};
         }),
+    // The message itself in the body: its service text escaped once, as markup.
+    Com(Lexsom("EnviarLote", "RecebeLoteRPS", "EnviarLoteRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "LexsomEnviarLoteEscapadoUmaVez";
+          l.discriminacao = "Kit <Filtro> & oleo";
+          l.assinados = {"LoteRps"};
+          l.noCorpo.push_back("<Discriminacao>Kit &lt;Filtro&gt; &amp; oleo</Discriminacao>");
+          l.lido = {{"Protocolo", "LX-10"}, {"Sucesso", "S"}};
+        }),
     Com(Lexsom("ConsultarSituacao", "ConsultarSituacaoLoteRPS", "ConsultarSituacaoLoteRpsEnvio"),
         [](LinhaProvedor& l) { l.lido = {{"Situacao", "4"}}; }),
     Com(Lexsom("Cancelar", "CancelamentoNFSE", "CancelarNfseEnvio"),

@@ -34,6 +34,16 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.assinados = {"LoteRps"};
           l.lido = {{"Protocolo", "SIL-41"}, {"Sucesso", "S"}};
         }),
+    // In CDATA the message goes as it is, its service text escaped once.
+    Com(Sil("1.00", "EnviarLote", "recepcionarLoteRps", "EnviarLoteRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "SilTecnologiaEnviarLoteEscapadoUmaVez";
+          l.discriminacao = "Kit <Filtro> & oleo";
+          l.assinados = {"LoteRps"};
+          l.trechos = {"<Discriminacao>Kit &lt;Filtro&gt; &amp; oleo</Discriminacao>"};
+          l.noCorpo.push_back("<![CDATA[<EnviarLoteRpsEnvio");
+          l.lido = {{"Protocolo", "SIL-41"}, {"Sucesso", "S"}};
+        }),
     Com(Sil("1.00", "ConsultarSituacao", "consultarSituacaoLoteRPS", "ConsultarSituacaoLoteRpsEnvio"),
         [](LinhaProvedor& l) { l.lido = {{"Situacao", "4"}}; }),
     Com(Sil("1.00", "ConsultarLote", "consultarLoteRps", "ConsultarLoteRpsEnvio"),
