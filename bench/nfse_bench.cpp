@@ -14,57 +14,9 @@
 #include "fiscal/dfe/tests/Ambiente.h"
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/tests/MunicipioTeste.h"
+#include "nfse_lote.h"
 
-namespace {
-
-double Medir(const auto& f) {
-  using relogio = std::chrono::steady_clock;
-  const auto inicio = relogio::now();
-  int vezes = 0;
-  do {
-    f();
-    ++vezes;
-  } while (relogio::now() - inicio < std::chrono::milliseconds(700));
-  return std::chrono::duration<double, std::milli>(relogio::now() - inicio).count() / vezes;
-}
-
-double Mediana(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-std::string SemDeclaracao(const std::string& x) { return x.rfind("<?xml", 0) == 0 ? x.substr(x.find("?>") + 2) : x; }
-
-// A lot of `rps` RPS of one layout: built and signed by the component's provider, against
-// signing the prebuilt RPS (`infRps` their signed element) and the prebuilt lot around
-// them (`envio` holding `lote`) alone. Prints the medians and their ratio.
-void MedirLote(nfse::TRUDaNFSeX& c, const char* layout, nfse::TmodoEnvio modo, const std::string& infRps,
-               const std::string& abertura, const std::string& fechamento, const std::string& envio) {
-  const std::size_t n = c.NotasFiscais().Count();
-  std::vector<std::string> rps;
-  for (std::size_t i = 0; i < n; ++i) rps.push_back(c.NotasFiscais().Items(i).GerarXML());
-  std::string lote = abertura;
-  for (const auto& r : rps) lote += SemDeclaracao(c.SSL().Assinar(r, "Rps", infRps, "", "", "", "Id"));
-  lote += fechamento;
-  auto gerar = [&] {
-    c.GerarLote("1", static_cast<int>(n), modo);
-    if (c.WebService().Gerar.Erros.Count()) std::printf("erro: %s\n", c.WebService().Gerar.Erros[0].Descricao.c_str());
-  };
-  auto soAssinar = [&] {
-    std::string todos;
-    for (const auto& r : rps) todos += c.SSL().Assinar(r, "Rps", infRps, "", "", "", "Id");
-    c.SSL().Assinar(lote, envio, "LoteRps", "", "", "", "Id");
-  };
-  std::vector<double> g, s;
-  for (int rodada = 0; rodada < 5; ++rodada) {
-    g.push_back(Medir(gerar));
-    s.push_back(Medir(soAssinar));
-  }
-  std::printf("%s: lote de %zu RPS gerado e assinado: %.2f ms; so as assinaturas: %.2f ms; razao %.2f (alvo <= 1.5)\n",
-              layout, n, Mediana(g), Mediana(s), Mediana(g) / Mediana(s));
-}
-
-}  // namespace
+using namespace nfse_bench;
 
 int main() {
   nfse_teste::Instalacao inst;

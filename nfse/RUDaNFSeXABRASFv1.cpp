@@ -66,8 +66,9 @@ void TNFSeW_ABRASFv1::GerarInfRps() {
                    provider_.RegimeEspecialTributacaoToStr(NFSe->RegimeEspecialTributacao));
   Gerador.wCampo(tcStr, "#7", "OptanteSimplesNacional", 1, 1, NrOcorrOptanteSN, provider_.SimNaoToStr(NFSe->OptanteSimplesNacional));
   Gerador.wCampo(tcStr, "#8", "IncentivadorCultural", 1, 1, NrOcorrIncentCult, provider_.SimNaoToStr(NFSe->IncentivadorCultural));
-  Gerador.wCampo(tcStr, "#9", "Status", 1, 1, NrOcorrStatus, StatusRPSToStr(NFSe->StatusRps));
+  // Where a layout has it in the RPS at all, it stands before Status.
   Gerador.wCampo(tcStr, "#11", "OutrasInformacoes", 1, 255, NrOcorrOutrasInformacoes, NFSe->OutrasInformacoes);
+  Gerador.wCampo(tcStr, "#9", "Status", 1, 1, NrOcorrStatus, StatusRPSToStr(NFSe->StatusRps));
   GerarRpsSubstituido();
   GerarServico();
   GerarPrestador();
@@ -234,9 +235,9 @@ void TNFSeW_ABRASFv1::GerarParcelas() {}
 bool TNFSeR_ABRASFv1::LerXml() {
   Configuracao();
   if (!ManterRegistro) *NFSe = TNFSe();
-  Arquivo = NormatizarXml(Arquivo);
+  const auto documento = DocumentoNormatizado();
+  const fiscal::TDocumentoXml& doc = *documento;
   tpXML = IdentificarTipoXml(Arquivo);
-  fiscal::TDocumentoXml doc(Arquivo);
   const auto* raiz = doc.Raiz();
   if (tpXML == txmlNFSe) {
     const auto* inf = xml::Achar(raiz, "InfNfse");
@@ -519,7 +520,8 @@ void TRUDaNFSeProviderABRASFv1::GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const
 
 void TRUDaNFSeProviderABRASFv1::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto documento = DocumentoDe(r.ArquivoRetorno);
+  const fiscal::TDocumentoXml& doc = *documento;
   // The answer to the issue of RPS at once: the notes made, each stored in the note of its
   // RPS; an answer without them is an error.
   if (r.ModoEnvio == meUnitario) {
@@ -549,7 +551,8 @@ void TRUDaNFSeProviderABRASFv1::PrepararConsultaSituacao(TNFSeConsultaSituacaoRe
 
 void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaSituacao(TNFSeConsultaSituacaoResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto documento = DocumentoDe(r.ArquivoRetorno);
+  const fiscal::TDocumentoXml& doc = *documento;
   r.Sucesso = r.Erros.Count() == 0;
   r.NumeroLote = xml::Texto(doc.Raiz(), "NumeroLote");
   // A situation answered with errors is "processed with errors", whatever it says.
@@ -588,7 +591,8 @@ void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRp
   r.Situacao = "3";
   r.Sucesso = r.Erros.Count() == 0;
   if (!r.Sucesso) return;
-  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto documento = DocumentoDe(r.ArquivoRetorno);
+  const fiscal::TDocumentoXml& doc = *documento;
   const std::string situacao = xml::Texto(doc.Raiz(), "SituacaoLoteRps");
   if (!situacao.empty()) r.Situacao = situacao;
   if (!TemNotasV1(r, doc.Raiz())) return;
@@ -612,7 +616,8 @@ void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFS
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
   r.Sucesso = r.Erros.Count() == 0;
   if (!r.Sucesso) return;
-  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto documento = DocumentoDe(r.ArquivoRetorno);
+  const fiscal::TDocumentoXml& doc = *documento;
   const auto nome = fiscal::NomeLocal(doc.Raiz());
   if (nome != "CompNfse" && nome != "ComplNfse" && !xml::Filho(doc.Raiz(), "CompNfse") &&
       !xml::Filho(doc.Raiz(), "ComplNfse"))
@@ -652,7 +657,8 @@ void TRUDaNFSeProviderABRASFv1::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeRespo
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
   r.Sucesso = r.Erros.Count() == 0;
   if (!r.Sucesso) return;
-  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto documento = DocumentoDe(r.ArquivoRetorno);
+  const fiscal::TDocumentoXml& doc = *documento;
   if (!TemNotasV1(r, doc.Raiz())) {
     r.Sucesso = false;
     return;
@@ -690,7 +696,8 @@ void TRUDaNFSeProviderABRASFv1::GerarMsgDadosCancelaNFSe(TNFSeCancelaNFSeRespons
 void TRUDaNFSeProviderABRASFv1::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
   r.Sucesso = r.Erros.Count() == 0;
-  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto documento = DocumentoDe(r.ArquivoRetorno);
+  const fiscal::TDocumentoXml& doc = *documento;
   const auto* no = xml::Filho(doc.Raiz(), "Cancelamento");
   if (!no) no = xml::Filho(doc.Raiz(), "RetCancelamento");
   if (!no) return Erro(r, "X209", "Retorno do Cancelamento não encontrado.");

@@ -343,9 +343,9 @@ void TNFSeW_ABRASFv2::GerarConstrucaoCivil() {
 bool TNFSeR_ABRASFv2::LerXml() {
   Configuracao();
   if (!ManterRegistro) *NFSe = TNFSe();
-  Arquivo = NormatizarXml(Arquivo);
+  const auto documento = DocumentoNormatizado();
+  const fiscal::TDocumentoXml& doc = *documento;
   tpXML = IdentificarTipoXml(Arquivo);
-  fiscal::TDocumentoXml doc(Arquivo);
   const auto* raiz = doc.Raiz();
   if (tpXML == txmlNFSe) {
     const auto* inf = xml::Achar(raiz, "InfNfse");
@@ -611,15 +611,23 @@ bool TRUDaNFSeProviderABRASF::LerMensagens(TNFSeWebserviceResponse& r, const std
     Erro(r, "X201", "WebService retornou um XML vazio.");
     return false;
   }
-  std::unique_ptr<fiscal::TDocumentoXml> doc;
+  std::shared_ptr<const fiscal::TDocumentoXml> doc;
   try {
-    doc = std::make_unique<fiscal::TDocumentoXml>(texto);
+    doc = DocumentoDe(texto);
   } catch (const std::exception& e) {
     Erro(r, "X999", std::string("Erro de Conexão: ") + e.what());
     return false;
   }
   LerMensagensRetorno(doc->Raiz(), r, "ListaMensagemRetorno", "MensagemRetorno");
   return true;
+}
+
+std::shared_ptr<const fiscal::TDocumentoXml> TRUDaNFSeProviderABRASF::DocumentoDe(const std::string& texto) {
+  if (!documentoLido_ || texto != textoLido_) {
+    documentoLido_ = std::make_shared<const fiscal::TDocumentoXml>(texto);
+    textoLido_ = texto;
+  }
+  return documentoLido_;
 }
 
 void TRUDaNFSeProviderABRASF::LerMensagensRetorno(const _xmlNode* raiz, TNFSeWebserviceResponse& r,
@@ -657,7 +665,8 @@ void TRUDaNFSeProviderABRASF::LerMensagensRetorno(const _xmlNode* raiz, TNFSeWeb
 }
 
 bool TRUDaNFSeProviderABRASF::LerNotas(TNFSeWebserviceResponse& r, const std::string& texto, bool esvaziarSeHouver) {
-  fiscal::TDocumentoXml doc(texto);
+  const auto documento = DocumentoDe(texto);
+  const fiscal::TDocumentoXml& doc = *documento;
   std::vector<const xmlNode*> comps;
   std::function<void(const xmlNode*)> juntar = [&](const xmlNode* no) {
     for (const xmlNode* c = no->children; c; c = c->next) {
@@ -730,7 +739,8 @@ bool TemNotas(TNFSeWebserviceResponse& r, const fiscal::TDocumentoXml& doc) {
 
 void TRUDaNFSeProviderABRASFv2::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto documento = DocumentoDe(r.ArquivoRetorno);
+  const fiscal::TDocumentoXml& doc = *documento;
   const auto* raiz = doc.Raiz();
   if (!xml::Texto(raiz, "NumeroLote").empty()) r.NumeroLote = xml::Texto(raiz, "NumeroLote");
   r.Data = xml::DataHora(raiz, "DataRecebimento");
@@ -756,7 +766,8 @@ void TRUDaNFSeProviderABRASFv2::PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResp
 
 void TRUDaNFSeProviderABRASFv2::TratarRetornoConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto documento = DocumentoDe(r.ArquivoRetorno);
+  const fiscal::TDocumentoXml& doc = *documento;
   r.Situacao = xml::Texto(doc.Raiz(), "Situacao");
   if (r.Situacao.empty()) r.Situacao = xml::Texto(doc.Raiz(), "SituacaoLoteRps");
   if (r.Situacao.empty()) r.Situacao = "3";
@@ -786,7 +797,8 @@ void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeporRps(TNFSeConsultaNFSeporR
 void TRUDaNFSeProviderABRASFv2::TratarRetornoConsultaNFSeporRps(TNFSeConsultaNFSeporRpsResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
   r.Sucesso = r.Erros.Count() == 0;
-  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto documento = DocumentoDe(r.ArquivoRetorno);
+  const fiscal::TDocumentoXml& doc = *documento;
   const auto* lista = xml::Filho(doc.Raiz(), "ListaNfse");
   const auto* comp = lista ? xml::Filho(lista, "CompNfse") : xml::Filho(doc.Raiz(), "CompNfse");
   if (!comp && fiscal::NomeLocal(doc.Raiz()) != "CompNfse") return Erro(r, "X203", "Não foi retornado nenhuma NFSe.");
@@ -886,7 +898,8 @@ void TRUDaNFSeProviderABRASFv2::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeRespo
   // The list holds the notes of this answer only.
   Owner().NotasFiscais().Clear();
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto documento = DocumentoDe(r.ArquivoRetorno);
+  const fiscal::TDocumentoXml& doc = *documento;
   const auto* lista = xml::Filho(doc.Raiz(), "ListaNfse");
   // The taken services may come without the list, their entries under the root.
   if (!lista && r.InfConsultaNFSe.tpConsulta != tcServicoTomado)
@@ -941,7 +954,8 @@ std::string TRUDaNFSeProviderABRASFv2::CodigoMunicipioCancelamento() {
 
 void TRUDaNFSeProviderABRASFv2::TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto documento = DocumentoDe(r.ArquivoRetorno);
+  const fiscal::TDocumentoXml& doc = *documento;
   const auto* ret = xml::Filho(doc.Raiz(), "RetCancelamento");
   if (!ret) ret = xml::Filho(doc.Raiz(), "RetornoCancelamento");
   if (!ret) return Erro(r, "X209", "Retorno do Cancelamento não encontrado.");
@@ -1001,7 +1015,8 @@ void TRUDaNFSeProviderABRASFv2::GerarMsgDadosSubstituiNFSe(TNFSeSubstituiNFSeRes
 
 void TRUDaNFSeProviderABRASFv2::TratarRetornoSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto documento = DocumentoDe(r.ArquivoRetorno);
+  const fiscal::TDocumentoXml& doc = *documento;
   const auto* ret = xml::Filho(doc.Raiz(), "RetSubstituicao");
   if (!ret) return Erro(r, "X205", "Retorno da Substituição não encontrado.");
   r.Sucesso = r.Erros.Count() == 0;

@@ -134,8 +134,16 @@ class TRUDaNFSeProviderABRASF : public TRUDaNFSeXProvider {
   // in the note of its RPS (or a new note) and saved, and its summary added. A provider
   // whose service returns its notes otherwise overrides this step alone.
   virtual bool ProcessarNFSeRetornada(const _xmlNode* item, TNFSeWebserviceResponse& r);
+  // The answer's text as a document, parsed once for the steps that read it one after the
+  // other (messages, root, notes): the last text's document, alive while a step holds it.
+  // Raises EXmlInvalido as the document does.
+  std::shared_ptr<const fiscal::TDocumentoXml> DocumentoDe(const std::string& texto);
 
   bool manterRegistro_ = false;  // the next reading goes into its own RPS's note
+
+ private:
+  std::string textoLido_;
+  std::shared_ptr<const fiscal::TDocumentoXml> documentoLido_;
 };
 
 class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeProviderABRASF {

@@ -226,8 +226,20 @@ std::string TNFSeRClass::NormatizarXml(const std::string& texto) {
   } catch (const fiscal::EXmlInvalido&) {
     return reparado;  // the reader's parse names what is wrong
   }
-  if (!AbrirPayloads(doc->Raiz())) return reparado;
+  if (!AbrirPayloads(doc->Raiz())) {
+    normatizado_ = std::move(doc);
+    textoNormatizado_ = reparado;
+    return reparado;
+  }
   return fiscal::XmlDe(doc->Raiz());
+}
+
+std::unique_ptr<fiscal::TDocumentoXml> TNFSeRClass::DocumentoNormatizado() {
+  normatizado_.reset();
+  Arquivo = NormatizarXml(Arquivo);
+  auto doc = std::move(normatizado_);
+  if (doc && textoNormatizado_ == Arquivo) return doc;
+  return std::make_unique<fiscal::TDocumentoXml>(Arquivo);
 }
 
 std::string TNFSeRClass::NormatizarItemListaServico(const std::string& item) {

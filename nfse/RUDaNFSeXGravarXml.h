@@ -91,11 +91,17 @@ class TNFSeRClass {
   void LerCampoLink();
 
  protected:
+  // Arquivo normalised (NormatizarXml) and parsed: the document the base normalisation
+  // parsed already, when the text it gave is what Arquivo now holds; else parsed here.
+  std::unique_ptr<fiscal::TDocumentoXml> DocumentoNormatizado();
+
   TRUDaNFSeXProvider& provider_;
   std::string quebraDeLinha_;
 
  private:
   std::unique_ptr<ini::IniFile> tabela_;
+  std::unique_ptr<fiscal::TDocumentoXml> normatizado_;  // what NormatizarXml parsed
+  std::string textoNormatizado_;                        // and the text it gave
 };
 
 // Lookups on a parsed document by local names, for the readers.

@@ -517,9 +517,9 @@ void LerEnderecoLocal(No end, TEndereco& e) {
 bool TNFSeR_PadraoNacional::LerXml() {
   Configuracao();
   if (rtl::Trim(Arquivo).empty()) throw ERUDaNFSeException("Arquivo xml não carregado.");
-  Arquivo = NormatizarXml(Arquivo);
+  const auto documento = DocumentoNormatizado();
+  const fiscal::TDocumentoXml& doc = *documento;
   *NFSe = TNFSe();
-  fiscal::TDocumentoXml doc(Arquivo);
   const auto* raiz = doc.Raiz();
   if (!raiz) throw ERUDaNFSeException("Arquivo xml vazio.");
   // By the root element, not by the text: a description may hold any words.

@@ -4037,7 +4037,7 @@ Provedor=
 [2304400]
 Nome=Fortaleza
 UF=CE
-Provedor=Ginfes
+Provedor=ISSFortaleza
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [2304459]
 Nome=Fortim
@@ -4403,9 +4403,9 @@ Provedor=
 Nome=Quixelo
 UF=CE
 Provedor=
-[2311405]
-Nome)NFSE",
-    R"NFSE(=Quixeramobim
+[2311405)NFSE",
+    R"NFSE(]
+Nome=Quixeramobim
 UF=CE
 Provedor=
 [2311504]
@@ -5378,8 +5378,8 @@ Provedor=
 [2502508]
 Nome=Boqueirao
 UF=PB
-Provedo)NFSE",
-    R"NFSE(r=
+P)NFSE",
+    R"NFSE(rovedor=
 [2502607]
 Nome=Igaracy
 UF=PB
@@ -6398,8 +6398,8 @@ Provedor=
 [2605400]
 Nome=Feira Nova
 UF=PE
-Provedor=)NFSE",
-    R"NFSE(
+Pro)NFSE",
+    R"NFSE(vedor=
 [2605459]
 Nome=Fernando de Noronha
 UF=PE
@@ -7300,8 +7300,8 @@ Nome=Sao Bras
 UF=AL
 Provedor=
 [2708303]
-Nome=Sao Jo)NFSE",
-    R"NFSE(se da Laje
+Nome=)NFSE",
+    R"NFSE(Sao Jose da Laje
 UF=AL
 Provedor=
 [2708402]
@@ -8295,8 +8295,8 @@ Nome=Ibirapua
 UF=BA
 Provedor=
 [2912905]
-Nome=Ibirata)NFSE",
-    R"NFSE(ia
+Nome=I)NFSE",
+    R"NFSE(birataia
 UF=BA
 Provedor=
 [2913002]
@@ -9141,9 +9141,9 @@ Nome=Sao Desiderio
 UF=BA
 Provedor=
 [2928950]
-Nome=Sao Domingos
-UF=)NFSE",
-    R"NFSE(BA
+Nome=Sao Doming)NFSE",
+    R"NFSE(os
+UF=BA
 Provedor=
 [2929008]
 Nome=Sao Felix
@@ -9989,9 +9989,9 @@ Nome=Capela Nova
 UF=MG
 Provedor=
 [3112307]
-Nome=Capelinha
-UF=)NFSE",
-    R"NFSE(MG
+Nome=Capelin)NFSE",
+    R"NFSE(ha
+UF=MG
 Provedor=
 [3112406]
 Nome=Capetinga
@@ -10781,8 +10781,8 @@ Provedor=
 Nome=Governador Valadares
 UF=MG
 Provedor=SigCorp
-ProRecepcionar=https://valadares.sigiss.com.br/valadares/ws)NFSE",
-    R"NFSE(/sigiss_ws.php
+ProRecepcionar=https://valadares.sigiss.com.br/valada)NFSE",
+    R"NFSE(res/ws/sigiss_ws.php
 HomRecepcionar=https://testvaladares.sigiss.com.br/valadares/ws/sigiss_ws.php
 [3127800]
 Nome=Grao Mogol
@@ -11524,9 +11524,9 @@ Nome=Medina
 UF=MG
 Provedor=
 [3141504]
-Nome=Mendes Pimentel
-)NFSE",
-    R"NFSE(UF=MG
+Nome=Mendes Pim)NFSE",
+    R"NFSE(entel
+UF=MG
 Provedor=
 [3141603]
 Nome=Merces
@@ -12304,9 +12304,9 @@ Provedor=
 Nome=Rosario da Limeira
 UF=MG
 Provedor=
-[3156502]
-N)NFSE",
-    R"NFSE(ome=Rubelita
+[3156)NFSE",
+    R"NFSE(502]
+Nome=Rubelita
 UF=MG
 Provedor=
 [3156601]
@@ -13031,9 +13031,9 @@ UF=MG
 Provedor=
 [3170057]
 Nome=Ubaporanga
-UF=MG
 )NFSE",
-    R"NFSE(Provedor=
+    R"NFSE(UF=MG
+Provedor=
 [3170107]
 Nome=Uberaba
 UF=MG
@@ -13691,8 +13691,8 @@ Nome=Itatiaia
 UF=RJ
 Provedor=ISSNet
 ProRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/itatiaia/servicos.asmx
-HomRecepcionar=http://www.issnetonline.com)NFSE",
-    R"NFSE(.br/webserviceabrasf/homologacao/servicos.asmx
+HomRecepcionar=http://www.issnetonli)NFSE",
+    R"NFSE(ne.com.br/webserviceabrasf/homologacao/servicos.asmx
 ProNameSpace=http://www.issnetonline.com.br/webservice/nfd
 HomNameSpace=http://www.issnetonline.com.br/webservice/nfd
 ProXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
@@ -14184,8 +14184,8 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-; no public source gives this municipali)NFSE",
-    R"NFSE(ty's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this muni)NFSE",
+    R"NFSE(cipality's address: set ProRecepcionar and HomRecepcionar
 [3503000]
 Nome=Aramina
 UF=SP
@@ -14746,8 +14746,8 @@ UF=SP
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha)NFSE",
-    R"NFSE(.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov)NFSE",
+    R"NFSE(.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -15228,8 +15228,8 @@ Provedor=
 [3519501]
 Nome=Ibirarema
 UF=SP
-Provedor=)NFSE",
-    R"NFSE(
+Pro)NFSE",
+    R"NFSE(vedor=
 [3519600]
 Nome=Ibitinga
 UF=SP
@@ -15786,8 +15786,8 @@ Nome=Maua
 UF=SP
 Provedor=Ginfes
 ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
-HomRecepci)NFSE",
-    R"NFSE(onar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
+HomR)NFSE",
+    R"NFSE(ecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
 [3529500]
@@ -16280,9 +16280,9 @@ UF=SP
 Provedor=Fiorilli
 Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
-ProNameSpace=http://ws.issweb.fiorilli.com.br/
-H)NFSE",
-    R"NFSE(omNameSpace=http://ws.issweb.fiorilli.com.br/
+ProNameSpace=http://ws.issweb.fiorilli.com)NFSE",
+    R"NFSE(.br/
+HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
@@ -16785,8 +16785,8 @@ Provedor=
 Nome=Salto
 UF=SP
 Provedor=Ginfes
-ProRecepcionar=https://producao.ginfes.com.br/Serv)NFSE",
-    R"NFSE(iceGinfesImpl
+ProRecepcionar=https://producao.ginfes.com.b)NFSE",
+    R"NFSE(r/ServiceGinfesImpl
 HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
@@ -17287,8 +17287,8 @@ HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
 [3553807]
-Nome=Taquarit)NFSE",
-    R"NFSE(uba
+Nome=Ta)NFSE",
+    R"NFSE(quarituba
 UF=SP
 Provedor=
 [3553856]
@@ -17796,9 +17796,9 @@ Provedor=
 Nome=Cafelandia
 UF=PR
 Provedor=Equiplano
-ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
-Ho)NFSE",
-    R"NFSE(mRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
+ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/E)NFSE",
+    R"NFSE(nfs
+HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
@@ -18231,9 +18231,9 @@ Provedor=
 [4108205]
 Nome=Formosa do Oeste
 UF=PR
-Provedor=
-[)NFSE",
-    R"NFSE(4108304]
+Prove)NFSE",
+    R"NFSE(dor=
+[4108304]
 Nome=Foz do Iguacu
 UF=PR
 Provedor=WebISS
@@ -18698,9 +18698,9 @@ UF=PR
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProN)NFSE",
-    R"NFSE(ameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseW)NFSE",
+    R"NFSE(S
+ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -19154,8 +19154,8 @@ HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
-HomXMLNameSpace=http:)NFSE",
-    R"NFSE(//www.equiplano.com.br/esnfs
+HomXMLNameSpace)NFSE",
+    R"NFSE(=http://www.equiplano.com.br/esnfs
 [4119905]
 Nome=Ponta Grossa
 UF=PR
@@ -19627,8 +19627,8 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.co)NFSE",
-    R"NFSE(m.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.be)NFSE",
+    R"NFSE(tha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4126108]
 Nome=Sao Tome
@@ -20016,8 +20016,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://)NFSE",
-    R"NFSE(www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=h)NFSE",
+    R"NFSE(ttp://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4201109]
@@ -20392,8 +20392,8 @@ Nome=Chapadao do Lageado
 UF=SC
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseW)NFSE",
-    R"NFSE(S
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws)NFSE",
+    R"NFSE(/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20727,8 +20727,8 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcio)NFSE",
-    R"NFSE(nar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRe)NFSE",
+    R"NFSE(cepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21070,8 +21070,8 @@ Nome=Lindoia do Sul
 UF=SC
 Provedor=Betha
 Versao=2.02
-ProRec)NFSE",
-    R"NFSE(epcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+)NFSE",
+    R"NFSE(ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21394,8 +21394,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=)NFSE",
-    R"NFSE(http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLName)NFSE",
+    R"NFSE(Space=http://www.betha.com.br/e-nota-contribuinte-ws
 [4212205]
 Nome=Papanduva
 UF=SC
@@ -21746,8 +21746,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contri)NFSE",
-    R"NFSE(buinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-)NFSE",
+    R"NFSE(contribuinte-ws
 [4215554]
 Nome=Santa Helena
 UF=SC
@@ -22071,8 +22071,8 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.bet)NFSE",
-    R"NFSE(ha.com.br/e-nota-contribuinte-ws
+ProNameSpace=http://w)NFSE",
+    R"NFSE(ww.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -22460,9 +22460,9 @@ Nome=Augusto Pestana
 UF=RS
 Provedor=
 [4301552]
-Nome=Aurea
-UF=RS)NFSE",
+Nome=Aurea)NFSE",
     R"NFSE(
+UF=RS
 Provedor=
 [4301602]
 Nome=Bage
@@ -23140,9 +23140,9 @@ Provedor=
 [4308854]
 Nome=Gentil
 UF=RS
-Provedor=
-[)NFSE",
-    R"NFSE(4308904]
+Prove)NFSE",
+    R"NFSE(dor=
+[4308904]
 Nome=Getulio Vargas
 UF=RS
 Provedor=Pronim
@@ -23781,9 +23781,9 @@ Nome=Pinheirinho do Vale
 UF=RS
 Provedor=
 [4314506]
-Nome=Pinheiro Machado
-UF)NFSE",
-    R"NFSE(=RS
+Nome=Pinheiro Mach)NFSE",
+    R"NFSE(ado
+UF=RS
 Provedor=
 [4314548]
 Nome=Pinto Bandeira
@@ -24385,9 +24385,9 @@ Provedor=
 Nome=Taquarucu do Sul
 UF=RS
 Provedor=
-[4321352]
-No)NFSE",
-    R"NFSE(me=Tavares
+[43213)NFSE",
+    R"NFSE(52]
+Nome=Tavares
 UF=RS
 Provedor=
 [4321402]
@@ -24922,8 +24922,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://w)NFSE",
-    R"NFSE(ww.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=ht)NFSE",
+    R"NFSE(tp://www.betha.com.br/e-nota-contribuinte-ws
 [5005608]
 Nome=Miranda
 UF=MS
@@ -25383,9 +25383,9 @@ UF=MT
 Provedor=
 [5104500]
 Nome=Indiavai
-UF=MT
 )NFSE",
-    R"NFSE(Provedor=
+    R"NFSE(UF=MT
+Provedor=
 [5104526]
 Nome=Ipiranga do Norte
 UF=MT
@@ -26019,9 +26019,9 @@ Provedor=
 [5204201]
 Nome=Cachoeira de Goias
 UF=GO
-Provedor=
-[52)NFSE",
-    R"NFSE(04250]
+Provedo)NFSE",
+    R"NFSE(r=
+[5204250]
 Nome=Cachoeira Dourada
 UF=GO
 Provedor=
@@ -26787,9 +26787,9 @@ Provedor=
 Nome=Sao Luiz do Norte
 UF=GO
 Provedor=
-[5220207]
-Nome=)NFSE",
-    R"NFSE(Sao Miguel do Araguaia
+[5220207])NFSE",
+    R"NFSE(
+Nome=Sao Miguel do Araguaia
 UF=GO
 Provedor=
 [5220264]

@@ -14,14 +14,6 @@ namespace {
 
 constexpr const char* kRaizNsAbrasf = "http://www.abrasf.org.br";
 
-class TNFSeW_ABase201 : public TNFSeW_ABRASFv2 {
- public:
-  using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2;
-  void Configuracao() override {
-    TNFSeW_ABRASFv2::Configuracao();
-    NrOcorrOutrasInformacoes = 0;
-  }
-};
 
 // Each operation "nfs:" + its name with the header and the message escaped in its
 // prefixed children; the answer, escaped, in "...Result".
@@ -64,7 +56,10 @@ class TRUDaNFSeProviderABase201 : public TRUDaNFSeProviderABRASFv2 {
   }
 
  protected:
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe&) override { return std::make_unique<TNFSeW_ABase201>(*this); }
+  // The framework's writer: the published 2.01 schema has no OutrasInformacoes, and a
+  // sale's RPS always has some (written, every sale was refused by the schema before it
+  // was sent).
+  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe&) override { return std::make_unique<TNFSeW_ABRASFv2>(*this); }
   std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
     const std::string raiz = NameSpaceDoAmbiente();
     auto t = std::make_unique<TRUDaNFSeXWebserviceSoap11>(Owner(), metodo, GetWebServiceURL(metodo));

@@ -289,9 +289,11 @@ class TRUDaNFSeProviderISSNet204 : public TRUDaNFSeProviderABRASFv2 {
     TRUDaNFSeProviderABRASFv2::Configuracao();
     ConfigGeral().ConsultaPorFaixaPreencherNumNfseFinal = true;
     ConfigGeral().ServicosDisponibilizados.ConsultarLinkNfse = true;
+    // Signed where the published schema has room for a signature; its queries have none
+    // (a signed query is refused by the schema before it is sent). The link query has no
+    // published schema and is signed.
     auto& a = ConfigAssinar();
-    a.Rps = a.LoteRps = a.ConsultarNFSeRps = a.ConsultarNFSePorFaixa = a.ConsultarNFSeServicoPrestado =
-        a.ConsultarNFSeServicoTomado = a.ConsultarLinkNFSe = a.CancelarNFSe = a.RpsGerarNFSe = a.SubstituirNFSe = true;
+    a.Rps = a.LoteRps = a.ConsultarLinkNFSe = a.CancelarNFSe = a.RpsGerarNFSe = a.SubstituirNFSe = true;
     ConfigWebServices().VersaoDados = "2.04";
     ConfigWebServices().VersaoAtrib = "1.00";
     ConfigMsgDados().DadosCabecalho = GetCabecalho();

@@ -72,6 +72,12 @@ ATRIBUICOES = {
     "3556701": "Prescon",
 }
 
+# Cities whose own service runs on a provider's layout: the source tables name the layout,
+# the component the city's own provider (Fortaleza's service on the Ginfes schemas).
+SERVICOS_PROPRIOS = {
+    "2304400": ("Ginfes", "ISSFortaleza"),
+}
+
 SEM_ENDERECO = "; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar"
 
 NACIONAL = {
@@ -134,6 +140,11 @@ def main():
                 c["Params"] = "AliasCidade:" + d["uri"]
         if len(homs) == 1:  # one test address for every city of the provider
             secoes_prov.setdefault(prov, {})["HomRecepcionar"] = homs.pop()
+    for codigo, (layout, prov) in SERVICOS_PROPRIOS.items():
+        c = cidades[codigo]
+        if c["Provedor"] != layout:
+            raise SystemExit("%s: the source tables give %s, not the layout %s of its own service" % (codigo, c["Provedor"], layout))
+        c["Provedor"] = prov
     for codigo, prov in ATRIBUICOES.items():
         c = cidades[codigo]
         if c["Provedor"] and c["Provedor"] != prov:

@@ -192,7 +192,7 @@ TEST(ABRASFv1, OcorrenciasPrefixoEGruposDoEscritor) {
        [](TNFSe& n) { n.Tomador.IdentificacaoTomador.InscricaoEstadual = "151234567"; },
        "<InscricaoEstadual>151234567</InscricaoEstadual></IdentificacaoTomador>", true},
       {"outras informacoes", [](auto& w) { w.NrOcorrOutrasInformacoes = 0; },
-       [](TNFSe& n) { n.OutrasInformacoes = "Obs"; }, "</Status><OutrasInformacoes>Obs</OutrasInformacoes>", true},
+       [](TNFSe& n) { n.OutrasInformacoes = "Obs"; }, "<OutrasInformacoes>Obs</OutrasInformacoes><Status>", true},
       {"pais do tomador pedido", [](auto& w) { w.NrOcorrCodigoPaisTomador = 1; },
        [](TNFSe& n) { n.Tomador.Endereco.CodigoPais = 55; }, "<Uf>PA</Uf><CodigoPais>0055</CodigoPais>", true},
       {"prefixo padrao", [](auto& w) { w.PrefixoPadrao = "tc"; }, nada,

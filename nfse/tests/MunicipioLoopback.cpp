@@ -87,9 +87,15 @@ MunicipioLoopback::MunicipioLoopback(std::filesystem::path respostas, bool certi
   s_.Iniciar();
 }
 
-void MunicipioLoopback::Responder(const std::string& arquivo) {
+void MunicipioLoopback::Responder(const std::string& arquivo, int status) {
   std::lock_guard<std::mutex> g(m_);
   resposta_ = arquivo;
+  status_ = status;
+}
+
+void MunicipioLoopback::ResponderPor(std::map<std::string, std::string> arquivos) {
+  std::lock_guard<std::mutex> g(m_);
+  respostas_ = std::move(arquivos);
 }
 
 void MunicipioLoopback::ExigirToken(std::string clienteId, std::string segredo) {
@@ -187,9 +193,26 @@ void MunicipioLoopback::Atender(const httplib::Request& req, httplib::Response& 
     recusar(401, "token ausente ou desconhecido");
   } else {
     std::string arquivo;
+    int status = 200;
     {
+      std::string elemento;
+      if (p.envelope == Envelope::Soap11 || p.envelope == Envelope::Soap12) try {
+          elemento = ElementoDoCorpo(p);
+        } catch (const std::exception&) {
+          // an envelope without a Body's element: answered by its action or path
+        }
+      std::string acao = p.acao;
+      if (acao.size() >= 2 && acao.front() == '"' && acao.back() == '"') acao = acao.substr(1, acao.size() - 2);
       std::lock_guard<std::mutex> g(m_);
       arquivo = resposta_;
+      status = status_;
+      for (const auto& chave : {elemento, acao, p.caminho}) {
+        const auto a = chave.empty() ? respostas_.end() : respostas_.find(chave);
+        if (a != respostas_.end()) {
+          arquivo = a->second;
+          break;
+        }
+      }
     }
     if (arquivo.empty()) {
       recusar(404, "sem resposta para o pedido");
@@ -201,6 +224,7 @@ void MunicipioLoopback::Atender(const httplib::Request& req, httplib::Response& 
                                          (r[r.find_first_not_of(" \r\n\t")] == '{' || r[r.find_first_not_of(" \r\n\t")] == '[')
                                      ? "application/json"
                                      : "application/xml; charset=utf-8";
+      res.status = status;
       res.set_content(r, tipoResposta);
     }
   }

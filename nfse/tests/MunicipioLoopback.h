@@ -10,6 +10,7 @@
 // id and secret in the form or as Basic authorization) hands a token to the client it
 // knows and refuses any other (401).
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -41,8 +42,13 @@ class MunicipioLoopback {
   explicit MunicipioLoopback(std::filesystem::path respostas, bool certificadoCliente = true);
   std::string Url(const std::string& caminho) const { return s_.Url(caminho); }
   // Every request is answered with this fixture file (relative to the folder); its
-  // content type follows the answer (SOAP 1.2, SOAP 1.1, JSON, else XML).
-  void Responder(const std::string& arquivo);
+  // content type follows the answer (SOAP 1.2, SOAP 1.1, JSON, else XML), under the HTTP
+  // status given.
+  void Responder(const std::string& arquivo, int status = 200);
+  // A conversation of several operations: each request is answered with the file given for
+  // its SOAP Body's element, else for its SOAP action, else for its path; a request none of
+  // them names gets the file of Responder (none: 404).
+  void ResponderPor(std::map<std::string, std::string> arquivos);
   // Requests other than the token's need a token handed to this client.
   void ExigirToken(std::string clienteId, std::string segredo);
   std::vector<PedidoHttp> Pedidos();
@@ -58,7 +64,9 @@ class MunicipioLoopback {
   std::mutex m_;
   std::vector<PedidoHttp> pedidos_;
   std::vector<std::string> tokens_;
+  std::map<std::string, std::string> respostas_;
   std::string resposta_, clienteId_, segredo_;
+  int status_ = 200;
 };
 
 // The message a request carries: for SOAP, the element reached from the Body's first

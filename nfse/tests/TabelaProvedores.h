@@ -51,9 +51,11 @@ struct LinhaProvedor {
   std::string raiz;                       // the local name of the message's root
   std::vector<std::string> trechos;       // texts the message holds
   std::vector<std::string> noCorpo;       // texts the request's body holds as sent (envelope, CDATA)
+  std::vector<std::string> ausentes;      // texts the message does not hold
   std::vector<std::string> assinados;     // the signed elements, one per signature, in document order
   std::string schema;                     // under nfse/schemas; the message is valid by it
   std::string resposta;                   // the answer, under nfse/tests/respostas
+  int status = 200;                       // the HTTP status it comes with
   // What the component read from the answer, by name: Protocolo, NumeroLote, Situacao,
   // NumeroNota, CodigoVerificacao, Sucesso ("S"/"N"), Erros (codes joined by ","; checked
   // empty when not given), Erro1 (the first error's text), Notas (how many notes the

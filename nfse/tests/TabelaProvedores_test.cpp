@@ -219,7 +219,7 @@ std::string SemParametros(const std::string& tipo) {
 TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   const LinhaProvedor& l = GetParam();
   MunicipioLoopback municipio(testing_support::CaminhoFonte("nfse/tests/respostas"), l.certificadoCliente);
-  municipio.Responder(l.resposta);
+  municipio.Responder(l.resposta, l.status);
   InstalacaoDaLinha inst(l, municipio.Url("/nfse"));
   TRUDaNFSeX c;
   Preparar(c, inst.dir.path());
@@ -266,6 +266,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   ASSERT_NO_THROW(raiz = std::string(fiscal::NomeLocal(fiscal::TDocumentoXml(mensagem).Raiz()))) << mensagem;
   EXPECT_EQ(raiz, l.raiz);
   for (const auto& t : l.trechos) EXPECT_NE(mensagem.find(t), std::string::npos) << t << "\n" << mensagem;
+  for (const auto& t : l.ausentes) EXPECT_EQ(mensagem.find(t), std::string::npos) << t << "\n" << mensagem;
   if (!l.schema.empty()) {
     const fiscal::TSchemaXML schema(testing_support::CaminhoFonte("nfse/schemas/") + l.schema);
     std::string erros;

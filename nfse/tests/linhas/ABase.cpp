@@ -124,6 +124,7 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.trechos = {"<LoteRps Id=\"Lote_0009\" versao=\"2.03\">",
                        "</ListaRps></LoteRps></nfse:RecepcionarLoteRpsEnvio>", "<rps><InfDeclaracaoPrestacaoServico",
                        "</InfDeclaracaoPrestacaoServico></rps>"};
+          l.ausentes = {"xmlns=\"http://www.abrasf.org.br/nfse.xsd\""};
           l.lido = {{"Protocolo", "CT-4"}, {"Sucesso", "S"}};
         }),
     // A retained-ISS code 0 in the returned note reads as not retained.
@@ -131,6 +132,7 @@ const std::vector<LinhaProvedor> kLinhas = {
         [](LinhaProvedor& l) {
           l.assinados = {};
           l.trechos = {"\"><IdentificacaoRps>", "</nfse:ConsultarNfseRpsEnvio>"};
+          l.ausentes = {"xmlns=\"http://www.abrasf.org.br/nfse.xsd\""};
           l.lido = {{"Nota1", "601"}, {"Nota1.IssRetido", "normal"}};
         }),
 };

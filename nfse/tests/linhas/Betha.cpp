@@ -54,7 +54,7 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.assinados = {"InfRps", "InfRps", "LoteRps"};
           l.trechos = {"<ns3:EnviarLoteRpsEnvio xmlns:ns3=\"" + std::string(kBetha) + "\"><LoteRps",
                        "<CondicaoPagamento><Condicao>A_VISTA</Condicao></CondicaoPagamento></InfRps>"};
-          l.lido = {{"Protocolo", "BT-991"}, {"Sucesso", "S"}};
+          l.lido = {{"Protocolo", "991"}, {"Sucesso", "S"}};
         }),
     // Three instalments: their count and each one, due dates as day/month/year.
     Com(Betha("EnviarLoteAPrazo", "EnviarLoteRpsEnvio", "servico_enviar_lote_rps_envio_v01.xsd"),
@@ -64,7 +64,7 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.trechos = {"<CondicaoPagamento><Condicao>A_PRAZO</Condicao><QtdParcela>3</QtdParcela><Parcelas><Parcela>1"
                        "</Parcela><DataVencimento>05/04/2024</DataVencimento><Valor>333.33</Valor></Parcelas>",
                        "<Parcela>3</Parcela><DataVencimento>05/06/2024</DataVencimento>"};
-          l.lido = {{"Protocolo", "BT-991"}};
+          l.lido = {{"Protocolo", "991"}};
         }),
     Com(Betha("ConsultarSituacao", "ConsultarSituacaoLoteRpsEnvio", "servico_consultar_situacao_lote_rps_envio_v01.xsd"),
         [](LinhaProvedor& l) {

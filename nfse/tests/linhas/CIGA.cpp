@@ -38,6 +38,15 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.assinados = {"LoteRps"};
           l.lido = {{"Sucesso", "N"}, {"Erros", ""}, {"Erro1", "Lote com Inscrição Municipal inválida & CNPJ"}};
         }),
+    // The same page under a server error status is read all the same.
+    Com(CIGA("EnviarLote", "RecepcionarLoteRpsRequest", "RecepcionarLoteRps", "EnviarLoteRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "CIGAEnviarLotePaginaDeErroStatus500";
+          l.resposta = "CIGA/ErroHtml.html";
+          l.status = 500;
+          l.assinados = {"LoteRps"};
+          l.lido = {{"Sucesso", "N"}, {"Erros", ""}, {"Erro1", "Lote com Inscrição Municipal inválida & CNPJ"}};
+        }),
     // Read from Cancelamento itself when it has no NfseCancelamento.
     Com(CIGA("Cancelar", "CancelarNfseRequest", "CancelarNfse", "CancelarNfseEnvio"),
         [](LinhaProvedor& l) {

@@ -120,6 +120,13 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.trechos = {"<TomadorServico>", "<Prestador><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj>"};
           l.lido = {{"Protocolo", "N204-5"}, {"Sucesso", "S"}};
         }),
+    // The queries go unsigned: the published schema has no room for a signature in them.
+    Com(ISSNet204("ConsultarNFSePorRps", "ConsultarNfsePorRps", "ConsultarNfseRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.assinados = {};
+          l.trechos = {"<IdentificacaoRps><Numero>7</Numero><Serie>A1</Serie><Tipo>1</Tipo></IdentificacaoRps>"};
+          l.lido = {{"Sucesso", "S"}, {"Notas", "1"}, {"Nota1", "201"}, {"Nota1.Rps", "7"}};
+        }),
     // Outside production the cancellation names the service's one test municipality.
     Com(ISSNet204("Cancelar", "CancelarNfse", "CancelarNfseEnvio"),
         [](LinhaProvedor& l) {
