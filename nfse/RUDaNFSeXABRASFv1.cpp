@@ -66,9 +66,13 @@ void TNFSeW_ABRASFv1::GerarInfRps() {
                    provider_.RegimeEspecialTributacaoToStr(NFSe->RegimeEspecialTributacao));
   Gerador.wCampo(tcStr, "#7", "OptanteSimplesNacional", 1, 1, NrOcorrOptanteSN, provider_.SimNaoToStr(NFSe->OptanteSimplesNacional));
   Gerador.wCampo(tcStr, "#8", "IncentivadorCultural", 1, 1, NrOcorrIncentCult, provider_.SimNaoToStr(NFSe->IncentivadorCultural));
-  // Where a layout has it in the RPS at all, it stands before Status.
-  Gerador.wCampo(tcStr, "#11", "OutrasInformacoes", 1, 255, NrOcorrOutrasInformacoes, NFSe->OutrasInformacoes);
+  // Where a layout has it in the RPS at all, it stands before Status (after it when the
+  // writer says so).
+  if (!OutrasInformacoesAposStatus)
+    Gerador.wCampo(tcStr, "#11", "OutrasInformacoes", 1, 255, NrOcorrOutrasInformacoes, NFSe->OutrasInformacoes);
   Gerador.wCampo(tcStr, "#9", "Status", 1, 1, NrOcorrStatus, StatusRPSToStr(NFSe->StatusRps));
+  if (OutrasInformacoesAposStatus)
+    Gerador.wCampo(tcStr, "#11", "OutrasInformacoes", 1, 255, NrOcorrOutrasInformacoes, NFSe->OutrasInformacoes);
   GerarRpsSubstituido();
   GerarServico();
   GerarPrestador();

@@ -35,6 +35,9 @@ class TNFSeW_ABRASFv1 : public TNFSeWClass {
   // The building-work group: the published 1.00 schema spells it "ContrucaoCivil"; a
   // service that spells it otherwise sets this in its writer's Configuracao.
   std::string TagConstrucaoCivil = "ContrucaoCivil";
+  // OutrasInformacoes after Status, as the published ABRASF 1.00 schema that has it places
+  // it (before it otherwise).
+  bool OutrasInformacoesAposStatus = false;
   void Configuracao() override;
   bool GerarXml() override;
 

@@ -25,6 +25,7 @@ class TNFSeW_FISSLex : public TNFSeW_ABRASFv1 {
   void Configuracao() override {
     TNFSeW_ABRASFv1::Configuracao();
     NrOcorrOutrasInformacoes = 0;
+    OutrasInformacoesAposStatus = true;
   }
 };
 
