@@ -66,9 +66,13 @@ void TNFSeW_ABRASFv1::GerarInfRps() {
                    provider_.RegimeEspecialTributacaoToStr(NFSe->RegimeEspecialTributacao));
   Gerador.wCampo(tcStr, "#7", "OptanteSimplesNacional", 1, 1, NrOcorrOptanteSN, provider_.SimNaoToStr(NFSe->OptanteSimplesNacional));
   Gerador.wCampo(tcStr, "#8", "IncentivadorCultural", 1, 1, NrOcorrIncentCult, provider_.SimNaoToStr(NFSe->IncentivadorCultural));
-  // Where a layout has it in the RPS at all, it stands before Status.
-  Gerador.wCampo(tcStr, "#11", "OutrasInformacoes", 1, 255, NrOcorrOutrasInformacoes, NFSe->OutrasInformacoes);
+  // Where a layout has it in the RPS at all, it stands before Status (after it when the
+  // writer says so).
+  if (!OutrasInformacoesAposStatus)
+    Gerador.wCampo(tcStr, "#11", "OutrasInformacoes", 1, 255, NrOcorrOutrasInformacoes, NFSe->OutrasInformacoes);
   Gerador.wCampo(tcStr, "#9", "Status", 1, 1, NrOcorrStatus, StatusRPSToStr(NFSe->StatusRps));
+  if (OutrasInformacoesAposStatus)
+    Gerador.wCampo(tcStr, "#11", "OutrasInformacoes", 1, 255, NrOcorrOutrasInformacoes, NFSe->OutrasInformacoes);
   GerarRpsSubstituido();
   GerarServico();
   GerarPrestador();
@@ -369,6 +373,44 @@ void TNFSeR_ABRASFv1::LerComuns(const _xmlNode* inf) {
 
 // ---- provider --------------------------------------------------------------------------------
 
+std::map<std::string, TOperacaoServico> OperacoesInputXml(const std::string& raiz) {
+  std::map<std::string, TOperacaoServico> t;
+  auto juntar = [&](const std::string& nome, const std::string& operacao, const std::string& resposta) {
+    auto& o = t[nome];
+    o.acao = raiz + "/" + operacao;
+    o.elemento = operacao + "Request xmlns=\"" + raiz + "/\"";
+    o.entrada = "inputXML";
+    o.respostas = {"outputXML", resposta};
+  };
+  for (const auto& [nome, operacao] : OperacoesAbrasfV1()) juntar(nome, operacao, RespostasAbrasfV1().at(nome));
+  juntar("GerarNFSe", "GerarNfse", "GerarNfseResposta");
+  return t;
+}
+
+std::string TRUDaNFSeXWebserviceInputXml::TratarXmlRetornado(const std::string& xml) {
+  return TirarDeclaracaoXml(DecodificarEntidades(TRUDaNFSeXWebserviceSoap11::TratarXmlRetornado(xml)), true);
+}
+
+const std::map<std::string, std::string>& OperacoesAbrasfV1() {
+  static const std::map<std::string, std::string> t = {{"Recepcionar", "RecepcionarLoteRps"},
+                                                       {"ConsultarSituacao", "ConsultarSituacaoLoteRps"},
+                                                       {"ConsultarLote", "ConsultarLoteRps"},
+                                                       {"ConsultarNFSePorRps", "ConsultarNfsePorRps"},
+                                                       {"ConsultarNFSe", "ConsultarNfse"},
+                                                       {"Cancelar", "CancelarNfse"}};
+  return t;
+}
+
+const std::map<std::string, std::string>& RespostasAbrasfV1() {
+  static const std::map<std::string, std::string> t = {{"Recepcionar", "EnviarLoteRpsResposta"},
+                                                       {"ConsultarSituacao", "ConsultarSituacaoLoteRpsResposta"},
+                                                       {"ConsultarLote", "ConsultarLoteRpsResposta"},
+                                                       {"ConsultarNFSePorRps", "ConsultarNfseRpsResposta"},
+                                                       {"ConsultarNFSe", "ConsultarNfseResposta"},
+                                                       {"Cancelar", "CancelarNfseResposta"}};
+  return t;
+}
+
 void TRUDaNFSeProviderABRASFv1::Configuracao() {
   TRUDaNFSeProviderABRASF::Configuracao();
   ConfigGeral().ModoEnvio = meLoteAssincrono;
@@ -398,6 +440,24 @@ void TRUDaNFSeProviderABRASFv1::SchemasPorMensagem() {
   s.ConsultarNFSeRps = "servico_consultar_nfse_rps_envio.xsd";
   s.ConsultarNFSe = "servico_consultar_nfse_envio.xsd";
   s.CancelarNFSe = "servico_cancelar_nfse_envio.xsd";
+}
+
+void TRUDaNFSeProviderABRASFv1::UmSchemaPorMensagem(const std::string& raiz, const TArquivosDasMensagens& a) {
+  auto& m = ConfigMsgDados();
+  m.XmlRps.xmlns = raiz + "/" + a.tipos;
+  SetSchema("***");
+  auto& s = ConfigSchemas();
+  const std::pair<TDocElement*, std::pair<std::string*, const std::string*>> mensagens[] = {
+      {&m.LoteRps, {&s.Recepcionar, &a.lote}},
+      {&m.ConsultarSituacao, {&s.ConsultarSituacao, &a.situacao}},
+      {&m.ConsultarLote, {&s.ConsultarLote, &a.consultaLote}},
+      {&m.ConsultarNFSeRps, {&s.ConsultarNFSeRps, &a.consultaRps}},
+      {&m.ConsultarNFSe, {&s.ConsultarNFSe, &a.consultaNFSe}},
+      {&m.CancelarNFSe, {&s.CancelarNFSe, &a.cancelamento}}};
+  for (const auto& [elemento, schema] : mensagens) {
+    elemento->xmlns = raiz + "/" + *schema.second;
+    *schema.first = *schema.second;
+  }
 }
 
 TNFSeParamsResponse TRUDaNFSeProviderABRASFv1::Prefixos(const TDocElement& e) {
@@ -487,6 +547,8 @@ void TRUDaNFSeProviderABRASFv1::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
   const auto documento = DocumentoDe(r.ArquivoRetorno);
   const fiscal::TDocumentoXml& doc = *documento;
+  // The answer to the issue of RPS at once: the notes made (LerRetornoComNotas).
+  if (r.ModoEnvio == meUnitario) return LerRetornoComNotas(r);
   if (!xml::Texto(doc.Raiz(), "NumeroLote").empty()) r.NumeroLote = xml::Texto(doc.Raiz(), "NumeroLote");
   r.Data = xml::DataHora(doc.Raiz(), "DataRecebimento");
   r.Protocolo = xml::Texto(doc.Raiz(), "Protocolo");
@@ -495,7 +557,8 @@ void TRUDaNFSeProviderABRASFv1::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
 
 void TRUDaNFSeProviderABRASFv1::LerRetornoComNotas(TNFSeEmiteResponse& r) {
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
-  fiscal::TDocumentoXml doc(r.ArquivoRetorno);
+  const auto documento = DocumentoDe(r.ArquivoRetorno);
+  const fiscal::TDocumentoXml& doc = *documento;
   r.Data = xml::DataHora(doc.Raiz(), "DataRecebimento");
   r.Protocolo = xml::Texto(doc.Raiz(), "Protocolo");
   r.CodigoVerificacao = xml::Texto(doc.Raiz(), "CodigoVerificacao");

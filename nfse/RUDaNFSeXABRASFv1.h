@@ -4,10 +4,12 @@
 // provider of its asynchronous lot, situation, lot, RPS and note queries and
 // cancellation. A municipal provider on this layout derives from the provider and gives
 // its transport.
+#include <map>
 #include <memory>
 #include <string>
 
 #include "nfse/RUDaNFSeXABRASFv2.h"
+#include "nfse/RUDaNFSeXWebservice.h"
 
 namespace nfse {
 
@@ -33,6 +35,9 @@ class TNFSeW_ABRASFv1 : public TNFSeWClass {
   // The building-work group: the published 1.00 schema spells it "ContrucaoCivil"; a
   // service that spells it otherwise sets this in its writer's Configuracao.
   std::string TagConstrucaoCivil = "ContrucaoCivil";
+  // OutrasInformacoes after Status, as the published ABRASF 1.00 schema that has it places
+  // it (before it otherwise).
+  bool OutrasInformacoesAposStatus = false;
   void Configuracao() override;
   bool GerarXml() override;
 
@@ -71,6 +76,26 @@ class TNFSeR_ABRASFv1 : public TNFSeRClass {
  protected:
   // The fields InfRps and InfNfse share.
   virtual void LerComuns(const _xmlNode* inf);
+};
+
+// The operations of the first layout's services: each transport operation ("Recepcionar",
+// "ConsultarSituacao", ...) with the root of its answer ("EnviarLoteRpsResposta", ...), and
+// with the ABRASF name of its SOAP operation ("RecepcionarLoteRps", ...).
+const std::map<std::string, std::string>& RespostasAbrasfV1();
+const std::map<std::string, std::string>& OperacoesAbrasfV1();
+
+// The first layout's operations whose element "...Request" declares the service's root
+// (with a final "/") as its default namespace and holds the message escaped in
+// "inputXML"; the action is the root, "/" and the operation, the answer escaped in
+// "outputXML". The issue of RPS at once ("GerarNFSe", "GerarNfse") is among them: a
+// service that does not offer it never reaches its transport.
+std::map<std::string, TOperacaoServico> OperacoesInputXml(const std::string& raiz);
+// The transport of those services: the answer's escaped document taken in as markup,
+// without its declaration.
+class TRUDaNFSeXWebserviceInputXml : public TRUDaNFSeXWebserviceSoap11 {
+ public:
+  using TRUDaNFSeXWebserviceSoap11::TRUDaNFSeXWebserviceSoap11;
+  std::string TratarXmlRetornado(const std::string& xml) override;
 };
 
 class TRUDaNFSeProviderABRASFv1 : public TRUDaNFSeProviderABRASF {
@@ -112,6 +137,14 @@ class TRUDaNFSeProviderABRASFv1 : public TRUDaNFSeProviderABRASF {
   // One schema per message, named as the published files of the layout's messages
   // ("servico_enviar_lote_rps_envio.xsd", ...), the services without one not offered.
   void SchemasPorMensagem();
+  // A service with one schema and namespace per message: the file of the RPS types and of
+  // each message (lot, situation, lot query, RPS query, note query, cancellation) under
+  // `raiz`, each message's namespace `raiz` + "/" + its file and its schema that file; every
+  // other operation's schema "***" (not offered).
+  struct TArquivosDasMensagens {
+    std::string tipos, lote, situacao, consultaLote, consultaRps, consultaNFSe, cancelamento;
+  };
+  void UmSchemaPorMensagem(const std::string& raiz, const TArquivosDasMensagens& a);
   // The declarations and prefixes of a request on this layout (Prefixo on the message's
   // own elements, PrefixoTS on the elements of the RPS namespace).
   TNFSeParamsResponse Prefixos(const TDocElement& e);

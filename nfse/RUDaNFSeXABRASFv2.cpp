@@ -80,9 +80,10 @@ void TNFSeW_ABRASFv2::GerarInfDeclaracaoPrestacaoServico() {
   DefinirIDDeclaracao();
   const std::string idDec = n.InfID.ID;
   const auto& ident = provider_.ConfigGeral().Identificador;
-  Gerador.wGrupo(!ident.empty() && GerarIDDeclaracao
-                     ? "InfDeclaracaoPrestacaoServico " + ident + "=\"" + idDec + "\""
-                     : "InfDeclaracaoPrestacaoServico");
+  const std::string ns = ObterNameSpaceDeclaracao();
+  Gerador.wGrupo("InfDeclaracaoPrestacaoServico" +
+                 (!ident.empty() && GerarIDDeclaracao ? " " + ident + "=\"" + idDec + "\"" : std::string()) +
+                 (ns.empty() ? std::string() : " xmlns=\"" + ns + "\""));
   Gerador.wCampo(tcStr, "#4", "Id", 1, 15, NrOcorrID, idDec);
   if (!n.IdentificacaoRps.Numero.empty() && GerarTagRps) GerarRps();
   GerarListaServicos();

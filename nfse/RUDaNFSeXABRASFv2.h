@@ -59,6 +59,8 @@ class TNFSeW_ABRASFv2 : public TNFSeWClass {
 
  protected:
   virtual void GerarInfDeclaracaoPrestacaoServico();
+  // The default namespace InfDeclaracaoPrestacaoServico declares itself (none here).
+  virtual std::string ObterNameSpaceDeclaracao() { return ""; }
   virtual void GerarRps();
   // The inner Rps's Tipo and Status elements, which some services write otherwise.
   virtual void GerarTipoRps();

@@ -355,6 +355,15 @@ rtl::DateTime DataHora(const _xmlNode* no, std::string_view filho) {
   return d.date.isValid() ? d : rtl::DateTime{};
 }
 
+rtl::DateTime DataDiaMesAno(const std::string& t) {
+  rtl::Date d;
+  if (t.size() >= 10 && t[2] == '/' && t[5] == '/')
+    d = {std::atoi(t.substr(6, 4).c_str()), std::atoi(t.substr(3, 2).c_str()), std::atoi(t.substr(0, 2).c_str())};
+  else if (t.size() >= 10 && t[4] == '-' && t[7] == '-')
+    d = {std::atoi(t.substr(0, 4).c_str()), std::atoi(t.substr(5, 2).c_str()), std::atoi(t.substr(8, 2).c_str())};
+  return d.isValid() ? rtl::DateTime{d, {}} : rtl::DateTime{};
+}
+
 }  // namespace xml
 
 }  // namespace nfse

@@ -118,6 +118,9 @@ std::string Texto(const _xmlNode* no, std::string_view filho);
 Decimal Valor(const _xmlNode* no, std::string_view filho);
 int Inteiro(const _xmlNode* no, std::string_view filho);
 rtl::DateTime DataHora(const _xmlNode* no, std::string_view filho);
+// A date written as day/month/year ("15/03/2024"), or as ISO ("2024-03-15"); null when it
+// is neither.
+rtl::DateTime DataDiaMesAno(const std::string& texto);
 }  // namespace xml
 
 }  // namespace nfse

@@ -361,6 +361,18 @@ void TRUDaNFSeXProvider::Erro(TNFSeWebserviceResponse& r, const std::string& cod
   r.Erro(codigo, descricao);
 }
 
+std::string TRUDaNFSeXProvider::ConteudoDaMensagem(TNFSeWebserviceResponse& r, const std::string& inicio,
+                                                   const std::string& fim) {
+  const std::string& t = r.ArquivoEnvio;
+  const auto i = t.find(inicio);
+  const auto j = t.rfind(fim);
+  if (i == std::string::npos || j == std::string::npos || j < i + inicio.size()) {
+    Erro(r, "X800", "Erro de Validação: a mensagem não começa por " + inicio + " nem termina por " + fim + ".");
+    return "";
+  }
+  return t.substr(i + inicio.size(), j - i - inicio.size());
+}
+
 void TRUDaNFSeXProvider::AlertasDoEscritor(TNFSeWebserviceResponse& r, const TNotaFiscal& nota) {
   const std::string& a = nota.Alertas();
   for (std::size_t p = 0, q; p < a.size(); p = q + 1) {

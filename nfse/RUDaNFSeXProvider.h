@@ -206,6 +206,10 @@ class TRUDaNFSeXProvider {
   void Assinar(TNFSeWebserviceResponse& r, bool assinar, const TDocElement& elemento, bool prefixoNoInf = false,
                const std::string& prefixoInf = "");
   static void NaoDisponivel(TNFSeWebserviceResponse& r);
+  // The content of the message ArquivoEnvio between its start tag `inicio`, as it stands,
+  // and its end tag `fim`, for a service that takes a message without its root; a message
+  // that does not begin so is refused with X800 naming both (empty: refused).
+  static std::string ConteudoDaMensagem(TNFSeWebserviceResponse& r, const std::string& inicio, const std::string& fim);
   // Leaves the component idle and raises ERUDaNFSeServicoRecusado.
   [[noreturn]] void Recusar();
   // The named error and alert items of an answer.

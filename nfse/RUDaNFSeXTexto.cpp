@@ -86,6 +86,8 @@ bool LetraHtml(std::string_view nome, std::string& letra) {
 
 }  // namespace
 
+void TrocarTodas(std::string& s, std::string_view de, std::string_view para) { Trocar(s, de, para); }
+
 std::string EscaparTags(const std::string& texto) {
   std::string r;
   r.reserve(texto.size() + texto.size() / 8);

@@ -26,6 +26,10 @@ inline std::string ComBarra(std::string p) {
 
 // A message put as text inside an element: "&", "<" and ">" escaped, "&" first, so the
 // receiver's parser gives back the message exactly.
+// Every occurrence of `de` in `s` replaced by `para`, left to right, without rescanning
+// what was put in.
+void TrocarTodas(std::string& s, std::string_view de, std::string_view para);
+
 std::string EscaparTags(const std::string& texto);
 
 // Character references decoded once: the five XML entities, numeric references

@@ -188,13 +188,15 @@ std::string TRUDaNFSeXWebservice::ExecutarOperacao(const TOperacaoServico& o, co
   url_ = o.url.empty() ? urlProvedor_ : o.url;
   std::string corpo = msg;
   if (!o.elemento.empty()) {
-    auto filho = [&o](const std::string& nome, const std::string& texto) {
+    auto filho = [&o](const std::string& nome, const std::string& texto, bool comoEsta = false) {
       return nome.empty() ? std::string()
-                          : "<" + nome + ">" + (o.cdata ? EnvolverCDATA(texto) : Escapar(texto)) + "</" + nome + ">";
+                          : "<" + nome + ">" + (comoEsta ? texto : o.cdata ? EnvolverCDATA(texto) : Escapar(texto)) +
+                                "</" + nome + ">";
     };
-    std::string dados = filho(o.cabecalho, cab) + (o.entrada.empty() ? msg : filho(o.entrada, msg));
-    if (!o.agrupador.empty()) dados = "<" + o.agrupador + ">" + dados + "</" + o.agrupador + ">";
-    corpo = "<" + o.elemento + ">" + dados + "</" + o.elemento + ">";
+    // The element may carry attributes ("op xmlns=..."): its end tag has the name alone.
+    corpo = filho(o.cabecalho, cab) + (o.entrada.empty() ? msg : filho(o.entrada, msg, o.entradaComoEsta));
+    if (!o.agrupador.empty()) corpo = "<" + o.agrupador + ">" + corpo + "</" + o.agrupador + ">";
+    corpo = "<" + o.elemento + ">" + corpo + "</" + o.elemento.substr(0, o.elemento.find(' ')) + ">";
   }
   const std::string r = Executar(o.acao, corpo, o.respostas, o.namespaces);
   return o.respostaEscapada ? ConteudoTexto(r) : r;

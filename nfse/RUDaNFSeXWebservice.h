@@ -16,7 +16,8 @@ namespace nfse {
 
 class TRUDaNFSeX;
 
-// One operation of a service stated as data: its SOAP action; the body's element, whose
+// One operation of a service stated as data: its SOAP action; the body's element (its name,
+// and the attributes its start tag carries after a blank), whose
 // child `entrada` carries the message escaped (the element holds the message as it is when
 // `entrada` is empty, and the body is the message when there is no element), after the
 // header message escaped in the child `cabecalho` when one is named; the path of the answer's elements, whose text is the
@@ -28,7 +29,8 @@ struct TOperacaoServico {
   bool respostaEscapada = false;
   std::string url;
   bool cdata = false;  // the header and the message go in CDATA sections, not escaped
-  std::string agrupador;  // an element of the body's element that holds the header and the message
+  bool entradaComoEsta = false;  // the message goes in `entrada` as markup, not escaped
+  std::string agrupador;  // an element inside the body's element that holds the header and the message
 };
 
 class TRUDaNFSeXWebservice {

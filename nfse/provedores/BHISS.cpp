@@ -101,13 +101,6 @@ class TRUDaNFSeProviderBHISS : public TRUDaNFSeProviderABRASFv1 {
     if (!LerNotas(r, r.ArquivoRetorno)) return;
     r.Sucesso = r.Erros.Count() == 0;
   }
-
-  // The answer to the issue of a few RPS: the notes made, each stored in the note of its
-  // RPS; an answer without them is an error.
-  void TratarRetornoEmitir(TNFSeEmiteResponse& r) override {
-    if (r.ModoEnvio != meUnitario) return TRUDaNFSeProviderABRASFv1::TratarRetornoEmitir(r);
-    LerRetornoComNotas(r);
-  }
 };
 
 }  // namespace

@@ -80,15 +80,6 @@ class TNFSeW_Betha : public TNFSeW_ABRASFv1 {
 class TNFSeR_Betha : public TNFSeR_ABRASFv1 {
  public:
   using TNFSeR_ABRASFv1::TNFSeR_ABRASFv1;
-  // The due date as the writer gives it (day/month/year), or as ISO (year-month-day).
-  static rtl::DateTime DataVencimento(const std::string& t) {
-    rtl::Date d;
-    if (t.size() >= 10 && t[2] == '/' && t[5] == '/')
-      d = {std::atoi(t.substr(6, 4).c_str()), std::atoi(t.substr(3, 2).c_str()), std::atoi(t.substr(0, 2).c_str())};
-    else if (t.size() >= 10 && t[4] == '-' && t[7] == '-')
-      d = {std::atoi(t.substr(0, 4).c_str()), std::atoi(t.substr(5, 2).c_str()), std::atoi(t.substr(8, 2).c_str())};
-    return d.isValid() ? rtl::DateTime{d, {}} : rtl::DateTime{};
-  }
   bool LerXml() override {
     TNFSeR_ABRASFv1::LerXml();
     if (tpXML == txmlNFSe) return true;
@@ -104,7 +95,8 @@ class TNFSeR_Betha : public TNFSeR_ABRASFv1 {
       if (p->type != XML_ELEMENT_NODE || fiscal::NomeLocal(p) != "Parcelas") continue;
       auto& parcela = c.Parcelas.New();
       parcela.Parcela = xml::Texto(p, "Parcela");
-      parcela.DataVencimento = DataVencimento(xml::Texto(p, "DataVencimento"));
+      // The due date as the writer gives it (day/month/year), or as ISO.
+      parcela.DataVencimento = xml::DataDiaMesAno(xml::Texto(p, "DataVencimento"));
       parcela.Valor = xml::Valor(p, "Valor");
     }
     return true;
@@ -218,13 +210,9 @@ class TRUDaNFSeProviderBetha : public TRUDaNFSeProviderABRASFv1 {
     preparar();
     if (r.Erros.Count() > 0) return;
     const std::string inicio = "<" + raiz + " xmlns=\"" + kNamespaceBetha + "\">", fim = "</" + raiz + ">";
-    std::string& t = r.ArquivoEnvio;
-    const auto i = t.find(inicio);
-    const auto j = t.rfind(fim);
-    if (i == std::string::npos || j == std::string::npos || j < i + inicio.size())
-      return Erro(r, "X800", "Erro de Validação: a mensagem não começa por " + inicio + " nem termina por " + fim + ".");
-    t = "<ns3:" + raiz + " xmlns:ns3=\"" + kNamespaceBetha + "\">" + t.substr(i + inicio.size(), j - i - inicio.size()) +
-        "</ns3:" + raiz + ">";
+    const std::string conteudo = ConteudoDaMensagem(r, inicio, fim);
+    if (r.Erros.Count() > 0) return;
+    r.ArquivoEnvio = "<ns3:" + raiz + " xmlns:ns3=\"" + kNamespaceBetha + "\">" + conteudo + "</ns3:" + raiz + ">";
     if (assinarPrefixado) m.Prefixo = "ns3";
   }
 };

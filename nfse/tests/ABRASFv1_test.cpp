@@ -339,6 +339,7 @@ class TLeitorDeMensagens : public TRUDaNFSeProviderABRASFv1 {
  public:
   using TRUDaNFSeProviderABRASFv1::TRUDaNFSeProviderABRASFv1;
   using TRUDaNFSeProviderABRASF::LerMensagens;
+  using TRUDaNFSeXProvider::ConteudoDaMensagem;
   bool proprias = false;
 
  protected:
@@ -405,6 +406,32 @@ TEST(ABRASFv1, MensagensDaRespostaEmCadaGrafia) {
   EXPECT_FALSE(p.LerMensagens(invalida, "<R><a></R>"));
   ASSERT_EQ(invalida.Erros.Count(), 1u);
   EXPECT_EQ(invalida.Erros[0].Codigo, "X999");
+}
+
+// A service that takes a message without its root gets the content between the exact
+// start tag and the end tag; a message whose root differs in namespace, prefix or
+// attributes is refused, never sent empty.
+TEST(ABRASFv1, ConteudoSemARaizDaMensagem) {
+  const std::string inicio = "<R xmlns=\"urn:n\">", fim = "</R>";
+  const struct {
+    std::string mensagem, conteudo;
+    bool recusada;
+  } casos[] = {{"<R xmlns=\"urn:n\"><a>1</a><b/></R>", "<a>1</a><b/>", false},
+               {"<R xmlns=\"urn:n\"></R>", "", false},
+               {"<R xmlns=\"urn:outro\"><a>1</a></R>", "", true},
+               {"<p:R xmlns:p=\"urn:n\"><a>1</a></p:R>", "", true},
+               {"<R xmlns=\"urn:n\" versao=\"1\"><a>1</a></R>", "", true},
+               {"", "", true}};
+  for (const auto& c : casos) {
+    TNFSeWebserviceResponse r;
+    r.ArquivoEnvio = c.mensagem;
+    EXPECT_EQ(TLeitorDeMensagens::ConteudoDaMensagem(r, inicio, fim), c.conteudo) << c.mensagem;
+    ASSERT_EQ(r.Erros.Count(), c.recusada ? 1u : 0u) << c.mensagem;
+    if (c.recusada) {
+      EXPECT_EQ(r.Erros[0].Codigo, "X800");
+      EXPECT_NE(r.Erros[0].Descricao.find(inicio), std::string::npos) << r.Erros[0].Descricao;
+    }
+  }
 }
 
 // A provider whose service words the lot message otherwise overrides that message alone:

@@ -344,7 +344,7 @@ struct Instalacao : fiscal_teste::Instalacao {
          "[1505304]\nNome=Oriximina\nUF=PA\nProvedor=ISSNet\nVersao=2.04\nParams=NaoDividir100:\n"
          "ProRecepcionar=" << urlV2 << "\nHomRecepcionar=" << urlV2 << "\n"
          "[3501905]\nNome=Amparo\nUF=SP\nProvedor=Ginfes\nProRecepcionar=" << urlV1 << "\nHomRecepcionar=" << urlV1 << "\n"
-         "[3550308]\nNome=Sao Paulo\nUF=SP\nProvedor=Tiplan\n"
+         "[3550308]\nNome=Sao Paulo\nUF=SP\nProvedor=Tecnos\n"
          "[1500107]\nNome=Abaetetuba\nUF=PA\nProvedor=\n"
          "[1500206]\nNome=Acara\nUF=PA\nProvedor=Desconhecido\n"
          "[ISSNet]\nHomLinkURL=https://nfse.teste.gov/h?n=%NumeroNFSe%\n"

@@ -78,7 +78,7 @@ TEST(EscolhaDoMunicipio, PadraoNacionalForcado) {
 TEST(EscolhaDoMunicipio, VersaoSemClasseNaoDaProvider) {
   Instalacao inst;
   TRUDaNFSeX c;
-  c.Configuracoes().Geral().setCodigoMunicipio(3550308);  // Tiplan without Versao: 1.00
+  c.Configuracoes().Geral().setCodigoMunicipio(3550308);  // Tecnos without Versao: 1.00
   EXPECT_EQ(c.Configuracoes().Geral().Versao, ve100);
   EXPECT_EQ(c.Provider(), nullptr);
   c.SetProvedor(kProvedorTesteV2, ve204);

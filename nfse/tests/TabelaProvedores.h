@@ -35,7 +35,7 @@ struct LinhaProvedor {
   std::string provedor;  // as the municipality table names it
   std::string versao;    // the layout version of the table ("1.00", "2.04")
   // EnviarLote (two RPS, 7 and 8, lot "0009"; EnviarLoteQuatro: RPS 7 to 10), EnviarLoteAPrazo (RPS 7 alone, paid in three
-  // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono and EnviarLoteTeste (as EnviarLote, synchronous and test sends), GerarNfse (RPS 7),
+  // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono and EnviarLoteTeste (as EnviarLote, synchronous and test sends), GerarNfse (RPS 7), GerarNfseQuatroRps (RPS 7 to 10 at once),
   // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarLink (note 201,
   // RPS 7 series A1 type 1, page 1; ConsultarLinkCompetencia: only the competence, March of this year), ConsultarNFSePorRps (RPS 7,
   // series A1, type 1), ConsultarNFSePorNumero (201), ConsultarNFSeDoMes (201, its initial date the 15th of March 2024),
@@ -55,7 +55,7 @@ struct LinhaProvedor {
   std::string raiz;                       // the local name of the message's root (empty: a bare value)
   std::vector<std::string> trechos;       // texts the message holds
   std::vector<std::string> ausentes;      // texts the message does not hold
-  std::vector<std::string> trechosEnvelope;  // texts the request's body holds as sent
+  std::vector<std::string> trechosEnvelope;  // texts the request's body holds as sent (envelope, CDATA)
   std::vector<std::string> assinados;     // the signed elements, one per signature, in document order
   std::string schema;                     // under nfse/schemas; the message is valid by it
   std::string resposta;                   // the answer, under nfse/tests/respostas
@@ -71,7 +71,7 @@ struct LinhaProvedor {
   // summary as "note:link", joined by ","),
   // Discriminacao1 (its service text), Resumos (each summary as "RPS:situation", joined by
   // ","), DescSituacao, Nota1.IssRetido ("retido", "normal", "substituicao", "nenhum"),
-  // DataCancelamento (ISO), NotaSubstituida and NotaSubstituidora (substitution),
+  // DataCancelamento (ISO), Data (the answer's date, ISO), NotaSubstituida and NotaSubstituidora (substitution),
   // SegredosSalvos (how many files the component saved hold the row's password or access
   // key in any form it travels in: as typed, in lower case, escaped for XML once or twice,
   // for JSON).
@@ -80,6 +80,8 @@ struct LinhaProvedor {
   std::string params;                     // the municipality's Params in its file
   std::string ini;                        // more lines of the municipality's section ("HomNameSpace=...")
   std::string codigoCancelamento = "1";   // the code Cancelar and Substituir give
+  std::string codigoTributacaoMunicipio;  // each RPS's municipal tax code, where the municipality asks for one
+  std::string discriminacao;              // each RPS's service text, when not the test company's
   std::string autorizacao;                // the company's authorization key; given: the request's "Authorization" header
   // The company's web-service user, password, access key and authorization key; with an
   // access or authorization key given, no saved request or answer holds it.

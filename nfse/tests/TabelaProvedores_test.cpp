@@ -43,6 +43,7 @@ struct InstalacaoDaLinha : fiscal_teste::Instalacao {
 void NovoRps(TRUDaNFSeX& c, const std::string& numero, const LinhaProvedor& l) {
   auto& n = c.NotasFiscais().New().NFSe;
   PreencherRps(n, numero);
+  n.Servico.CodigoTributacaoMunicipio = l.codigoTributacaoMunicipio;
   if (!l.discriminacao.empty()) n.Servico.Discriminacao = l.discriminacao;
   if (!l.natureza.empty()) {
     bool ok = false;
@@ -129,6 +130,12 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
       {"GerarNfse",
        [&]() -> const TNFSeWebserviceResponse& {
          NovoRps(c, "7", l);
+         c.Emitir("0009", nfse::meUnitario, false);
+         return ws.Emite;
+       }},
+      {"GerarNfseQuatroRps",
+       [&]() -> const TNFSeWebserviceResponse& {
+         for (const char* n : {"7", "8", "9", "10"}) NovoRps(c, n, l);
          c.Emitir("0009", nfse::meUnitario, false);
          return ws.Emite;
        }},
@@ -274,6 +281,7 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const LinhaPro
   }
   if (nome == "Discriminacao1") return notas.Count() ? notas.Items(0).NFSe.Servico.Discriminacao : "(nenhuma)";
   if (nome == "DataCancelamento") return rtl::toIsoText(r.DataCanc);
+  if (nome == "Data") return rtl::toIsoText(r.Data);
   if (nome == "Resumos") {
     std::string t;
     for (std::size_t i = 0; i < r.Resumos.Count(); ++i)
