@@ -95,7 +95,6 @@ struct LinhaProvedor {
   // requires that the test company's RPS leaves empty).
   std::function<void(nfse::TNFSe&)> ajustarRps;
   std::string natureza;                   // the RPS's nature of operation by its code, when not "1"
-  std::string discriminacao;              // the RPS's service text, when not the test one
   std::vector<std::string> dados;         // files of nfse/dados the installation has beside the program
   bool certificadoCliente = true;         // the service asks for the company's client certificate
   bool producao = false;                  // the company issues in production (else in homologation)
