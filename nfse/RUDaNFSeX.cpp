@@ -76,8 +76,9 @@ std::string MascararSegredos(TRUDaNFSeX& c, std::string texto) {
         trocar(forma);
     }
   };
+  // The web-service user too: the sale's set-up makes it the access and authorisation key.
   const auto& e = c.Configuracoes().Geral().Emitente;
-  for (const std::string* s : {&e.WSSenha, &e.WSFraseSecr, &e.WSChaveAcesso, &e.WSChaveAutoriz}) trocarFormas(*s);
+  for (const std::string* s : {&e.WSUser, &e.WSSenha, &e.WSFraseSecr, &e.WSChaveAcesso, &e.WSChaveAutoriz}) trocarFormas(*s);
   trocarFormas(c.Configuracoes().Certificados().Senha());
   return texto;
 }

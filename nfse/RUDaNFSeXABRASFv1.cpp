@@ -544,11 +544,11 @@ void TRUDaNFSeProviderABRASFv1::GerarMsgDadosEmitir(TNFSeEmiteResponse& r, const
 }
 
 void TRUDaNFSeProviderABRASFv1::TratarRetornoEmitir(TNFSeEmiteResponse& r) {
+  // The answer to the issue of RPS at once: the notes made (LerRetornoComNotas).
+  if (r.ModoEnvio == meUnitario) return LerRetornoComNotas(r);
   if (!LerMensagens(r, r.ArquivoRetorno)) return;
   const auto documento = DocumentoDe(r.ArquivoRetorno);
   const fiscal::TDocumentoXml& doc = *documento;
-  // The answer to the issue of RPS at once: the notes made (LerRetornoComNotas).
-  if (r.ModoEnvio == meUnitario) return LerRetornoComNotas(r);
   if (!xml::Texto(doc.Raiz(), "NumeroLote").empty()) r.NumeroLote = xml::Texto(doc.Raiz(), "NumeroLote");
   r.Data = xml::DataHora(doc.Raiz(), "DataRecebimento");
   r.Protocolo = xml::Texto(doc.Raiz(), "Protocolo");

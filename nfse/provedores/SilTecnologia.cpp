@@ -128,8 +128,9 @@ class TRUDaNFSeProviderSilTecnologia203 : public TRUDaNFSeProviderABRASFv2 {
   // is one more error, without code. A "return" without the lot's answer in it is no
   // success, even with no message list.
   void TratarRetornoEmitir(TNFSeEmiteResponse& r) override {
-    TRUDaNFSeProviderABRASFv2::TratarRetornoEmitir(r);
+    // A lot refused by a plain text under "return": that text is the answer's one error.
     const bool semResposta = r.ArquivoRetorno.rfind("<return>", 0) == 0;
+    if (!semResposta) TRUDaNFSeProviderABRASFv2::TratarRetornoEmitir(r);
     if ((r.Sucesso && !semResposta) || r.ArquivoRetorno.find("<return>") == std::string::npos) return;
     r.Sucesso = false;
     const std::string texto = SepararConteudoTag(r.ArquivoRetorno, "return", false, true);

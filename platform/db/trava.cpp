@@ -10,6 +10,11 @@ namespace {
 constexpr unsigned kErroChaveDuplicada = 1062;
 constexpr unsigned kErroTabelaInexistente = 1146;
 
+// This connection's session as a hold names it, and whether the session a holder's text
+// names has ended (defined below, with the session-bound holds).
+std::string TextoDestaSessao(Connection& c);
+bool SessaoDoDonoTerminou(Connection& c, const std::string& dono);
+
 }  // namespace
 
 std::string NovoToken() {
@@ -34,8 +39,11 @@ std::vector<schema::Table> TabelasTrava() {
 }
 
 Trava::Trava(Connection& c, std::string nome, std::chrono::milliseconds espera, std::chrono::seconds validade)
-    : c_(c), nome_(std::move(nome)), dono_(NovoToken()), validade_(validade) {
+    : c_(c), nome_(std::move(nome)), validade_(validade) {
   if (c_.inTransaction()) throw Error("A trava " + nome_ + " deve ser tomada fora de uma transação.");
+  // The holder's token and its session: a holder whose program died gives the name up at
+  // once, as a server's own lock would, not only when its hold lapses.
+  dono_ = NovoToken() + "|" + TextoDestaSessao(c_);
   const auto limite = std::chrono::steady_clock::now() + espera;
   thread_local std::minstd_rand sorteio{std::random_device{}()};
   std::uniform_int_distribution<int> pausa(20, 80);
@@ -66,9 +74,18 @@ bool Trava::tenta() {
     if (e.code() != kErroChaveDuplicada && !VitimaDeImpasse(e) && !ConexaoPerdida(e)) throw;
   }
   try {
+    if (c_.execute("UPDATE ttrava SET Dono = :pD, Validade = UTC_TIMESTAMP() + INTERVAL :pS SECOND "
+                   "WHERE Nome = :pN AND (Validade < UTC_TIMESTAMP() OR Dono = :pD)",
+                   p).affectedRows == 1)
+      return true;
+    const auto r = c_.query("SELECT Dono FROM ttrava WHERE Nome = :pN", {{"pN", nome_}});
+    if (r.empty()) return false;
+    const std::string antigo = r[0]["Dono"].asString();
+    if (!SessaoDoDonoTerminou(c_, antigo)) return false;
     return c_.execute("UPDATE ttrava SET Dono = :pD, Validade = UTC_TIMESTAMP() + INTERVAL :pS SECOND "
-                      "WHERE Nome = :pN AND (Validade < UTC_TIMESTAMP() OR Dono = :pD)",
-                      p).affectedRows == 1;
+                      "WHERE Nome = :pN AND Dono = :pA",
+                      {{"pN", nome_}, {"pD", dono_}, {"pA", antigo}, {"pS", static_cast<std::int64_t>(validade_.count())}})
+               .affectedRows == 1;
   } catch (const Error& e) {
     if (!VitimaDeImpasse(e) && !ConexaoPerdida(e)) throw;
     return false;
@@ -133,6 +150,14 @@ bool sessaoViva(Connection& c, const Sessao& eu, const Sessao& s) {
   } catch (const Error&) {
     return false;
   }
+}
+
+std::string TextoDestaSessao(Connection& c) { return estaSessao(c).texto(); }
+
+bool SessaoDoDonoTerminou(Connection& c, const std::string& dono) {
+  const auto barra = dono.find('|');
+  const auto s = barra == std::string::npos ? std::nullopt : leSessao(dono.substr(barra + 1));
+  return s && !sessaoViva(c, estaSessao(c), *s);
 }
 
 std::optional<std::string> donoDe(Connection& c, const std::string& nome) {

@@ -138,7 +138,7 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.ini = "HomNameSpace=http://hom.deiss.example/ws";
           l.recusado = true;
           l.lido = {{"Erros", "X999"},
-                    {"Erro1", "Erro de Conexão: O município 3501905 não tem a ação do serviço: falta a configuração "
+                    {"Erro1", "Erro de Conexão: O município 3501905 não tem a ação SOAP do serviço: falta a configuração "
                               "HomSoapAction na tabela de municípios."}};
         }),
     Com(DeISS("ConsultarNFSePorRps", "ConsultarNfsePorRps", "ConsultarNfseRpsEnvio"),
