@@ -60,26 +60,13 @@ int main() {
   }
   resposta += "</ListaNfse></ConsultarLoteRpsResposta>";
   auto& p = *c.Provider();
-  std::size_t lidas = 0;
-  auto ler = [&] {
+  MedirLeitura("Asten 2.02, leitor do provedor", resposta, [&] {
     c.NotasFiscais().Clear();
     nfse::TNFSeConsultaLoteRpsResponse r;
     r.ArquivoRetorno = resposta;
     (p.*Leitor::Lote)(r);
-    lidas = c.NotasFiscais().Count();
-  };
-  auto libxml2 = [&] {
-    xmlDocPtr d = xmlReadMemory(resposta.data(), static_cast<int>(resposta.size()), nullptr, nullptr, XML_PARSE_NONET);
-    xmlFreeDoc(d);
-  };
-  std::vector<double> l, x;
-  for (int rodada = 0; rodada < 5; ++rodada) {
-    l.push_back(Medir(ler));
-    x.push_back(Medir(libxml2));
-  }
-  std::printf("Asten 2.02: resposta de %d NFS-e lida pelo leitor do provedor (%zu notas): %.2f ms; libxml2 so analisando: "
-              "%.3f ms; razao %.1f (alvo <= 3)\n",
-              kRps, lidas, Mediana(l), Mediana(x), Mediana(l) / Mediana(x));
+    return c.NotasFiscais().Count();
+  });
   std::printf("carga da maquina (1 min): %.2f antes, %.2f depois\n", antes.um, CargaDaMaquina().um);
   return 0;
 }

@@ -59,21 +59,10 @@ int main() {
     resposta += m.CompNfse(r.substr(a, b - a));
   }
   resposta += "</ListaNfse></EnviarLoteRpsSincronoResposta>";
-  auto ler = [&] {
+  MedirLeitura("ABRASF v2", resposta, [&] {
     c.NotasFiscais().Clear();
     c.NotasFiscais().LoadFromLoteNfse(resposta);
-  };
-  auto libxml2 = [&] {
-    xmlDocPtr d = xmlReadMemory(resposta.data(), static_cast<int>(resposta.size()), nullptr, nullptr, XML_PARSE_NONET);
-    xmlFreeDoc(d);
-  };
-
-  std::vector<double> l, x;
-  for (int rodada = 0; rodada < 5; ++rodada) {
-    l.push_back(Medir(ler));
-    x.push_back(Medir(libxml2));
-  }
-  std::printf("resposta de %d NFS-e lida nas notas: %.2f ms; libxml2 so analisando: %.3f ms; razao %.1f (alvo <= 3)\n",
-              kRps, Mediana(l), Mediana(x), Mediana(l) / Mediana(x));
+    return c.NotasFiscais().Count();
+  });
   return 0;
 }

@@ -58,25 +58,13 @@ int main() {
   resposta += "</ListaNfse></EnviarLoteRpsSincronoResposta>";
   auto& p = *c.Provider();
   std::size_t lidas = 0;
-  auto ler = [&] {
+  MedirLeitura("Betha 2.02, leitor do provedor", resposta, [&] {
     c.NotasFiscais().Clear();
     nfse::TNFSeEmiteResponse r;
     r.ModoEnvio = nfse::meLoteSincrono;
     r.ArquivoRetorno = resposta;
     (p.*Leitor::Emitir)(r);
-    lidas = c.NotasFiscais().Count();
-  };
-  auto libxml2 = [&] {
-    xmlDocPtr d = xmlReadMemory(resposta.data(), static_cast<int>(resposta.size()), nullptr, nullptr, XML_PARSE_NONET);
-    xmlFreeDoc(d);
-  };
-  std::vector<double> l, x;
-  for (int rodada = 0; rodada < 5; ++rodada) {
-    l.push_back(Medir(ler));
-    x.push_back(Medir(libxml2));
-  }
-  std::printf("Betha 2.02: resposta de %d NFS-e lida pelo leitor do provedor (%zu notas): %.2f ms; libxml2 so analisando: "
-              "%.3f ms; razao %.1f (alvo <= 3)\n",
-              kRps, lidas, Mediana(l), Mediana(x), Mediana(l) / Mediana(x));
+    return lidas = c.NotasFiscais().Count();
+  });
   return lidas == kRps ? 0 : 1;
 }

@@ -67,22 +67,11 @@ int main() {
     resposta += m.CompNfse(r.substr(a, r.rfind("</Rps>") - a));
   }
   resposta += "</ListaNfse></ConsultarLoteRpsResposta>";
-  auto ler = [&] {
+  MedirLeitura("Giss 2.04", resposta, [&] {
     c.NotasFiscais().Clear();
     c.NotasFiscais().LoadFromLoteNfse(resposta);
-  };
-  auto libxml2 = [&] {
-    xmlDocPtr d = xmlReadMemory(resposta.data(), static_cast<int>(resposta.size()), nullptr, nullptr, XML_PARSE_NONET);
-    xmlFreeDoc(d);
-  };
-  std::vector<double> l, x;
-  for (int rodada = 0; rodada < kRodadas; ++rodada) {
-    l.push_back(Medir(ler));
-    x.push_back(Medir(libxml2));
-  }
-  ler();
-  std::printf("Giss 2.04: resposta de %d NFS-e lida em %zu notas: %.2f ms; libxml2 so analisando: %.3f ms; razao %.1f (alvo <= 3)\n",
-              kRps, c.NotasFiscais().Count(), Mediana(l), Mediana(x), Mediana(l) / Mediana(x));
+    return c.NotasFiscais().Count();
+  });
   const Carga carga = CargaDaMaquina();
   std::printf("carga da maquina: %.2f %.2f %.2f\n", carga.um, carga.cinco, carga.quinze);
   return 0;

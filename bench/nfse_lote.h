@@ -1,10 +1,13 @@
 #pragma once
 // What the service-invoice benches share: a stretch timed in turns for a while, the
-// median of rounds, and a lot of RPS built and signed by a provider against signing the
-// same prebuilt texts alone.
+// median of rounds, a lot of RPS built and signed by a provider against signing the same
+// prebuilt texts alone, and an answer read into notes against libxml2 parsing it alone.
+#include <libxml/parser.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,25 @@ inline void MedirLote(nfse::TRUDaNFSeX& c, const char* layout, nfse::TmodoEnvio 
   }
   std::printf("%s: lote de %zu RPS gerado e assinado: %.2f ms; so as assinaturas: %.2f ms; razao %.2f (alvo <= 1.5)\n",
               layout, n, Mediana(g), Mediana(s), Mediana(g) / Mediana(s));
+}
+
+// An answer read by `ler` (which gives how many notes the component then holds), against
+// libxml2 parsing the same text alone, in alternating rounds. Prints the medians and their
+// ratio.
+inline void MedirLeitura(const char* layout, const std::string& resposta, const std::function<std::size_t()>& ler) {
+  std::size_t notas = 0;
+  auto lerTudo = [&] { notas = ler(); };
+  auto libxml2 = [&] {
+    xmlDocPtr d = xmlReadMemory(resposta.data(), static_cast<int>(resposta.size()), nullptr, nullptr, XML_PARSE_NONET);
+    xmlFreeDoc(d);
+  };
+  std::vector<double> l, x;
+  for (int rodada = 0; rodada < 5; ++rodada) {
+    l.push_back(Medir(lerTudo));
+    x.push_back(Medir(libxml2));
+  }
+  std::printf("%s: resposta lida nas notas (%zu notas): %.2f ms; libxml2 so analisando: %.3f ms; razao %.1f (alvo <= 3)\n",
+              layout, notas, Mediana(l), Mediana(x), Mediana(l) / Mediana(x));
 }
 
 }  // namespace nfse_bench

@@ -66,22 +66,11 @@ int main() {
                          "\"><NumeroLote>1</NumeroLote><Protocolo>TH-1</Protocolo><ListaNfse>";
   for (int i = 0; i < kRps; ++i) resposta += CompNfse(701 + i, i + 1);
   resposta += "</ListaNfse></EnviarLoteRpsResposta>";
-  auto ler = [&] {
+  MedirLeitura("Thema", resposta, [&] {
     c.NotasFiscais().Clear();
     c.NotasFiscais().LoadFromLoteNfse(resposta);
-  };
-  auto libxml2 = [&] {
-    xmlDocPtr d = xmlReadMemory(resposta.data(), static_cast<int>(resposta.size()), nullptr, nullptr, XML_PARSE_NONET);
-    xmlFreeDoc(d);
-  };
-  std::vector<double> l, x;
-  for (int rodada = 0; rodada < 5; ++rodada) {
-    l.push_back(Medir(ler));
-    x.push_back(Medir(libxml2));
-  }
-  std::printf("Thema: resposta de %d NFS-e lida nas notas (%zu notas): %.2f ms; libxml2 so analisando: %.3f ms; "
-              "razao %.1f (alvo <= 3)\n",
-              kRps, c.NotasFiscais().Count(), Mediana(l), Mediana(x), Mediana(l) / Mediana(x));
+    return c.NotasFiscais().Count();
+  });
   const Carga depois = CargaDaMaquina();
   std::printf("carga da maquina: %.2f antes, %.2f depois (1 min)\n", antes.um, depois.um);
   return 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/medida.h"
+#include "nfse_lote.h"
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/tests/MunicipioTeste.h"
 
@@ -29,8 +30,6 @@ double Mediana(const std::function<void()>& f) {
   return resume(t).mediana;
 }
 
-std::string SemDeclaracao(const std::string& x) { return x.rfind("<?xml", 0) == 0 ? x.substr(x.find("?>") + 2) : x; }
-
 }  // namespace
 
 int main() {
@@ -46,7 +45,7 @@ int main() {
   for (int i = 0; i < kRps; ++i) nfse_teste::PreencherRps(c.NotasFiscais().New().NFSe, std::to_string(i + 1));
 
   std::vector<std::string> rps;
-  for (int i = 0; i < kRps; ++i) rps.push_back(SemDeclaracao(c.NotasFiscais().Items(i).GerarXML()));
+  for (int i = 0; i < kRps; ++i) rps.push_back(nfse_bench::SemDeclaracao(c.NotasFiscais().Items(i).GerarXML()));
   std::string lote = "<EnviarLoteRpsEnvio xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><LoteRps Id=\"Lote_1\" "
                      "versao=\"2.03\"><NumeroLote>1</NumeroLote><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj>"
                      "<InscricaoMunicipal>12345</InscricaoMunicipal><QuantidadeRps>50</QuantidadeRps><ListaRps>";
@@ -71,18 +70,11 @@ int main() {
     resposta += nfse_teste::MunicipioV2::CompNfseDe(std::to_string(i + 1), rps[i].substr(a, b - a));
   }
   resposta += "</ListaNfse></EnviarLoteRpsSincronoResposta>";
-  auto ler = [&] {
+  nfse_bench::MedirLeitura("Tiplan 2.03", resposta, [&] {
     c.NotasFiscais().Clear();
     c.NotasFiscais().LoadFromLoteNfse(resposta);
-  };
-  auto libxml2 = [&] {
-    xmlDocPtr d = xmlReadMemory(resposta.data(), static_cast<int>(resposta.size()), nullptr, nullptr, XML_PARSE_NONET);
-    xmlFreeDoc(d);
-  };
-  const double l = Mediana(ler), x = Mediana(libxml2);
-  std::printf("Tiplan 2.03: resposta de %d NFS-e lida nas notas: %.2f ms; libxml2 so analisando: %.3f ms; razao %.1f "
-              "(alvo <= 3)\n",
-              kRps, l, x, l / x);
+    return c.NotasFiscais().Count();
+  });
   const Carga depois = CargaDaMaquina();
   std::printf("carga da maquina (1 min): %.2f antes, %.2f depois\n", antes.um, depois.um);
   return 0;
