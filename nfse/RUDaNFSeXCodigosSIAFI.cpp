@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "nfse/RUDaNFSeXCodigosSIAFI.h"
 #include "nfse/RUDaNFSeXCodigosSIAFIDados.h"
 #include "nfse/RUDaNFSeXConversao.h"
 #include "platform/rtl/format.h"
@@ -36,19 +37,28 @@ constexpr bool umParaUm() {
 static_assert(crescentePorIBGE(), "municipality pairs must ascend by IBGE code");
 static_assert(umParaUm(), "a SIAFI code may name one municipality only");
 
-std::string quatroDigitos(unsigned v) {
+}  // namespace
+
+namespace siafi {
+
+int PosicaoPorIBGE(std::int32_t codigo) {
+  const auto* fim = std::end(kPares);
+  const auto* p = std::lower_bound(std::begin(kPares), fim, codigo,
+                                   [](const ParMunicipio& par, std::int32_t c) { return par.ibge < c; });
+  return p != fim && p->ibge == codigo ? static_cast<int>(p - std::begin(kPares)) : -1;
+}
+
+std::string TextoSIAFI(unsigned v) {
   std::string s(4, '0');
   for (int i = 3; i >= 0; --i, v /= 10) s[static_cast<std::size_t>(i)] = static_cast<char>('0' + v % 10);
   return s;
 }
 
-}  // namespace
+}  // namespace siafi
 
 std::string CodIBGEToCodSIAFI(std::int32_t codigo) {
-  const auto* fim = std::end(kPares);
-  const auto* p = std::lower_bound(std::begin(kPares), fim, codigo,
-                                   [](const siafi::ParMunicipio& par, std::int32_t c) { return par.ibge < c; });
-  if (p != fim && p->ibge == codigo) return quatroDigitos(p->siafi);
+  const int i = siafi::PosicaoPorIBGE(codigo);
+  if (i >= 0) return siafi::TextoSIAFI(kPares[static_cast<std::size_t>(i)].siafi);
   if (codigo >= 1 && codigo <= 9999) return std::to_string(codigo);
   return {};
 }

@@ -165,4 +165,21 @@ std::string VersaoNFSeToStr(TVersaoNFSe v);
 TVersaoNFSe StrToVersaoNFSe(bool& ok, std::string_view s);
 double VersaoNFSeToDbl(TVersaoNFSe v);
 
+// ---- Municipalities -------------------------------------------------------------------
+// The older list of municipalities: the current generation's pairs but five younger
+// municipalities (1504752, 2206720, 4212650, 4220000, 5101837), Pinto Bandeira (4314548)
+// named without a SIAFI code, and four older codes (25300, 28800, 33800, 530020) named
+// without one.
+// The name, "/" and the state ("Sao Paulo/SP"; the older codes as they stand, "Goiânia/GO"),
+// or the empty text for a code the list lacks.
+std::string CodIBGEToCidade(std::int32_t codigo);
+// The four-digit SIAFI code ("0033"), or the empty text for a code with none: never the
+// code's own digits, which a document would carry as a municipality.
+std::string CodIBGEToCodSIAFI(std::int32_t codigo);
+// The IBGE code of a SIAFI code text, or "-1" when none has it, a negative number or a
+// number above 9997 of any length included. Blanks and control characters around the text
+// are dropped; a sign and decimal digits must remain, else rtl::ConvertError naming the
+// text (hexadecimal is no SIAFI code).
+std::string CodSIAFIToCodIBGE(const std::string& codigo);
+
 }  // namespace nfse::legado
