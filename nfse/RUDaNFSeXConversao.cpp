@@ -308,13 +308,7 @@ FISCAL_CONVERSOR(Operacao, TOperacao, kOperacao)
 FISCAL_CONVERSOR(Unidade, TUnidade, kUnidade)
 FISCAL_CONVERSOR(TipoLancamento, TTipoLancamento, kTipoLancamento)
 
-std::string ObterDescricaoServicoDoArquivo(const std::string& arquivo, const std::string& codigo) {
-  if (codigo.empty()) return "";
-  std::ifstream f(arquivo, std::ios::binary);
-  if (!f) return "";
-  std::stringstream ss;
-  ss << f.rdbuf();
-  std::string texto = ss.str();
+std::string TextoTabServicos(std::string texto) {
   if (texto.rfind("\xEF\xBB\xBF", 0) == 0) {
     texto.erase(0, 3);
   } else {
@@ -327,6 +321,11 @@ std::string ObterDescricaoServicoDoArquivo(const std::string& arquivo, const std
       texto = utf8;
     }
   }
+  return texto;
+}
+
+std::string DescricaoServicoNoTexto(const std::string& texto, const std::string& codigo) {
+  if (codigo.empty()) return "";
   std::istringstream linhas(texto);
   std::string linha;
   while (std::getline(linhas, linha)) {
@@ -339,6 +338,15 @@ std::string ObterDescricaoServicoDoArquivo(const std::string& arquivo, const std
     if (b > a) return linha.substr(a, b - a);
   }
   return "";
+}
+
+std::string ObterDescricaoServicoDoArquivo(const std::string& arquivo, const std::string& codigo) {
+  if (codigo.empty()) return "";
+  std::ifstream f(arquivo, std::ios::binary);
+  if (!f) return "";
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return DescricaoServicoNoTexto(TextoTabServicos(ss.str()), codigo);
 }
 
 std::string ObterDescricaoServico(const std::string& codigo) {

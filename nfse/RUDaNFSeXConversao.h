@@ -174,6 +174,10 @@ TTipoLancamento StrToTipoLancamento(bool& ok, std::string_view s);
 std::string ObterDescricaoServico(const std::string& codigo);
 // The same over a given file (the program's one above).
 std::string ObterDescricaoServicoDoArquivo(const std::string& arquivo, const std::string& codigo);
+// The two steps of the above: the bytes of such a file as UTF-8 (a file without the UTF-8
+// signature is in the Windows code page), and the description of a code in that text.
+std::string TextoTabServicos(std::string bytes);
+std::string DescricaoServicoNoTexto(const std::string& texto, const std::string& codigo);
 
 // ---- National standard ---------------------------------------------------------------
 enum TtpEmit : std::uint8_t { tePrestador, teTomador, teIntermediario };

@@ -8,6 +8,7 @@
 #include "fiscal/codes/TabelaCodigos.h"
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXGravarXml.h"
+#include "nfse/TextosImpressosNFSe.h"
 #include "nfse/RUDaNFSeXWebservice.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/format.h"
@@ -823,21 +824,6 @@ const EntradaTabela kRegime[] = {{"", retNenhum},
                                  {"12", retEmpresaPP},
                                  {"13", retMicroEmpresario},
                                  {"14", retOutros}};
-const EntradaTabela kRegimeDesc[] = {
-    {"1 - Microempresa municipal", retMicroempresaMunicipal},
-    {"2 - Estimativa", retEstimativa},
-    {"3 - Sociedade de profissionais", retSociedadeProfissionais},
-    {"4 - Cooperativa", retCooperativa},
-    {"5 - Microempresário Individual (MEI)", retMicroempresarioIndividual},
-    {"6 - Microempresário e Empresa de Pequeno Porte (ME EPP)", retMicroempresarioEmpresaPP},
-    {"7 - Lucro Real", retLucroReal},
-    {"8 - Lucro Presumido", retLucroPresumido},
-    {"9 - Simples Nacional", retSimplesNacional},
-    {"10 - Imune", retImune},
-    {"11 - Empresa Individual de Resp. Limitada (EIRELI)", retEmpresaIndividualRELI},
-    {"12 - Empresa de Pequeno Porte (EPP)", retEmpresaPP},
-    {"13 - Microempresário", retMicroEmpresario},
-    {"14 - Outros/Sem Vinculo", retOutros}};
 const EntradaTabela kSitTrib[] = {{"1", stRetencao}, {"2", stNormal}, {"3", stSubstituicao}, {"", stNenhum}};
 const EntradaTabela kSitTribDesc[] = {{"1 - Sim", stRetencao}, {"2 - Nao", stNormal}, {"3 - Substituicao", stSubstituicao}};
 const EntradaTabela kResp[] = {{"1", rtTomador}, {"", rtPrestador}, {"2", rtIntermediario}, {"", rtNenhum}};
@@ -878,70 +864,6 @@ const EntradaTabela kTipoTribRps[] = {{"T", ttTribnoMun}, {"F", ttTribforaMun}, 
 const EntradaTabela kCondicao[] = {{"1", cpAVista}, {"2", cpNaApresentacao}, {"3", cpAPrazo},
                                    {"4", cpCartaoDebito}, {"5", cpCartaoCredito}};
 
-const EntradaTabela kNaturezaDesc[] = {
-    {"1 - Tributação no município", no1},
-    {"2 - Tributação fora do município", no2},
-    {"3 - Isenção", no3},
-    {"4 - Imune", no4},
-    {"5 - Exigibilidade susp. por decisão judicial", no5},
-    {"6 - Exigibilidade susp. por proced. adm.", no6},
-    {"5.1 - Tributacao No Municipio com retenção de ISS", no51},
-    {"9 - Tributacao No Municipio Sem Retenção de ISS", no52},
-    {"5.8 - Não tributável", no58},
-    {"7 - Simples Nacional (Dentro Estado)", no59},
-    {"6.1 - Tributacao No Municipio Com Retenção de ISS", no61},
-    {"6.2 - Tributacao No Municipio Sem Retenção de ISS", no62},
-    {"6.3 - Tributação fora do municipio com retenção de ISS", no63},
-    {"6.4 - Tributacao fora do municipio sem retenção de ISS", no64},
-    {"6.8 - Não tributável", no68},
-    {"8 - Simples Nacional (Fora Estado)", no69},
-    {"7.8 - Não tributável", no78},
-    {"7.9 - Imposto recolhido pelo regime único de arrecadação", no79},
-    {"101 - ISS devido no município", no101},
-    {"103 - ISENTO", no103},
-    {"106 - ISS FIXO", no106},
-    {"107 - ISS devido para o Municipio (Simples Nacional)", no107},
-    {"108 - ISS devido para outro Muinicipio (Simples Nacional)", no108},
-    {"110 - ISS retido pelo tomador devido para outros municipios (Simples Nacional)", no110},
-    {"111 - ISS RECOLHIDO NO PROJETO", no111},
-    {"112 - ISS NÃO TRIBUTÁVEL", no112},
-    {"113 - Nota Eletronica Avulsa", no113},
-    {"104 - ISS devido para origem prestado outro Município", no114},
-    {"115 - ISS devido para municipio, prestado em outro municipio", no115},
-    {"121 - ISS Fixo (Sociedade de Profissionais)", no121},
-    {"201 - ISS retido pelo tomador ou intermediário do serviço", no201},
-    {"301 - Operação imune, isenta ou não tributada", no301},
-    {"501 - ISS devido no município (Simples Nacional)", no501},
-    {"511 - Prestação de serviço no município - iss mensal sem retenção na fonte", no511},
-    {"512 - Prestação de serviço no município - iss mensal com retenção na fonte", no512},
-    {"515 - Prestação de serviço iss distribuido por rateio com retenção na fonte", no515},
-    {"521 - Construção civil - no município - iss mensal sem retenção na fonte", no521},
-    {"522 - Construção civil - no município - iss mensal com retenção na fonte", no522},
-    {"539 - Prestacao de serviço - recolhimento antecipado", no539},
-    {"541 - MEI (Simples Nacional)", no541},
-    {"549 - Prestacao de serviço - isento ou imune - nao tributavel", no549},
-    {"601 - ISS retido pelo tomador ou intermediário do serviço (Simples Nacional)", no601},
-    {"611 - Prestação de serviço em outro município - iss mensal sem retenção na fonte", no611},
-    {"612 - Prestação de serviço em outro município - iss mensal com retenção na fonte", no612},
-    {"613 - Prestação de serviço em outro município - iss mensal devido no local da prestaçâo", no613},
-    {"615 - Prestação de serviço em outro município - devido em outro município - semretenção na fonte", no615},
-    {"621 - Construção civil - outro município - iss mensal sem retenção na fonte", no621},
-    {"622 - Construção civil - em outro município - iss mensal com retenção na fonte", no622},
-    {"701 - Operação imune, isenta ou não tributada (Simples Nacional)", no701},
-    {"711 - Prestação de serviço para o exterior - iss mensal sem retenção na fonte", no711},
-    {"712 - Prestação de serviço para o exterior - iss mensal com retenção na fonte", no712},
-    {"901 - ISS retido ou sujeito à substituição tributária devido no município", no901},
-    {"902 - ISS retido ou sujeito à substituição tributária devido para outro município", no902},
-    {"911 - Prestação de serviço não enquadrada nas situações anteriores - sem retenção", no911},
-    {"912 - Prestação de serviço não enquadrada nas situações anteriores - com retenção", no912},
-    {"921 - ISS a ser recolhido pelo prestador do serviço", no921},
-    {"931 - Serviço imune, isento ou não tributado", no931},
-    {"951 - ISS retido ou sujeito à substituição tributária no município (prestador optante pelo Simples Nacional)", no951},
-    {"952 - ISS retido ou sujeito à substituição tributária, devido para outro município (prestador optante pelo Simples", no952},
-    {"971 - ISS a ser recolhido pelo prestador do serviço (prestador optante pelo Simples Nacional)", no971},
-    {"981 - Serviço imune, isento ou não tributado (prestador optante pelo Simples Nacional)", no981},
-    {"991 - Nota Fiscal de Serviços Avulsa (ISS pago antecipadamente pelo prestador)", no991},
-};
 
 template <class E, std::size_t N>
 E De(bool& ok, const std::string& s, const EntradaTabela (&t)[N]) {
@@ -975,12 +897,17 @@ TnfseSimNao TRUDaNFSeXProvider::StrToSimNao(bool& ok, const std::string& s) { re
 std::string TRUDaNFSeXProvider::SimNaoDescricao(TnfseSimNao v) { return Para(v, kSimNaoDesc); }
 std::string TRUDaNFSeXProvider::SituacaoLoteRpsToDescr(TSituacaoLoteRps v) { return Para(v, kSitLoteDesc); }
 std::string TRUDaNFSeXProvider::RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao v) {
-  return Para(v, kRegimeDesc);
+  return RegimeEspecialTributacaoTextoImpresso(v);
 }
 std::string TRUDaNFSeXProvider::SituacaoTributariaDescricao(TnfseSituacaoTributaria v) { return Para(v, kSitTribDesc); }
 std::string TRUDaNFSeXProvider::ResponsavelRetencaoDescricao(TnfseResponsavelRetencao v) { return Para(v, kRespDesc); }
 std::string TRUDaNFSeXProvider::ExigibilidadeISSDescricao(TnfseExigibilidadeISS v) { return Para(v, kExigDesc); }
 std::string TRUDaNFSeXProvider::TributacaoDescricao(TTributacao v) { return Para(v, kTributacaoDesc); }
-std::string TRUDaNFSeXProvider::NaturezaOperacaoDescricao(TnfseNaturezaOperacao v) { return Para(v, kNaturezaDesc); }
+std::string TRUDaNFSeXProvider::NaturezaOperacaoDescricao(TnfseNaturezaOperacao v) {
+#define NFSE_NUMERO_NATUREZA(n) n,
+  static constexpr int kNumero[] = {NFSE_NATUREZAS(NFSE_NUMERO_NATUREZA)};
+#undef NFSE_NUMERO_NATUREZA
+  return v < std::size(kNumero) ? NaturezaOperacaoTextoImpresso(kNumero[v]) : std::string();
+}
 
 }  // namespace nfse

@@ -221,12 +221,16 @@ std::string TirarEspacosEntreTags(const std::string& texto) {
   return r;
 }
 
+std::string TirarPrefixoTag(std::string texto, std::string_view prefixo) {
+  Trocar(texto, "<" + std::string(prefixo), "<");
+  Trocar(texto, "</" + std::string(prefixo), "</");
+  return texto;
+}
+
 std::string TirarPrefixosNs(const std::string& texto) {
   std::string t = texto;
-  for (const char* p : {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:", "tc:", "ii:", "p1:", "nfse:", "m:"}) {
-    Trocar(t, "<" + std::string(p), "<");
-    Trocar(t, "</" + std::string(p), "</");
-  }
+  for (const char* p : {"ns1:", "ns2:", "ns3:", "ns4:", "ns5:", "tc:", "ii:", "p1:", "nfse:", "m:"})
+    t = TirarPrefixoTag(std::move(t), p);
   return t;
 }
 

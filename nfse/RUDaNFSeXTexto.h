@@ -77,6 +77,10 @@ std::string IncluirDeclaracaoXml(const std::string& texto, const std::string& de
 // Trimmed, then without the blanks just before a "<" or just after a ">".
 std::string TirarEspacosEntreTags(const std::string& texto);
 
+// Every start and end tag that begins with `prefixo` ("ns1:") written without it: "<" +
+// prefix becomes "<", then "</" + prefix becomes "</". Attributes and text stay.
+std::string TirarPrefixoTag(std::string texto, std::string_view prefixo);
+
 // The start and end tags of the prefixes the services use ("ns1:" to "ns5:", "tc:",
 // "ii:", "p1:", "nfse:", "m:") written without them.
 std::string TirarPrefixosNs(const std::string& texto);

@@ -8,11 +8,13 @@
 // Where the current generation has the same enumeration with the same codes, the type and
 // its converters are the current generation's own.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "nfse/RUDaNFSeXConversao.h"
 #include "nfse/legado/ListasLegado.h"
+#include "platform/rtl/datetime.h"
 
 namespace nfse::legado {
 
@@ -181,5 +183,50 @@ std::string CodIBGEToCodSIAFI(std::int32_t codigo);
 // are dropped; a sign and decimal digits must remain, else rtl::ConvertError naming the
 // text (hexadecimal is no SIAFI code).
 std::string CodSIAFIToCodIBGE(const std::string& codigo);
+
+// ---- Printed texts ------------------------------------------------------------------
+// The texts the printed service invoice shows; empty for a value without one (the form then
+// hides the caption "Natureza da Operação").
+std::string NaturezaOperacaoDescricao(TnfseNaturezaOperacao n, TnfseProvedor p);
+std::string RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao r);
+// Whether ISS is retained: "1 - Sim", "2 - Não", "3 - Substituição".
+std::string SituacaoTributariaDescricao(TnfseSituacaoTributaria s);
+std::string SimNaoDescricao(TnfseSimNao v);
+
+// ---- Returned XML -------------------------------------------------------------------
+// Every replacement is exact (letter case counts), left to right, without overlap.
+// The start and end tags beginning with `prefixo` without it.
+std::string RetirarPrefixoTag(const std::string& xml, std::string_view prefixo);
+// The tag prefixes the services use removed; for proNFSeBrasil, proSigCorp and proMegaSoft
+// also every CDATA mark and "R$"; for proGoverna the letters "tc" and "ts" that begin a tag
+// name; for proEgoverneISS every "http//" written "https://".
+std::string RetirarPrefixos(const std::string& xml, TnfseProvedor p);
+// Without the empty default namespace declaration and those of six known schemas.
+std::string RetirarNameSpace(const std::string& xml);
+// Without every ` xml:lang="pt-BR"`.
+std::string RetirarXmlLang(const std::string& xml);
+// Without the blanks and carriage returns next to a tag bracket, however many; line feeds
+// and tabs stay.
+std::string RetirarEspacosXml(const std::string& xml);
+// "1" when the text holds "<Cidade>", else "2": the layout version of a returned list's notes.
+std::string TipoRetornoPorCidade(const std::string& xml);
+// The note's key: state (2 digits), emission "yymm", the CNPJ text as given, model (2) and
+// number (15), each number cut to its first digits when longer.
+std::string GerarChaveNFSe(int uf, const std::string& cnpj, int modelo, const rtl::DateTime& emissao,
+                           std::int64_t numero);
+
+// A "TabServicos.txt", read once: a missing file is an empty table; one that exists but
+// cannot be read raises std::runtime_error naming it.
+class TTabServicos {
+ public:
+  explicit TTabServicos(const std::filesystem::path& arquivo);
+  // The first line holding the code that still has text without it, that text trimmed.
+  std::string Descricao(const std::string& codigo) const;
+
+ private:
+  std::string texto_;
+};
+// From the "TabServicos.txt" of the program's folder, read at the first call with a code.
+std::string ObterDescricaoServico(const std::string& codigo);
 
 }  // namespace nfse::legado
