@@ -184,6 +184,13 @@ std::string CodIBGEToCodSIAFI(std::int32_t codigo);
 // text (hexadecimal is no SIAFI code).
 std::string CodSIAFIToCodIBGE(const std::string& codigo);
 
+// ---- Service list items -------------------------------------------------------------
+// The description of an item of the national service list by its number without the dot
+// ("1401", "0105" for 1.05); empty for any other text. The texts are written without
+// diacritics, except those of the four keys outside the law's numbering (1520, 2798, 4030,
+// 6491).
+std::string CodigoToDesc(const std::string& codigo);
+
 // ---- Printed texts ------------------------------------------------------------------
 // The texts the printed service invoice shows; empty for a value without one (the form then
 // hides the caption "Natureza da Operação").
