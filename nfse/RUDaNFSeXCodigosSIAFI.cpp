@@ -1,5 +1,5 @@
 // Municipality codes both ways over the one built-in table of pairs: by IBGE code through
-// a binary search of the ascending pairs, by SIAFI code through a dense index of slots
+// a dense index of each state's codes, by SIAFI code through a dense index of slots, both
 // made from the same pairs when the program is compiled.
 #include <algorithm>
 #include <array>
@@ -37,15 +37,63 @@ constexpr bool umParaUm() {
 static_assert(crescentePorIBGE(), "municipality pairs must ascend by IBGE code");
 static_assert(umParaUm(), "a SIAFI code may name one municipality only");
 
+// By IBGE code: each state's pairs (the code's first two digits) as a dense run of
+// positions indexed by the code's first six digits, so that a lookup is one index and one
+// comparison.
+struct Faixa {
+  std::int32_t menor = 0, maior = -1;  // first six digits; empty while maior < menor
+  std::int32_t inicio = 0;             // where its run starts in kPosicoes
+};
+constexpr std::int32_t estado(std::int32_t ibge) { return ibge / 100000; }
+
+constexpr std::array<Faixa, 100> montaFaixas() {
+  std::array<Faixa, 100> faixas{};
+  for (const auto& p : kPares) {
+    Faixa& f = faixas[static_cast<std::size_t>(estado(p.ibge))];
+    const std::int32_t seis = p.ibge / 10;
+    if (f.maior < f.menor) f.menor = f.maior = seis;
+    f.menor = std::min(f.menor, seis);
+    f.maior = std::max(f.maior, seis);
+  }
+  std::int32_t inicio = 0;
+  for (auto& f : faixas) {
+    f.inicio = inicio;
+    if (f.maior >= f.menor) inicio += f.maior - f.menor + 1;
+  }
+  return faixas;
+}
+constexpr auto kFaixas = montaFaixas();
+constexpr std::size_t kTotalPosicoes = [] {
+  const Faixa& f = kFaixas.back();
+  return static_cast<std::size_t>(f.inicio + (f.maior >= f.menor ? f.maior - f.menor + 1 : 0));
+}();
+
+constexpr std::uint16_t kSemPar = 0xFFFF;
+constexpr std::array<std::uint16_t, kTotalPosicoes> montaPosicoes() {
+  std::array<std::uint16_t, kTotalPosicoes> posicoes{};
+  for (auto& p : posicoes) p = kSemPar;
+  for (std::size_t i = 0; i < std::size(kPares); ++i) {
+    const Faixa& f = kFaixas[static_cast<std::size_t>(estado(kPares[i].ibge))];
+    auto& destino = posicoes[static_cast<std::size_t>(f.inicio + kPares[i].ibge / 10 - f.menor)];
+    if (destino != kSemPar) throw "two municipalities share their first six digits";
+    destino = static_cast<std::uint16_t>(i);
+  }
+  return posicoes;
+}
+constexpr auto kPosicoes = montaPosicoes();
+static_assert(std::size(kPares) < kSemPar, "positions must fit in 16 bits");
+
 }  // namespace
 
 namespace siafi {
 
 int PosicaoPorIBGE(std::int32_t codigo) {
-  const auto* fim = std::end(kPares);
-  const auto* p = std::lower_bound(std::begin(kPares), fim, codigo,
-                                   [](const ParMunicipio& par, std::int32_t c) { return par.ibge < c; });
-  return p != fim && p->ibge == codigo ? static_cast<int>(p - std::begin(kPares)) : -1;
+  if (codigo < 0 || estado(codigo) >= static_cast<std::int32_t>(kFaixas.size())) return -1;
+  const Faixa& f = kFaixas[static_cast<std::size_t>(estado(codigo))];
+  const std::int32_t seis = codigo / 10;
+  if (seis < f.menor || seis > f.maior) return -1;
+  const std::uint16_t i = kPosicoes[static_cast<std::size_t>(f.inicio + seis - f.menor)];
+  return i != kSemPar && kPares[i].ibge == codigo ? i : -1;
 }
 
 std::string TextoSIAFI(unsigned v) {

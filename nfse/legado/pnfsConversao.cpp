@@ -245,4 +245,14 @@ double VersaoNFSeToDbl(TVersaoNFSe v) {
   }
 }
 
+TVersaoConfigurada VersaoNFSeDaConfiguracao(std::string_view texto) {
+  bool ok = false;
+  TVersaoConfigurada r;
+  r.versao = StrToVersaoNFSe(ok, texto);
+  if (!ok)
+    r.alerta = "Versão do layout \"" + std::string(texto) +
+               "\" desconhecida: as mensagens seguem a versão 1.00 (use 1.00, 1.10 ou 2.00).";
+  return r;
+}
+
 }  // namespace nfse::legado

@@ -166,6 +166,14 @@ std::string SchemaNFSeToStr(TSchemaNFSe v);
 std::string VersaoNFSeToStr(TVersaoNFSe v);
 TVersaoNFSe StrToVersaoNFSe(bool& ok, std::string_view s);
 double VersaoNFSeToDbl(TVersaoNFSe v);
+// The layout version of a provider's settings, as the note, the note list and the web
+// services take it: an unknown text keeps version 1.00 and comes with an alert naming the
+// text, which the caller shows among its alerts; a known one comes with none.
+struct TVersaoConfigurada {
+  TVersaoNFSe versao = ve100;
+  std::string alerta;
+};
+TVersaoConfigurada VersaoNFSeDaConfiguracao(std::string_view texto);
 
 // ---- Municipalities -------------------------------------------------------------------
 // The older list of municipalities: the current generation's pairs but five younger

@@ -20,7 +20,18 @@ using municipios::kNomes;
 using siafi::kPares;
 using siafi::kUltimoSIAFI;
 
-constexpr bool temSIAFI(std::size_t i) { return kNomes[i].texto != nullptr && !kNomes[i].semSIAFI; }
+constexpr bool temSIAFI(std::size_t i) { return !kNomes[i].texto.empty() && !kNomes[i].semSIAFI; }
+
+// Pair i's SIAFI code as four digits when the older list has it, empty ('\0' first) when not.
+using TextoSIAFI = std::array<char, 4>;
+constexpr std::array<TextoSIAFI, std::size(kPares)> montaTextosSIAFI() {
+  std::array<TextoSIAFI, std::size(kPares)> textos{};
+  for (std::size_t i = 0; i < std::size(kPares); ++i)
+    if (temSIAFI(i))
+      for (unsigned v = kPares[i].siafi, d = 4; d-- > 0; v /= 10) textos[i][d] = static_cast<char>('0' + v % 10);
+  return textos;
+}
+constexpr auto kTextosSIAFI = montaTextosSIAFI();
 
 // Slot s holds the IBGE code of SIAFI code s in the older list, 0 where it has none.
 constexpr std::array<std::int32_t, kUltimoSIAFI + 1> montaPorSIAFI() {
@@ -31,6 +42,26 @@ constexpr std::array<std::int32_t, kUltimoSIAFI + 1> montaPorSIAFI() {
 }
 constexpr auto kPorSIAFI = montaPorSIAFI();
 
+// The answer of each slot as text: its IBGE code's seven digits, or "-1" where none.
+struct TextoIBGE {
+  std::array<char, 7> digitos{};
+  std::uint8_t tamanho = 0;
+};
+constexpr std::array<TextoIBGE, kUltimoSIAFI + 1> montaTextos() {
+  std::array<TextoIBGE, kUltimoSIAFI + 1> textos{};
+  for (std::size_t s = 0; s < textos.size(); ++s) {
+    if (kPorSIAFI[s] == 0) {
+      textos[s] = {{'-', '1'}, 2};
+      continue;
+    }
+    textos[s].tamanho = 7;
+    for (std::int32_t v = kPorSIAFI[s], i = 6; i >= 0; v /= 10, --i)
+      textos[s].digitos[static_cast<std::size_t>(i)] = static_cast<char>('0' + v % 10);
+  }
+  return textos;
+}
+constexpr auto kTextosPorSIAFI = montaTextos();
+
 constexpr bool nomesAlinhados() {
   if (std::size(kNomes) != std::size(kPares)) return false;
   for (std::size_t i = 0; i < std::size(kPares); ++i)
@@ -38,42 +69,55 @@ constexpr bool nomesAlinhados() {
   return true;
 }
 static_assert(nomesAlinhados(), "the older generation's names must follow the pairs one to one");
+static_assert([] {
+  for (const auto& p : kPares)
+    if (p.ibge < 1000000 || p.ibge > 9999999) return false;
+  return true;
+}(), "IBGE codes have seven digits");
 
 bool branco(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+[[noreturn]] void naoEInteiro(const std::string& texto) {
+  throw rtl::ConvertError("'" + texto + "' não é um valor inteiro válido");
+}
 
 }  // namespace
 
 std::string CodIBGEToCidade(std::int32_t codigo) {
-  for (const auto& a : kCodigosAntigos)
-    if (a.ibge == codigo) return a.texto;
+  if (codigo < kPares[0].ibge) {
+    for (const auto& a : kCodigosAntigos)
+      if (a.ibge == codigo) return std::string(a.texto);
+    return {};
+  }
   const int i = siafi::PosicaoPorIBGE(codigo);
-  if (i < 0 || kNomes[static_cast<std::size_t>(i)].texto == nullptr) return {};
-  return kNomes[static_cast<std::size_t>(i)].texto;
+  return i < 0 ? std::string() : std::string(kNomes[static_cast<std::size_t>(i)].texto);
 }
 
 std::string CodIBGEToCodSIAFI(std::int32_t codigo) {
   const int i = siafi::PosicaoPorIBGE(codigo);
-  if (i < 0 || !temSIAFI(static_cast<std::size_t>(i))) return {};
-  return siafi::TextoSIAFI(kPares[static_cast<std::size_t>(i)].siafi);
+  if (i < 0) return {};
+  const TextoSIAFI& t = kTextosSIAFI[static_cast<std::size_t>(i)];
+  return t[0] == '\0' ? std::string() : std::string(t.data(), t.size());
 }
 
 std::string CodSIAFIToCodIBGE(const std::string& codigo) {
-  std::size_t ini = 0, fim = codigo.size();
-  while (ini < fim && branco(codigo[ini])) ++ini;
-  while (fim > ini && branco(codigo[fim - 1])) --fim;
-  std::size_t p = ini;
-  const bool negativo = p < fim && codigo[p] == '-';
-  if (p < fim && (codigo[p] == '-' || codigo[p] == '+')) ++p;
-  if (p == fim) throw rtl::ConvertError("'" + codigo + "' não é um valor inteiro válido");
+  const char* p = codigo.data();
+  const char* fim = p + codigo.size();
+  while (p < fim && branco(*p)) ++p;
+  while (fim > p && branco(fim[-1])) --fim;
+  const bool negativo = p < fim && *p == '-';
+  if (p < fim && (*p == '-' || *p == '+')) ++p;
+  if (p == fim) naoEInteiro(codigo);
   // Any count of digits: the value only matters while it can still name a slot.
   std::int32_t v = 0;
   for (; p < fim; ++p) {
-    const char c = codigo[p];
-    if (c < '0' || c > '9') throw rtl::ConvertError("'" + codigo + "' não é um valor inteiro válido");
-    if (v <= kUltimoSIAFI) v = v * 10 + (c - '0');
+    const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+    if (d > 9) naoEInteiro(codigo);
+    v = v > kUltimoSIAFI ? v : v * 10 + static_cast<std::int32_t>(d);
   }
-  const std::int32_t ibge = !negativo && v <= kUltimoSIAFI ? kPorSIAFI[static_cast<std::size_t>(v)] : 0;
-  return ibge == 0 ? "-1" : std::to_string(ibge);
+  if (negativo || v > kUltimoSIAFI) return "-1";
+  const TextoIBGE& t = kTextosPorSIAFI[static_cast<std::size_t>(v)];
+  return std::string(t.digitos.data(), t.tamanho);
 }
 
 }  // namespace nfse::legado

@@ -3,13 +3,14 @@
 // and the older generation's differences written in that script: do not edit by hand.
 // Only pnfsMunicipios.cpp includes it.
 #include <cstdint>
+#include <string_view>
 
 namespace nfse::legado::municipios {
 
 struct Nome {
   std::int32_t ibge;  // the IBGE code of the pair at the same position
-  const char* texto;  // nullptr where the older generation does not know the municipality
-  bool semSIAFI;      // named, but without a SIAFI code
+  std::string_view texto;  // empty where the older generation does not know the municipality
+  bool semSIAFI;           // named, but without a SIAFI code
 };
 
 // Entry i belongs to nfse::siafi::kPares[i].
@@ -238,7 +239,7 @@ inline constexpr Nome kNomes[5571] = {
     {1504505, "Melgaco/PA", false},
     {1504604, "Mocajuba/PA", false},
     {1504703, "Moju/PA", false},
-    {1504752, nullptr, false},  // Mojuí dos Campos/PA: not in the older list
+    {1504752, {}, false},  // Mojuí dos Campos/PA: not in the older list
     {1504802, "Monte Alegre/PA", false},
     {1504901, "Muana/PA", false},
     {1504950, "Nova Esperanca Do Piria/PA", false},
@@ -817,7 +818,7 @@ inline constexpr Nome kNomes[5571] = {
     {2206670, "Morro Do Chapeu Do Piaui/PI", false},
     {2206696, "Murici Dos Portelas/PI", false},
     {2206704, "Nazare Do Piaui/PI", false},
-    {2206720, nullptr, false},  // Nazária/PI: not in the older list
+    {2206720, {}, false},  // Nazária/PI: not in the older list
     {2206753, "Nossa Senhora De Nazare/PI", false},
     {2206803, "Nossa Senhora Dos Remedios/PI", false},
     {2206902, "Novo Oriente Do Piaui/PI", false},
@@ -4517,7 +4518,7 @@ inline constexpr Nome kNomes[5571] = {
     {4212403, "Pedras Grandes/SC", false},
     {4212502, "Penha/SC", false},
     {4212601, "Peritiba/SC", false},
-    {4212650, nullptr, false},  // Pescaria Brava/SC: not in the older list
+    {4212650, {}, false},  // Pescaria Brava/SC: not in the older list
     {4212700, "Petrolandia/SC", false},
     {4212809, "Balneario Picarras/SC", false},
     {4212908, "Pinhalzinho/SC", false},
@@ -4619,7 +4620,7 @@ inline constexpr Nome kNomes[5571] = {
     {4219606, "Xavantina/SC", false},
     {4219705, "Xaxim/SC", false},
     {4219853, "Zortea/SC", false},
-    {4220000, nullptr, false},  // Balneário Rincão/SC: not in the older list
+    {4220000, {}, false},  // Balneário Rincão/SC: not in the older list
     {4300034, "Acegua/RS", false},
     {4300059, "Agua Santa/RS", false},
     {4300109, "Agudo/RS", false},
@@ -5213,7 +5214,7 @@ inline constexpr Nome kNomes[5571] = {
     {5101605, "Barao De Melgaco/MT", false},
     {5101704, "Barra Do Bugres/MT", false},
     {5101803, "Barra Do Garcas/MT", false},
-    {5101837, nullptr, false},  // Boa Esperança do Norte/MT: not in the older list
+    {5101837, {}, false},  // Boa Esperança do Norte/MT: not in the older list
     {5101852, "Bom Jesus Do Araguaia/MT", false},
     {5101902, "Brasnorte/MT", false},
     {5102504, "Caceres/MT", false},
@@ -5589,7 +5590,7 @@ inline constexpr Nome kNomes[5571] = {
 
 struct CodigoAntigo {
   std::int32_t ibge;
-  const char* texto;
+  std::string_view texto;
 };
 
 // Older codes below every state's codes: a name and no SIAFI code.

@@ -263,6 +263,26 @@ TEST(ConversaoLegado, VersaoComoNumero) {
   EXPECT_DOUBLE_EQ(VersaoNFSeToDbl(static_cast<TVersaoNFSe>(3)), 0.0);
 }
 
+// A version text the generation does not know keeps 1.00 and says so, naming the text.
+TEST(ConversaoLegado, VersaoDaConfiguracaoDesconhecidaEUmAlerta) {
+  struct Caso {
+    const char* texto;
+    TVersaoNFSe versao;
+    bool alerta;
+  };
+  const Caso casos[] = {{"1.00", ve100, false}, {"1.10", ve110, false}, {"2.00", ve200, false},
+                        {"2.02", ve100, true},  {"", ve100, true},      {"2.0", ve100, true},
+                        {" 2.00", ve100, true}};
+  for (const auto& c : casos) {
+    const auto v = VersaoNFSeDaConfiguracao(c.texto);
+    EXPECT_EQ(v.versao, c.versao) << c.texto;
+    if (c.alerta)
+      EXPECT_NE(v.alerta.find(std::string("\"") + c.texto + "\""), std::string::npos) << v.alerta;
+    else
+      EXPECT_EQ(v.alerta, "") << c.texto;
+  }
+}
+
 TEST(ConversaoLegado, CamposDoDocumentoNosDoisSentidos) {
   fiscal::verificarAmbosSentidos({
       caso("Operacao", OperacaoToStr, StrToOperacao,

@@ -64,7 +64,9 @@ TEST(ItensServicoLegado, FormaDosTextos) {
     ++comTexto;
     if (chave == 1520 || chave == 2798 || chave == 4030 || chave == 6491) continue;
     for (unsigned char c : d) EXPECT_LT(c, 0x80) << chave << ": " << d;
-    if (chave != 1102) EXPECT_EQ(d.back(), d == "(VETADO)" ? ')' : '.') << chave << ": " << d;
+    if (chave != 1102) {
+      EXPECT_EQ(d.back(), d == "(VETADO)" ? ')' : '.') << chave << ": " << d;
+    }
     EXPECT_EQ(d.find("  "), std::string::npos) << chave;
   }
   EXPECT_GT(comTexto, 0);
