@@ -330,9 +330,7 @@ TNotaFiscal* TNotasFiscais::FindByCnpjCpfSerieRps(const std::string& cnpjCpf, co
 
 // ---- component ---------------------------------------------------------------------------
 
-TRUDaNFSeX::TRUDaNFSeX() {
-  Aguardar = [](unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-}
+TRUDaNFSeX::TRUDaNFSeX() = default;
 
 TRUDaNFSeX::~TRUDaNFSeX() {
   if (AoDestruir) AoDestruir();
@@ -347,10 +345,6 @@ void TRUDaNFSeX::SetStatus(TStatusRUDaNFSe s) {
   if (s == status_) return;
   status_ = s;
   if (OnStatusChange) OnStatusChange(*this);
-}
-
-void TRUDaNFSeX::Pausa(unsigned ms) {
-  if (ms > 0 && Aguardar) Aguardar(ms);
 }
 
 void TRUDaNFSeX::LerCidades() {
@@ -458,7 +452,7 @@ void TRUDaNFSeX::Emitir(const std::string& lote, TmodoEnvio modo, bool imprimir)
       s.Clear();
       s.Protocolo = e.Protocolo;
       s.NumeroLote = e.NumeroLote;
-      Pausa(ws.AguardarConsultaRet);
+      Esperar(ws.AguardarConsultaRet);
       const unsigned intervalo = std::max(1000u, ws.IntervaloTentativas());
       int situacao = 0, consultas = 0;
       while (situacao < 3 && consultas < ws.Tentativas()) {
@@ -472,7 +466,7 @@ void TRUDaNFSeX::Emitir(const std::string& lote, TmodoEnvio modo, bool imprimir)
         }
         situacao = static_cast<int>(Numero(rtl::Trim(s.Situacao)));
         ++consultas;
-        Pausa(intervalo);
+        Esperar(intervalo);
       }
     }
     if (p.ConfigGeral().ConsultaLote) {
@@ -480,7 +474,7 @@ void TRUDaNFSeX::Emitir(const std::string& lote, TmodoEnvio modo, bool imprimir)
       c.Clear();
       c.Protocolo = e.Protocolo;
       if (p.ConfigMsgDados().UsarNumLoteConsLote) c.NumeroLote = e.NumeroLote;
-      if (!sitLote) Pausa(ws.AguardarConsultaRet);
+      if (!sitLote) Esperar(ws.AguardarConsultaRet);
       p.ConsultaLoteRps();
     }
   }

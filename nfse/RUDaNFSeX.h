@@ -130,9 +130,8 @@ class TRUDaNFSeX : public fiscal::TRUDaDFe {
   TStatusRUDaNFSe Status() const { return status_; }
   void SetStatus(TStatusRUDaNFSe s);
   std::function<void(TRUDaNFSeX&)> OnStatusChange;
-  // The clock and the pause of this component (tests set their own).
+  // The clock of this component (tests set their own).
   std::function<rtl::DateTime()> Relogio = [] { return rtl::DateTime::now(); };
-  std::function<void(unsigned ms)> Aguardar;
   // Prints one confirmed note (the printed-note component sets it).
   std::function<void(TNotaFiscal&)> ImprimirNota;
   // The printed-note component linked to this one (not owned; it links and unlinks
@@ -197,7 +196,6 @@ class TRUDaNFSeX : public fiscal::TRUDaDFe {
 
  private:
   TRUDaNFSeXProvider& ExigirProvider();
-  void Pausa(unsigned ms);
   // The query of the services provided or taken in a period (`tipo` of the query, `metodo`
   // of the provider).
   void ConsultarNFSePorPeriodo(TtpConsulta tipoConsulta, TMetodo metodo, const rtl::DateTime& inicio,

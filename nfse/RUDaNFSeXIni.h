@@ -6,6 +6,7 @@
 // a value is written escaped (\\, \r, \n), so a value never adds an entry.
 #include <string>
 
+#include "fiscal/util/ValoresIni.h"
 #include "nfse/RUDaNFSeXClass.h"
 #include "platform/ini/ini.h"
 #include "platform/rtl/datetime.h"
@@ -19,16 +20,12 @@ class TRUDaNFSeXProvider;
 // não é válida." for anything else and "Arquivo: <name> não encontrado." for a missing file.
 ini::IniFile CarregarIniNFSe(const std::string& textoOuArquivo);
 
-// A value as the writer stores it, and back.
-std::string EscaparValorIni(const std::string& valor);
-std::string LerValorIni(const std::string& valor);
-
+using fiscal::DataIni;
+using fiscal::EscaparValorIni;
+using fiscal::LerDataIni;
+using fiscal::LerValorIni;
 // A number text with "." or "," as the decimal separator; 0 for an empty or unreadable text.
 Decimal LerNumeroIni(const std::string& texto);
-// "yyyy-mm-dd[ hh:nn[:ss]]" (also with "T") or "dd/mm/yyyy[ hh:nn[:ss]]" ("-" and "." also
-// separate the day form); `ok` false, and a null date, for anything else.
-rtl::DateTime LerDataIni(const std::string& texto, bool& ok);
-std::string DataIni(const rtl::DateTime& data);
 
 // The note as INI text with the provider's codes; `agora` is the day written as the
 // issue and competence dates.

@@ -62,6 +62,14 @@ std::string ConverterParaUTF8(const std::string& conteudoLido) {
 }
 
 TRUDaDFe::TRUDaDFe() = default;
+
+void TRUDaDFe::Esperar(unsigned milissegundos) {
+  if (milissegundos == 0) return;
+  if (Aguardar)
+    Aguardar(milissegundos);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(milissegundos));
+}
 TRUDaDFe::~TRUDaDFe() = default;
 
 std::unique_ptr<TConfiguracoes> TRUDaDFe::CriarConfiguracoes() { return std::make_unique<TConfiguracoes>(this); }

@@ -64,6 +64,10 @@ class TRUDaDFe {
   // created the component: a call from a worker thread never opens a box.
   std::function<void(const std::string&)> OnExibirMensagem;
   bool NaThreadDoComponente() const { return std::this_thread::get_id() == thread_; }
+  // Waits between the queries of a receipt (or of a lot); none set: the thread sleeps.
+  // Tests set a wait of their own.
+  std::function<void(unsigned milissegundos)> Aguardar;
+  void Esperar(unsigned milissegundos);
 
   // Linked components are not owned; whoever frees one unlinks it first.
   TRUDaMail* MAIL() const { return mail_; }

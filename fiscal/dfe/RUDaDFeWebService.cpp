@@ -1,10 +1,12 @@
 #include "fiscal/dfe/RUDaDFeWebService.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "fiscal/base/fscUtil.h"
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "fiscal/xml/RespostaSoap.h"
 #include "platform/secrets/secrets.h"
 
 namespace fiscal {
@@ -260,6 +262,33 @@ void TDFeWebService::TransmitirDados() {
       if (retentar && tentativas_ >= limite) retentar = false;
       if (!retentar && !tratado) throw;
     }
+  }
+}
+
+std::string TDFeWebService::Resposta(std::initializer_list<const char*> nomes) {
+  std::string falha;
+  if (FalhaSoap(RetornoWS, falha)) throw ERUDaDFeException("SOAP Fault: " + falha);
+  RetWS = ConteudoDaResposta(RetornoWS, nomes);
+  ExigirRetorno();
+  return RetWS;
+}
+
+void TDFeWebService::DefinirServicoEActionPelaPalavra(const std::string& palavra, const std::string& operacao) {
+  if (Servico.empty()) Servico = PrefixoSoapAction() + palavra;
+  if (SoapAction.empty()) SoapAction = Servico + "/" + operacao;
+}
+
+void TDFeWebService::ConsultarEnquantoEmProcessamento(std::string& recibo, int& consultas) {
+  const std::string pedido = recibo;
+  auto& ws = conf_->WebServices();
+  owner_->Esperar(ws.AguardarConsultaRet);
+  const unsigned intervalo = std::max(1000u, ws.IntervaloTentativas());
+  for (int tentativas = 0;; ++tentativas) {
+    recibo = pedido;
+    ++consultas;
+    if (!TDFeWebService::Executar()) break;
+    if (ws.Tentativas() <= tentativas) break;
+    owner_->Esperar(intervalo);
   }
 }
 

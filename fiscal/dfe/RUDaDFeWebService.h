@@ -6,6 +6,7 @@
 // component. Each service is a subclass that supplies the URL and action, the data
 // message and the reading of the answer.
 #include <exception>
+#include <initializer_list>
 #include <string>
 
 #include "fiscal/dfe/RUDaDFe.h"
@@ -74,6 +75,18 @@ class TDFeWebService {
   virtual std::string PrefixoArquivo();
   // The subclass's class name, used in the "not implemented" and "not defined" errors.
   virtual std::string NomeClasse() const { return "TDFeWebService"; }
+
+  // The answer element of the first of these names in the answer (into RetWS); an empty
+  // or unreadable answer, or a SOAP fault, raises.
+  std::string Resposta(std::initializer_list<const char*> nomes);
+  // The service name and action of a fiscal document's service when the address table
+  // gave none: the action prefix and the service's word, then that name and the operation.
+  void DefinirServicoEActionPelaPalavra(const std::string& palavra, const std::string& operacao);
+  // Asks again while the service answers "in process" (Executar true) and the configured
+  // attempts remain: the configured wait first, then the interval (at least a second)
+  // between queries, through the component's wait. `recibo` is what each query asks for;
+  // `consultas` counts the queries made.
+  void ConsultarEnquantoEmProcessamento(std::string& recibo, int& consultas);
 
   // The text with every secret of the configuration (certificate and proxy passwords,
   // CSRT) masked: nothing secret reaches a log line or a saved file.

@@ -9,19 +9,13 @@
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "fiscal/util/ValoresIni.h"
 #include "platform/ini/ini.h"
 
 namespace fiscal::mdfe {
 namespace {
 
 std::string N(int v, int largura) { return IntToStrZeros(v, largura); }
-
-std::string Data(const TDateTime& d) {
-  if (d.isNull()) return "";
-  char b[16];
-  std::snprintf(b, sizeof b, "%04d-%02d-%02d", d.date.year, d.date.month, d.date.day);
-  return b;
-}
 
 std::string DataHora(const TDateTime& d) {
   if (d.isNull()) return "";
@@ -85,17 +79,8 @@ class Leitor {
     return n ? static_cast<int>(*n) : padrao;
   }
   Decimal D(const std::string& s, const std::string& k) const {
-    std::string v = Trim(T(s, k));
-    if (v.empty()) return Decimal();
-    // Either separator; only the last one counts.
-    const std::size_t ultimo = v.find_last_of(".,");
-    std::string limpo;
-    for (std::size_t i = 0; i < v.size(); ++i)
-      if (v[i] != '.' && v[i] != ',')
-        limpo += v[i];
-      else if (i == ultimo)
-        limpo += '.';
-    const auto d = Decimal::parsePlain(limpo);
+    const std::string v = Trim(T(s, k));
+    const auto d = NumeroIni(v);
     if (!d) throw ERUDaException("Valor inválido em [" + s + "] " + k + ": \"" + v + "\"");
     return *d;
   }
@@ -113,19 +98,9 @@ class Leitor {
   TDateTime Dt(const std::string& s, const std::string& k) const {
     const std::string v = Trim(T(s, k));
     if (v.empty() || v == "0") return {};
-    int a = 0, m = 0, d = 0, h = 0, mi = 0, se = 0;
-    char c1 = 0, c2 = 0;
-    if (std::sscanf(v.c_str(), "%4d-%2d-%2d", &a, &m, &d) == 3 && v.size() >= 10 && v[4] == '-') {
-      if (v.size() > 10) std::sscanf(v.c_str() + 11, "%2d:%2d:%2d", &h, &mi, &se);
-    } else if (std::sscanf(v.c_str(), "%2d%c%2d%c%4d", &d, &c1, &m, &c2, &a) == 5 &&
-               (c1 == '/' || c1 == '-' || c1 == '.') && c1 == c2) {
-      const auto esp = v.find(' ');
-      if (esp != std::string::npos) std::sscanf(v.c_str() + esp + 1, "%2d:%2d:%2d", &h, &mi, &se);
-    } else {
-      throw ERUDaException("Data inválida em [" + s + "] " + k + ": \"" + v + "\"");
-    }
-    TDateTime r{{a, m, d}, {h, mi, se, 0}};
-    if (!r.date.isValid()) throw ERUDaException("Data inválida em [" + s + "] " + k + ": \"" + v + "\"");
+    bool ok = false;
+    const TDateTime r = LerDataIni(v, ok);
+    if (!ok) throw ERUDaException("Data inválida em [" + s + "] " + k + ": \"" + v + "\"");
     return r;
   }
   template <class E>
@@ -436,7 +411,7 @@ std::string GerarMDFeIni(const TMDFe& m) {
         for (std::size_t c = 0; c < p.infPrazo.Count(); ++c) {
           w.Secao("infPrazo" + np + N(static_cast<int>(c) + 1, 3));
           w.K("nParcela", p.infPrazo[c].nParcela);
-          w.K("dVenc", Data(p.infPrazo[c].dVenc));
+          w.K("dVenc", DataIni(p.infPrazo[c].dVenc));
           w.K("vParcela", p.infPrazo[c].vParcela);
         }
         w.Secao("infBanc" + np);
@@ -490,7 +465,7 @@ std::string GerarMDFeIni(const TMDFe& m) {
       w.K("nVoo", m.aereo.nVoo);
       w.K("cAerEmb", m.aereo.cAerEmb);
       w.K("cAerDes", m.aereo.cAerDes);
-      w.K("dVoo", Data(m.aereo.dVoo));
+      w.K("dVoo", DataIni(m.aereo.dVoo));
       break;
     case moAquaviario: {
       const Taquav& a = m.aquav;

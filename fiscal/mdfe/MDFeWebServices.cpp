@@ -141,10 +141,7 @@ void TMDFeWebService::DefinirURL() {
   VersaoServico = mdfe_->VersaoParaTexto(versao);
 }
 
-void TMDFeWebService::DefinirServicoEAction() {
-  if (Servico.empty()) Servico = PrefixoSoapAction() + PalavraServico();
-  if (SoapAction.empty()) SoapAction = Servico + "/" + Operacao();
-}
+void TMDFeWebService::DefinirServicoEAction() { DefinirServicoEActionPelaPalavra(PalavraServico(), Operacao()); }
 
 void TMDFeWebService::EncerrarServico() { mdfe_->SetStatus(stMDFeIdle); }
 
@@ -172,14 +169,6 @@ void TMDFeWebService::ValidarPedido(const std::string& xml, TSchemaMDFe schema) 
   if (!mdfe_->ValidarComSchema(xml, arquivo, erros))
     throw ERUDaMDFeException("Falha na validação dos dados do pedido (" +
                              std::filesystem::path(arquivo).filename().string() + "):\r\n" + erros);
-}
-
-std::string TMDFeWebService::Resposta(std::initializer_list<const char*> nomes) {
-  std::string falha;
-  if (FalhaSoap(RetornoWS, falha)) throw ERUDaDFeException("SOAP Fault: " + falha);
-  RetWS = ConteudoDaResposta(RetornoWS, nomes);
-  ExigirRetorno();
-  return RetWS;
 }
 
 // ---- status --------------------------------------------------------------------------
@@ -328,28 +317,9 @@ bool TMDFeRetRecepcao::TratarResposta() {
 }
 
 bool TMDFeRetRecepcao::Executar() {
-  const std::string recibo = Recibo;
-  auto esperar = [this](unsigned ms) {
-    if (ms == 0) return;
-    if (mdfe_->Aguardar)
-      mdfe_->Aguardar(ms);
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  };
-  auto& ws = conf_->WebServices();
   Consultas = 0;
   try {
-    esperar(ws.AguardarConsultaRet);
-    const unsigned intervalo = std::max(1000u, ws.IntervaloTentativas());
-    int tentativas = 0;
-    for (;;) {
-      Recibo = recibo;
-      ++Consultas;
-      if (!TDFeWebService::Executar()) break;
-      if (ws.Tentativas() <= tentativas) break;
-      ++tentativas;
-      esperar(intervalo);
-    }
+    ConsultarEnquantoEmProcessamento(Recibo, Consultas);
   } catch (...) {
     mdfe_->SetStatus(stMDFeIdle);
     throw;

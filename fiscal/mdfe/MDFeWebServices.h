@@ -41,8 +41,6 @@ class TMDFeWebService : public TDFeWebService {
   void ValidarPedido(const std::string& xml, TSchemaMDFe schema);
   // The schema file a request of `schema` is checked against.
   std::string ArquivoSchemaPedido(TSchemaMDFe schema) const;
-  // The answer element; an empty, unreadable answer or a SOAP fault raises.
-  std::string Resposta(std::initializer_list<const char*> nomes);
 
   TRUDaMDFe* mdfe_;
   TStatusRUDaMDFe status_ = stMDFeIdle;

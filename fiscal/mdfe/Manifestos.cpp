@@ -1,9 +1,5 @@
 #include "fiscal/mdfe/Manifestos.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/base/fscUtil.h"
 #include "fiscal/mdfe/MDFeIni.h"
@@ -15,31 +11,17 @@
 namespace fiscal::mdfe {
 namespace {
 
-const char* const kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-bool DeclaraUTF8(const std::string& xml) {
-  const std::string inicio = LowerAscii(xml.substr(0, 50));
-  return inicio.rfind("<?xml", 0) == 0 && inicio.find("utf-8") != std::string::npos;
-}
-
 std::string SemDeclaracao(const std::string& xml) {
   if (xml.rfind("<?xml", 0) != 0) return xml;
   const auto f = xml.find("?>");
   return f == std::string::npos ? xml : xml.substr(f + 2);
 }
 
-// The value of a tag inside the signature block our signer wrote.
-std::string ValorAssinatura(const std::string& assinado, std::size_t bloco, const std::string& tag) {
-  const std::size_t i = assinado.find("<" + tag + ">", bloco);
-  const std::size_t f = i == std::string::npos ? i : assinado.find("</" + tag + ">", i);
-  return f == std::string::npos ? std::string() : assinado.substr(i + tag.size() + 2, f - i - tag.size() - 2);
-}
-
 std::string Zeros(long long v, int n) { return IntToStrZeros(v, n); }
 
 }  // namespace
 
-Manifesto::Manifesto(TRUDaMDFe& owner) : owner_(owner) {
+Manifesto::Manifesto(TRUDaMDFe& owner) : TDocumentoDFe(owner), owner_(owner) {
   TConfiguracoesMDFe& c = Conf();
   mdfe_.Ide.modelo = "58";
   mdfe_.infMDFe.versao = VersaoMDFeToDbl(c.Geral().VersaoDF);
@@ -50,19 +32,6 @@ Manifesto::Manifesto(TRUDaMDFe& owner) : owner_(owner) {
 
 TConfiguracoesMDFe& Manifesto::Conf() const { return owner_.Configuracoes(); }
 
-void Manifesto::setXMLOriginal(const std::string& xml) {
-  xmlOriginal_ = DeclaraUTF8(xml) ? ConverterParaUTF8(xml) : kDeclaracao + SemDeclaracao(ConverterParaUTF8(xml));
-  if (XmlEstaAssinado(xmlOriginal_))
-    xmlAssinado_ = xmlOriginal_;
-  else
-    xmlAssinado_.clear();
-}
-
-const std::string& Manifesto::XMLAssinado() {
-  if (xmlAssinado_.empty()) Assinar();
-  return xmlAssinado_;
-}
-
 bool Manifesto::Confirmado() const { return TRUDaMDFe::CstatConfirmada(cStat()); }
 bool Manifesto::Processado() const { return TRUDaMDFe::CstatProcessado(cStat()); }
 bool Manifesto::Cancelado() const { return TRUDaMDFe::CstatCancelada(cStat()); }
@@ -71,10 +40,7 @@ std::string Manifesto::NumID() const { return SomenteNumeros(mdfe_.infMDFe.Id); 
 std::string Manifesto::GerarXML() {
   TConfiguracoesMDFe& c = Conf();
   TMDFeW w(mdfe_);
-  w.Gerador.Opcoes.FormatoAlerta = c.Geral().FormatoAlerta();
-  w.Gerador.Opcoes.RetirarAcentos = c.Geral().RetirarAcentos;
-  w.Gerador.Opcoes.RetirarEspacos = c.Geral().RetirarEspacos;
-  w.Gerador.Opcoes.IdentarXML = c.Geral().IdentarXML;
+  AplicarOpcoesGerador(w.Gerador);
   w.Opcoes.NormatizarMunicipios = c.Arquivos().NormatizarMunicipios;
   w.Opcoes.PathArquivoMunicipios = c.Arquivos().PathArquivoMunicipios;
   TimeZoneConfGlobal().Assign(c.WebServices().TimeZoneConf);
@@ -82,8 +48,7 @@ std::string Manifesto::GerarXML() {
   w.CSRT = c.RespTec().CSRT;
   w.GerarXml();
   setXMLOriginal(w.Gerador.ArquivoFormatoXML);
-  alertas_.clear();
-  for (const auto& a : w.Gerador.ListaDeAlertas) alertas_ += a + "\r\n";
+  GuardarAlertas(w.Gerador.ListaDeAlertas);
   return xmlOriginal_;
 }
 
@@ -92,15 +57,7 @@ void Manifesto::Assinar() {
   if (!ssl.AntesDeAssinar) ssl.ValidarCNPJCertificado(mdfe_.emit.CNPJCPF);
   mdfe_.infMDFeSupl.qrCodMDFe.clear();
   const std::string assinado = ssl.Assinar(GerarXML(), "MDFe", "infMDFe");
-  std::size_t bloco = assinado.rfind("<Signature ");
-  if (bloco == std::string::npos) bloco = assinado.rfind("<Signature>");
-  if (bloco == std::string::npos) throw ERUDaMDFeException("Assinatura não encontrada no XML assinado");
-  const std::size_t uri = assinado.find("URI=\"", bloco);
-  mdfe_.signature.URI =
-      uri == std::string::npos ? "" : assinado.substr(uri + 5, assinado.find('"', uri + 5) - uri - 5);
-  mdfe_.signature.DigestValue = ValorAssinatura(assinado, bloco, "DigestValue");
-  mdfe_.signature.SignatureValue = ValorAssinatura(assinado, bloco, "SignatureValue");
-  mdfe_.signature.X509Certificate = ValorAssinatura(assinado, bloco, "X509Certificate");
+  const std::size_t bloco = LerAssinatura(assinado, mdfe_.signature);
   const std::string qr = owner_.GetURLQRCode(mdfe_.Ide.cUF, mdfe_.Ide.tpAmb, mdfe_.Ide.tpEmis, mdfe_.infMDFe.Id,
                                              mdfe_.infMDFe.versao);
   mdfe_.infMDFeSupl.qrCodMDFe = qr;
@@ -233,27 +190,10 @@ std::string Manifesto::GerarMDFeIni() {
   }
 }
 
-std::string Manifesto::NomeArquivoPadrao() const {
-  if (NumID().empty()) throw ERUDaMDFeException("ID Inválido. Impossível Salvar XML");
-  return NumID() + "-mdfe.xml";
-}
-
-std::string Manifesto::CalcularNomeArquivoCompleto(std::string nomeArquivo, std::string pathArquivo) {
-  if (nomeArquivo.empty()) nomeArquivo = NomeArquivoPadrao();
-  if (std::filesystem::path(nomeArquivo).has_parent_path()) return nomeArquivo;
-  if (pathArquivo.empty()) {
-    auto& a = Conf().Arquivos();
-    pathArquivo = a.GetPathMDFe(a.EmissaoPathMDFe ? mdfe_.Ide.dhEmi : rtl::DateTime::now(), mdfe_.emit.CNPJCPF,
-                                mdfe_.emit.IE);
-  }
-  if (!pathArquivo.empty() && pathArquivo.back() != '/') pathArquivo += '/';
-  return pathArquivo + nomeArquivo;
-}
-
-bool Manifesto::GravarXML(const std::string& nomeArquivo, const std::string& pathArquivo) {
-  if (xmlOriginal_.empty()) GerarXML();
-  NomeArq = CalcularNomeArquivoCompleto(nomeArquivo, pathArquivo);
-  return owner_.Gravar(NomeArq, xmlOriginal_);
+std::string Manifesto::PastaDoDocumento() {
+  auto& a = Conf().Arquivos();
+  return a.GetPathMDFe(a.EmissaoPathMDFe ? mdfe_.Ide.dhEmi : rtl::DateTime::now(), mdfe_.emit.CNPJCPF,
+                       mdfe_.emit.IE);
 }
 
 void Manifesto::Imprimir() { owner_.DAMDFEExigido().ImprimirDAMDFe(&mdfe_); }
@@ -269,53 +209,16 @@ void Manifesto::EnviarEmail(const std::string& para, const std::string& assunto,
     ImprimirPDF();
     for (const std::string& a : DividirLinhasPDF(owner_.DAMDFE()->ArquivoPDFGerado())) lista.push_back(a);
   }
-  owner_.EnviarEmail(para, assunto, mensagem, cc, &lista, &xmlOriginal_, NumID() + "-mdfe.xml", replyTo);
+  owner_.EnviarEmail(para, assunto, mensagem, cc, &lista, &xmlOriginal_, NumID() + SufixoArquivo(), replyTo);
 }
-
-Manifesto& TManifestos::Add() { return *itens_.emplace_back(std::make_unique<Manifesto>(owner_)); }
 
 void TManifestos::GerarMDFe() {
   for (auto& m : itens_) m->GerarXML();
 }
 
-void TManifestos::Assinar(bool somenteNaoAssinados) {
-  for (auto& m : itens_)
-    if (!somenteNaoAssinados || !m->Assinado()) m->Assinar();
-}
-
-void TManifestos::Validar() {
-  for (auto& m : itens_) m->Validar();
-}
-
-bool TManifestos::VerificarAssinatura(std::string& erros) {
-  erros.clear();
-  if (itens_.empty()) {
-    erros = "Nenhum MDF-e carregado";
-    return false;
-  }
-  bool ok = true;
-  for (auto& m : itens_)
-    if (!m->VerificarAssinatura()) {
-      ok = false;
-      erros += m->ErroValidacao() + "\r\n";
-    }
-  return ok;
-}
-
-bool TManifestos::ValidarRegrasdeNegocios(std::string& erros) {
-  erros.clear();
-  bool ok = true;
-  for (auto& m : itens_)
-    if (!m->ValidarRegrasdeNegocios()) {
-      ok = false;
-      erros += m->ErroRegrasdeNegocios();
-    }
-  return ok;
-}
-
 int TManifestos::LoadFromString(const std::string& xml, bool gerarMDFe) {
+  std::vector<std::string> documentos;
   std::string resto = Trim(SemDeclaracao(ConverterParaUTF8(xml)));
-  int carregados = 0;
   while (resto.find("</MDFe>") != std::string::npos) {
     std::size_t fim = resto.find("</mdfeProc>");
     std::size_t tam = 11;
@@ -323,55 +226,15 @@ int TManifestos::LoadFromString(const std::string& xml, bool gerarMDFe) {
       fim = resto.find("</MDFe>");
       tam = 7;
     }
-    const std::string doc = resto.substr(0, fim + tam);
+    documentos.push_back(resto.substr(0, fim + tam));
     resto = Trim(resto.substr(fim + tam));
-    Manifesto& m = Add();
-    try {
-      m.LerXML(doc);
-      if (gerarMDFe) m.GerarXML();
-    } catch (...) {
-      itens_.pop_back();
-      throw;
-    }
-    ++carregados;
   }
-  return carregados;
-}
-
-int TManifestos::LoadFromFile(const std::string& caminho, bool gerarMDFe) {
-  std::ifstream f(caminho, std::ios::binary);
-  if (!f) throw ERUDaMDFeException("Arquivo não encontrado: " + caminho);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  const std::size_t antes = itens_.size();
-  const int n = LoadFromString(ss.str(), gerarMDFe);
-  for (std::size_t i = antes; i < itens_.size(); ++i) itens_[i]->NomeArq = caminho;
-  return n;
-}
-
-bool TManifestos::LoadFromIni(const std::string& iniOuArquivo) {
-  Manifesto& m = Add();
-  try {
-    m.LerArqIni(iniOuArquivo);
-  } catch (...) {
-    itens_.pop_back();
-    throw;
-  }
-  return !itens_.empty();
+  return Carregar(documentos, gerarMDFe);
 }
 
 std::string TManifestos::GerarIni() { return itens_.empty() ? "" : itens_[0]->GerarMDFeIni(); }
 
 void TManifestos::Imprimir() { owner_.DAMDFEExigido().ImprimirDAMDFe(nullptr); }
 void TManifestos::ImprimirPDF() { owner_.DAMDFEExigido().ImprimirDAMDFePDF(nullptr); }
-
-bool TManifestos::GravarXML(const std::string& pathNomeArquivo) {
-  const std::filesystem::path p(pathNomeArquivo);
-  const std::string pasta = p.parent_path().string();
-  const bool varios = itens_.size() > 1;
-  for (auto& m : itens_)
-    if (!m->GravarXML(varios ? "" : p.filename().string(), pasta)) return false;
-  return true;
-}
 
 }  // namespace fiscal::mdfe

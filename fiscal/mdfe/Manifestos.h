@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fiscal/base/ERUDaDFeException.h"
+#include "fiscal/dfe/DocumentoDFe.h"
 #include "fiscal/mdfe/MDFe.h"
 
 namespace fiscal::mdfe {
@@ -19,51 +20,38 @@ class ERUDaMDFeException : public ERUDaDFeException {
   using ERUDaDFeException::ERUDaDFeException;
 };
 
-class Manifesto {
+class Manifesto : public TDocumentoDFe {
  public:
   explicit Manifesto(TRUDaMDFe& owner);
 
   TMDFe& MDFe() { return mdfe_; }
   const TMDFe& MDFe() const { return mdfe_; }
-
-  const std::string& XMLOriginal() const { return xmlOriginal_; }
-  // Stores the text with the UTF-8 declaration; a signed text is also the signed XML.
-  void setXMLOriginal(const std::string& xml);
-  // The signed XML; the manifest is signed first when it is not.
-  const std::string& XMLAssinado();
-  bool Assinado() const { return !xmlAssinado_.empty(); }
+  bool Assinado() const { return TemXMLAssinado(); }
 
   bool Confirmado() const;
   bool Processado() const;
   bool Cancelado() const;
   int cStat() const { return mdfe_.procMDFe.cStat; }
   const std::string& Msg() const { return mdfe_.procMDFe.xMotivo; }
-  std::string NumID() const;
-  const std::string& Alertas() const { return alertas_; }
-  const std::string& ErroValidacao() const { return erroValidacao_; }
-  const std::string& ErroValidacaoCompleto() const { return erroValidacaoCompleto_; }
-  const std::string& ErroRegrasdeNegocios() const { return erroRegras_; }
-  std::string NomeArq;
+  std::string NumID() const override;
 
-  std::string GerarXML();
+  std::string GerarXML() override;
   // Signs, puts the QR supplement in and writes again (the supplement lies outside the
   // signed group, so the signature stands).
-  void Assinar();
+  void Assinar() override;
   // The modal group against its schema, then the document; raises ERUDaMDFeException.
-  void Validar();
+  void Validar() override;
   // The manifest element (without declaration) and the schema file its last successful
   // document validation used; empty before one.
   const std::string& DocumentoValidado() const { return documentoValidado_; }
   const std::string& SchemaValidado() const { return schemaValidado_; }
-  bool VerificarAssinatura();
-  bool ValidarRegrasdeNegocios();
-  bool LerXML(const std::string& xml);
+  bool VerificarAssinatura() override;
+  bool ValidarRegrasdeNegocios() override;
+  bool LerXML(const std::string& xml) override;
   // The INI form: reads the text (or file) into the model and writes the XML again; the
   // model's INI text.
-  bool LerArqIni(const std::string& iniOuArquivo);
+  bool LerArqIni(const std::string& iniOuArquivo) override;
   std::string GerarMDFeIni();
-  bool GravarXML(const std::string& nomeArquivo = "", const std::string& pathArquivo = "");
-  std::string NomeArquivoPadrao() const;
   // The DAMDFE of this manifest on paper or as PDF through the component's linked print
   // component; ERUDaMDFeException "Componente DAMDFE não associado." without one.
   void Imprimir();
@@ -74,53 +62,36 @@ class Manifesto {
                    const std::vector<std::string>* mensagem = nullptr, bool enviarPDF = true,
                    const std::vector<std::string>* cc = nullptr, const std::vector<std::string>* anexos = nullptr,
                    const std::vector<std::string>* replyTo = nullptr);
-  std::string CalcularNomeArquivoCompleto(std::string nomeArquivo = "", std::string pathArquivo = "");
 
  private:
+  const char* SufixoArquivo() const override { return "-mdfe.xml"; }
+  std::string PastaDoDocumento() override;
+  [[noreturn]] void Falhar(const std::string& mensagem) const override { throw ERUDaMDFeException(mensagem); }
   TConfiguracoesMDFe& Conf() const;
   TRUDaMDFe& owner_;
   TMDFe mdfe_;
-  std::string xmlOriginal_, xmlAssinado_, alertas_, erroValidacao_, erroValidacaoCompleto_, erroRegras_;
   std::string documentoValidado_, schemaValidado_;
 };
 
 // Compares the key of infMDFe's Id with the fields it is made of (the check digit aside).
 bool ConferirChaveComCampos(const TMDFe& m);
 
-class TManifestos {
+class TManifestos : public TListaDFe<Manifesto, TRUDaMDFe, ERUDaMDFeException> {
  public:
-  explicit TManifestos(TRUDaMDFe& owner) : owner_(owner) {}
-  Manifesto& Add();
-  Manifesto& Items(std::size_t i) { return *itens_.at(i); }
-  Manifesto& operator[](std::size_t i) { return *itens_.at(i); }
-  std::size_t Count() const { return itens_.size(); }
-  bool empty() const { return itens_.empty(); }
-  void Clear() { itens_.clear(); }
-  auto begin() { return itens_.begin(); }
-  auto end() { return itens_.end(); }
+  using TListaDFe::TListaDFe;
 
   void GerarMDFe();
-  void Assinar(bool somenteNaoAssinados = false);
-  void Validar();
-  bool VerificarAssinatura(std::string& erros);
-  bool ValidarRegrasdeNegocios(std::string& erros);
   // Each manifest of the text (bare MDFe or mdfeProc, several in a row) becomes a new
   // item; returns how many this call added.
-  int LoadFromString(const std::string& xml, bool gerarMDFe = false);
-  int LoadFromFile(const std::string& caminho, bool gerarMDFe = false);
-  // A new item from the INI form; the first item's INI text (empty without items).
-  bool LoadFromIni(const std::string& iniOuArquivo);
+  int LoadFromString(const std::string& xml, bool gerarMDFe = false) override;
+  // The first item's INI text (empty without items).
   std::string GerarIni();
   // The DAMDFE of every manifest, in order.
   void Imprimir();
   void ImprimirPDF();
-  // With one manifest the name is used as it is; with several each is saved under its
-  // own standard name in that folder, so none overwrites another.
-  bool GravarXML(const std::string& pathNomeArquivo = "");
 
  private:
-  TRUDaMDFe& owner_;
-  std::vector<std::unique_ptr<Manifesto>> itens_;
+  std::string NenhumCarregado() const override { return "Nenhum MDF-e carregado"; }
 };
 
 }  // namespace fiscal::mdfe

@@ -62,9 +62,7 @@ class TRUDaMDFe : public TRUDaDFe {
   void SetStatus(TStatusRUDaMDFe s);
   std::function<void(TStatusRUDaMDFe)> OnStatusChange;
 
-  // The waits between receipt queries and the clock of the business rules; tests set
-  // their own.
-  std::function<void(unsigned milissegundos)> Aguardar;
+  // The clock of the business rules; tests set their own.
   std::function<rtl::DateTime()> Relogio;
 
   // Signs (a manifest already signed is sent as it stands), validates and sends the one

@@ -37,36 +37,6 @@ std::int64_t CampoInteiro64(TLeitor& l, std::string_view tag) { return LerInteir
 
 rtl::DateTime CampoDataHora(TLeitor& l, std::string_view tag) { return l.rCampoDataHora(tag).dataHora; }
 
-std::string ConteudoDaResposta(const std::string& soap, std::initializer_list<const char*> nomes) {
-  TLeitor l;
-  l.Arquivo = soap;
-  for (const char* nome : nomes) {
-    TGrupoXml g;
-    try {
-      g = l.rExtrai(1, nome);
-    } catch (const EXmlInvalido&) {
-      return "";
-    }
-    if (g.empty()) continue;
-    std::string c = Trim(ConteudoXmlDe(g.No()));
-    if (c.find("&lt;") < c.find('<')) c = Trim(DecodificarTextoXML(c));
-    return c;
-  }
-  return "";
-}
-
-bool FalhaSoap(const std::string& soap, std::string& texto) {
-  TLeitor l;
-  l.Arquivo = soap;
-  try {
-    if (l.rExtrai(1, "Fault").empty()) return false;
-  } catch (const EXmlInvalido&) {
-    return false;
-  }
-  texto = Trim(TextoDe(l.Grupo.No()));
-  return true;
-}
-
 std::string DataHoraTexto(const rtl::DateTime& d) {
   if (d.date.year == 0) return "";
   char buf[24];

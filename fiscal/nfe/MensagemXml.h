@@ -1,12 +1,12 @@
 #pragma once
 // What the NF-e web-service messages share: elements written with their text escaped,
-// fields read from an answer by the tag reader, and the answer element taken out of a
-// SOAP envelope.
+// and fields read from an answer by the tag reader.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "fiscal/xml/RespostaSoap.h"
 #include "fiscal/xml/fscLeitor.h"
 #include "platform/rtl/datetime.h"
 
@@ -23,13 +23,6 @@ std::string CampoTexto(TLeitor& l, std::string_view tag);
 int CampoInteiro(TLeitor& l, std::string_view tag);
 std::int64_t CampoInteiro64(TLeitor& l, std::string_view tag);
 rtl::DateTime CampoDataHora(TLeitor& l, std::string_view tag);
-
-// The content of the first element of these local names in a SOAP answer; empty when
-// none is there or the answer is not XML. An answer sent as escaped text is unescaped.
-std::string ConteudoDaResposta(const std::string& soap, std::initializer_list<const char*> nomes);
-
-// True when the answer is a SOAP fault; `texto` then has its reason.
-bool FalhaSoap(const std::string& soap, std::string& texto);
 
 // The date-time as "DD/MM/YYYY hh:nn:ss" for the logs; empty when it is zero.
 std::string DataHoraTexto(const rtl::DateTime& d);

@@ -14,37 +14,10 @@
 #include "fiscal/codes/fscConversaoPagamento.h"
 #include "fiscal/nfe/NotasFiscais.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "fiscal/util/ValoresIni.h"
 
 namespace fiscal {
 namespace {
-
-std::string Escapar(const std::string& v) {
-  std::string r;
-  for (char c : v) {
-    if (c == '\\')
-      r += "\\\\";
-    else if (c == '\n')
-      r += "\\n";
-    else if (c == '\r')
-      r += "\\r";
-    else
-      r += c;
-  }
-  return r;
-}
-
-std::string Desescapar(const std::string& v) {
-  std::string r;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (v[i] != '\\' || i + 1 == v.size()) {
-      r += v[i];
-      continue;
-    }
-    const char c = v[++i];
-    r += c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-  }
-  return r;
-}
 
 std::string Data(const rtl::DateTime& d) {
   if (d.isNull()) return "";
@@ -67,7 +40,7 @@ std::string Real(double v) {
 class Escritor {
  public:
   void Secao(const std::string& s) { texto_ += (texto_.empty() ? "" : "") + std::string("[") + s + "]\r\n"; }
-  void Chave(const std::string& k, const std::string& v) { texto_ += k + "=" + Escapar(v) + "\r\n"; }
+  void Chave(const std::string& k, const std::string& v) { texto_ += k + "=" + EscaparValorIni(v) + "\r\n"; }
   void Chave(const std::string& k, rtl::Decimal v) { Chave(k, v.plain(4)); }
   void Chave(const std::string& k, int v) { Chave(k, std::to_string(v)); }
   const std::string& Texto() const { return texto_; }
@@ -96,7 +69,7 @@ class Leitor {
       if (ig == std::string::npos || secao.empty()) continue;
       auto& s = secoes_[secao];
       const std::string k = LowerAscii(Trim(l.substr(0, ig)));
-      if (!s.count(k)) s[k] = Desescapar(l.substr(ig + 1));
+      if (!s.count(k)) s[k] = LerValorIni(l.substr(ig + 1));
     }
   }
   bool Existe(const std::string& s) const { return secoes_.count(LowerAscii(s)) > 0; }
@@ -152,14 +125,10 @@ class Leitor {
   rtl::DateTime Data(const std::string& s, std::initializer_list<const char*> k) const {
     const std::string v = Trim(Valor(s, k));
     if (v.empty()) return {};
-    int a = 0, m = 0, d = 0, h = 0, mi = 0, se = 0;
-    if (std::sscanf(v.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &a, &m, &d, &h, &mi, &se) >= 3 ||
-        std::sscanf(v.c_str(), "%2d/%2d/%4d %2d:%2d:%2d", &d, &m, &a, &h, &mi, &se) >= 3) {
-      const rtl::DateTime r{rtl::Date{a, m, d}, rtl::Time{h, mi, se, 0}};
-      if (r.date.isValid() && r.time.isValid()) return r;
-    }
-    Recusar(s, *k.begin(), v);
-    return {};
+    bool ok = false;
+    const rtl::DateTime r = LerDataIni(v, ok);
+    if (!ok) Recusar(s, *k.begin(), v);
+    return r;
   }
   // A code through the model's converter; unknown is refused by its key.
   template <class T>

@@ -160,8 +160,7 @@ void TNFeWebService::DefinirServicoEAction() {
     DefinirServicoEActionAnterior();
     return;
   }
-  if (Servico.empty()) Servico = PrefixoSoapAction() + PalavraServico();
-  if (SoapAction.empty()) SoapAction = Servico + "/" + Operacao();
+  DefinirServicoEActionPelaPalavra(PalavraServico(), Operacao());
 }
 
 void TNFeWebService::DefinirServicoEActionAnterior() {
@@ -237,14 +236,6 @@ void TNFeWebService::ValidarPedido(const std::string& xml, const std::string& ar
   std::string erros;
   if (!nfe_->ValidarComSchema(xml, pasta + arquivoSchema, erros))
     throw ERUDaNFeException("Falha na validação dos dados do pedido (" + arquivoSchema + "):\r\n" + erros);
-}
-
-std::string TNFeWebService::Resposta(std::initializer_list<const char*> nomes) {
-  std::string falha;
-  if (FalhaSoap(RetornoWS, falha)) throw ERUDaDFeException("SOAP Fault: " + falha);
-  RetWS = ConteudoDaResposta(RetornoWS, nomes);
-  ExigirRetorno();
-  return RetWS;
 }
 
 // ---- status --------------------------------------------------------------------------
@@ -482,29 +473,10 @@ void TNFeRetRecepcao::EncerrarServico() {
 }
 
 bool TNFeRetRecepcao::Executar() {
-  const std::string recibo = Recibo;
-  auto esperar = [this](unsigned ms) {
-    if (ms == 0) return;
-    if (nfe_->Aguardar)
-      nfe_->Aguardar(ms);
-    else
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  };
-  auto& ws = conf_->WebServices();
   Consultas = 0;
   nfe_->SetStatus(stNFeRetRecepcao);
   try {
-    esperar(ws.AguardarConsultaRet);
-    const unsigned intervalo = std::max(1000u, ws.IntervaloTentativas());
-    int tentativas = 0;
-    for (;;) {
-      Recibo = recibo;
-      ++Consultas;
-      if (!TDFeWebService::Executar()) break;
-      if (ws.Tentativas() <= tentativas) break;
-      ++tentativas;
-      esperar(intervalo);
-    }
+    ConsultarEnquantoEmProcessamento(Recibo, Consultas);
   } catch (...) {
     nfe_->SetStatus(stIdle);
     throw;

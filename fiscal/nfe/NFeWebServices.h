@@ -70,8 +70,6 @@ class TNFeWebService : public TDFeWebService {
   // The request against its schema (the file name in the schema folder); a request that
   // fails never leaves.
   void ValidarPedido(const std::string& xml, const std::string& arquivoSchema);
-  // The answer element; an empty, unreadable answer or a SOAP fault raises.
-  std::string Resposta(std::initializer_list<const char*> nomes);
   // The receipt query of `recibo` into DadosMsg, checked against its schema.
   void DefinirConsultaRecibo(const std::string& recibo);
   // The receipt query's answer read into `r`, with its status and reason.

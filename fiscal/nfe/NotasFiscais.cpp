@@ -26,22 +26,9 @@
 namespace fiscal {
 namespace {
 
-const char* const kDeclaracao = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-bool DeclaraUTF8(const std::string& xml) {
-  const std::string inicio = LowerAscii(xml.substr(0, 50));
-  return inicio.rfind("<?xml", 0) == 0 && inicio.find("utf-8") != std::string::npos;
-}
-
-std::string SemDeclaracao(const std::string& xml) {
-  if (xml.rfind("<?xml", 0) != 0) return xml;
-  const auto f = xml.find("?>");
-  return f == std::string::npos ? xml : xml.substr(f + 2);
-}
-
 }  // namespace
 
-NotaFiscal::NotaFiscal(TRUDaNFe& owner) : owner_(owner) {
+NotaFiscal::NotaFiscal(TRUDaNFe& owner) : TDocumentoDFe(owner), owner_(owner) {
   TConfiguracoesNFe& c = Conf();
   nfe_.Ide.modelo = c.Geral().ModeloDFCodigo();
   nfe_.infNFe.setVersao(VersaoDFToDbl(c.Geral().VersaoDF));
@@ -59,19 +46,6 @@ NotaFiscal::NotaFiscal(TRUDaNFe& owner) : owner_(owner) {
 
 TConfiguracoesNFe& NotaFiscal::Conf() const { return owner_.Configuracoes(); }
 
-void NotaFiscal::setXMLOriginal(const std::string& xml) {
-  xmlOriginal_ = DeclaraUTF8(xml) ? ConverterParaUTF8(xml) : kDeclaracao + SemDeclaracao(ConverterParaUTF8(xml));
-  if (XmlEstaAssinado(xmlOriginal_))
-    xmlAssinado_ = xmlOriginal_;
-  else
-    xmlAssinado_.clear();
-}
-
-const std::string& NotaFiscal::XMLAssinado() {
-  if (xmlAssinado_.empty()) Assinar();
-  return xmlAssinado_;
-}
-
 bool NotaFiscal::Confirmada() const { return TRUDaNFe::CstatConfirmada(cStat()); }
 bool NotaFiscal::Processada() const { return TRUDaNFe::CstatProcessado(cStat()); }
 bool NotaFiscal::Cancelada() const { return TRUDaNFe::CstatCancelada(cStat()); }
@@ -81,10 +55,7 @@ std::string NotaFiscal::GerarXML() {
   const std::string idAntes = nfe_.infNFe.ID;
   TConfiguracoesNFe& c = Conf();
   TNFeW w(nfe_);
-  w.Gerador.Opcoes.FormatoAlerta = c.Geral().FormatoAlerta();
-  w.Gerador.Opcoes.RetirarAcentos = c.Geral().RetirarAcentos;
-  w.Gerador.Opcoes.RetirarEspacos = c.Geral().RetirarEspacos;
-  w.Gerador.Opcoes.IdentarXML = c.Geral().IdentarXML;
+  AplicarOpcoesGerador(w.Gerador);
   w.Opcoes.NormatizarMunicipios = c.Arquivos().NormatizarMunicipios;
   w.Opcoes.PathArquivoMunicipios = c.Arquivos().PathArquivoMunicipios;
   w.Opcoes.CamposFatObrigatorios = c.Geral().CamposFatObrigatorios;
@@ -97,8 +68,7 @@ std::string NotaFiscal::GerarXML() {
   setXMLOriginal(w.Gerador.ArquivoFormatoXML);
   if (!NomeArq.empty() && idAntes != nfe_.infNFe.ID)
     NomeArq = CalcularNomeArquivoCompleto("", std::filesystem::path(NomeArq).parent_path().string());
-  alertas_.clear();
-  for (const auto& a : w.Gerador.ListaDeAlertas) alertas_ += a + "\r\n";
+  GuardarAlertas(w.Gerador.ListaDeAlertas);
   return xmlOriginal_;
 }
 
@@ -108,20 +78,7 @@ void NotaFiscal::Assinar() {
   std::string xml = GerarXML();
   const std::string assinado = ssl.Assinar(xml, "NFe", "infNFe");
   setXMLOriginal(assinado);
-  // The signature block is the one our signer just wrote: its values are read as text.
-  std::size_t bloco = assinado.rfind("<Signature ");
-  if (bloco == std::string::npos) bloco = assinado.rfind("<Signature>");
-  auto valor = [&](const std::string& tag) {
-    const std::size_t i = assinado.find("<" + tag + ">", bloco);
-    const std::size_t f = i == std::string::npos ? i : assinado.find("</" + tag + ">", i);
-    return f == std::string::npos ? std::string() : assinado.substr(i + tag.size() + 2, f - i - tag.size() - 2);
-  };
-  if (bloco == std::string::npos) throw ERUDaNFeException("Assinatura não encontrada no XML assinado");
-  const std::size_t uri = assinado.find("URI=\"", bloco);
-  nfe_.signature.URI = uri == std::string::npos ? "" : assinado.substr(uri + 5, assinado.find('"', uri + 5) - uri - 5);
-  nfe_.signature.DigestValue = valor("DigestValue");
-  nfe_.signature.SignatureValue = valor("SignatureValue");
-  nfe_.signature.X509Certificate = valor("X509Certificate");
+  LerAssinatura(assinado, nfe_.signature);
   if (nfe_.Ide.modelo == 65) {
     const std::string dest =
         !Trim(nfe_.Dest.idEstrangeiro).empty() ? Trim(nfe_.Dest.idEstrangeiro) : SomenteNumeros(nfe_.Dest.CNPJCPF);
@@ -229,27 +186,10 @@ std::string NotaFiscal::GerarNFeIni() {
   return fiscal::GerarNFeIni(nfe_);
 }
 
-std::string NotaFiscal::NomeArquivoPadrao() const {
-  if (NumID().empty()) throw ERUDaNFeException("ID Inválido. Impossível Salvar XML");
-  return NumID() + "-nfe.xml";
-}
-
-std::string NotaFiscal::CalcularNomeArquivoCompleto(std::string nomeArquivo, std::string pathArquivo) {
-  if (nomeArquivo.empty()) nomeArquivo = NomeArquivoPadrao();
-  if (std::filesystem::path(nomeArquivo).has_parent_path()) return nomeArquivo;
-  if (pathArquivo.empty()) {
-    TArquivosConfNFe& a = Conf().Arquivos();
-    pathArquivo = a.GetPathNFe(a.EmissaoPathNFe ? nfe_.Ide.dEmi : rtl::DateTime::now(), nfe_.Emit.CNPJCPF,
-                               nfe_.Emit.IE, nfe_.Ide.modelo);
-  }
-  if (!pathArquivo.empty() && pathArquivo.back() != '/') pathArquivo += '/';
-  return pathArquivo + nomeArquivo;
-}
-
-bool NotaFiscal::GravarXML(const std::string& nomeArquivo, const std::string& pathArquivo) {
-  if (xmlOriginal_.empty()) GerarXML();
-  NomeArq = CalcularNomeArquivoCompleto(nomeArquivo, pathArquivo);
-  return owner_.Gravar(NomeArq, xmlOriginal_);
+std::string NotaFiscal::PastaDoDocumento() {
+  TArquivosConfNFe& a = Conf().Arquivos();
+  return a.GetPathNFe(a.EmissaoPathNFe ? nfe_.Ide.dEmi : rtl::DateTime::now(), nfe_.Emit.CNPJCPF, nfe_.Emit.IE,
+                      nfe_.Ide.modelo);
 }
 
 namespace {
@@ -278,9 +218,8 @@ bool NotaFiscal::GravarStream(std::ostream& saida) {
 std::string NotaFiscal::GerarTXT() {
   TConfiguracoesNFe& c = Conf();
   TNFeW w(nfe_);
-  w.Gerador.Opcoes.FormatoAlerta = c.Geral().FormatoAlerta();
-  w.Gerador.Opcoes.RetirarAcentos = c.Geral().RetirarAcentos;
-  w.Gerador.Opcoes.RetirarEspacos = c.Geral().RetirarEspacos;
+  AplicarOpcoesGerador(w.Gerador);
+  w.Gerador.Opcoes.IdentarXML = false;  // the TXT pass writes its XML unindented
   w.Opcoes.NormatizarMunicipios = c.Arquivos().NormatizarMunicipios;
   w.Opcoes.PathArquivoMunicipios = c.Arquivos().PathArquivoMunicipios;
   w.Opcoes.CamposFatObrigatorios = c.Geral().CamposFatObrigatorios;
@@ -310,7 +249,7 @@ void NotaFiscal::EnviarEmail(const std::string& para, const std::string& assunto
     if (!pdf.empty()) arquivos.push_back(pdf);
   }
   const std::string dados = xml.str();
-  owner_.EnviarEmail(para, assunto, &mensagem, &cc, &arquivos, &dados, NumID() + "-nfe.xml", &replyTo);
+  owner_.EnviarEmail(para, assunto, &mensagem, &cc, &arquivos, &dados, NumID() + SufixoArquivo(), &replyTo);
 }
 
 namespace {
@@ -341,93 +280,25 @@ bool NotaFiscal::ImprimirPDF(QIODevice& stream) {
   return true;
 }
 
-NotaFiscal& TNotasFiscais::Add() { return *notas_.emplace_back(std::make_unique<NotaFiscal>(owner_)); }
-
 NotaFiscal& TNotasFiscais::Insert(std::size_t indice) {
-  const auto pos = notas_.begin() + static_cast<std::ptrdiff_t>(std::min(indice, notas_.size()));
-  return **notas_.insert(pos, std::make_unique<NotaFiscal>(owner_));
+  const auto pos = itens_.begin() + static_cast<std::ptrdiff_t>(std::min(indice, itens_.size()));
+  return **itens_.insert(pos, std::make_unique<NotaFiscal>(owner_));
 }
 
-bool TNotasFiscais::LoadFromIni(const std::string& ini) {
-  NotaFiscal& n = Add();
-  try {
-    n.LerArqIni(ini);
-  } catch (...) {
-    // A text that cannot be read leaves no half-read note behind.
-    notas_.pop_back();
-    throw;
-  }
-  return !notas_.empty();
-}
-
-std::string TNotasFiscais::GerarIni() { return notas_.empty() ? std::string() : notas_.front()->GerarNFeIni(); }
+std::string TNotasFiscais::GerarIni() { return itens_.empty() ? std::string() : itens_.front()->GerarNFeIni(); }
 
 void TNotasFiscais::GerarNFe() {
-  for (auto& n : notas_) n->GerarXML();
+  for (auto& n : itens_) n->GerarXML();
 }
 
-void TNotasFiscais::Assinar(bool somenteNaoAssinadas) {
-  for (auto& n : notas_)
-    if (!somenteNaoAssinadas || !n->Assinada()) n->Assinar();
-}
-
-void TNotasFiscais::Validar() {
-  for (auto& n : notas_) n->Validar();
-}
-
-bool TNotasFiscais::VerificarAssinatura(std::string& erros) {
-  erros.clear();
-  if (notas_.empty()) {
-    erros = "Nenhuma " + ModeloDFToPrefixo(owner_.Configuracoes().Geral().ModeloDF()) + " carregada";
-    return false;
-  }
-  bool ok = true;
-  for (auto& n : notas_)
-    if (!n->VerificarAssinatura()) {
-      ok = false;
-      erros += n->ErroValidacao() + "\r\n";
-    }
-  return ok;
-}
-
-bool TNotasFiscais::ValidarRegrasdeNegocios(std::string& erros) {
-  erros.clear();
-  bool ok = true;
-  for (auto& n : notas_)
-    if (!n->ValidarRegrasdeNegocios()) {
-      ok = false;
-      if (erros.find(n->ErroRegrasdeNegocios()) == std::string::npos) erros += n->ErroRegrasdeNegocios() + "\r\n";
-    }
-  return ok;
+std::string TNotasFiscais::NenhumCarregado() const {
+  return "Nenhuma " + ModeloDFToPrefixo(owner_.Configuracoes().Geral().ModeloDF()) + " carregada";
 }
 
 int TNotasFiscais::LoadFromString(const std::string& xml, bool gerarNFe) {
   // The text is parsed (several documents one after the other are read one by one); each
   // note is taken as it stands in the text, a batch's notes each from its own element.
-  int carregadas = 0;
-  for (const std::string& doc : NotasDoTexto(ConverterParaUTF8(xml))) {
-    NotaFiscal& n = Add();
-    try {
-      n.LerXML(doc);
-      if (gerarNFe) n.GerarXML();
-    } catch (...) {
-      notas_.pop_back();
-      throw;
-    }
-    ++carregadas;
-  }
-  return carregadas;
-}
-
-int TNotasFiscais::LoadFromFile(const std::string& caminho, bool gerarNFe) {
-  std::ifstream f(caminho, std::ios::binary);
-  if (!f) throw ERUDaNFeException("Arquivo não encontrado: " + caminho);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  const std::size_t antes = notas_.size();
-  const int n = LoadFromString(ss.str(), gerarNFe);
-  for (std::size_t i = antes; i < notas_.size(); ++i) notas_[i]->NomeArq = caminho;
-  return n;
+  return Carregar(NotasDoTexto(ConverterParaUTF8(xml)), gerarNFe);
 }
 
 int TNotasFiscais::LoadFromStream(std::istream& entrada, bool gerarNFe) {
@@ -438,7 +309,7 @@ int TNotasFiscais::LoadFromStream(std::istream& entrada, bool gerarNFe) {
 
 bool TNotasFiscais::GravarTXT(const std::string& pathNomeArquivo) {
   std::string linhas;
-  for (auto& n : notas_) {
+  for (auto& n : itens_) {
     const std::string t = n->GerarTXT();
     for (std::size_t i = 0; i < t.size();) {
       std::size_t f = t.find('\n', i);
@@ -449,20 +320,11 @@ bool TNotasFiscais::GravarTXT(const std::string& pathNomeArquivo) {
       i = f + 1;
     }
   }
-  if (notas_.empty()) return false;
-  const std::string texto = "NOTA FISCAL|" + std::to_string(notas_.size()) + "\r\n" + linhas;
+  if (itens_.empty()) return false;
+  const std::string texto = "NOTA FISCAL|" + std::to_string(itens_.size()) + "\r\n" + linhas;
   std::filesystem::path destino = pathNomeArquivo;
   if (pathNomeArquivo.empty()) destino = std::filesystem::path(owner_.Configuracoes().Arquivos().PathSalvar()) / "NFe.TXT";
   return GravarTexto(destino, texto);
-}
-
-bool TNotasFiscais::GravarXML(const std::string& pathNomeArquivo) {
-  const std::filesystem::path p(pathNomeArquivo);
-  const std::string pasta = p.parent_path().string();
-  const bool varias = notas_.size() > 1;
-  for (auto& n : notas_)
-    if (!n->GravarXML(varias ? "" : p.filename().string(), pasta)) return false;
-  return true;
 }
 
 TRUDaNFeImpressao& TNotasFiscais::DANFEExigido() const {

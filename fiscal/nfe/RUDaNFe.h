@@ -46,9 +46,7 @@ class TRUDaNFe : public TRUDaDFe {
   void SetStatus(TStatusRUDaNFe s);
   std::function<void(TStatusRUDaNFe)> OnStatusChange;
 
-  // Waits between receipt queries, and the current time of the business rules; tests set
-  // them to a clock of their own.
-  std::function<void(unsigned milissegundos)> Aguardar;
+  // The current time of the business rules; tests set a clock of their own.
   std::function<rtl::DateTime()> Relogio;
 
   // Signs and validates the notes and sends them; true only when every note was

@@ -149,7 +149,7 @@ bool CancelaNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const PedidoCan
     try {
       ui::EmSegundoPlano([&] {
         // The municipality takes a cancellation only a moment after its query.
-        if (prov == proWebISS && componente.Aguardar) componente.Aguardar(2000);
+        if (prov == proWebISS) componente.Esperar(2000);
         componente.CancelarNFSe(inf);
       });
     } catch (const std::exception& e) {

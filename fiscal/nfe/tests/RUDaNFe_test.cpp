@@ -673,6 +673,10 @@ TEST(Ini, CodigoDesconhecidoENumeroRecusadosPelaChave) {
   EXPECT_EQ(n.Ide.cUF, 35);
   EXPECT_EQ(n.Ide.modelo, 65);
   EXPECT_EQ(n.Ide.serie, 1);
+  // A backslash that escapes nothing stays: a folder typed into the INI by hand keeps it.
+  TNFe pasta;
+  LerNFeIni(base + "[DadosAdicionais]\r\ninfCpl=XML EM C:\\Dados\\2024\r\n", pasta);
+  EXPECT_EQ(pasta.InfAdic.infCpl, "XML EM C:\\Dados\\2024");
   // A note whose key does not check is not written.
   ComponenteSemRede c;
   NotaFiscal& nf = c.nfe.NotasFiscais.Add();
