@@ -76,6 +76,15 @@ TEST(NFSeRLegado, TheDocumentsElementsTellAnNfseFromAnRps) {
     EXPECT_EQ(chamada.ramo, c.ramo) << c.xml;
     if (*c.ramo == '\0') EXPECT_EQ(nfse.Numero, "anterior") << c.xml;
   }
+  // A text that is no XML is refused, not taken for a document without signs.
+  Chamada chamada;
+  const auto leitores = LeitoresDeTeste(chamada);
+  TNFSe nfse;
+  TNFSeR r(nfse, leitores);
+  r.Provedor = proGINFES;
+  r.Leitor.Arquivo = "<Nfse><Numero>1</Nfse>";
+  EXPECT_THROW(r.LerXml(), fiscal::EXmlInvalido);
+  EXPECT_EQ(chamada.ramo, "");
 }
 
 TEST(NFSeRLegado, TheProviderOfAnRpsComesFromTheMunicipalityItNames) {
