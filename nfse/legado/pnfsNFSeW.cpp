@@ -1,0 +1,56 @@
+#include "nfse/legado/pnfsNFSeW.h"
+
+#include "fiscal/base/ERUDaDFeException.h"
+#include "fiscal/util/TextoFiscal.h"
+
+namespace nfse::legado {
+
+TNFSeWClass::TNFSeWClass(TNFSeW& owner) : owner_(owner) {
+  Gerador.FIgnorarTagNivel = "|?xml version|NFSe xmlns|infNFSe versao|obsCont|obsFisco|";
+}
+
+std::string TNFSeWClass::ObterNomeArquivo() {
+  throw fiscal::ERUDaDFeException("TNFSeWClass.ObterNomeArquivo, não implementado");
+}
+
+bool TNFSeWClass::GerarXml() {
+  throw fiscal::ERUDaDFeException("TNFSeWClass.GerarXml, não implementado");
+}
+
+std::string TNFSeWLayout::ObterNomeArquivo() {
+  return fiscal::SomenteNumeros(NFSe ? NFSe->InfID.ID : std::string()) + ".xml";
+}
+
+bool TNFSeWLayout::GerarXml() {
+  Gerador.ListaDeAlertas.clear();
+  Gerador.ArquivoFormatoXML.clear();
+  Gerador.Opcoes.QuebraLinha = QuebradeLinha;
+  GerarRps();
+  return Gerador.ListaDeAlertas.empty();
+}
+
+const TEscritores& EscritoresDoSistema() {
+  static const TEscritores escritores{};
+  return escritores;
+}
+
+TNFSeW::TNFSeW(TNFSe& nfse, const TEscritores& escritores) : nfse_(nfse), escritores_(escritores) {
+  Clear();
+}
+
+void TNFSeW::Clear() {
+  layout_ = loNone;
+  escritor_ = std::make_unique<TNFSeWClass>(*this);
+}
+
+void TNFSeW::SetLayOutXML(TLayOutXML layout) {
+  if (layout == layout_) return;
+  escritor_.reset();
+  const bool temEscritor = layout != loNone && layout != loElotech && layout < escritores_.size() &&
+                           escritores_[layout];
+  escritor_ = temEscritor ? escritores_[layout](*this) : std::make_unique<TNFSeWClass>(*this);
+  escritor_->NFSe = &nfse_;
+  layout_ = layout;
+}
+
+}  // namespace nfse::legado
