@@ -462,24 +462,10 @@ void TF_CartaoR::valorSaiu(QLineEdit* campo) {
 
 void TF_CartaoR::quitacaoClicada(bool marcada) {
   if (carregando_) return;
-  if (marcada) {
-    if (!permite("Botao Recebido")) {
-      CheckBoxQuitacao->setChecked(false);
-      return;
-    }
-    EditDataRealizada->setDate(qdata(Estado() == "Alterando" && !creditadoGravado_.empty()
-                                          ? rtl::parseIsoDate(creditadoGravado_)
-                                          : hoje()));
-    LabelRecebido->setVisible(true);
-    EditDataRealizada->setVisible(true);
-    return;
-  }
-  if (Estado() == "Alterando" && !permite("Funcao Alt. Quitacao")) {
-    CheckBoxQuitacao->setChecked(true);
-    return;
-  }
-  LabelRecebido->setVisible(false);
-  EditDataRealizada->setVisible(false);
+  contas::QuitacaoClicada(
+      CheckBoxQuitacao, EditDataRealizada, LabelRecebido, marcada, [&] { return permite("Botao Recebido"); },
+      [&] { return Estado() != "Alterando" || permite("Funcao Alt. Quitacao"); },
+      Estado() == "Alterando" && !creditadoGravado_.empty() ? rtl::parseIsoDate(creditadoGravado_) : hoje());
 }
 
 std::int64_t TF_CartaoR::selecionadoLivre(const char* funcao, bool aberto) {

@@ -69,4 +69,29 @@ bool LancaCaixaDaLinha(db::Connection& c, const db::Row& linha, const char* colu
 db::Param TextoOuNulo(const std::string& s) { return s.empty() ? db::Param(nullptr) : db::Param(s); }
 db::Param ChaveOuNula(std::int64_t k) { return k > 0 ? db::Param(k) : db::Param(nullptr); }
 
+std::optional<RecusaOrigem> VerificaOrigem(db::Connection& c, const char* tabelaContas, const char* tabelaOrigem,
+                                           const std::string& doc, const std::string& num, std::int64_t alterado,
+                                           const std::function<bool(rtl::Decimal, rtl::Decimal)>& cabe,
+                                           const std::string& valorTexto) {
+  if (doc.empty()) return RecusaOrigem{"O Documento de Origem tem que ser preenchido.", "EditDocOrigem"};
+  if (num.size() != 6) return RecusaOrigem{"O Numero de Origem tem que ser preenchido.", "EditNumOrigem"};
+  const auto origem = tabelaOrigem ? c.query(std::string("SELECT Total FROM ") + tabelaOrigem +
+                                                 " WHERE Numero = :pN LIMIT 1",
+                                             {{"pN", num}})
+                                   : db::Result{};
+  if (origem.empty()) return RecusaOrigem{"Documento e ou Numero de origem não localizado.", "EditNumOrigem"};
+  const auto r = c.query(std::string("SELECT SUM(Valor) AS s FROM ") + tabelaContas +
+                             " WHERE DocOrigem = :pD AND NumOrigem = :pN AND Controle <> :pC",
+                         {{"pD", doc}, {"pN", num}, {"pC", alterado}});
+  const rtl::Decimal lancado = r[0]["s"].asDecimal();
+  const rtl::Decimal total = origem[0]["Total"].asDecimal();
+  if (cabe(lancado, total)) return std::nullopt;
+  return RecusaOrigem{"O Valor total do documento de origem não pode ser menor que que a soma de todos os lancamentos "
+                      "existentes nesta janela, exceto o valor de juros, quando for caso.\r\rTotal do documento de "
+                      "origem: " +
+                          total.display(2) + "\r\rTotal ja existente lancado: " + lancado.display(2) +
+                          "\r\rValor que voce esta tentando lancar: " + valorTexto,
+                      "EditValor"};
+}
+
 }  // namespace contas

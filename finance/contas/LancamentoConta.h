@@ -77,4 +77,18 @@ bool LancaCaixaDaLinha(db::Connection& c, const db::Row& linha, const char* colu
 db::Param TextoOuNulo(const std::string& s);
 db::Param ChaveOuNula(std::int64_t k);
 
+// The check of an instalment's origin document: a kind and a six-digit number are given,
+// the document is in `tabelaOrigem` (none: a kind the family does not take), and its
+// total covers the instalments of `tabelaContas` already on it (except `alterado`) plus
+// this one's value, as `cabe(lancado, total)` judges (each family rounds its own way).
+// `valorTexto` is the value as the refusal shows it. The refusal and the field it points
+// to; nothing when the check passes.
+struct RecusaOrigem {
+  std::string mensagem, campo;
+};
+std::optional<RecusaOrigem> VerificaOrigem(db::Connection& c, const char* tabelaContas, const char* tabelaOrigem,
+                                           const std::string& doc, const std::string& num, std::int64_t alterado,
+                                           const std::function<bool(rtl::Decimal lancado, rtl::Decimal total)>& cabe,
+                                           const std::string& valorTexto);
+
 }  // namespace contas

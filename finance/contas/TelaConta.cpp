@@ -1,5 +1,6 @@
 #include "finance/contas/TelaConta.h"
 
+#include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
@@ -120,6 +121,18 @@ std::string TextoData(const rtl::Date& d) { return rtl::FormatDateTime(rtl::kSho
 std::optional<Decimal> TotalDigitado(const std::string& pergunta, const std::string& atual) {
   const std::string padrao = Decimal::parseDisplay(atual).value_or(Decimal{}).edit(2);
   return Decimal::parseDisplay(ui::inputBox(pergunta, pergunta, padrao).value_or(padrao));
+}
+
+void QuitacaoClicada(QCheckBox* caixa, QDateEdit* data, QWidget* rotulo, bool marcada,
+                     const std::function<bool()>& podeQuitar, const std::function<bool()>& podeDesfazer,
+                     const rtl::Date& dataMostrada) {
+  if (marcada ? !podeQuitar() : !podeDesfazer()) {
+    caixa->setChecked(!marcada);
+    return;
+  }
+  if (marcada) data->setDate(qdata(dataMostrada));
+  if (rotulo) rotulo->setVisible(marcada);
+  data->setVisible(marcada);
 }
 
 }  // namespace contas

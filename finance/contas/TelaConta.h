@@ -4,6 +4,7 @@
 // the row colours and the listed keys of the grid; the check of the selected row against
 // other users' locks; and the date and amount boxes of their settlements.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/decimal.h"
 
+class QCheckBox;
 class QColor;
 class QComboBox;
 class QDateEdit;
@@ -74,5 +76,13 @@ std::string TextoData(const rtl::Date& d);
 // An amount typed in the box `pergunta` offering `atual` (the column's text), which stands
 // when the box is dismissed; nothing when the text is not an amount.
 std::optional<rtl::Decimal> TotalDigitado(const std::string& pergunta, const std::string& atual);
+
+// The settlement box clicked. Checked, it needs `podeQuitar` (it goes back unchecked
+// otherwise) and shows `data` set to `dataMostrada` with its caption `rotulo` (if any);
+// unchecked, it needs `podeDesfazer` (it goes back checked otherwise) and hides them.
+// The rights are asked only when the click needs them.
+void QuitacaoClicada(QCheckBox* caixa, QDateEdit* data, QWidget* rotulo, bool marcada,
+                     const std::function<bool()>& podeQuitar, const std::function<bool()>& podeDesfazer,
+                     const rtl::Date& dataMostrada);
 
 }  // namespace contas

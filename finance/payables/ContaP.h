@@ -48,9 +48,7 @@ Resultado GravaContaP(db::Connection& c, const ContaP& p, std::int64_t alterado,
 // The origin document of a payable ("COM" a purchase, "CPT" a complementary note) exists,
 // and its total covers the payables already on it (except `alterado`) plus `valor`.
 // Answers the refusal and the field it points to; nothing when the check passes.
-struct RecusaOrigem {
-  std::string mensagem, campo;
-};
+using contas::RecusaOrigem;
 std::optional<RecusaOrigem> VerificaOrigemContaP(db::Connection& c, const std::string& doc, const std::string& num,
                                                  rtl::Decimal valor, std::int64_t alterado);
 

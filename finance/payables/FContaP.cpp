@@ -558,22 +558,11 @@ contas::CamposParcela TF_ContaP::camposParcela() const {
 void TF_ContaP::valorSaiu(QLineEdit* campo) { contas::SaidaDoValor(camposParcela().valores, campo, false); }
 
 void TF_ContaP::quitacaoClicada(bool marcada) {
-  if (marcada) {
-    if (!permite("Botao Quitar")) {
-      CheckBoxQuitacao->setChecked(false);
-      return;
-    }
-    EditDataQuitacao->setDate(qdata(quitacaoGravada_.empty() || Estado() == "Inserindo"
-                                        ? hoje()
-                                        : rtl::parseIsoDate(quitacaoGravada_)));
-    EditDataQuitacao->setVisible(true);
-    return;
-  }
-  if (Estado() != "Inserindo" && !quitacaoGravada_.empty() && !permite("Funcao Alt. Quitacao")) {
-    CheckBoxQuitacao->setChecked(true);
-    return;
-  }
-  EditDataQuitacao->setVisible(false);
+  const bool gravada = Estado() != "Inserindo" && !quitacaoGravada_.empty();
+  contas::QuitacaoClicada(
+      CheckBoxQuitacao, EditDataQuitacao, nullptr, marcada, [&] { return permite("Botao Quitar"); },
+      [&] { return !gravada || permite("Funcao Alt. Quitacao"); },
+      gravada ? rtl::parseIsoDate(quitacaoGravada_) : hoje());
 }
 
 bool TF_ContaP::origemRecusada(std::int64_t controle, bool exclusao) {

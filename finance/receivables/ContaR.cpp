@@ -67,29 +67,14 @@ rtl::Date ProximaRecorrencia(const rtl::Date& proxima) {
 
 std::optional<RecusaOrigem> VerificaOrigemContaR(db::Connection& c, const std::string& doc, const std::string& num,
                                                  Decimal valor, std::int64_t alterado, const std::string& valorTexto) {
-  if (doc.empty()) return RecusaOrigem{"O Documento de Origem tem que ser preenchido.", "EditDocOrigem"};
-  if (num.size() != 6) return RecusaOrigem{"O Numero de Origem tem que ser preenchido.", "EditNumOrigem"};
   const char* tabela = doc == "NC"    ? "tvenda"
                        : doc == "BC"  ? "tbalc"
                        : doc == "CPT" ? "tcompl"
                        : doc == "ORC" ? "torc"
                                       : nullptr;
-  const auto origem = tabela ? c.query(std::string("SELECT Total FROM ") + tabela + " WHERE Numero = :pN LIMIT 1",
-                                       {{"pN", num}})
-                             : db::Result{};
-  if (origem.empty()) return RecusaOrigem{"Documento e ou Numero de origem não localizado.", "EditNumOrigem"};
-  const auto r = c.query("SELECT SUM(Valor) AS s FROM tcontasr WHERE DocOrigem = :pD AND NumOrigem = :pN AND "
-                         "Controle <> :pC",
-                         {{"pD", doc}, {"pN", num}, {"pC", alterado}});
-  const Decimal lancado = r[0]["s"].asDecimal();
-  const Decimal total = origem[0]["Total"].asDecimal();
-  if (Corta2(lancado + valor) <= Corta2(total)) return std::nullopt;
-  return RecusaOrigem{"O Valor total do documento de origem não pode ser menor que que a soma de todos os lancamentos "
-                      "existentes nesta janela, exceto o valor de juros, quando for caso.\r\rTotal do documento de "
-                      "origem: " +
-                          total.display(2) + "\r\rTotal ja existente lancado: " + lancado.display(2) +
-                          "\r\rValor que voce esta tentando lancar: " + valorTexto,
-                      "EditValor"};
+  return contas::VerificaOrigem(
+      c, "tcontasr", tabela, doc, num, alterado,
+      [&](Decimal lancado, Decimal total) { return Corta2(lancado + valor) <= Corta2(total); }, valorTexto);
 }
 
 bool LancaCaixaContaR(db::Connection& c, const std::string& numero, const OpcoesCaixa& caixa, const rtl::Time& hora) {

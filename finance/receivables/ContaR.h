@@ -64,9 +64,7 @@ Resultado GravaContaR(db::Connection& c, const ContaR& p, std::int64_t alterado,
 // The origin check of the save: the origin kind and a six-digit number are given, the
 // document exists ("NC" tvenda, "BC" tbalc, "CPT" tcompl, "ORC" torc), and its total cut
 // to cents covers the receivables already on it (except `alterado`) plus `valor`.
-struct RecusaOrigem {
-  std::string mensagem, campo;
-};
+using contas::RecusaOrigem;
 std::optional<RecusaOrigem> VerificaOrigemContaR(db::Connection& c, const std::string& doc, const std::string& num,
                                                  rtl::Decimal valor, std::int64_t alterado, const std::string& valorTexto);
 

@@ -533,22 +533,11 @@ contas::CamposParcela TF_ContaR::camposParcela() const {
 void TF_ContaR::valorSaiu(QLineEdit* campo) { contas::SaidaDoValor(camposParcela().valores, campo, true); }
 
 void TF_ContaR::quitacaoClicada(bool marcada) {
-  if (marcada) {
-    if (!permite("Botao Quitar")) {
-      CheckBoxQuitacao->setChecked(false);
-      return;
-    }
-    EditDataQuitacao->setDate(qdata(quitacaoGravada_.empty() || Estado() == "Inserindo"
-                                        ? hoje()
-                                        : rtl::parseIsoDate(quitacaoGravada_)));
-    EditDataQuitacao->setVisible(true);
-    return;
-  }
-  if (Estado() == "Alterando" && !permite("Funcao Alt. Quitacao")) {
-    CheckBoxQuitacao->setChecked(true);
-    return;
-  }
-  EditDataQuitacao->setVisible(false);
+  const bool gravada = Estado() != "Inserindo" && !quitacaoGravada_.empty();
+  contas::QuitacaoClicada(
+      CheckBoxQuitacao, EditDataQuitacao, nullptr, marcada, [&] { return permite("Botao Quitar"); },
+      [&] { return Estado() != "Alterando" || permite("Funcao Alt. Quitacao"); },
+      gravada ? rtl::parseIsoDate(quitacaoGravada_) : hoje());
 }
 
 bool TF_ContaR::origemRecusada(std::int64_t controle) {
