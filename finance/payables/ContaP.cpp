@@ -15,7 +15,6 @@ namespace {
 
 const Decimal kCem = Decimal::fromInt(100);
 
-db::Param opcional(const std::optional<Decimal>& d) { return d ? db::Param(d->sql()) : db::Param(nullptr); }
 using contas::kSumiu;
 using contas::TextoOuNulo;
 
