@@ -70,6 +70,9 @@ struct LinhaVenda {
   // The reason the cancellation is asked for ("": the installation asks none,
   // NFSePerguntaMotivoCancelamento "NAO").
   std::string motivo;
+  // False: the service offers no cancellation; the sale's is refused before anything is
+  // sent, and the note stays on the sale.
+  bool cancelamento = true;
 };
 
 std::string NomeDaVenda(const testing::TestParamInfo<LinhaVenda>& linha);

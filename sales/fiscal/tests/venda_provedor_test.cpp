@@ -216,6 +216,18 @@ TEST_P(VendaPorProvedor, EmitidaConsultadaECanceladaPelaVenda) {
   p.opcoes.instalacao = pasta_;
   nfse::TRUDaNFSeX cancelamento;
   prepara(cancelamento);
+  if (!l.cancelamento) {
+    const std::size_t antes = loopback_->Pedidos().size();
+    EXPECT_FALSE(vendas::fiscal::CancelaNFSeVenda(c(), cancelamento, p));
+    EXPECT_NE(s_.lastText().find("X001"), std::string::npos) << s_.lastText();
+    EXPECT_EQ(lib::RemoveZerosEsquerda(daVenda("NumFiscal", numero)), l.nota);
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "1");
+    // The note's own query before the cancellation, and no cancellation request.
+    for (std::size_t i = antes; i < loopback_->Pedidos().size(); ++i)
+      EXPECT_EQ(vendas_teste::Pedido(loopback_->Pedidos()[i]).find("ancel"), std::string::npos);
+    vendas_teste::ConferePedidos(l, loopback_->Pedidos());
+    return;
+  }
   ASSERT_TRUE(vendas::fiscal::CancelaNFSeVenda(c(), cancelamento, p)) << s_.lastText();
   EXPECT_EQ(daVenda("IFNULL(DocFiscal, 'nenhum')", numero), "nenhum");
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "0");
