@@ -242,8 +242,6 @@ class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeProviderABRASF {
   void PrepararConsultarSeqRps(TNFSeConsultarSeqRpsResponse&) override { Recusar(); }
 
   std::string IdentificacaoPrestador();
-
- private:
   // The criteria of the services queries (number, period, parties).
   std::string CriteriosServico(const TInfConsultaNFSe& i, bool comPrestador);
 };

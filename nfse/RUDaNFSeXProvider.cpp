@@ -439,6 +439,16 @@ void TRUDaNFSeXProvider::AssinarEnviarEvento(TNFSeEnviarEventoResponse& r) {
   Assinar(r, configAssinar_.EnviarEvento, configMsgDados_.EnviarEvento);
 }
 
+void TRUDaNFSeXProvider::ValidarSemAssinatura(TNFSeWebserviceResponse& r, const std::function<void()>& validar) {
+  const auto i = r.ArquivoEnvio.find("<Signature");
+  const auto j = r.ArquivoEnvio.rfind("</Signature>");
+  if (i == std::string::npos || j == std::string::npos || j < i) return validar();
+  const std::string assinada = r.ArquivoEnvio;
+  r.ArquivoEnvio.erase(i, j + 12 - i);
+  validar();
+  r.ArquivoEnvio = assinada;
+}
+
 void TRUDaNFSeXProvider::ValidarSchema(TNFSeWebserviceResponse& r, TMetodo m) {
   if (!configSchemas_.Validar) return;
   SetNameSpaceURI(m);

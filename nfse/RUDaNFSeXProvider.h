@@ -206,6 +206,9 @@ class TRUDaNFSeXProvider {
   void Assinar(TNFSeWebserviceResponse& r, bool assinar, const TDocElement& elemento, bool prefixoNoInf = false,
                const std::string& prefixoInf = "");
   static void NaoDisponivel(TNFSeWebserviceResponse& r);
+  // Runs `validar` on ArquivoEnvio without its signature, which then goes out signed: for a
+  // service that asks a signature where its published schema has no place for one.
+  static void ValidarSemAssinatura(TNFSeWebserviceResponse& r, const std::function<void()>& validar);
   // The content of the message ArquivoEnvio between its start tag `inicio`, as it stands,
   // and its end tag `fim`, for a service that takes a message without its root; a message
   // that does not begin so is refused with X800 naming both (empty: refused).

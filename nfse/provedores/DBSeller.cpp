@@ -149,6 +149,15 @@ class TRUDaNFSeProviderDBSeller204 : public TRUDaNFSeProviderABRASFv2 {
     if (xml::Filho(raiz, lista) || !LerErroWebService(raiz, r))
       TRUDaNFSeProviderABRASFv2::LerMensagensRetorno(raiz, r, lista, mensagem);
   }
+  // The rendered services: the issuer and the criteria inside an inner ConsultarNfseEnvio,
+  // without a page.
+  void PrepararConsultaNFSeServicoPrestado(TNFSeConsultaNFSeResponse& r) override {
+    r.Metodo = tmConsultarNFSeServicoPrestado;
+    const std::string raiz = Nome("ConsultarNfseServicoPrestadoEnvio");
+    r.ArquivoEnvio = "<" + raiz + NameSpace(ConfigMsgDados().ConsultarNFSeServicoPrestado) + "><ConsultarNfseEnvio><" +
+                     Nome("Prestador") + ">" + IdentificacaoPrestador() + "</" + Nome("Prestador") + ">" +
+                     CriteriosServico(r.InfConsultaNFSe, false) + "</ConsultarNfseEnvio></" + raiz + ">";
+  }
 };
 
 }  // namespace

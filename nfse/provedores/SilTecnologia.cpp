@@ -124,6 +124,15 @@ class TRUDaNFSeProviderSilTecnologia203 : public TRUDaNFSeProviderABRASFv2 {
                      "nfse");
     return t;
   }
+  // The service asks its queries signed; the ABRASF 2.03 schema has no place for their
+  // signature: they are validated without it.
+  void ValidarSchema(TNFSeWebserviceResponse& r, TMetodo metodo) override {
+    const bool consulta = metodo == tmConsultarLote || metodo == tmConsultarNFSePorRps ||
+                          metodo == tmConsultarNFSePorFaixa || metodo == tmConsultarNFSeServicoPrestado ||
+                          metodo == tmConsultarNFSeServicoTomado;
+    if (!consulta) return TRUDaNFSeProviderABRASFv2::ValidarSchema(r, metodo);
+    ValidarSemAssinatura(r, [&] { TRUDaNFSeProviderABRASFv2::ValidarSchema(r, metodo); });
+  }
   // A lot the service refused may be answered by a plain text under "return": that text
   // is one more error, without code. A "return" without the lot's answer in it is no
   // success, even with no message list.

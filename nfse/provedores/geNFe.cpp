@@ -49,14 +49,8 @@ class TRUDaNFSeProvidergeNFe : public TRUDaNFSeProviderABRASFv1 {
   // without it, and sent with it.
   void ValidarSchema(TNFSeWebserviceResponse& r, TMetodo metodo) override {
     const bool consulta = metodo == tmConsultarSituacao || metodo == tmConsultarLote || metodo == tmConsultarNFSePorRps;
-    const auto i = r.ArquivoEnvio.find("<Signature");
-    const auto j = r.ArquivoEnvio.rfind("</Signature>");
-    if (!consulta || i == std::string::npos || j == std::string::npos || j < i)
-      return TRUDaNFSeProviderABRASFv1::ValidarSchema(r, metodo);
-    const std::string assinada = r.ArquivoEnvio;
-    r.ArquivoEnvio.erase(i, j + 12 - i);
-    TRUDaNFSeProviderABRASFv1::ValidarSchema(r, metodo);
-    r.ArquivoEnvio = assinada;
+    if (!consulta) return TRUDaNFSeProviderABRASFv1::ValidarSchema(r, metodo);
+    ValidarSemAssinatura(r, [&] { TRUDaNFSeProviderABRASFv1::ValidarSchema(r, metodo); });
   }
 };
 

@@ -64,6 +64,19 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.lido = {{"Sucesso", "S"}, {"Protocolo", "DB-204"}};
         }),
     Erro("DBSeller", "2.04", "ErroWebService204", {{"Sucesso", "N"}, {"Erros", "E10"}, {"Erro1", "Lote recusado"}}),
+    // The rendered services: the issuer and the period inside an inner ConsultarNfseEnvio,
+    // no page.
+    Com(DBSeller("DBSeller", "2.04", "ConsultarServicoPrestado", "ConsultarNfseServicoPrestado",
+                 "ConsultarNfseServicoPrestadoEnvio"),
+        [](LinhaProvedor& l) {
+          l.trechos = {"<ConsultarNfseServicoPrestadoEnvio xmlns=\"http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd\">"
+                       "<ConsultarNfseEnvio><Prestador><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj>"
+                       "<InscricaoMunicipal>12345</InscricaoMunicipal></Prestador><PeriodoEmissao>"
+                       "<DataInicial>2024-03-01</DataInicial><DataFinal>2024-03-31</DataFinal></PeriodoEmissao>"
+                       "</ConsultarNfseEnvio></ConsultarNfseServicoPrestadoEnvio>"};
+          l.ausentes = {"Pagina"};
+          l.lido = {{"Sucesso", "S"}, {"Notas", "1"}, {"Nota1", "101"}};
+        }),
     Com(DBSeller("DBSeller", "2.04", "EnviarLote", "", ""),
         [](LinhaProvedor& l) {
           l.nome = "DBSeller204SemNameSpace";

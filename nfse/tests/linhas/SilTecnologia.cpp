@@ -82,6 +82,15 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.assinados = {"InfDeclaracaoPrestacaoServico"};
           l.lido = {{"Sucesso", "S"}, {"Notas", "1"}, {"Nota1", "101"}, {"Nota1.Rps", "7"}};
         }),
+    // The query goes signed, as the service asks; the ABRASF 2.03 schema has no place for
+    // its signature, so the provider validates it without.
+    Com(Sil("2.03", "ConsultarNFSePorRps", "consultarNfsePorRps", "ConsultarNfseRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.schema.clear();
+          l.pastaSchemas = "abrasf/v2.03";
+          l.assinados = {""};
+          l.lido = {{"Sucesso", "S"}, {"Notas", "1"}, {"Nota1", "101"}};
+        }),
     Com(Sil("2.03", "Cancelar", "cancelarNfse", "CancelarNfseEnvio"),
         [](LinhaProvedor& l) {
           l.assinados = {"InfPedidoCancelamento"};

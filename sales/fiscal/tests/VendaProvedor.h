@@ -56,7 +56,8 @@ struct LinhaVenda {
   // Where the cancellation first finds the note (tnfse.ConsultaCancelamento): "RPS",
   // "NFSe" (by its number) or "Protocolo" (the lot's query).
   std::string consultaCancelamento = "RPS";
-  std::string schemas;  // under nfse/schemas: the folder the installation validates with
+  // Under nfse/schemas: the folder the installation validates with ("A,B": the files of both).
+  std::string schemas;
   // Each request the municipality takes and its answer; every message the sale sends is
   // valid by its schema.
   std::vector<Troca> trocas;
@@ -65,6 +66,13 @@ struct LinhaVenda {
   std::string codigoCancelamento = "1";
   bool certificadoCliente = true;   // the service asks for the company's client certificate
   std::string usuario;              // the company's web-service user (tnfse.WebUser), also its keys
+  std::string codigoTributacaoMunicipio;  // the service's municipal tax code (tnfse.CodigoTributacaoMunicipio)
+  // The reason the cancellation is asked for ("": the installation asks none,
+  // NFSePerguntaMotivoCancelamento "NAO").
+  std::string motivo;
+  // False: the service offers no cancellation; the sale's is refused before anything is
+  // sent, and the note stays on the sale.
+  bool cancelamento = true;
 };
 
 std::string NomeDaVenda(const testing::TestParamInfo<LinhaVenda>& linha);

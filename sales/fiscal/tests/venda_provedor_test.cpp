@@ -140,8 +140,13 @@ void VendaPorProvedor::SetUp() {
   if (!l.schemas.empty()) {
     // The sale fixture's own municipality may have put another layout there.
     const auto versao = schemas / (l.versao.empty() ? "1.00" : l.versao);
-    std::filesystem::remove(versao);
-    std::filesystem::create_directory_symlink(testing_support::CaminhoFonte("nfse/schemas/" + l.schemas), versao);
+    std::filesystem::remove_all(versao);
+    std::filesystem::create_directory(versao);
+    // Each file of each folder the row names ("A,B": a provider whose messages use both).
+    std::istringstream pastas(l.schemas);
+    for (std::string pasta; std::getline(pastas, pasta, ',');)
+      for (const auto& f : std::filesystem::directory_iterator(testing_support::CaminhoFonte("nfse/schemas/" + pasta)))
+        std::filesystem::create_symlink(f.path(), versao / f.path().filename());
   }
   const std::string codigo = std::to_string(l.municipio);
   c().execute("UPDATE tempresa SET CodigoMunicipio = :pM", {{"pM", codigo}});
@@ -151,6 +156,9 @@ void VendaPorProvedor::SetUp() {
               {{"pE", l.envio}, {"pC", l.consultaCancelamento}});
   setConfig("NFSeInformaCodigoCancelamento", l.codigoCancelamento);
   if (!l.usuario.empty()) c().execute("UPDATE tnfse SET WebUser = :pU", {{"pU", l.usuario}});
+  if (!l.codigoTributacaoMunicipio.empty())
+    c().execute("UPDATE tnfse SET CodigoTributacaoMunicipio = :pT", {{"pT", l.codigoTributacaoMunicipio}});
+  setConfig("NFSePerguntaMotivoCancelamento", l.motivo.empty() ? "NAO" : "SIM");
 }
 
 TEST_P(VendaPorProvedor, EmitidaConsultadaECanceladaPelaVenda) {
@@ -201,12 +209,25 @@ TEST_P(VendaPorProvedor, EmitidaConsultadaECanceladaPelaVenda) {
 
   // Cancelled from the sale: the note leaves it for the cancelled archive.
   s_.queueAnswer(ui::Answer::Yes);
+  if (!l.motivo.empty()) s_.queueInput(l.motivo);
   vendas::fiscal::PedidoCancelamentoNFSe p;
   p.documento = "NC";
   p.numero = numero;
   p.opcoes.instalacao = pasta_;
   nfse::TRUDaNFSeX cancelamento;
   prepara(cancelamento);
+  if (!l.cancelamento) {
+    const std::size_t antes = loopback_->Pedidos().size();
+    EXPECT_FALSE(vendas::fiscal::CancelaNFSeVenda(c(), cancelamento, p));
+    EXPECT_NE(s_.lastText().find("X001"), std::string::npos) << s_.lastText();
+    EXPECT_EQ(lib::RemoveZerosEsquerda(daVenda("NumFiscal", numero)), l.nota);
+    EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "1");
+    // The note's own query before the cancellation, and no cancellation request.
+    for (std::size_t i = antes; i < loopback_->Pedidos().size(); ++i)
+      EXPECT_EQ(vendas_teste::Pedido(loopback_->Pedidos()[i]).find("ancel"), std::string::npos);
+    vendas_teste::ConferePedidos(l, loopback_->Pedidos());
+    return;
+  }
   ASSERT_TRUE(vendas::fiscal::CancelaNFSeVenda(c(), cancelamento, p)) << s_.lastText();
   EXPECT_EQ(daVenda("IFNULL(DocFiscal, 'nenhum')", numero), "nenhum");
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}}), "0");

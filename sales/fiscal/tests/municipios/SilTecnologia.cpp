@@ -1,7 +1,8 @@
 // Sales through first-layout providers the table gives no municipality (SilTecnologia,
 // geNFe, GovBR, Lexsom, ISSSJP and SpeedGov), each in a municipality the test gives it:
 // the lot sent and read back at the next click, the note queried by RPS and cancelled, every
-// message valid by the schema the provider's rows validate it with.
+// message valid by the schema the provider's rows validate it with; and SilTecnologia 2.03,
+// one RPS issued at once.
 #include "../VendaProvedor.h"
 
 namespace {
@@ -69,6 +70,21 @@ const vendas_teste::LinhaVenda kVendas[] = {
                {"nfse_ConsultarNfseV3", "ISSSJP/ConsultarNFSePorNumero.xml", "arg1",
                 "GINFES_SJP/servico_consultar_nfse_envio_v03.xsd"}}),
         "", true),
+    // 2.03: one RPS issued at once, every message valid by the ABRASF 2.03 schema.
+    [] {
+      const std::string abrasf = "abrasf/v2.03/nfse_v2.0.3.xsd";
+      auto v = Com(Venda("SilTecnologia", "abrasf/v2.03",
+                         {{"gerarNfse", "SilTecnologia203/GerarNfse.xml", "xml", abrasf},
+                          // The query goes signed: the service validates it without its signature.
+                          {"consultarNfsePorRps", "SilTecnologia203/ConsultarNFSePorRps.xml", "xml", ""},
+                          {"cancelarNfse", "SilTecnologia203/Cancelar.xml", "xml", abrasf}}),
+                   "", false);
+      v.nome = "SilTecnologia203Oriximina";
+      v.versao = "2.03";
+      v.envio = "Gerar";
+      v.nota = "101";
+      return v;
+    }(),
     // SpeedGov publishes no schema: its messages go unvalidated.
     Com(Venda("SpeedGov", "",
               {{"RecepcionarLoteRps", "SpeedGov/EnviarLote.xml", "parameters", ""},
