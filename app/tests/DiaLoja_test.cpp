@@ -250,13 +250,10 @@ void salva(Dia& d, const std::string& tela) {
   d.espera("o fim de \"" + tela + "\"", [&] { return !d.haJanela(tela); });
 }
 
-// A new person in the registry `tela`, opened from the main window by `abre`: from its
-// first field the CPF or CNPJ, past its lookup, the state tax number (RG for a person),
-// the name.
-void pessoa(Dia& d, const QStringList& abre, const std::string& tela, const std::string& documento,
-            const std::string& inscricao, const std::string& nome) {
-  principal(d);
-  d.teclas(abre);
+// A new person in the registry `tela`, once it is up: from its first field the CPF or
+// CNPJ, past its lookup, the state tax number (RG for a person), the name.
+void pessoaNaTela(Dia& d, const std::string& tela, const std::string& documento, const std::string& inscricao,
+                  const std::string& nome) {
   d.janela(tela);
   d.teclas({"F2"});
   d.campo(documento);
@@ -264,6 +261,42 @@ void pessoa(Dia& d, const QStringList& abre, const std::string& tela, const std:
   d.campo(inscricao);
   d.digita(nome);
   salva(d, tela);
+}
+// The same, the registry opened from the main window by `abre`.
+void pessoa(Dia& d, const QStringList& abre, const std::string& tela, const std::string& documento,
+            const std::string& inscricao, const std::string& nome) {
+  principal(d);
+  d.teclas(abre);
+  pessoaNaTela(d, tela, documento, inscricao, nome);
+}
+
+// A setting of the configuration centre, found by words of its description, set to `valor`.
+void configura(Dia& d, const std::string& descricao, const std::string& valor) {
+  principal(d);
+  // Utilitarios > Configuração Gerais > Central de Configuração.
+  d.teclas({"alt", "Down", "Left", "Left", "Up", "Up", "Up", "Right", "Up", "Return"});
+  d.janela("Central de Configuração");
+  d.digita(descricao);
+  d.teclas({"F3"});
+  d.janela("Mensagem do sistema");
+  d.teclas({"Return"});
+  d.janela("Central de Configuração");
+  d.teclas({"ctrl+a"});
+  d.digita(valor);
+  salva(d, "Central de Configuração");
+}
+
+// A new cash account, its kind chosen by `tipo` Downs (1 credit, 2 debit).
+void contaDoCaixa(Dia& d, const std::string& nome, int tipo) {
+  principal(d);
+  // Caixa > Cadastro de Conta.
+  d.teclas({"alt", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Down", "Down",
+            "Down", "Return"});
+  d.janela("Cadastro de Conta do Caixa");
+  d.teclas({"F2"});
+  d.campo(nome);
+  for (int i = 0; i < tipo; ++i) d.teclas({"Down"});
+  salva(d, "Cadastro de Conta do Caixa");
 }
 
 struct Passo {
@@ -351,15 +384,8 @@ std::vector<Passo> dia() {
        [](Dia& d) { EXPECT_FALSE(d.haJanela("Cadastro de sua Empresa")); }},
       {"conta-do-caixa",
        [](Dia& d) {
-         principal(d);
-         // Caixa > Cadastro de Conta: a cash account for the money taken in.
-         d.teclas({"alt", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Down", "Down",
-                   "Down", "Return"});
-         d.janela("Cadastro de Conta do Caixa");
-         d.teclas({"F2"});
-         d.campo("DINHEIRO");
-         d.teclas({"Down"});  // Tipo: credit
-         salva(d, "Cadastro de Conta do Caixa");
+         // A cash account for the money taken in: a credit one.
+         contaDoCaixa(d, "DINHEIRO", 1);
        },
        [](Dia& d) { EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Nome), MAX(Tipo)) FROM tcaixaconta"), "1|DINHEIRO|C"); }},
       {"tipo-de-pagamento",
@@ -381,23 +407,16 @@ std::vector<Passo> dia() {
        }},
       {"conta-do-suprimento",
        [](Dia& d) {
-         principal(d);
-         // Utilitarios > Configuração Gerais > Central de Configuração: the float's account.
-         d.teclas({"alt", "Down", "Left", "Left", "Up", "Up", "Up", "Right", "Up", "Return"});
-         d.janela("Central de Configuração");
-         d.digita("abertura do movimento de caixa como suprimento");
-         d.teclas({"F3"});
-         d.janela("Mensagem do sistema");
-         d.teclas({"Return"});
-         d.janela("Central de Configuração");
-         d.teclas({"ctrl+a"});
-         d.digita(d.valor("SELECT Controle FROM tcaixaconta WHERE Nome = 'DINHEIRO'"));
-         salva(d, "Central de Configuração");
+         // The float's account, and the accounts that hold cash money: the same one.
+         const std::string dinheiro = d.valor("SELECT Controle FROM tcaixaconta WHERE Nome = 'DINHEIRO'");
+         configura(d, "abertura do movimento de caixa como suprimento", dinheiro);
+         configura(d, "movimento de dinheiro em especie", dinheiro);
        },
        [](Dia& d) {
-         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(c.Nome)) FROM tconfiguracao f JOIN tcaixaconta c ON "
-                           "c.Controle = f.Definicao WHERE f.Configuracao = 'DefiniContaCaixaSuprimentoDinheiro'"),
-                   "1|DINHEIRO");
+         EXPECT_EQ(d.valor("SELECT GROUP_CONCAT(CONCAT_WS(' ', f.Configuracao, c.Nome) ORDER BY f.Configuracao) FROM "
+                           "tconfiguracao f JOIN tcaixaconta c ON c.Controle = f.Definicao WHERE f.Configuracao IN "
+                           "('DefiniContaCaixaSuprimentoDinheiro', 'DefiniContaCaixaMovIntegralDinheiro')"),
+                   "DefiniContaCaixaMovIntegralDinheiro DINHEIRO,DefiniContaCaixaSuprimentoDinheiro DINHEIRO");
        }},
       {"abertura-do-caixa",
        [](Dia& d) {
@@ -682,18 +701,30 @@ std::vector<Passo> dia() {
        },
        // The report's figures are in its picture; the preview is up.
        [](Dia& d) { d.janela("Relatorio de Vendas do Dia Todas"); }},
-      {"fechamento-do-caixa",
+      {"conta-da-sangria",
        [](Dia& d) {
          d.teclas({"Escape"});
          d.janela("Vendas do Dia Todas");
          d.teclas({"alt+c"});
          d.espera("o fim do relatório", [&] { return !d.haJanela("Vendas do Dia Todas"); });
+         // The safe the day's cash is taken to at the closing: a debit account.
+         contaDoCaixa(d, "COFRE", 2);
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Tipo)) FROM tcaixaconta WHERE Nome = 'COFRE'"), "1|D");
+       }},
+      {"fechamento-do-caixa",
+       [](Dia& d) {
          principal(d);
          d.teclas({"alt", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Down",
                    "Return"});
          d.janela("Fechamento do Caixa");
-         d.teclas({"alt+c"});
-         d.janela("Mensagem do sistema");
+         // From the note back to the bleed's account, the safe.
+         d.teclas({"shift+Tab", "shift+Tab", "Down", "alt+c"});
+         d.janela("Mensagem do sistema");  // the bleed booked
+         d.teclas({"Return"});
+         d.espera("o fim da sangria", [&] { return d.valor("SELECT COUNT(*) FROM tcaixatotalizadores") != "0"; });
+         d.janela("Mensagem do sistema");  // the cash desk closed
          d.teclas({"Return"});
          // The closing's report, one row per account.
          d.janela("Relatorio de Fechamento do Caixa - Ciclo do caixa numero: 1");
@@ -702,9 +733,14 @@ std::vector<Passo> dia() {
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Status), MAX(u.Nome)) FROM tcaixaabertfecham "
                            "JOIN tusuario u ON u.Controle = UsuarioFechamento"),
                    "1|Fechado|ADMIN");
-         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(c.Nome), SUM(t.Credito), IFNULL(SUM(t.Debito), 0)) FROM "
-                           "tcaixatotalizadores t JOIN tcaixaconta c ON c.Controle = t.Conta"),
-                   "1|DINHEIRO|186.00|0.00");  // the float and the two sales
+         // The cash in kind, the float and the two sales, taken to the safe.
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Debito), IFNULL(MAX(Credito), '-'), MAX(Historico)) "
+                           "FROM tcaixa JOIN tcaixaconta c ON c.Controle = tcaixa.Conta WHERE c.Nome = 'COFRE'"),
+                   "1|186.00|-|[Lancamento gerado automaticamente a partir do fechamento de caixa]");
+         EXPECT_EQ(d.valor("SELECT GROUP_CONCAT(CONCAT_WS(' ', c.Nome, IFNULL(t.Credito, 0), IFNULL(t.Debito, 0)) "
+                           "ORDER BY c.Nome SEPARATOR '|') FROM tcaixatotalizadores t JOIN tcaixaconta c ON "
+                           "c.Controle = t.Conta"),
+                   "COFRE 0.00 186.00|DINHEIRO 186.00 0.00");
        }},
       {"fim-do-dia",
        [](Dia& d) {
