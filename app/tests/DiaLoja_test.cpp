@@ -692,6 +692,107 @@ std::vector<Passo> dia() {
                    "1|45.00");
          EXPECT_EQ(d.valor(std::string("SELECT Qtd FROM tproduto WHERE CodigoBarras = '") + kCodigoFiltro + "'"), "8");
        }},
+      {"comprador",
+       [](Dia& d) {
+         principal(d);
+         d.teclas({"alt", "Down", "Right", "Right", "Right", "Return"});  // Compras > Lançamento Compras
+         d.janela("Lancamento de Compras");
+         // The purchase screen's own Cadastros > Cadastro de Comprador.
+         d.teclas({"alt", "Down", "Right", "Down", "Return"});
+         pessoaNaTela(d, "Cadastro de Compradores", "39053344705", "", "CARLOS COMPRADOR");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Nome), MAX(CpfCnpj)) FROM tcomp"),
+                   "1|CARLOS COMPRADOR|39053344705");
+       }},
+      {"tipo-de-pagamento-a-prazo",
+       [](Dia& d) {
+         // Cadastros > Cadastro de Tipo de Pagamento, from the purchase screen: a type whose
+         // purchases become payables, each due date asked.
+         d.janela("Lancamento de Compras");
+         d.teclas({"alt", "Down", "Right", "Down", "Down", "Down", "Return"});
+         d.janela("Cadastro de Tipos de Pagamento");
+         d.teclas({"F2"});
+         d.campo("A PRAZO");
+         d.teclas({"Down"});  // Janela: CONTAS
+         salva(d, "Cadastro de Tipos de Pagamento");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', Janela, DiasPV, DiasDV, PedeDetalha, IFNULL(ContaDebito, '-')) FROM "
+                           "ttipopagamento WHERE Nome = 'A PRAZO'"),
+                   "CONTAS|30|30|SIM|-");
+       }},
+      {"compra",
+       [](Dia& d) {
+         d.janela("Lancamento de Compras");
+         d.teclas({"F2"});
+         // The supplier, the buyer, the type by its letter, the fiscal document (NC by its
+         // letter), past the number to the fiscal number, past the date's day, month and year
+         // to one instalment, past the header's values and the note to the item.
+         d.teclas({"Down", "Tab", "Down", "Tab", "a", "Tab", "n", "Tab", "Tab"});
+         d.campo("4521");
+         d.teclas({"Tab", "Tab", "Tab"});
+         d.campo("1");
+         d.teclas({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"});
+         // Twelve cans of oil at their cost, the line recorded.
+         d.campo(d.valor(std::string("SELECT Controle FROM tproduto WHERE CodigoBarras = '") + kCodigoBarras + "'"));
+         d.campo("12");
+         d.campo("6,00");
+         d.teclas({"alt+g"});
+         d.teclas({"F12"});
+         // The instalment's due date and value, as proposed: Enter past the date, Enter on
+         // the value confirms.
+         d.janela("Detalha Vencimento Pagar");
+         d.teclas({"Return", "Return"});
+         d.janela("Mensagem do sistema");
+         d.teclas({"Return"});
+         d.janela("Lancamento de Compras");
+         d.teclas({"Escape"});
+         d.espera("o fim das compras", [&] { return !d.haJanela("Lancamento de Compras"); });
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(c.Numero), MAX(f.Nome), MAX(b.Nome), MAX(t.Nome), "
+                           "MAX(c.Parcela), MAX(c.Total), MAX(c.DocFiscal), MAX(c.NumFiscal)) FROM tcompras c JOIN tforn f "
+                           "ON f.Controle = c.Fornecedor JOIN tcomp b ON b.Controle = c.Comprador JOIN ttipopagamento t ON "
+                           "t.Controle = c.TipoCompra"),
+                   "1|000001|DISTRIBUIDORA DE OLEOS SA|CARLOS COMPRADOR|A PRAZO|1|72.00|NC|4521");
+         // One payable, due in the type's thirty days, not paid.
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(DocOrigem), MAX(NumOrigem), MAX(Valor), "
+                           "MAX(DATEDIFF(Vencimento, Emissao)), IFNULL(MAX(Quitacao), '-')) FROM tcontasp"),
+                   "1|COM|000001|72.00|30|-");
+         EXPECT_EQ(d.valor(std::string("SELECT CONCAT_WS('|', Qtd, Custo) FROM tproduto WHERE CodigoBarras = '") +
+                           kCodigoBarras + "'"),
+                   "30|6.00");
+       }},
+      {"conta-a-pagar-quitada",
+       [](Dia& d) {
+         principal(d);
+         d.teclas({"alt", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right",
+                   "Return"});  // Contas > Lançamento de Contas a Pagar
+         d.janela("Lancamento de Contas a Pagar");
+         // The list's one payable is the current row; back from the search past the field
+         // chooser, the template's buttons and the last three to Quitar.
+         QStringList volta;
+         for (int i = 0; i < 12; ++i) volta << "shift+Tab";
+         d.teclas(volta);
+         d.teclas({"space"});
+         d.janela("Mensagem do sistema");  // the settlement confirmed
+         d.teclas({"Return"});
+         d.janela("Informe a data de quitação");  // today
+         d.teclas({"Return"});
+         d.janela("Informe o total Pago");  // the amount due
+         d.teclas({"Return"});
+         d.espera("a quitação", [&] { return d.valor("SELECT COUNT(*) FROM tcontasp WHERE Quitacao IS NOT NULL") == "1"; });
+         d.janela("Lancamento de Contas a Pagar");
+         d.teclas({"Escape"});
+         d.espera("o fim das contas a pagar", [&] { return !d.haJanela("Lancamento de Contas a Pagar"); });
+       },
+       [](Dia& d) {
+         // Paid today, the whole amount due, without interest.
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Quitacao = CURDATE()), MAX(Total), MAX(Juros), "
+                           "MAX(ValorJuros)) FROM tcontasp"),
+                   "1|1|72.00|0.00|0.00");
+       }},
       {"vendas-do-dia",
        [](Dia& d) {
          principal(d);
