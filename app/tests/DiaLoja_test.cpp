@@ -212,6 +212,12 @@ class Dia {
     return programa_.exitStatus() == QProcess::NormalExit ? programa_.exitCode() : -1;
   }
 
+  // A folder of the day's own, made when first asked for.
+  std::string pasta(const std::string& nome) {
+    fs::create_directories(pasta_ / nome);
+    return (pasta_ / nome).string();
+  }
+
   std::string saida() { return "\n--- saída do programa ---\n" + programa_.readAll().toStdString(); }
 
  private:
@@ -792,6 +798,55 @@ std::vector<Passo> dia() {
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Quitacao = CURDATE()), MAX(Total), MAX(Juros), "
                            "MAX(ValorJuros)) FROM tcontasp"),
                    "1|1|72.00|0.00|0.00");
+       }},
+      {"convenio-bancario",
+       [](Dia& d) {
+         principal(d);
+         // Boletos > Cadastro de Convenio Bancario (TEF opens its first item's submenu on the
+         // way: one Right more).
+         d.teclas({"alt", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right",
+                   "Right", "Right", "Right", "Right", "Down", "Return"});
+         d.janela("Cadastro de Convenio Bancario");
+         d.teclas({"F2"});
+         // The shop's CNPJ; leaving it asks the federal register, out of reach here: its
+         // failure box is answered.
+         d.digita("11222333000181");
+         d.teclas({"Tab"});
+         d.janela("Mensagem do sistema");
+         d.teclas({"Return"});
+         d.janela("Cadastro de Convenio Bancario");
+         // From the state number: the name and trade name, past the birth date, the address
+         // and the gender to the bank, its agency and account, wallet and variation, the
+         // collection type, the agreement, past its kinds to the slip numbers, fine,
+         // interest and protest days, past the print and the layout to the remittance's and
+         // the return's folders, the environment, the way slips are registered, no PIX.
+         d.teclas({"Tab"});
+         d.campo("AUTO PECAS DO DIA LTDA");
+         d.campo("PECAS DO DIA");
+         QStringList passa;
+         for (int i = 0; i < 10; ++i) passa << "Tab";
+         d.teclas(passa);
+         // The banks by name: Banco do Brasil the seventh (a space would open the list).
+         d.teclas({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Tab"});
+         for (const char* v : {"3064", "3", "10207", "7", "17", "019", "cobBancoDoBrasil", "1234567"}) d.campo(v);
+         d.teclas({"Tab", "Tab", "Tab"});
+         for (const char* v : {"1", "1", "99999", "2,00", "1,00", "0"}) d.campo(v);
+         d.teclas({"Tab", "Tab"});
+         d.campo(d.pasta("remessa"));
+         d.campo(d.pasta("retorno"));
+         d.campo("h");
+         d.campo("r");
+         d.digita("n");
+         salva(d, "Cadastro de Convenio Bancario");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Nome), MAX(CpfCnpj), MAX(Pessoa), MAX(Banco), "
+                           "MAX(Agencia), MAX(AgenciaDigito), MAX(Conta), MAX(ContaDigito), MAX(Carteira), "
+                           "MAX(Variacao), MAX(TipoCobranca), MAX(Convenio), MAX(Leiaute), MAX(FormaRegistrar), "
+                           "MAX(Ambiente), MAX(Pix)) FROM tconveniobancario"),
+                   "1|AUTO PECAS DO DIA LTDA|11222333000181|J|1|3064|3|10207|7|17|019|cobBancoDoBrasil|1234567|c240|"
+                   "Remessa|HOMOLOGACAO|NAO");
+         EXPECT_EQ(d.valor("SELECT CaminhoRemessa FROM tconveniobancario"), d.pasta("remessa"));
        }},
       {"vendas-do-dia",
        [](Dia& d) {
