@@ -848,6 +848,24 @@ std::vector<Passo> dia() {
                    "Remessa|HOMOLOGACAO|NAO");
          EXPECT_EQ(d.valor("SELECT CaminhoRemessa FROM tconveniobancario"), d.pasta("remessa"));
        }},
+      {"tipo-de-pagamento-boleto",
+       [](Dia& d) {
+         principal(d);
+         d.teclas({"alt", "Down", "t"});  // Cadastro > Tipo de Pagamento
+         d.janela("Cadastro de Tipos de Pagamento");
+         d.teclas({"F2"});
+         // The name, the window (the fifth: BOLETO), the fiscal means by its letter, past the
+         // acquirer (disabled) and the POS serial to the slip agreement, the shop's one.
+         d.campo("BOLETO");
+         d.teclas({"Down", "Down", "Down", "Down", "Tab", "b", "Tab", "Tab", "Down"});
+         salva(d, "Cadastro de Tipos de Pagamento");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', Janela, MeioPgtFiscal, c.Nome, IFNULL(DiasPV, '-')) FROM "
+                           "ttipopagamento t JOIN tconveniobancario c ON c.Controle = t.ConvenioBancario WHERE "
+                           "t.Nome = 'BOLETO'"),
+                   "BOLETO|BOLETO BANCARIO|AUTO PECAS DO DIA LTDA|-");
+       }},
       {"vendas-do-dia",
        [](Dia& d) {
          principal(d);
