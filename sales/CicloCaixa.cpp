@@ -170,6 +170,17 @@ TotaisCaixa TotaisDoCiclo(db::Connection& c, std::int64_t ciclo) {
   return t;
 }
 
+std::vector<std::pair<std::int64_t, std::string>> ContasSangria(db::Connection& c) {
+  auto listadas = chaves(config(c, "DefiniContaCaixaSangriaDinheiro"));
+  listadas.erase(0);
+  std::vector<std::pair<std::int64_t, std::string>> r;
+  for (const auto& l : c.query("SELECT Controle, Nome, Tipo FROM tcaixaconta WHERE Ativo IS NULL ORDER BY Nome")) {
+    const std::int64_t k = l["Controle"].asInt();
+    if (listadas.empty() ? l["Tipo"].asString() == "D" : listadas.count(k) > 0) r.emplace_back(k, l["Nome"].asString());
+  }
+  return r;
+}
+
 rtl::DateTime CarimboFechamento(db::Connection& c, const Ciclo& ciclo, const rtl::DateTime& agora) {
   if (CicloDiario(c) && !ciclo.abertura.date.isNull() && agora.date > ciclo.abertura.date)
     return {agora.date.addDays(-1), {23, 59, 59, 0}};

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/datetime.h"
@@ -92,6 +93,10 @@ bool FechamentoDiarioExigido(db::Connection& c, const Ciclo& ciclo, const rtl::D
 // Leaving the closing screen with the cycle still open ends the program (by its normal
 // shutdown) under the daily rule, once past the tolerance hour.
 bool EncerraAoSairSemFechar(db::Connection& c, const Ciclo& ciclo, const rtl::DateTime& agora, int papel);
+
+// The accounts a closing may bleed to, by name: the active ones "DefiniContaCaixaSangriaDinheiro"
+// lists, or every active debit account when it names none (a new database holds "0").
+std::vector<std::pair<std::int64_t, std::string>> ContasSangria(db::Connection& c);
 
 struct Fechamento {
   std::int64_t ciclo = 0;        // the cycle the screen shows

@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "access/Logado.h"
 #include "access/Permissao.h"
@@ -122,23 +121,7 @@ void TF_CaixaFechamento::showEvent(QShowEvent* e) {
   };
   try {
     ciclo_ = vendas::CicloAtual(conn_);
-    const std::string listadas = lib::RetornaConfiguracao(conn_, "DefiniContaCaixaSangriaDinheiro");
-    const auto contas = conn_.query("SELECT Controle, Nome FROM tcaixaconta WHERE Ativo IS NULL ORDER BY Nome");
-    const auto r = conn_.query("SELECT Controle, Tipo FROM tcaixaconta");
-    for (const auto& l : contas) {
-      const std::string k = std::to_string(l["Controle"].asInt());
-      std::string tipo;
-      for (const auto& x : r)
-        if (x["Controle"].asInt() == l["Controle"].asInt()) tipo = x["Tipo"].asString();
-      // The accounts the setting lists, or every debit account when it lists none.
-      bool oferece = listadas.empty() ? tipo == "D" : false;
-      if (!listadas.empty()) {
-        std::string s = "," + listadas + ",";
-        s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-        oferece = s.find("," + k + ",") != std::string::npos;
-      }
-      if (oferece) DbContaSangria->addItem(str(l["Nome"].asString()), QVariant::fromValue<qlonglong>(l["Controle"].asInt()));
-    }
+    for (const auto& [k, n] : vendas::ContasSangria(conn_)) DbContaSangria->addItem(str(n), QVariant::fromValue<qlonglong>(k));
     DbContaSangria->setCurrentIndex(-1);
     reaproveita_ = lib::RetornaConfiguracao(conn_, "DefiniContaCaixaSangriaDinheiroReaproveita");
   } catch (const std::exception& ex) {

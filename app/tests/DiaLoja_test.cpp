@@ -212,6 +212,12 @@ class Dia {
     return programa_.exitStatus() == QProcess::NormalExit ? programa_.exitCode() : -1;
   }
 
+  // A folder of the day's own, made when first asked for.
+  std::string pasta(const std::string& nome) {
+    fs::create_directories(pasta_ / nome);
+    return (pasta_ / nome).string();
+  }
+
   std::string saida() { return "\n--- saída do programa ---\n" + programa_.readAll().toStdString(); }
 
  private:
@@ -250,13 +256,10 @@ void salva(Dia& d, const std::string& tela) {
   d.espera("o fim de \"" + tela + "\"", [&] { return !d.haJanela(tela); });
 }
 
-// A new person in the registry `tela`, opened from the main window by `abre`: from its
-// first field the CPF or CNPJ, past its lookup, the state tax number (RG for a person),
-// the name.
-void pessoa(Dia& d, const QStringList& abre, const std::string& tela, const std::string& documento,
-            const std::string& inscricao, const std::string& nome) {
-  principal(d);
-  d.teclas(abre);
+// A new person in the registry `tela`, once it is up: from its first field the CPF or
+// CNPJ, past its lookup, the state tax number (RG for a person), the name.
+void pessoaNaTela(Dia& d, const std::string& tela, const std::string& documento, const std::string& inscricao,
+                  const std::string& nome) {
   d.janela(tela);
   d.teclas({"F2"});
   d.campo(documento);
@@ -264,6 +267,42 @@ void pessoa(Dia& d, const QStringList& abre, const std::string& tela, const std:
   d.campo(inscricao);
   d.digita(nome);
   salva(d, tela);
+}
+// The same, the registry opened from the main window by `abre`.
+void pessoa(Dia& d, const QStringList& abre, const std::string& tela, const std::string& documento,
+            const std::string& inscricao, const std::string& nome) {
+  principal(d);
+  d.teclas(abre);
+  pessoaNaTela(d, tela, documento, inscricao, nome);
+}
+
+// A setting of the configuration centre, found by words of its description, set to `valor`.
+void configura(Dia& d, const std::string& descricao, const std::string& valor) {
+  principal(d);
+  // Utilitarios > Configuração Gerais > Central de Configuração.
+  d.teclas({"alt", "Down", "Left", "Left", "Up", "Up", "Up", "Right", "Up", "Return"});
+  d.janela("Central de Configuração");
+  d.digita(descricao);
+  d.teclas({"F3"});
+  d.janela("Mensagem do sistema");
+  d.teclas({"Return"});
+  d.janela("Central de Configuração");
+  d.teclas({"ctrl+a"});
+  d.digita(valor);
+  salva(d, "Central de Configuração");
+}
+
+// A new cash account, its kind chosen by `tipo` Downs (1 credit, 2 debit).
+void contaDoCaixa(Dia& d, const std::string& nome, int tipo) {
+  principal(d);
+  // Caixa > Cadastro de Conta.
+  d.teclas({"alt", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Down", "Down",
+            "Down", "Return"});
+  d.janela("Cadastro de Conta do Caixa");
+  d.teclas({"F2"});
+  d.campo(nome);
+  for (int i = 0; i < tipo; ++i) d.teclas({"Down"});
+  salva(d, "Cadastro de Conta do Caixa");
 }
 
 struct Passo {
@@ -351,15 +390,8 @@ std::vector<Passo> dia() {
        [](Dia& d) { EXPECT_FALSE(d.haJanela("Cadastro de sua Empresa")); }},
       {"conta-do-caixa",
        [](Dia& d) {
-         principal(d);
-         // Caixa > Cadastro de Conta: a cash account for the money taken in.
-         d.teclas({"alt", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Down", "Down",
-                   "Down", "Return"});
-         d.janela("Cadastro de Conta do Caixa");
-         d.teclas({"F2"});
-         d.campo("DINHEIRO");
-         d.teclas({"Down"});  // Tipo: credit
-         salva(d, "Cadastro de Conta do Caixa");
+         // A cash account for the money taken in: a credit one.
+         contaDoCaixa(d, "DINHEIRO", 1);
        },
        [](Dia& d) { EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Nome), MAX(Tipo)) FROM tcaixaconta"), "1|DINHEIRO|C"); }},
       {"tipo-de-pagamento",
@@ -381,23 +413,16 @@ std::vector<Passo> dia() {
        }},
       {"conta-do-suprimento",
        [](Dia& d) {
-         principal(d);
-         // Utilitarios > Configuração Gerais > Central de Configuração: the float's account.
-         d.teclas({"alt", "Down", "Left", "Left", "Up", "Up", "Up", "Right", "Up", "Return"});
-         d.janela("Central de Configuração");
-         d.digita("abertura do movimento de caixa como suprimento");
-         d.teclas({"F3"});
-         d.janela("Mensagem do sistema");
-         d.teclas({"Return"});
-         d.janela("Central de Configuração");
-         d.teclas({"ctrl+a"});
-         d.digita(d.valor("SELECT Controle FROM tcaixaconta WHERE Nome = 'DINHEIRO'"));
-         salva(d, "Central de Configuração");
+         // The float's account, and the accounts that hold cash money: the same one.
+         const std::string dinheiro = d.valor("SELECT Controle FROM tcaixaconta WHERE Nome = 'DINHEIRO'");
+         configura(d, "abertura do movimento de caixa como suprimento", dinheiro);
+         configura(d, "movimento de dinheiro em especie", dinheiro);
        },
        [](Dia& d) {
-         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(c.Nome)) FROM tconfiguracao f JOIN tcaixaconta c ON "
-                           "c.Controle = f.Definicao WHERE f.Configuracao = 'DefiniContaCaixaSuprimentoDinheiro'"),
-                   "1|DINHEIRO");
+         EXPECT_EQ(d.valor("SELECT GROUP_CONCAT(CONCAT_WS(' ', f.Configuracao, c.Nome) ORDER BY f.Configuracao) FROM "
+                           "tconfiguracao f JOIN tcaixaconta c ON c.Controle = f.Definicao WHERE f.Configuracao IN "
+                           "('DefiniContaCaixaSuprimentoDinheiro', 'DefiniContaCaixaMovIntegralDinheiro')"),
+                   "DefiniContaCaixaMovIntegralDinheiro DINHEIRO,DefiniContaCaixaSuprimentoDinheiro DINHEIRO");
        }},
       {"abertura-do-caixa",
        [](Dia& d) {
@@ -673,6 +698,174 @@ std::vector<Passo> dia() {
                    "1|45.00");
          EXPECT_EQ(d.valor(std::string("SELECT Qtd FROM tproduto WHERE CodigoBarras = '") + kCodigoFiltro + "'"), "8");
        }},
+      {"comprador",
+       [](Dia& d) {
+         principal(d);
+         d.teclas({"alt", "Down", "Right", "Right", "Right", "Return"});  // Compras > Lançamento Compras
+         d.janela("Lancamento de Compras");
+         // The purchase screen's own Cadastros > Cadastro de Comprador.
+         d.teclas({"alt", "Down", "Right", "Down", "Return"});
+         pessoaNaTela(d, "Cadastro de Compradores", "39053344705", "", "CARLOS COMPRADOR");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Nome), MAX(CpfCnpj)) FROM tcomp"),
+                   "1|CARLOS COMPRADOR|39053344705");
+       }},
+      {"tipo-de-pagamento-a-prazo",
+       [](Dia& d) {
+         // Cadastros > Cadastro de Tipo de Pagamento, from the purchase screen: a type whose
+         // purchases become payables, each due date asked.
+         d.janela("Lancamento de Compras");
+         d.teclas({"alt", "Down", "Right", "Down", "Down", "Down", "Return"});
+         d.janela("Cadastro de Tipos de Pagamento");
+         d.teclas({"F2"});
+         d.campo("A PRAZO");
+         d.teclas({"Down"});  // Janela: CONTAS
+         salva(d, "Cadastro de Tipos de Pagamento");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', Janela, DiasPV, DiasDV, PedeDetalha, IFNULL(ContaDebito, '-')) FROM "
+                           "ttipopagamento WHERE Nome = 'A PRAZO'"),
+                   "CONTAS|30|30|SIM|-");
+       }},
+      {"compra",
+       [](Dia& d) {
+         d.janela("Lancamento de Compras");
+         d.teclas({"F2"});
+         // The supplier, the buyer, the type by its letter, the fiscal document (NC by its
+         // letter), past the number to the fiscal number, past the date's day, month and year
+         // to one instalment, past the header's values and the note to the item.
+         d.teclas({"Down", "Tab", "Down", "Tab", "a", "Tab", "n", "Tab", "Tab"});
+         d.campo("4521");
+         d.teclas({"Tab", "Tab", "Tab"});
+         d.campo("1");
+         d.teclas({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"});
+         // Twelve cans of oil at their cost, the line recorded.
+         d.campo(d.valor(std::string("SELECT Controle FROM tproduto WHERE CodigoBarras = '") + kCodigoBarras + "'"));
+         d.campo("12");
+         d.campo("6,00");
+         d.teclas({"alt+g"});
+         d.teclas({"F12"});
+         // The instalment's due date and value, as proposed: Enter past the date, Enter on
+         // the value confirms.
+         d.janela("Detalha Vencimento Pagar");
+         d.teclas({"Return", "Return"});
+         d.janela("Mensagem do sistema");
+         d.teclas({"Return"});
+         d.janela("Lancamento de Compras");
+         d.teclas({"Escape"});
+         d.espera("o fim das compras", [&] { return !d.haJanela("Lancamento de Compras"); });
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(c.Numero), MAX(f.Nome), MAX(b.Nome), MAX(t.Nome), "
+                           "MAX(c.Parcela), MAX(c.Total), MAX(c.DocFiscal), MAX(c.NumFiscal)) FROM tcompras c JOIN tforn f "
+                           "ON f.Controle = c.Fornecedor JOIN tcomp b ON b.Controle = c.Comprador JOIN ttipopagamento t ON "
+                           "t.Controle = c.TipoCompra"),
+                   "1|000001|DISTRIBUIDORA DE OLEOS SA|CARLOS COMPRADOR|A PRAZO|1|72.00|NC|4521");
+         // One payable, due in the type's thirty days, not paid.
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(DocOrigem), MAX(NumOrigem), MAX(Valor), "
+                           "MAX(DATEDIFF(Vencimento, Emissao)), IFNULL(MAX(Quitacao), '-')) FROM tcontasp"),
+                   "1|COM|000001|72.00|30|-");
+         EXPECT_EQ(d.valor(std::string("SELECT CONCAT_WS('|', Qtd, Custo) FROM tproduto WHERE CodigoBarras = '") +
+                           kCodigoBarras + "'"),
+                   "30|6.00");
+       }},
+      {"conta-a-pagar-quitada",
+       [](Dia& d) {
+         principal(d);
+         d.teclas({"alt", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right",
+                   "Return"});  // Contas > Lançamento de Contas a Pagar
+         d.janela("Lancamento de Contas a Pagar");
+         // The list's one payable is the current row; back from the search past the field
+         // chooser, the template's buttons and the last three to Quitar.
+         QStringList volta;
+         for (int i = 0; i < 12; ++i) volta << "shift+Tab";
+         d.teclas(volta);
+         d.teclas({"space"});
+         d.janela("Mensagem do sistema");  // the settlement confirmed
+         d.teclas({"Return"});
+         d.janela("Informe a data de quitação");  // today
+         d.teclas({"Return"});
+         d.janela("Informe o total Pago");  // the amount due
+         d.teclas({"Return"});
+         d.espera("a quitação", [&] { return d.valor("SELECT COUNT(*) FROM tcontasp WHERE Quitacao IS NOT NULL") == "1"; });
+         d.janela("Lancamento de Contas a Pagar");
+         d.teclas({"Escape"});
+         d.espera("o fim das contas a pagar", [&] { return !d.haJanela("Lancamento de Contas a Pagar"); });
+       },
+       [](Dia& d) {
+         // Paid today, the whole amount due, without interest.
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Quitacao = CURDATE()), MAX(Total), MAX(Juros), "
+                           "MAX(ValorJuros)) FROM tcontasp"),
+                   "1|1|72.00|0.00|0.00");
+       }},
+      {"convenio-bancario",
+       [](Dia& d) {
+         principal(d);
+         // Boletos > Cadastro de Convenio Bancario (TEF opens its first item's submenu on the
+         // way: one Right more).
+         d.teclas({"alt", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right",
+                   "Right", "Right", "Right", "Right", "Down", "Return"});
+         d.janela("Cadastro de Convenio Bancario");
+         d.teclas({"F2"});
+         // The shop's CNPJ; leaving it asks the federal register, out of reach here: its
+         // failure box is answered.
+         d.digita("11222333000181");
+         d.teclas({"Tab"});
+         d.janela("Mensagem do sistema");
+         d.teclas({"Return"});
+         d.janela("Cadastro de Convenio Bancario");
+         // From the state number: the name and trade name, past the birth date, the address
+         // and the gender to the bank, its agency and account, wallet and variation, the
+         // collection type, the agreement, past its kinds to the slip numbers, fine,
+         // interest and protest days, past the print and the layout to the remittance's and
+         // the return's folders, the environment, the way slips are registered, no PIX.
+         d.teclas({"Tab"});
+         d.campo("AUTO PECAS DO DIA LTDA");
+         d.campo("PECAS DO DIA");
+         QStringList passa;
+         for (int i = 0; i < 10; ++i) passa << "Tab";
+         d.teclas(passa);
+         // The banks by name: Banco do Brasil the seventh (a space would open the list).
+         d.teclas({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Tab"});
+         for (const char* v : {"3064", "3", "10207", "7", "17", "019", "cobBancoDoBrasil", "1234567"}) d.campo(v);
+         d.teclas({"Tab", "Tab", "Tab"});
+         for (const char* v : {"1", "1", "99999", "2,00", "1,00", "0"}) d.campo(v);
+         d.teclas({"Tab", "Tab"});
+         d.campo(d.pasta("remessa"));
+         d.campo(d.pasta("retorno"));
+         d.campo("h");
+         d.campo("r");
+         d.digita("n");
+         salva(d, "Cadastro de Convenio Bancario");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Nome), MAX(CpfCnpj), MAX(Pessoa), MAX(Banco), "
+                           "MAX(Agencia), MAX(AgenciaDigito), MAX(Conta), MAX(ContaDigito), MAX(Carteira), "
+                           "MAX(Variacao), MAX(TipoCobranca), MAX(Convenio), MAX(Leiaute), MAX(FormaRegistrar), "
+                           "MAX(Ambiente), MAX(Pix)) FROM tconveniobancario"),
+                   "1|AUTO PECAS DO DIA LTDA|11222333000181|J|1|3064|3|10207|7|17|019|cobBancoDoBrasil|1234567|c240|"
+                   "Remessa|HOMOLOGACAO|NAO");
+         EXPECT_EQ(d.valor("SELECT CaminhoRemessa FROM tconveniobancario"), d.pasta("remessa"));
+       }},
+      {"tipo-de-pagamento-boleto",
+       [](Dia& d) {
+         principal(d);
+         d.teclas({"alt", "Down", "t"});  // Cadastro > Tipo de Pagamento
+         d.janela("Cadastro de Tipos de Pagamento");
+         d.teclas({"F2"});
+         // The name, the window (the fifth: BOLETO), the fiscal means by its letter, past the
+         // acquirer (disabled) and the POS serial to the slip agreement, the shop's one.
+         d.campo("BOLETO");
+         d.teclas({"Down", "Down", "Down", "Down", "Tab", "b", "Tab", "Tab", "Down"});
+         salva(d, "Cadastro de Tipos de Pagamento");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', Janela, MeioPgtFiscal, c.Nome, IFNULL(DiasPV, '-')) FROM "
+                           "ttipopagamento t JOIN tconveniobancario c ON c.Controle = t.ConvenioBancario WHERE "
+                           "t.Nome = 'BOLETO'"),
+                   "BOLETO|BOLETO BANCARIO|AUTO PECAS DO DIA LTDA|-");
+       }},
       {"vendas-do-dia",
        [](Dia& d) {
          principal(d);
@@ -682,18 +875,30 @@ std::vector<Passo> dia() {
        },
        // The report's figures are in its picture; the preview is up.
        [](Dia& d) { d.janela("Relatorio de Vendas do Dia Todas"); }},
-      {"fechamento-do-caixa",
+      {"conta-da-sangria",
        [](Dia& d) {
          d.teclas({"Escape"});
          d.janela("Vendas do Dia Todas");
          d.teclas({"alt+c"});
          d.espera("o fim do relatório", [&] { return !d.haJanela("Vendas do Dia Todas"); });
+         // The safe the day's cash is taken to at the closing: a debit account.
+         contaDoCaixa(d, "COFRE", 2);
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Tipo)) FROM tcaixaconta WHERE Nome = 'COFRE'"), "1|D");
+       }},
+      {"fechamento-do-caixa",
+       [](Dia& d) {
          principal(d);
          d.teclas({"alt", "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Down",
                    "Return"});
          d.janela("Fechamento do Caixa");
-         d.teclas({"alt+c"});
-         d.janela("Mensagem do sistema");
+         // From the note back to the bleed's account, the safe.
+         d.teclas({"shift+Tab", "shift+Tab", "Down", "alt+c"});
+         d.janela("Mensagem do sistema");  // the bleed booked
+         d.teclas({"Return"});
+         d.espera("o fim da sangria", [&] { return d.valor("SELECT COUNT(*) FROM tcaixatotalizadores") != "0"; });
+         d.janela("Mensagem do sistema");  // the cash desk closed
          d.teclas({"Return"});
          // The closing's report, one row per account.
          d.janela("Relatorio de Fechamento do Caixa - Ciclo do caixa numero: 1");
@@ -702,9 +907,14 @@ std::vector<Passo> dia() {
          EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Status), MAX(u.Nome)) FROM tcaixaabertfecham "
                            "JOIN tusuario u ON u.Controle = UsuarioFechamento"),
                    "1|Fechado|ADMIN");
-         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(c.Nome), SUM(t.Credito), IFNULL(SUM(t.Debito), 0)) FROM "
-                           "tcaixatotalizadores t JOIN tcaixaconta c ON c.Controle = t.Conta"),
-                   "1|DINHEIRO|186.00|0.00");  // the float and the two sales
+         // The cash in kind, the float and the two sales, taken to the safe.
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(Debito), IFNULL(MAX(Credito), '-'), MAX(Historico)) "
+                           "FROM tcaixa JOIN tcaixaconta c ON c.Controle = tcaixa.Conta WHERE c.Nome = 'COFRE'"),
+                   "1|186.00|-|[Lancamento gerado automaticamente a partir do fechamento de caixa]");
+         EXPECT_EQ(d.valor("SELECT GROUP_CONCAT(CONCAT_WS(' ', c.Nome, IFNULL(t.Credito, 0), IFNULL(t.Debito, 0)) "
+                           "ORDER BY c.Nome SEPARATOR '|') FROM tcaixatotalizadores t JOIN tcaixaconta c ON "
+                           "c.Controle = t.Conta"),
+                   "COFRE 0.00 186.00|DINHEIRO 186.00 0.00");
        }},
       {"fim-do-dia",
        [](Dia& d) {

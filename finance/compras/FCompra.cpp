@@ -135,6 +135,8 @@ TF_Compra::TF_Compra(db::Connection& conn, const Especie& especie, QWidget* pare
   MemoIC = new QPlainTextEdit(PanelPrincipal);
   MemoIC->setObjectName("MemoIC");
   MemoIC->setMaximumHeight(60);
+  // Tab leaves the note for the item's code, as it leaves every other field.
+  MemoIC->setTabChangesFocus(true);
   LabelTotalNota = rotulo("LabelTotalNota");
   LabelCreditoCamp = rotulo("LabelCreditoCamp");
   LabelCredito = rotulo("LabelCredito");

@@ -107,6 +107,26 @@ TEST_F(CicloCaixaTest, TheCycleIsItsOwnEntriesAndOneClosingBleedsClosesAndStores
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcaixatotalizadores"), "4");
 }
 
+// The bleed's accounts by the setting; a new database holds "0", which names no account.
+TEST_F(CicloCaixaTest, TheBleedGoesToTheListedAccountsOrElseToEveryActiveDebitAccount) {
+  c().execute("INSERT INTO tcaixaconta (Controle, Nome, Tipo, Ativo) VALUES (5, 'COFRE ANTIGO', 'D', 'N')");
+  struct Caso {
+    const char* definicao;  // nullptr: the setting is missing
+    const char* oferecidas;
+  };
+  const Caso casos[] = {
+      {nullptr, "DESPESAS,SANGRIA"}, {"", "DESPESAS,SANGRIA"}, {"0", "DESPESAS,SANGRIA"},
+      {"4", "SANGRIA"},              {" 3, 4", "CARTAO,SANGRIA"}, {"5", ""},
+  };
+  for (const auto& k : casos) {
+    c().execute("DELETE FROM tconfiguracao WHERE Configuracao = 'DefiniContaCaixaSangriaDinheiro'");
+    if (k.definicao) setConfig("DefiniContaCaixaSangriaDinheiro", k.definicao);
+    std::string nomes;
+    for (const auto& [conta, nome] : vendas::ContasSangria(c())) nomes += (nomes.empty() ? "" : ",") + nome;
+    EXPECT_EQ(nomes, k.oferecidas) << (k.definicao ? k.definicao : "(ausente)");
+  }
+}
+
 TEST_F(CicloCaixaTest, TwoWorkstationsCloseTheCycleOnceAndOpenTheNextOnce) {
   movimento();
   std::atomic<int> fechados{0}, recusados{0};

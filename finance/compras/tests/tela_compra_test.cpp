@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -128,6 +129,20 @@ TEST_F(TelaCompra, AnItemTypedWithDeductionsProposesTheWorkedFiguresAndTheSaveWr
   EXPECT_EQ(campo("SELECT COUNT(*) FROM tcreditor"), "3");
   EXPECT_EQ(campo("SELECT Debito FROM tcaixa"), "55.00");
   EXPECT_TRUE(s_.shownContaining("Parabens registro inserido com sucesso."));
+  t->close();
+}
+
+// The note sits between the header and the item entry: Tab goes on to the item's code.
+TEST_F(TelaCompra, TabLeavesTheNoteForTheItemsCode) {
+  auto* t = abre();
+  t->BotaoInserir->click();
+  t->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(t));
+  t->MemoIC->setFocus();
+  QTest::keyClicks(t->MemoIC, "NF 123");
+  QTest::keyClick(t->MemoIC, Qt::Key_Tab);
+  EXPECT_EQ(t->MemoIC->toPlainText(), "NF 123");
+  EXPECT_EQ(t->focusWidget(), t->EditCodigo);
   t->close();
 }
 
