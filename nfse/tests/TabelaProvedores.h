@@ -59,6 +59,11 @@ struct LinhaProvedor {
   std::vector<std::string> assinados;     // the signed elements, one per signature, in document order
   std::string schema;                     // under nfse/schemas; the message is valid by it
   std::string resposta;                   // the answer, under nfse/tests/respostas
+  // An operation that sends more than one request (a session opened and closed around the
+  // send): the Body's element of each request in order, and the answers of the others by
+  // their Body's element. The row's checks are of the request whose Body's element is `corpo`.
+  std::vector<std::string> sequencia;
+  std::map<std::string, std::string> respostasPor;
   int status = 200;                       // the HTTP status it comes with
   // What the component read from the answer, by name: Protocolo, NumeroLote, Situacao,
   // NumeroNota, CodigoVerificacao, Sucesso ("S"/"N"), Erros (codes joined by ","; checked
