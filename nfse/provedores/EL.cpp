@@ -154,8 +154,14 @@ class TNFSeW_EL : public TNFSeWClass {
       const auto& s = itens[k];
       Gerador.wGrupo("Servico");
       Gerador.wCampo(tcStr, "#", "CodigoCnae", 1, 7, 0, s.CodigoCnae);
-      Gerador.wCampo(tcStr, "#", "CodigoServico116", 1, 5, 1, FormatarItemServico(s.CodLCServ, FormatoItemListaServico));
-      Gerador.wCampo(tcStr, "#", "CodigoServicoMunicipal", 1, 20, 1, s.CodServ);
+      // A sale's RPS gives the item its list code alone, and the municipal code once for
+      // the note.
+      const std::string& codigo = !s.CodLCServ.empty() ? s.CodLCServ : s.ItemListaServico;
+      const std::string& municipal = !s.CodServ.empty()                                  ? s.CodServ
+                                     : !NFSe->Servico.CodigoTributacaoMunicipio.empty() ? NFSe->Servico.CodigoTributacaoMunicipio
+                                                                                        : codigo;
+      Gerador.wCampo(tcStr, "#", "CodigoServico116", 1, 5, 1, FormatarItemServico(codigo, FormatoItemListaServico));
+      Gerador.wCampo(tcStr, "#", "CodigoServicoMunicipal", 1, 20, 1, municipal);
       wValor(tcDe2, "#", "Quantidade", 1, 5, 1, s.Quantidade);
       Gerador.wCampo(tcStr, "#", "Unidade", 1, 20, 1, s.Unidade);
       Gerador.wCampo(tcStr, "#", "Descricao", 1, 255, 1, s.Descricao);
@@ -585,7 +591,9 @@ class TRUDaNFSeProviderEL : public TRUDaNFSeProviderProprio {
       for (std::size_t i = 0; i < notas.Count(); ++i) {
         auto& nota = notas.Items(i);
         if (nota.NFSe.IdentificacaoRps.Numero != rps) continue;
-        const std::string xmlNota = MontarXmlNota(nota.XmlRps.empty() ? nota.XmlNfse() : nota.XmlRps, item);
+        // A note read back at a later call holds its record, not the RPS text it was sent as.
+        if (nota.XmlRps.empty() && nota.XmlNfseGuardado().empty()) nota.GerarXML();
+        const std::string xmlNota = MontarXmlNota(nota.XmlRps.empty() ? nota.XmlNfseGuardado() : nota.XmlRps, item);
         CarregarXmlNfse(&nota, xmlNota);
         SalvarXmlNfse(nota);
         break;
@@ -711,12 +719,14 @@ class TRUDaNFSeProviderEL : public TRUDaNFSeProviderProprio {
   static std::string MontarXmlNota(const std::string& xmlRps, const _xmlNode* item) {
     fiscal::TDocumentoXml doc(xmlRps);
     const _xmlNode* rps = doc.Raiz();
-    if (rps && fiscal::NomeLocal(rps) != "Rps") rps = xml::Achar(rps, "Rps");
+    // The RPS, or the note built from it earlier, which has the same elements.
+    if (rps && fiscal::NomeLocal(rps) != "Rps") rps = xml::Achar(rps, "Rps") ? xml::Achar(rps, "Rps") : xml::Achar(rps, "Nfse");
     auto copia = [&](const char* nome) -> std::string {
       const auto* e = rps ? xml::Filho(rps, nome) : nullptr;
       return e ? SemNamespaces(fiscal::XmlDe(e)) : "";
     };
-    const auto* identificacao = rps ? xml::Filho(rps, "IdentificacaoRps") : nullptr;
+    const auto* identificacao =
+        !rps ? nullptr : xml::Filho(rps, "IdentificacaoRps") ? xml::Filho(rps, "IdentificacaoRps") : xml::Filho(rps, "IdentificacaoNfse");
     const auto* tipo = identificacao ? xml::Filho(identificacao, "Tipo") : nullptr;
     std::string rpsNumero;
     for (const xmlNode* c = item->children; c; c = c->next)

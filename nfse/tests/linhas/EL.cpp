@@ -1,7 +1,11 @@
 // The rows of EL (nfse/provedores/EL.cpp): its own "Rps" layout in a lot sent inside a
 // session of the service, plain "el" operations on SOAP 1.1 without a certificate; and EL
 // 2.04, the ABRASF second layout with the header and the message in CDATA.
+#include <fstream>
+
+#include "nfse/RUDaNFSeX.h"
 #include "nfse/tests/DecimalTeste.h"
+#include "nfse/tests/MunicipioTeste.h"
 #include "nfse/tests/TabelaProvedores.h"
 
 namespace nfse_teste {
@@ -278,6 +282,65 @@ const std::vector<LinhaProvedor> kLinhas = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EL, TabelaProvedores, testing::ValuesIn(kLinhas), NomeDaLinha);
+
+// EL's reader on the texts the component is given: a note built from an RPS and the
+// service's numbers, a note without its Nfse element, an RPS. Each case names what it
+// reads: "numero/rps/serie/situacao/itens/total do item 1/observacao".
+struct LeituraEL {
+  const char* caso;
+  std::string xml;
+  std::string lido;
+};
+
+std::string Lido(const nfse::TNFSe& n) {
+  const auto& itens = n.Servico.ItemServico;
+  const char* situacao = n.SituacaoNfse == nfse::snCancelado ? "cancelada" : n.SituacaoNfse == nfse::snSubstituido
+                                                                                  ? "substituida"
+                                                                                  : "normal";
+  return n.Numero + "/" + n.IdentificacaoRps.Numero + "/" + n.IdentificacaoRps.Serie + "/" + situacao + "/" +
+         std::to_string(itens.Count()) + "/" + (itens.Count() ? nfse::DecimalCurto(itens[0].ValorTotal) : "-") + "/" +
+         n.OutrasInformacoes;
+}
+
+TEST(EL, ReadsTheNoteAndTheRpsAsTheLayoutWritesThem) {
+  const std::string ns = "xmlns=\"http://www.el.com.br/nfse/xsd/el-nfse.xsd\"";
+  const auto campos = [](const std::string& quantidade, const std::string& valor) {
+    return "<CodigoServico116>14.01</CodigoServico116><CodigoServicoMunicipal>1401</CodigoServicoMunicipal><Quantidade>" +
+           quantidade + "</Quantidade><Unidade>UN</Unidade><Descricao>Oleo</Descricao><Aliquota>0.05</Aliquota>"
+           "<ValorServico>" + valor + "</ValorServico><ValorIssqn>0.02</ValorIssqn>";
+  };
+  const std::string servico = "<Servico>" + campos("3", "0.125") + "</Servico>";
+  const LeituraEL casos[] = {
+      // Three at 0,125 is 0,375: the even cent, 0,38. The fixed series of the note's
+      // identification; the line-break text ";" made CR LF.
+      {"nota", "<notasFiscais " + ns + "><Nfse><Id>ELNF201</Id><IdentificacaoNfse><Numero>201</Numero>"
+               "<NumeroRps>7</NumeroRps><Serie>NFS-e</Serie><Tipo>1</Tipo></IdentificacaoNfse><Servicos>" + servico +
+               "</Servicos><Observacao>a;b</Observacao><Status>1</Status></Nfse></notasFiscais>",
+       "201/7/NFS-e/normal/1/0.38/a\r\nb"},
+      // Without an Nfse element the note is read from its root, whose values replace those
+      // of the returned item.
+      {"sem Nfse", "<NfseRetorno><nfeRpsNotaFiscal><numero>301</numero><situacao>a</situacao></nfeRpsNotaFiscal>"
+                   "<IdentificacaoNfse><Numero>302</Numero></IdentificacaoNfse><Status>2</Status></NfseRetorno>",
+       "302///cancelada/0/-/"},
+      // Two Servicos side by side, their fields inside, are two items; five at 0,025 is
+      // 0,125, the even cent 0,12.
+      {"rps", "<Rps " + ns + "><Id>0000000000007A1</Id><DataEmissao>2024-03-05T10:00:00</DataEmissao>"
+              "<IdentificacaoRps><Numero>7</Numero><Serie>A1</Serie><Tipo>1</Tipo></IdentificacaoRps><Servicos>" +
+              campos("5", "0.025") + "</Servicos><Servicos>" + campos("3", "0.125") + "</Servicos><Status>1</Status></Rps>",
+       "/7/A1/normal/2/0.12/"},
+  };
+  fiscal_teste::Instalacao inst;
+  std::ofstream(inst.programa / "RUDaNFSeXServicos.ini") << "[3501905]\nNome=Amparo\nUF=SP\nProvedor=EL\n";
+  for (const auto& c : casos) {
+    nfse::TRUDaNFSeX componente;
+    Preparar(componente, inst.dir.path());
+    componente.Configuracoes().Geral().setCodigoMunicipio(3501905);
+    ASSERT_NE(componente.Provider(), nullptr);
+    ASSERT_TRUE(componente.NotasFiscais().LoadFromString(c.xml, false)) << c.caso;
+    ASSERT_EQ(componente.NotasFiscais().Count(), 1u) << c.caso;
+    EXPECT_EQ(Lido(componente.NotasFiscais().Items(0).NFSe), c.lido) << c.caso;
+  }
+}
 
 }  // namespace
 }  // namespace nfse_teste

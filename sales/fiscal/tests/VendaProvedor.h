@@ -65,6 +65,7 @@ struct LinhaVenda {
   std::string codigoCancelamento = "1";
   bool certificadoCliente = true;   // the service asks for the company's client certificate
   std::string usuario;              // the company's web-service user (tnfse.WebUser), also its keys
+  std::string senha;                // and its web-service password (tnfse.WebSenha, sealed)
 };
 
 std::string NomeDaVenda(const testing::TestParamInfo<LinhaVenda>& linha);

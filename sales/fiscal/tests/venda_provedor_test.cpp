@@ -151,6 +151,7 @@ void VendaPorProvedor::SetUp() {
               {{"pE", l.envio}, {"pC", l.consultaCancelamento}});
   setConfig("NFSeInformaCodigoCancelamento", l.codigoCancelamento);
   if (!l.usuario.empty()) c().execute("UPDATE tnfse SET WebUser = :pU", {{"pU", l.usuario}});
+  if (!l.senha.empty()) c().execute("UPDATE tnfse SET WebSenha = :pS", {{"pS", secrets::seal(l.senha)}});
 }
 
 TEST_P(VendaPorProvedor, EmitidaConsultadaECanceladaPelaVenda) {
