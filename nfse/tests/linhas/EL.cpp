@@ -199,6 +199,13 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.resposta = "EL/ConsultarSituacaoDesconhecida.xml";
           l.lido = {{"Sucesso", "S"}, {"Situacao", "9"}, {"DescSituacao", "Lote Não Processado"}};
         }),
+    // An answer in ISO-8859-1 read by the charset it declares.
+    Com(EL("ConsultarSituacao", "ConsultarSituacaoLoteRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "ELConsultarSituacaoLatin1";
+          l.resposta = "EL/ConsultarSituacaoLatin1.xml";
+          l.lido = {{"Sucesso", "N"}, {"Erro1", "Protocolo não encontrado"}, {"Situacao", ""}};
+        }),
     // An answer cut short, an HTML page and an empty body are errors.
     Com(EL("ConsultarSituacao", "ConsultarSituacaoLoteRpsEnvio"),
         [](LinhaProvedor& l) {
