@@ -39,7 +39,7 @@ struct LinhaProvedor {
   // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarLink (note 201,
   // RPS 7 series A1 type 1, page 1; ConsultarLinkCompetencia: only the competence, March of this year), ConsultarNFSePorRps (RPS 7,
   // series A1, type 1), ConsultarNFSePorNumero (201), ConsultarNFSeDoMes (201, its initial date the 15th of March 2024),
-  // ConsultarNFSePorFaixa (101 to 101), ConsultarServicoPrestado and ConsultarServicoTomado (issued in March 2024),
+  // ConsultarNFSePorChave (the row's chaveNFSe), ConsultarNFSePorFaixa (101 to 101), ConsultarServicoPrestado and ConsultarServicoTomado (issued in March 2024),
   // Cancelar (note 101, code 1),
   // Substituir (note 101 by one RPS, code 1).
   std::string operacao;

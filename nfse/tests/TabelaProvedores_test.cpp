@@ -169,6 +169,14 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          c.ConsultarNFSeGenerico(i);
          return ws.ConsultaNFSe;
        }},
+      {"ConsultarNFSePorChave",
+       [&]() -> const TNFSeWebserviceResponse& {
+         nfse::TInfConsultaNFSe i;
+         i.tpConsulta = nfse::tcPorChave;
+         i.ChaveNFSe = l.chaveNFSe;
+         c.ConsultarNFSeGenerico(i);
+         return ws.ConsultaNFSe;
+       }},
       {"ConsultarNFSePorFaixa",
        [&]() -> const TNFSeWebserviceResponse& {
          c.ConsultarNFSePorFaixa("101", "101");

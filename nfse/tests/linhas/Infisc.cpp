@@ -121,6 +121,16 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.resposta = "InfiscProprio/ConsultarNFSePorFaixaVazia.xml";
           l.lido = {{"Sucesso", "N"}, {"Erros", "X203"}, {"Notas", "0"}};
         }),
+    // By the note's access key: the returned note stored.
+    Com(Proprio("1.01", "ConsultarNFSePorChave", "obterNotaFiscalRequest", "pedidoNFSe"),
+        [](LinhaProvedor& l) {
+          l.chaveNFSe = "43123456780001950100A000000101000000987";
+          l.resposta = "InfiscProprio/ConsultarNFSePorChave.xml";
+          l.assinados = {""};
+          l.trechos = {"<pedidoNFSe versao=\"1.0\"><CNPJ>11222333000181</CNPJ><chvAcessoNFS-e>"
+                       "43123456780001950100A000000101000000987</chvAcessoNFS-e>"};
+          l.lido = {{"Sucesso", "S"}, {"Notas", "1"}, {"Nota1", "101"}};
+        }),
     // The cancellation by the note's key and the code.
     Com(Proprio("1.01", "Cancelar", "cancelarNotaFiscalRequest", "pedCancelaNFSe"),
         [](LinhaProvedor& l) {
