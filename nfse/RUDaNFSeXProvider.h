@@ -56,7 +56,9 @@ class TRUDaNFSeXProvider {
   bool LerXML(const std::string& xml, TNFSe& nfse, TtpXML& tipo, std::string& xmlTratado);
 
   void GeraLote();
-  void Emite();
+  // A provider whose every send runs inside a session of its service opens and closes it
+  // around this one.
+  virtual void Emite();
   void ConsultaSituacao();
   void ConsultaLoteRps();
   void ConsultaNFSeporRps();

@@ -30,6 +30,7 @@ struct TOperacaoServico {
   std::string url;
   bool cdata = false;  // the header and the message go in CDATA sections, not escaped
   bool entradaComoEsta = false;  // the message goes in `entrada` as markup, not escaped
+  bool cabecalhoComoEsta = false;  // the header goes in `cabecalho` as markup, not escaped
   std::string agrupador;  // an element inside the body's element that holds the header and the message
 };
 

@@ -2,6 +2,7 @@
 // loopback municipality, its one request checked against the row, its answer as read.
 #include "nfse/tests/TabelaProvedores.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -165,6 +166,14 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          i.tpConsulta = nfse::tcPorNumero;
          i.NumeroIniNFSe = i.NumeroFinNFSe = "201";
          i.DataInicial = {{2024, 3, 15}, {}};
+         c.ConsultarNFSeGenerico(i);
+         return ws.ConsultaNFSe;
+       }},
+      {"ConsultarNFSePorChave",
+       [&]() -> const TNFSeWebserviceResponse& {
+         nfse::TInfConsultaNFSe i;
+         i.tpConsulta = nfse::tcPorChave;
+         i.ChaveNFSe = l.chaveNFSe;
          c.ConsultarNFSeGenerico(i);
          return ws.ConsultaNFSe;
        }},
@@ -334,6 +343,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   const LinhaProvedor& l = GetParam();
   MunicipioLoopback municipio(testing_support::CaminhoFonte("nfse/tests/respostas"), l.certificadoCliente);
   municipio.Responder(l.resposta, l.status);
+  if (!l.respostasPor.empty()) municipio.ResponderPor(l.respostasPor);
   InstalacaoDaLinha inst(l, municipio.Url("/nfse"));
   TRUDaNFSeX c;
   Preparar(c, inst.dir.path());
@@ -370,8 +380,17 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
     for (const auto& [nome, valor] : l.lido) EXPECT_EQ(Lido(c, r, l, nome), valor) << nome;
     return;
   }
-  ASSERT_EQ(pedidos.size(), 1u) << "erros: " << Juntar(r.Erros) << (r.Erros.Count() ? " " + r.Erros[0].Descricao : "");
-  const PedidoHttp& p = pedidos[0];
+  std::size_t conferido = 0;
+  if (l.sequencia.empty()) {
+    ASSERT_EQ(pedidos.size(), 1u) << "erros: " << Juntar(r.Erros) << (r.Erros.Count() ? " " + r.Erros[0].Descricao : "");
+  } else {
+    std::vector<std::string> corpos;
+    for (const auto& p : pedidos) corpos.push_back(ElementoDoCorpo(p));
+    ASSERT_EQ(corpos, l.sequencia) << "erros: " << Juntar(r.Erros);
+    conferido = std::find(corpos.begin(), corpos.end(), l.corpo) - corpos.begin();
+    ASSERT_LT(conferido, pedidos.size()) << l.corpo;
+  }
+  const PedidoHttp& p = pedidos[conferido];
   EXPECT_EQ(p.recusa, "");
   EXPECT_EQ(p.caminho, l.caminho);
   EXPECT_EQ(p.metodo, l.metodo);

@@ -66,6 +66,7 @@ struct LinhaVenda {
   std::string codigoCancelamento = "1";
   bool certificadoCliente = true;   // the service asks for the company's client certificate
   std::string usuario;              // the company's web-service user (tnfse.WebUser), also its keys
+  std::string senha;                // and its web-service password (tnfse.WebSenha, sealed)
   std::string codigoTributacaoMunicipio;  // the service's municipal tax code (tnfse.CodigoTributacaoMunicipio)
   // The reason the cancellation is asked for ("": the installation asks none,
   // NFSePerguntaMotivoCancelamento "NAO").

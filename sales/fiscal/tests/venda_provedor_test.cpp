@@ -159,6 +159,7 @@ void VendaPorProvedor::SetUp() {
   if (!l.codigoTributacaoMunicipio.empty())
     c().execute("UPDATE tnfse SET CodigoTributacaoMunicipio = :pT", {{"pT", l.codigoTributacaoMunicipio}});
   setConfig("NFSePerguntaMotivoCancelamento", l.motivo.empty() ? "NAO" : "SIM");
+  if (!l.senha.empty()) c().execute("UPDATE tnfse SET WebSenha = :pS", {{"pS", secrets::seal(l.senha)}});
 }
 
 TEST_P(VendaPorProvedor, EmitidaConsultadaECanceladaPelaVenda) {
