@@ -242,6 +242,9 @@ class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeProviderABRASF {
   void PrepararConsultarSeqRps(TNFSeConsultarSeqRpsResponse&) override { Recusar(); }
 
   std::string IdentificacaoPrestador();
+  // Who asks, first in the range and services queries: the issuer's identification under
+  // `grupo` ("Prestador", or "Consulente" for the services taken).
+  virtual std::string GrupoDoConsulente(const std::string& grupo);
 
  private:
   // The criteria of the services queries (number, period, parties).

@@ -71,6 +71,33 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.trechos = {"</IdentificacaoRps><IdentificacaoRequerente>"};
           l.lido = {{"Sucesso", "S"}, {"Nota1", "901"}, {"Nota1.Rps", "7"}, {"Nota1.Itens", "2"}};
         }),
+    // The range and services queries name the requester where the layout names the issuer,
+    // password and test flag included.
+    Com(EloTech("ConsultarNFSePorFaixa", "ConsultarNfseFaixaEnvio"),
+        [](LinhaProvedor& l) {
+          l.trechos = {"<ConsultarNfseFaixaEnvio xmlns=\"http://shad.elotech.com.br/schemas/iss/nfse_v2_03.xsd\">"
+                       "<IdentificacaoRequerente><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>12345"
+                       "</InscricaoMunicipal><Senha>el&amp;&lt;tech&gt;</Senha><Homologa>true</Homologa>"
+                       "</IdentificacaoRequerente><Faixa><NumeroNfseInicial>101</NumeroNfseInicial>"};
+          l.ausentes = {"<Prestador>"};
+          l.lido = {{"Sucesso", "S"}, {"Nota1", "901"}, {"SegredosSalvos", "0"}};
+        }),
+    Com(EloTech("ConsultarServicoPrestado", "ConsultarNfseServicoPrestadoEnvio"),
+        [](LinhaProvedor& l) {
+          l.trechos = {"<ConsultarNfseServicoPrestadoEnvio xmlns=\"http://shad.elotech.com.br/schemas/iss/nfse_v2_03.xsd\">"
+                       "<IdentificacaoRequerente><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj>",
+                       "<Homologa>true</Homologa></IdentificacaoRequerente><PeriodoEmissao><DataInicial>2024-03-01"};
+          l.ausentes = {"<Prestador>"};
+          l.lido = {{"Sucesso", "S"}, {"Nota1", "901"}};
+        }),
+    Com(EloTech("ConsultarServicoTomado", "ConsultarNfseServicoTomadoEnvio"),
+        [](LinhaProvedor& l) {
+          l.trechos = {"<ConsultarNfseServicoTomadoEnvio xmlns=\"http://shad.elotech.com.br/schemas/iss/nfse_v2_03.xsd\">"
+                       "<IdentificacaoRequerente><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj>",
+                       "<Homologa>true</Homologa></IdentificacaoRequerente><PeriodoEmissao><DataInicial>2024-03-01"};
+          l.ausentes = {"<Consulente>"};
+          l.lido = {{"Sucesso", "S"}, {"Nota1", "901"}};
+        }),
     Com(EloTech("Cancelar", "CancelarNfseEnvio"),
         [](LinhaProvedor& l) {
           l.chaveNFSe = " 0123456789abcdef0123456789ABCDEF ";
