@@ -34,7 +34,7 @@
 namespace vendas_teste {
 
 struct Troca {
-  std::string pedido;    // the request: its SOAP Body's element, else its SOAP action, else its path
+  std::string pedido;    // the request: its SOAP Body's element (JSON: its message's root), else its SOAP action, else its path
   std::string resposta;  // the answer file, under nfse/tests/respostas
   std::string campo;     // where the request holds its message (MensagemDoPedido)
   std::string schema;    // under nfse/schemas: the message is valid by it ("": not checked)
@@ -65,6 +65,8 @@ struct LinhaVenda {
   std::string codigoCancelamento = "1";
   bool certificadoCliente = true;   // the service asks for the company's client certificate
   std::string usuario;              // the company's web-service user (tnfse.WebUser), also its keys
+  std::string senha;                // and its password (tnfse.WebSenha, sealed as the set-up screen keeps it)
+  std::string codigoTributacaoMunicipio;  // the company's municipal tax code of its service, where the service asks for one
 };
 
 std::string NomeDaVenda(const testing::TestParamInfo<LinhaVenda>& linha);

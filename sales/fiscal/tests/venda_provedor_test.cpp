@@ -7,6 +7,7 @@
 #include "fiscal/util/ValidadorSchema.h"
 #include "fiscal/xml/DocumentoXml.h"
 #include "nfse/RUDaNFSeXServicosDados.h"
+#include "platform/secrets/secrets.h"
 #include "sales/fiscal/NFSeCancelamento.h"
 #include "sales/fiscal/NFSeConsultas.h"
 
@@ -151,6 +152,9 @@ void VendaPorProvedor::SetUp() {
               {{"pE", l.envio}, {"pC", l.consultaCancelamento}});
   setConfig("NFSeInformaCodigoCancelamento", l.codigoCancelamento);
   if (!l.usuario.empty()) c().execute("UPDATE tnfse SET WebUser = :pU", {{"pU", l.usuario}});
+  if (!l.senha.empty()) c().execute("UPDATE tnfse SET WebSenha = :pS", {{"pS", secrets::seal(l.senha)}});
+  if (!l.codigoTributacaoMunicipio.empty())
+    c().execute("UPDATE tnfse SET CodigoTributacaoMunicipio = :pC", {{"pC", l.codigoTributacaoMunicipio}});
 }
 
 TEST_P(VendaPorProvedor, EmitidaConsultadaECanceladaPelaVenda) {
