@@ -36,6 +36,8 @@ class TNFSeW_SimplISS : public TNFSeW_ABRASFv1 {
     TNFSeW_ABRASFv1::Configuracao();
     FormatoItemListaServico = filsComFormatacaoSemZeroEsquerda;
     NrOcorrOutrasInformacoes = NrOcorrInscEstTomador = 0;
+    // Its schema has OutrasInformacoes after Status.
+    OutrasInformacoesAposStatus = true;
     PrefixoPadrao = "nfse";
   }
 
