@@ -1018,9 +1018,12 @@ const std::map<std::string, std::string>& RespostasAbrasfV2() {
 
 std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::string& prefixo, const std::string& raizAcao,
                                                                  const std::string& xmlns, const std::string& cabecalho,
-                                                                 const std::string& dados) {
+                                                                 const std::string& dados,
+                                                                 const std::map<std::string, std::string>& nomes) {
   std::map<std::string, TOperacaoServico> t;
-  for (const auto& [nome, operacao] : OperacoesAbrasfV2()) {
+  for (const auto& [nome, abrasf] : OperacoesAbrasfV2()) {
+    const auto proprio = nomes.find(nome);
+    const std::string& operacao = proprio == nomes.end() ? abrasf : proprio->second;
     auto& o = t[nome];
     o.acao = raizAcao + operacao;
     o.elemento = prefixo + operacao + "Request";

@@ -123,11 +123,13 @@ const std::map<std::string, std::string>& RespostasAbrasfV2();
 // The operations of the services that take the header and the message escaped in two
 // children of one `prefixo` + ABRASF operation + "Request" element and answer, escaped,
 // in outputXML: each action is `raizAcao` followed by the ABRASF operation, and the
-// envelope declares `xmlns` (a whole attribute).
+// envelope declares `xmlns` (a whole attribute). `nomes` gives, by transport operation,
+// the service's own name of an operation where it is not the ABRASF one.
 std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::string& prefixo, const std::string& raizAcao,
                                                                  const std::string& xmlns,
                                                                  const std::string& cabecalho = "nfseCabecMsg",
-                                                                 const std::string& dados = "nfseDadosMsg");
+                                                                 const std::string& dados = "nfseDadosMsg",
+                                                                 const std::map<std::string, std::string>& nomes = {});
 
 // The same operations in the form most second-layout services take: each a
 // "nfse:<operation>Request" element with the header escaped in nfseCabecMsg and the message

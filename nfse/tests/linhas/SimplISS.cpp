@@ -94,6 +94,17 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.trechos = {"<Aliquota>5.0000</Aliquota>"};
           l.lido = {{"Protocolo", "SIS-203"}, {"Sucesso", "S"}};
         }),
+    // The queries by RPS and by range under the service's own operation names.
+    Com(SimplISS203("ConsultarNFSePorRps", "ConsultarNfseRps", "ConsultarNfseRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.trechos = {"<IdentificacaoRps><Numero>7</Numero><Serie>A1</Serie><Tipo>1</Tipo></IdentificacaoRps>"};
+          l.lido = {{"Sucesso", "S"}, {"Nota1", "88"}, {"Nota1.Rps", "7"}};
+        }),
+    Com(SimplISS203("ConsultarNFSePorFaixa", "ConsultarNfseFaixa", "ConsultarNfseFaixaEnvio"),
+        [](LinhaProvedor& l) {
+          l.trechos = {"<NumeroNfseInicial>101</NumeroNfseInicial>"};
+          l.lido = {{"Sucesso", "S"}, {"Nota1", "88"}};
+        }),
 };
 
 INSTANTIATE_TEST_SUITE_P(SimplISS, TabelaProvedores, testing::ValuesIn(kLinhas), NomeDaLinha);
