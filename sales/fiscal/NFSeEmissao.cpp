@@ -176,7 +176,9 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
           if (&lista.Items(i) != nota && !semNumero(lista.Items(i).NFSe)) doLote = &lista.Items(i);
       if (!doLote && docK == p.documento && numK == p.numero) doLote = nota;
       const auto& cl = ws.ConsultaLoteRps;
-      const bool resolvido = cl.Sucesso && doLote && (!semZeros(cl.NumeroNota).empty() || !semNumero(doLote->NFSe));
+      // Resolved only by a note of the lot the municipality numbered: the number the answer
+      // names is recorded from that note.
+      const bool resolvido = cl.Sucesso && doLote && !semNumero(doLote->NFSe);
       if (!resolvido) {
         const std::string erros = TextoMensagens(cl.Erros, "Nenhum erro retornado."),
                           alertas = TextoMensagens(cl.Alertas, "Nenhum alerta retornado.");
