@@ -215,7 +215,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
        }},
       {"Substituir", [&]() -> const TNFSeWebserviceResponse& {
          NovoRps(c, "7", l);
-         c.SubstituirNFSe("101", "", l.codigoCancelamento, "Valor errado");
+         c.SubstituirNFSe("101", "", l.codigoCancelamento, "Valor errado", "", "", l.chaveNFSe);
          return ws.SubstituiNFSe;
        }}};
   const auto o = operacoes.find(operacao);

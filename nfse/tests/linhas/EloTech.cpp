@@ -113,6 +113,14 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.resposta = "EloTech/CancelarErro.xml";
           l.lido = {{"Sucesso", "N"}, {"Erros", "E79"}, {"Erro1", "Nota ja cancelada"}};
         }),
+    // The replaced note's cancellation carries its access key, the RPS after it.
+    Com(EloTech("Substituir", "SubstituirNfseEnvio"),
+        [](LinhaProvedor& l) {
+          l.chaveNFSe = "0123456789abcdef0123456789abcdef";
+          l.trechos = {"</IdentificacaoRequerente><SubstituicaoNfse><Pedido><InfPedidoCancelamento>",
+                       "<ChaveAcesso>0123456789abcdef0123456789abcdef</ChaveAcesso><CodigoCancelamento>1</CodigoCancelamento>"};
+          l.lido = {{"Sucesso", "S"}, {"NotaSubstituida", "101"}, {"NotaSubstituidora", "102"}, {"SegredosSalvos", "0"}};
+        }),
     // Without the note's access key the element is written empty, which the schema refuses:
     // nothing is sent.
     Com(EloTech("Cancelar", "CancelarNfseEnvio"),
