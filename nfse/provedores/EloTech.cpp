@@ -160,8 +160,11 @@ class TRUDaNFSeXWebserviceEloTech203 : public TRUDaNFSeXWebserviceSoap11 {
   std::string ConsultarNFSeServicoTomado(const std::string&, const std::string& msg) override { return Chamar(msg); }
   std::string Cancelar(const std::string&, const std::string& msg) override { return Chamar(msg); }
   std::string SubstituirNFSe(const std::string&, const std::string& msg) override { return Chamar(msg); }
+  // The answer is markup, as the request: its entities are only repaired, so an escaped
+  // "<" of a note's text stays text.
   std::string TratarXmlRetornado(const std::string& xml) override {
-    return LimparRespostaEscapada(TRUDaNFSeXWebserviceSoap11::TratarXmlRetornado(xml));
+    return LimparQuebras(TirarPrefixosNs(
+        TirarEspacosEntreTags(TirarDeclaracaoXml(RepararEntidades(TRUDaNFSeXWebserviceSoap11::TratarXmlRetornado(xml)), true))));
   }
 
  private:

@@ -71,6 +71,13 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.trechos = {"</IdentificacaoRps><IdentificacaoRequerente>"};
           l.lido = {{"Sucesso", "S"}, {"Nota1", "901"}, {"Nota1.Rps", "7"}, {"Nota1.Itens", "2"}};
         }),
+    // The answer is markup: an escaped character of a note's text stays a character of it.
+    Com(EloTech("ConsultarNFSePorRps", "ConsultarNfseRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "EloTechConsultarNFSePorRpsTextoEscapado";
+          l.resposta = "EloTech/ConsultarNFSePorRpsTextoEscapado.xml";
+          l.lido = {{"Sucesso", "S"}, {"Nota1", "901"}, {"Discriminacao1", "Kit <Filtro> & oleo"}};
+        }),
     // The range and services queries name the requester where the layout names the issuer,
     // password and test flag included.
     Com(EloTech("ConsultarNFSePorFaixa", "ConsultarNfseFaixaEnvio"),
