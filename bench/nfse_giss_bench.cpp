@@ -50,13 +50,23 @@ int main() {
     lote.erase(s, lote.find("</Signature>", s) + 12 - s);
   auto soAssinar = [&] { c.SSL().Assinar(lote, "EnviarLoteRpsEnvio", "LoteRps", "", "", "", "Id"); };
 
-  std::vector<double> g, s;
+  // What the lot spends besides its one signature: the 50 RPS written, and the lot's file.
+  auto soEscrever = [&] {
+    for (std::size_t i = 0; i < c.NotasFiscais().Count(); ++i) c.NotasFiscais().Items(i).GerarXML();
+  };
+  auto soGravar = [&] { c.Gravar("bench-env-lot.xml", lote); };
+
+  std::vector<double> g, s, e, a;
   for (int rodada = 0; rodada < kRodadas; ++rodada) {
     g.push_back(Medir(gerar));
     s.push_back(Medir(soAssinar));
+    e.push_back(Medir(soEscrever));
+    a.push_back(Medir(soGravar));
   }
   std::printf("Giss 2.04: lote de %d RPS gerado, assinado e gravado: %.2f ms; so a assinatura: %.2f ms; razao %.2f (alvo <= 1.5)\n",
               kRps, Mediana(g), Mediana(s), Mediana(g) / Mediana(s));
+  std::printf("  dos quais: os %d RPS escritos %.2f ms (%.1f us cada), o arquivo do lote gravado %.2f ms\n", kRps,
+              Mediana(e), 1000 * Mediana(e) / kRps, Mediana(a));
 
   // Its answer of 50 NFS-e as the municipality sends them.
   nfse_teste::MunicipioV2 m;

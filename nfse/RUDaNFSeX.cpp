@@ -630,7 +630,8 @@ void TRUDaNFSeX::CancelarNFSe(const TInfCancelamento& inf) {
 
 void TRUDaNFSeX::SubstituirNFSe(const std::string& numNFSe, const std::string& serieNFSe,
                                 const std::string& codCancelamento, const std::string& motCancelamento,
-                                const std::string& numLote, const std::string& codVerificacao) {
+                                const std::string& numLote, const std::string& codVerificacao,
+                                const std::string& chaveNFSe) {
   NFSE_OPERACAO;
   if (numNFSe.empty()) GerarException("ERRO: Numero da NFS-e não informada");
   if (codCancelamento.empty()) GerarException("ERRO: Código de Cancelamento não informado");
@@ -644,6 +645,7 @@ void TRUDaNFSeX::SubstituirNFSe(const std::string& numNFSe, const std::string& s
   r.InfCancelamento.MotCancelamento = LimparMotivo(motCancelamento);
   r.InfCancelamento.NumeroLote = numLote;
   r.InfCancelamento.CodVerificacao = codVerificacao;
+  r.InfCancelamento.ChaveNFSe = chaveNFSe;
   p.SubstituiNFSe();
 }
 

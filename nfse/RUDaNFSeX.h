@@ -177,7 +177,7 @@ class TRUDaNFSeX : public fiscal::TRUDaDFe {
   void CancelarNFSe(const TInfCancelamento& inf);
   void SubstituirNFSe(const std::string& numNFSe, const std::string& serieNFSe, const std::string& codCancelamento,
                       const std::string& motCancelamento = "", const std::string& numLote = "",
-                      const std::string& codVerificacao = "");
+                      const std::string& codVerificacao = "", const std::string& chaveNFSe = "");
   void GerarToken();
   void EnviarEvento(const TInfEvento& inf);
   void ConsultarEvento(const std::string& chave);

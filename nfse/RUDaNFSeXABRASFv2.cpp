@@ -547,6 +547,10 @@ std::string TRUDaNFSeProviderABRASFv2::IdentificacaoPrestador() {
          GetInscMunic(e.InscMun, ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":");
 }
 
+std::string TRUDaNFSeProviderABRASFv2::GrupoDoConsulente(const std::string& grupo) {
+  return "<" + Nome(grupo) + ">" + IdentificacaoPrestador() + "</" + Nome(grupo) + ">";
+}
+
 void TRUDaNFSeProviderABRASFv2::PrepararEmitir(TNFSeEmiteResponse& r) {
   auto& notas = Owner().NotasFiscais();
   const int n = static_cast<int>(notas.Count());
@@ -862,8 +866,7 @@ void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeporFaixa(TNFSeConsultaNFSeRe
   }
   const auto& e = ConfigMsgDados().ConsultarNFSePorFaixa;
   r.Metodo = tmConsultarNFSePorFaixa;
-  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + "><" + Nome("Prestador") + ">" + IdentificacaoPrestador() +
-                   "</" + Nome("Prestador") + "><" + Nome("Faixa") + "><" + Nome("NumeroNfseInicial") + ">" +
+  r.ArquivoEnvio = "<" + Nome(e.DocElemento) + NameSpace(e) + ">" + GrupoDoConsulente("Prestador") + "<" + Nome("Faixa") + "><" + Nome("NumeroNfseInicial") + ">" +
                    EscaparTags(i.NumeroIniNFSe) + "</" + Nome("NumeroNfseInicial") + "><" + Nome("NumeroNfseFinal") + ">" +
                    EscaparTags(i.NumeroFinNFSe.empty() ? i.NumeroIniNFSe : i.NumeroFinNFSe) + "</" +
                    Nome("NumeroNfseFinal") + "></" + Nome("Faixa") + "><" + Nome("Pagina") + ">" +
@@ -895,8 +898,8 @@ void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeServicoPrestado(TNFSeConsult
   const auto& i = r.InfConsultaNFSe;
   r.Metodo = tmConsultarNFSeServicoPrestado;
   const std::string raiz = Nome("ConsultarNfseServicoPrestadoEnvio");
-  r.ArquivoEnvio = "<" + raiz + NameSpace(ConfigMsgDados().ConsultarNFSeServicoPrestado) + "><" + Nome("Prestador") +
-                   ">" + IdentificacaoPrestador() + "</" + Nome("Prestador") + ">" + CriteriosServico(i, false) + "<" +
+  r.ArquivoEnvio = "<" + raiz + NameSpace(ConfigMsgDados().ConsultarNFSeServicoPrestado) + ">" +
+                   GrupoDoConsulente("Prestador") + CriteriosServico(i, false) + "<" +
                    Nome("Pagina") + ">" + std::to_string(i.Pagina < 1 ? 1 : i.Pagina) + "</" + Nome("Pagina") +
                    "></" + raiz + ">";
 }
@@ -905,8 +908,8 @@ void TRUDaNFSeProviderABRASFv2::PrepararConsultaNFSeServicoTomado(TNFSeConsultaN
   const auto& i = r.InfConsultaNFSe;
   r.Metodo = tmConsultarNFSeServicoTomado;
   const std::string raiz = Nome("ConsultarNfseServicoTomadoEnvio");
-  r.ArquivoEnvio = "<" + raiz + NameSpace(ConfigMsgDados().ConsultarNFSeServicoTomado) + "><" + Nome("Consulente") +
-                   ">" + IdentificacaoPrestador() + "</" + Nome("Consulente") + ">" + CriteriosServico(i, true) + "<" +
+  r.ArquivoEnvio = "<" + raiz + NameSpace(ConfigMsgDados().ConsultarNFSeServicoTomado) + ">" +
+                   GrupoDoConsulente("Consulente") + CriteriosServico(i, true) + "<" +
                    Nome("Pagina") + ">" + std::to_string(i.Pagina < 1 ? 1 : i.Pagina) + "</" + Nome("Pagina") +
                    "></" + raiz + ">";
 }
@@ -1015,9 +1018,12 @@ const std::map<std::string, std::string>& RespostasAbrasfV2() {
 
 std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::string& prefixo, const std::string& raizAcao,
                                                                  const std::string& xmlns, const std::string& cabecalho,
-                                                                 const std::string& dados) {
+                                                                 const std::string& dados,
+                                                                 const std::map<std::string, std::string>& nomes) {
   std::map<std::string, TOperacaoServico> t;
-  for (const auto& [nome, operacao] : OperacoesAbrasfV2()) {
+  for (const auto& [nome, abrasf] : OperacoesAbrasfV2()) {
+    const auto proprio = nomes.find(nome);
+    const std::string& operacao = proprio == nomes.end() ? abrasf : proprio->second;
     auto& o = t[nome];
     o.acao = raizAcao + operacao;
     o.elemento = prefixo + operacao + "Request";

@@ -123,11 +123,13 @@ const std::map<std::string, std::string>& RespostasAbrasfV2();
 // The operations of the services that take the header and the message escaped in two
 // children of one `prefixo` + ABRASF operation + "Request" element and answer, escaped,
 // in outputXML: each action is `raizAcao` followed by the ABRASF operation, and the
-// envelope declares `xmlns` (a whole attribute).
+// envelope declares `xmlns` (a whole attribute). `nomes` gives, by transport operation,
+// the service's own name of an operation where it is not the ABRASF one.
 std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::string& prefixo, const std::string& raizAcao,
                                                                  const std::string& xmlns,
                                                                  const std::string& cabecalho = "nfseCabecMsg",
-                                                                 const std::string& dados = "nfseDadosMsg");
+                                                                 const std::string& dados = "nfseDadosMsg",
+                                                                 const std::map<std::string, std::string>& nomes = {});
 
 // The same operations in the form most second-layout services take: each a
 // "nfse:<operation>Request" element with the header escaped in nfseCabecMsg and the message
@@ -242,6 +244,10 @@ class TRUDaNFSeProviderABRASFv2 : public TRUDaNFSeProviderABRASF {
   void PrepararConsultarSeqRps(TNFSeConsultarSeqRpsResponse&) override { Recusar(); }
 
   std::string IdentificacaoPrestador();
+  // Who asks, first in the range and services queries: the issuer's identification under
+  // `grupo` ("Prestador", or "Consulente" for the services taken).
+  virtual std::string GrupoDoConsulente(const std::string& grupo);
+
   // The criteria of the services queries (number, period, parties).
   std::string CriteriosServico(const TInfConsultaNFSe& i, bool comPrestador);
 };

@@ -689,6 +689,7 @@ void TRUDaNFSeXProvider::SubstituiNFSe() {
   canc.InfCancelamento.MotCancelamento = r.InfCancelamento.MotCancelamento;
   canc.InfCancelamento.NumeroLote = r.InfCancelamento.NumeroLote;
   canc.InfCancelamento.CodVerificacao = r.InfCancelamento.CodVerificacao;
+  canc.InfCancelamento.ChaveNFSe = r.InfCancelamento.ChaveNFSe;
   auto falhou = [&] {
     if (canc.Erros.Count() == 0) return false;
     for (const auto& e : canc.Erros) r.Erros.New() = e;

@@ -4,6 +4,7 @@
 // 2.00: the message itself inside the operation's element, sent without namespace. 2.03:
 // the same, with the queries, the cancellation and the single RPS signed as well.
 #include <map>
+#include <string_view>
 
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXABRASFv1.h"
@@ -97,25 +98,18 @@ class TNFSeW_DSF200 : public TNFSeW_ABRASFv2 {
   }
 };
 
-// The message itself inside the operation's element.
+// The ABRASF operations, the range query under a name of the service's own: the message
+// itself inside an element of the operation's bare name, no action, the answer's element
+// as it comes.
 std::map<std::string, TOperacaoServico> OperacoesDSF200() {
-  const std::map<std::string, std::pair<const char*, const char*>> ops = {
-      {"Recepcionar", {"RecepcionarLoteRps", "EnviarLoteRpsResposta"}},
-      {"RecepcionarSincrono", {"RecepcionarLoteRpsSincrono", "EnviarLoteRpsSincronoResposta"}},
-      {"GerarNFSe", {"GerarNfse", "GerarNfseResposta"}},
-      {"ConsultarLote", {"ConsultarLoteRps", "ConsultarLoteRpsResposta"}},
-      {"ConsultarNFSePorFaixa", {"ConsultarNfseFaixa", "ConsultarNfseFaixaResposta"}},
-      {"ConsultarNFSePorRps", {"ConsultarNfsePorRps", "ConsultarNfseRpsResposta"}},
-      {"ConsultarNFSeServicoPrestado", {"ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoResposta"}},
-      {"ConsultarNFSeServicoTomado", {"ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoResposta"}},
-      {"Cancelar", {"CancelarNfse", "CancelarNfseResposta"}},
-      {"SubstituirNFSe", {"SubstituirNfse", "SubstituirNfseResposta"}}};
-  std::map<std::string, TOperacaoServico> t;
-  for (const auto& [nome, op] : ops) {
-    auto& o = t[nome];
-    o.elemento = std::string("nfse:") + op.first;
-    o.respostas = {op.second};
-    o.namespaces = {"xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\""};
+  auto t = OperacoesAbrasfV2Request("nfse:", "", "xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\"", "", "",
+                                    {{"ConsultarNFSePorFaixa", "ConsultarNfseFaixa"}});
+  constexpr std::string_view kRequest = "Request";
+  for (auto& [nome, o] : t) {
+    o.elemento.resize(o.elemento.size() - kRequest.size());
+    o.acao.clear();
+    o.respostas = {RespostasAbrasfV2().at(nome)};
+    o.respostaEscapada = false;
   }
   return t;
 }

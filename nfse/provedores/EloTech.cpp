@@ -106,6 +106,11 @@ class TNFSeR_EloTech203 : public TNFSeR_ABRASFv2 {
   using TNFSeR_ABRASFv2::TNFSeR_ABRASFv2;
 
  protected:
+  // The note's access key, last in InfNfse: its cancellation names it.
+  void LerInfNfse(const _xmlNode* inf) override {
+    TNFSeR_ABRASFv2::LerInfNfse(inf);
+    NFSe->ChaveAcesso = rtl::Trim(xml::Texto(inf, "ChaveAcesso"));
+  }
   // The items where the writer and the schema put them, in Servico; a note that has them
   // directly in the declaration is read too.
   void LerListaServicos(const _xmlNode* inf) override {
@@ -155,8 +160,11 @@ class TRUDaNFSeXWebserviceEloTech203 : public TRUDaNFSeXWebserviceSoap11 {
   std::string ConsultarNFSeServicoTomado(const std::string&, const std::string& msg) override { return Chamar(msg); }
   std::string Cancelar(const std::string&, const std::string& msg) override { return Chamar(msg); }
   std::string SubstituirNFSe(const std::string&, const std::string& msg) override { return Chamar(msg); }
+  // The answer is markup, as the request: its entities are only repaired, so an escaped
+  // "<" of a note's text stays text.
   std::string TratarXmlRetornado(const std::string& xml) override {
-    return LimparRespostaEscapada(TRUDaNFSeXWebserviceSoap11::TratarXmlRetornado(xml));
+    return LimparQuebras(TirarPrefixosNs(
+        TirarEspacosEntreTags(TirarDeclaracaoXml(RepararEntidades(TRUDaNFSeXWebserviceSoap11::TratarXmlRetornado(xml)), true))));
   }
 
  private:
@@ -224,6 +232,8 @@ class TRUDaNFSeProviderEloTech203 : public TRUDaNFSeProviderABRASFv2 {
                      std::to_string(Owner().NotasFiscais().Count()) + "</" + P + "QuantidadeRps><" + P + "ListaRps>" +
                      p.Xml + "</" + P + "ListaRps></" + P + "LoteRps></" + P + p.TagEnvio + ">";
   }
+  // The requester stands where the layout names the issuer in the range and services queries.
+  std::string GrupoDoConsulente(const std::string&) override { return Requerente(); }
   // The lot is queried by its number.
   void PrepararConsultaLoteRps(TNFSeConsultaLoteRpsResponse& r) override {
     if (r.NumeroLote.empty()) return Erro(r, "X101", "Número do Lote não informado.");

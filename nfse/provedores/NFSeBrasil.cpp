@@ -356,8 +356,16 @@ class TRUDaNFSeProviderNFSeBrasil : public TRUDaNFSeProviderABRASFv1 {
   }
 
  private:
+  // The note a returned NFS-e belongs to: the one of its number, else the RPS of its RPS
+  // number that has no note yet (the layout names an RPS by its number alone); none: a new one.
+  TNotaFiscal* NotaDe(const std::string& numero, const std::string& rps) {
+    auto& notas = Owner().NotasFiscais();
+    if (auto* n = notas.FindByNFSe(numero)) return n;
+    auto* n = rps.empty() ? nullptr : notas.FindByRps(rps);
+    return n && Digitos(n->NFSe.Numero).empty() ? n : nullptr;
+  }
   // The notes of a lot or RPS query: RespostaLoteRps / notas / nota / xml / CompNfse, each
-  // stored into the note of its NFS-e number (or a new one).
+  // stored into its note (NotaDe).
   void LerNotasDaResposta(TNFSeWebserviceResponse& r, bool lote) {
     if (rtl::Trim(r.ArquivoRetorno).empty()) return Erro(r, "X201", "WebService retornou um XML vazio.");
     r.Situacao = "3";
@@ -381,7 +389,7 @@ class TRUDaNFSeProviderNFSeBrasil : public TRUDaNFSeProviderABRASFv1 {
       r.Data = Dia(inf, "DataEmissao");
       std::string id;
       if (fiscal::AtributoDe(inf, "Id", id)) r.idNota = rtl::Trim(id);
-      auto* n = CarregarXmlNfse(Owner().NotasFiscais().FindByNFSe(r.NumeroNota), fiscal::XmlDe(x));
+      auto* n = CarregarXmlNfse(NotaDe(r.NumeroNota, xml::Texto(inf, "NumeroRps")), fiscal::XmlDe(x));
       SalvarXmlNfse(*n);
       r.Situacao = "4";
     }

@@ -36,6 +36,8 @@ class TNFSeW_SimplISS : public TNFSeW_ABRASFv1 {
     TNFSeW_ABRASFv1::Configuracao();
     FormatoItemListaServico = filsComFormatacaoSemZeroEsquerda;
     NrOcorrOutrasInformacoes = NrOcorrInscEstTomador = 0;
+    // Its schema has OutrasInformacoes after Status.
+    OutrasInformacoesAposStatus = true;
     PrefixoPadrao = "nfse";
   }
 
@@ -166,26 +168,16 @@ class TNFSeR_SimplISS203 : public TNFSeR_ABRASFv2 {
   }
 };
 
+// The ABRASF operations on the actions of INfseService, two of them under names of the
+// service's own; the answer's element reached under outputXML.
 std::map<std::string, TOperacaoServico> OperacoesSimplISS203() {
-  const std::map<std::string, std::pair<const char*, const char*>> ops = {
-      {"Recepcionar", {"RecepcionarLoteRps", "EnviarLoteRpsResposta"}},
-      {"GerarNFSe", {"GerarNfse", "GerarNfseResposta"}},
-      {"ConsultarLote", {"ConsultarLoteRps", "ConsultarLoteRpsResposta"}},
-      {"ConsultarNFSePorFaixa", {"ConsultarNfseFaixa", "ConsultarNfseFaixaResposta"}},
-      {"ConsultarNFSePorRps", {"ConsultarNfseRps", "ConsultarNfseRpsResposta"}},
-      {"ConsultarNFSeServicoPrestado", {"ConsultarNfseServicoPrestado", "ConsultarNfseServicoPrestadoResposta"}},
-      {"ConsultarNFSeServicoTomado", {"ConsultarNfseServicoTomado", "ConsultarNfseServicoTomadoResposta"}},
-      {"Cancelar", {"CancelarNfse", "CancelarNfseResposta"}},
-      {"SubstituirNFSe", {"SubstituirNfse", "SubstituirNfseResposta"}}};
-  std::map<std::string, TOperacaoServico> t;
-  for (const auto& [nome, op] : ops) {
-    auto& o = t[nome];
-    o.acao = std::string(kRaizAcoesAbrasf) + "/INfseService/" + op.first;
-    o.elemento = std::string("nfse:") + op.first + "Request";
-    o.cabecalho = "nfseCabecMsg";
-    o.entrada = "nfseDadosMsg";
-    o.respostas = {"outputXML", op.second};
-    o.namespaces = {"xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\""};
+  const std::string raiz = kRaizAcoesAbrasf;
+  auto t = OperacoesAbrasfV2Request("nfse:", raiz + "/INfseService/", "xmlns:nfse=\"" + raiz + "\"", "nfseCabecMsg",
+                                    "nfseDadosMsg",
+                                    {{"ConsultarNFSePorFaixa", "ConsultarNfseFaixa"}, {"ConsultarNFSePorRps", "ConsultarNfseRps"}});
+  for (auto& [nome, o] : t) {
+    o.respostas = {"outputXML", RespostasAbrasfV2().at(nome)};
+    o.respostaEscapada = false;
   }
   return t;
 }

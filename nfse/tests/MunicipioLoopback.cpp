@@ -196,7 +196,7 @@ void MunicipioLoopback::Atender(const httplib::Request& req, httplib::Response& 
     int status = 200;
     {
       std::string elemento;
-      if (p.envelope == Envelope::Soap11 || p.envelope == Envelope::Soap12) try {
+      if (p.envelope == Envelope::Soap11 || p.envelope == Envelope::Soap12 || p.envelope == Envelope::Json) try {
           elemento = ElementoDoCorpo(p);
         } catch (const std::exception&) {
           // an envelope without a Body's element: answered by its action or path
@@ -240,6 +240,9 @@ void MunicipioLoopback::Atender(const httplib::Request& req, httplib::Response& 
 }
 
 std::string ElementoDoCorpo(const PedidoHttp& p) {
+  // A JSON request carries its message in its "xml" member.
+  if (p.envelope == Envelope::Json)
+    return std::string(fiscal::NomeLocal(fiscal::TDocumentoXml(MensagemDoPedido(p, "xml")).Raiz()));
   const fiscal::TDocumentoXml env(p.corpo);
   const auto* op = PrimeiroElemento(nfse::xml::Filho(env.Raiz(), "Body"));
   return op ? std::string(fiscal::NomeLocal(op)) : std::string();

@@ -46,7 +46,8 @@ class MunicipioLoopback {
   // its XML declaration names, under the HTTP status given.
   void Responder(const std::string& arquivo, int status = 200);
   // A conversation of several operations: each request is answered with the file given for
-  // its SOAP Body's element, else for its SOAP action, else for its path; a request none of
+  // its SOAP Body's element (a JSON request: its message's root), else for its SOAP action,
+  // else for its path; a request none of
   // them names gets the file of Responder (none: 404).
   void ResponderPor(std::map<std::string, std::string> arquivos);
   // Requests other than the token's need a token handed to this client.
@@ -77,7 +78,8 @@ class MunicipioLoopback {
 // body. The body is read in the charset its content type names. Raises on a request that
 // does not hold it.
 std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo);
-// The local name of the Body's first element of a SOAP request.
+// The local name of the Body's first element of a SOAP request; of a JSON request, its
+// message's root.
 std::string ElementoDoCorpo(const PedidoHttp& p);
 
 }  // namespace nfse_teste

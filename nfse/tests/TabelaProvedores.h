@@ -34,7 +34,7 @@ struct LinhaProvedor {
   std::string nome;      // the row's test name: letters and digits
   std::string provedor;  // as the municipality table names it
   std::string versao;    // the layout version of the table ("1.00", "2.04")
-  // EnviarLote (two RPS, 7 and 8, lot "0009"; EnviarLoteQuatro: RPS 7 to 10), EnviarLoteAPrazo (RPS 7 alone, paid in three
+  // EnviarLote (two RPS, 7 and 8, lot `lote`; EnviarLoteQuatro: RPS 7 to 10), EnviarLoteAPrazo (RPS 7 alone, paid in three
   // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono and EnviarLoteTeste (as EnviarLote, synchronous and test sends), GerarNfse (RPS 7), GerarNfseQuatroRps (RPS 7 to 10 at once),
   // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarLink (note 201,
   // RPS 7 series A1 type 1, page 1; ConsultarLinkCompetencia: only the competence, March of this year), ConsultarNFSePorRps (RPS 7,
@@ -93,9 +93,10 @@ struct LinhaProvedor {
   std::string usuario, senha, chaveAcesso, chaveAutorizacao;
   std::string pastaSchemas;               // under nfse/schemas: where the provider validates, the message sent not checked
   std::string protocolo = "PROT1";        // the protocol the situation and lot queries give
+  std::string lote = "0009";              // the lot number the issue operations give
   std::string emitente;                   // the issuer's CPF or CNPJ, when not the test company's CNPJ
   std::string codigoVerificacao;          // the verification code Cancelar gives
-  std::string chaveNFSe;                  // the note's access key Cancelar gives
+  std::string chaveNFSe;                  // the note's access key Cancelar and Substituir give
   // Changes each RPS the operation sends gets before it is written (a field a service
   // requires that the test company's RPS leaves empty).
   std::function<void(nfse::TNFSe&)> ajustarRps;

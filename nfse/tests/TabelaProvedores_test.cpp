@@ -90,13 +90,13 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
        [&]() -> const TNFSeWebserviceResponse& {
          NovoRps(c, "7", l);
          NovoRps(c, "8", l);
-         c.Emitir("0009", nfse::meLoteAssincrono, false);
+         c.Emitir(l.lote, nfse::meLoteAssincrono, false);
          return ws.Emite;
        }},
       {"EnviarLoteQuatro",
        [&]() -> const TNFSeWebserviceResponse& {
          for (const char* n : {"7", "8", "9", "10"}) NovoRps(c, n, l);
-         c.Emitir("0009", nfse::meLoteAssincrono, false);
+         c.Emitir(l.lote, nfse::meLoteAssincrono, false);
          return ws.Emite;
        }},
       {"EnviarLoteAPrazo",
@@ -111,33 +111,33 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
            p.DataVencimento = {{2024, 3 + i, 5}, {}};
            p.Valor = nfse::D("333.33");
          }
-         c.Emitir("0009", nfse::meLoteAssincrono, false);
+         c.Emitir(l.lote, nfse::meLoteAssincrono, false);
          return ws.Emite;
        }},
       {"EnviarLoteTeste",
        [&]() -> const TNFSeWebserviceResponse& {
          NovoRps(c, "7", l);
          NovoRps(c, "8", l);
-         c.Emitir("0009", nfse::meTeste, false);
+         c.Emitir(l.lote, nfse::meTeste, false);
          return ws.Emite;
        }},
       {"EnviarLoteSincrono",
        [&]() -> const TNFSeWebserviceResponse& {
          NovoRps(c, "7", l);
          NovoRps(c, "8", l);
-         c.Emitir("0009", nfse::meLoteSincrono, false);
+         c.Emitir(l.lote, nfse::meLoteSincrono, false);
          return ws.Emite;
        }},
       {"GerarNfse",
        [&]() -> const TNFSeWebserviceResponse& {
          NovoRps(c, "7", l);
-         c.Emitir("0009", nfse::meUnitario, false);
+         c.Emitir(l.lote, nfse::meUnitario, false);
          return ws.Emite;
        }},
       {"GerarNfseQuatroRps",
        [&]() -> const TNFSeWebserviceResponse& {
          for (const char* n : {"7", "8", "9", "10"}) NovoRps(c, n, l);
-         c.Emitir("0009", nfse::meUnitario, false);
+         c.Emitir(l.lote, nfse::meUnitario, false);
          return ws.Emite;
        }},
       {"ConsultarSituacao",
@@ -224,7 +224,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
        }},
       {"Substituir", [&]() -> const TNFSeWebserviceResponse& {
          NovoRps(c, "7", l);
-         c.SubstituirNFSe("101", "", l.codigoCancelamento, "Valor errado");
+         c.SubstituirNFSe("101", "", l.codigoCancelamento, "Valor errado", "", "", l.chaveNFSe);
          return ws.SubstituiNFSe;
        }}};
   const auto o = operacoes.find(operacao);

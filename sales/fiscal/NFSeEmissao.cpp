@@ -176,7 +176,12 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
           if (&lista.Items(i) != nota && !semNumero(lista.Items(i).NFSe)) doLote = &lista.Items(i);
       if (!doLote && docK == p.documento && numK == p.numero) doLote = nota;
       const auto& cl = ws.ConsultaLoteRps;
-      const bool resolvido = cl.Sucesso && doLote && (!semZeros(cl.NumeroNota).empty() || !semNumero(doLote->NFSe));
+      // Resolved only by a note of the lot the municipality numbered, the number the answer
+      // names recorded from that note; where the note is read by its RPS next, the number
+      // the answer names is enough.
+      const bool porRps = prov == proISSDSF || prov == proISSJoinville;
+      const bool resolvido =
+          cl.Sucesso && doLote && (!semNumero(doLote->NFSe) || (porRps && !semZeros(cl.NumeroNota).empty()));
       if (!resolvido) {
         const std::string erros = TextoMensagens(cl.Erros, "Nenhum erro retornado."),
                           alertas = TextoMensagens(cl.Alertas, "Nenhum alerta retornado.");

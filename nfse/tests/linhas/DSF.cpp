@@ -49,6 +49,13 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.trechos = {"<EnviarLoteRpsEnvio><LoteRps Id=\"Lote_0009\" versao=\"2.00\">"};
           l.lido = {{"Protocolo", "DSF-200"}, {"Sucesso", "S"}};
         }),
+    // The range query under the service's own operation name.
+    Com(DSF("2.00", "ConsultarNFSePorFaixa", "ConsultarNfseFaixa", "ConsultarNfseFaixaEnvio"),
+        [](LinhaProvedor& l) {
+          l.pastaSchemas = "abrasf/v2.01";
+          l.trechos = {"<ConsultarNfseFaixaEnvio><Prestador>"};
+          l.lido = {{"Sucesso", "S"}, {"Nota1", "77"}};
+        }),
     // The query signed whole; valid by DSF's 2.03 schema.
     Com(DSF("2.03", "ConsultarLote", "ConsultarLoteRps", "ConsultarLoteRpsEnvio"),
         [](LinhaProvedor& l) {

@@ -71,6 +71,40 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.trechos = {"</IdentificacaoRps><IdentificacaoRequerente>"};
           l.lido = {{"Sucesso", "S"}, {"Nota1", "901"}, {"Nota1.Rps", "7"}, {"Nota1.Itens", "2"}};
         }),
+    // The answer is markup: an escaped character of a note's text stays a character of it.
+    Com(EloTech("ConsultarNFSePorRps", "ConsultarNfseRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "EloTechConsultarNFSePorRpsTextoEscapado";
+          l.resposta = "EloTech/ConsultarNFSePorRpsTextoEscapado.xml";
+          l.lido = {{"Sucesso", "S"}, {"Nota1", "901"}, {"Discriminacao1", "Kit <Filtro> & oleo"}};
+        }),
+    // The range and services queries name the requester where the layout names the issuer,
+    // password and test flag included.
+    Com(EloTech("ConsultarNFSePorFaixa", "ConsultarNfseFaixaEnvio"),
+        [](LinhaProvedor& l) {
+          l.trechos = {"<ConsultarNfseFaixaEnvio xmlns=\"http://shad.elotech.com.br/schemas/iss/nfse_v2_03.xsd\">"
+                       "<IdentificacaoRequerente><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>12345"
+                       "</InscricaoMunicipal><Senha>el&amp;&lt;tech&gt;</Senha><Homologa>true</Homologa>"
+                       "</IdentificacaoRequerente><Faixa><NumeroNfseInicial>101</NumeroNfseInicial>"};
+          l.ausentes = {"<Prestador>"};
+          l.lido = {{"Sucesso", "S"}, {"Nota1", "901"}, {"SegredosSalvos", "0"}};
+        }),
+    Com(EloTech("ConsultarServicoPrestado", "ConsultarNfseServicoPrestadoEnvio"),
+        [](LinhaProvedor& l) {
+          l.trechos = {"<ConsultarNfseServicoPrestadoEnvio xmlns=\"http://shad.elotech.com.br/schemas/iss/nfse_v2_03.xsd\">"
+                       "<IdentificacaoRequerente><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj>",
+                       "<Homologa>true</Homologa></IdentificacaoRequerente><PeriodoEmissao><DataInicial>2024-03-01"};
+          l.ausentes = {"<Prestador>"};
+          l.lido = {{"Sucesso", "S"}, {"Nota1", "901"}};
+        }),
+    Com(EloTech("ConsultarServicoTomado", "ConsultarNfseServicoTomadoEnvio"),
+        [](LinhaProvedor& l) {
+          l.trechos = {"<ConsultarNfseServicoTomadoEnvio xmlns=\"http://shad.elotech.com.br/schemas/iss/nfse_v2_03.xsd\">"
+                       "<IdentificacaoRequerente><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj>",
+                       "<Homologa>true</Homologa></IdentificacaoRequerente><PeriodoEmissao><DataInicial>2024-03-01"};
+          l.ausentes = {"<Consulente>"};
+          l.lido = {{"Sucesso", "S"}, {"Nota1", "901"}};
+        }),
     Com(EloTech("Cancelar", "CancelarNfseEnvio"),
         [](LinhaProvedor& l) {
           l.chaveNFSe = " 0123456789abcdef0123456789ABCDEF ";
@@ -85,6 +119,14 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.chaveNFSe = "0123456789abcdef0123456789abcdef";
           l.resposta = "EloTech/CancelarErro.xml";
           l.lido = {{"Sucesso", "N"}, {"Erros", "E79"}, {"Erro1", "Nota ja cancelada"}};
+        }),
+    // The replaced note's cancellation carries its access key, the RPS after it.
+    Com(EloTech("Substituir", "SubstituirNfseEnvio"),
+        [](LinhaProvedor& l) {
+          l.chaveNFSe = "0123456789abcdef0123456789abcdef";
+          l.trechos = {"</IdentificacaoRequerente><SubstituicaoNfse><Pedido><InfPedidoCancelamento>",
+                       "<ChaveAcesso>0123456789abcdef0123456789abcdef</ChaveAcesso><CodigoCancelamento>1</CodigoCancelamento>"};
+          l.lido = {{"Sucesso", "S"}, {"NotaSubstituida", "101"}, {"NotaSubstituidora", "102"}, {"SegredosSalvos", "0"}};
         }),
     // Without the note's access key the element is written empty, which the schema refuses:
     // nothing is sent.

@@ -65,6 +65,23 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.ausentes = {"<CodigoPais>"};
           l.lido = {{"Protocolo", "FIO-1"}, {"Sucesso", "S"}};
         }),
+    // Blanks and leading zeros leave the lot's number; one that is not a number goes as 0.
+    Com(Fiorilli("EnviarLote", "recepcionarLoteRps", "EnviarLoteRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "FiorilliEnviarLoteNumeroComBrancos";
+          l.lote = " 0012 ";
+          l.assinados = {"InfDeclaracaoPrestacaoServico", "InfDeclaracaoPrestacaoServico", "LoteRps"};
+          l.trechos = {"<LoteRps Id=\"Lote_12\" versao=\"2.01\"><NumeroLote>12</NumeroLote>"};
+          l.lido = {{"Protocolo", "FIO-1"}, {"Sucesso", "S"}};
+        }),
+    Com(Fiorilli("EnviarLote", "recepcionarLoteRps", "EnviarLoteRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "FiorilliEnviarLoteNumeroComLetra";
+          l.lote = "9A";
+          l.assinados = {"InfDeclaracaoPrestacaoServico", "InfDeclaracaoPrestacaoServico", "LoteRps"};
+          l.trechos = {"<LoteRps Id=\"Lote_0\" versao=\"2.01\"><NumeroLote>0</NumeroLote>"};
+          l.lido = {{"Protocolo", "FIO-1"}, {"Sucesso", "S"}};
+        }),
     // A line break of the service's message comes back as the provider's line-break text.
     Com(Fiorilli("EnviarLote", "recepcionarLoteRps", "EnviarLoteRpsEnvio"),
         [](LinhaProvedor& l) {

@@ -48,10 +48,17 @@ LinhaProvedor SimplISS203(std::string operacao, std::string soap, std::string ra
 
 const std::vector<LinhaProvedor> kLinhas = {
     // The lot's root without its declaration in the "sis" namespace, then the user block,
-    // user and password each escaped once; the service item as its own group.
+    // user and password each escaped once; the service item as its own group; other
+    // information after Status, where the schema has it.
     Com(SimplISS("EnviarLote", "RecepcionarLoteRps"),
         [](LinhaProvedor& l) {
+          const auto item = l.ajustarRps;
+          l.ajustarRps = [item](nfse::TNFSe& n) {
+            item(n);
+            n.OutrasInformacoes = "Pedido 12";
+          };
           l.trechos = {"\"><sis:EnviarLoteRpsEnvio><nfse:LoteRps id=\"Lote_0009\">",
+                       "</nfse:Status><nfse:OutrasInformacoes>Pedido 12</nfse:OutrasInformacoes>",
                        "<nfse:ItensServico><nfse:Descricao>Troca de oleo</nfse:Descricao><nfse:Quantidade>1.00</nfse:Quantidade>",
                        "</sis:EnviarLoteRpsEnvio><sis:pParam><sis1:P1>loja&amp;1</sis1:P1><sis1:P2>se&amp;nha&lt;2</sis1:P2>"
                        "</sis:pParam></sis:RecepcionarLoteRps>"};
@@ -86,6 +93,17 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.assinados = {"InfDeclaracaoPrestacaoServico", "InfDeclaracaoPrestacaoServico", "LoteRps"};
           l.trechos = {"<Aliquota>5.0000</Aliquota>"};
           l.lido = {{"Protocolo", "SIS-203"}, {"Sucesso", "S"}};
+        }),
+    // The queries by RPS and by range under the service's own operation names.
+    Com(SimplISS203("ConsultarNFSePorRps", "ConsultarNfseRps", "ConsultarNfseRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.trechos = {"<IdentificacaoRps><Numero>7</Numero><Serie>A1</Serie><Tipo>1</Tipo></IdentificacaoRps>"};
+          l.lido = {{"Sucesso", "S"}, {"Nota1", "88"}, {"Nota1.Rps", "7"}};
+        }),
+    Com(SimplISS203("ConsultarNFSePorFaixa", "ConsultarNfseFaixa", "ConsultarNfseFaixaEnvio"),
+        [](LinhaProvedor& l) {
+          l.trechos = {"<NumeroNfseInicial>101</NumeroNfseInicial>"};
+          l.lido = {{"Sucesso", "S"}, {"Nota1", "88"}};
         }),
 };
 

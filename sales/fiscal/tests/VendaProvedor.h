@@ -34,7 +34,7 @@
 namespace vendas_teste {
 
 struct Troca {
-  std::string pedido;    // the request: its SOAP Body's element, else its SOAP action, else its path
+  std::string pedido;    // the request: its SOAP Body's element (JSON: its message's root), else its SOAP action, else its path
   std::string resposta;  // the answer file, under nfse/tests/respostas
   std::string campo;     // where the request holds its message (MensagemDoPedido)
   std::string schema;    // under nfse/schemas: the message is valid by it ("": not checked)

@@ -7,6 +7,7 @@
 #include "fiscal/util/ValidadorSchema.h"
 #include "fiscal/xml/DocumentoXml.h"
 #include "nfse/RUDaNFSeXServicosDados.h"
+#include "platform/secrets/secrets.h"
 #include "sales/fiscal/NFSeCancelamento.h"
 #include "sales/fiscal/NFSeConsultas.h"
 
