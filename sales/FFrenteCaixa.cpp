@@ -818,7 +818,7 @@ void TF_FrenteCaixa::abreQrys() {
 
 bool TF_FrenteCaixa::leDireitosVenda(const char* acao) {
   const std::vector<std::string> funcoes = {acao,
-                                            "Botao Pagamento",
+                                            vendas::kFuncaoPagamentoVenda,
                                             vendas::kFuncaoAltCliente,
                                             vendas::kFuncaoAltData,
                                             vendas::kFuncaoDescontoGeral,
@@ -838,7 +838,7 @@ bool TF_FrenteCaixa::leDireitosVenda(const char* acao) {
 }
 
 void TF_FrenteCaixa::Inserir() {
-  if (!leDireitosVenda("Botao Inserir")) return;
+  if (!leDireitosVenda(vendas::kFuncaoIniciaVenda)) return;
   LabelStatus->setText("VENDA EM ANDAMENTO");
   Status = "Inserindo";
   abreQrys();
@@ -883,7 +883,7 @@ void TF_FrenteCaixa::mostraFoto(const std::optional<std::string>& jpeg) {
 
 void TF_FrenteCaixa::Alterar() {
   if (!foraDeVenda()) return;
-  if (!leDireitosVenda("Botao Alterar")) return;
+  if (!leDireitosVenda(vendas::kFuncaoAlteraVenda)) return;
   const auto doc = ui::inputBox("Informe o tipo de documento", "Informe o tipo de documento");
   if (!doc) return;
   const auto num = ui::inputBox("Informe o numero da venda", "Informe o numero da venda");

@@ -160,8 +160,8 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   // The logged-in user's seller (0: none), as the seller list of the sale read it.
   std::int64_t vendedorDoUsuario() const;
   bool acessoCompleto() const;
-  // The rights of a sale, read in one statement as it starts (`acao`, "Botao Inserir" or
-  // "Botao Alterar", and the fields' and the payment's); false, with its box, when `acao`
+  // The rights of a sale, read in one statement as it starts (`acao`, starting or
+  // altering one, with the payment's and the fields'); false, with its box, when `acao`
   // is refused.
   bool leDireitosVenda(const char* acao);
   vendas::DireitosDosCampos direitosCampos_;
