@@ -5,6 +5,7 @@
 //
 //   if (!VerificaPermissao(conn, "Botao Inserir", "TF_Cli")) return;
 #include <string>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -22,3 +23,12 @@ bool VerificaPermissaoSilenciosa(db::Connection& conn, int papel, const std::str
                                  const std::string& formulario);
 // The box of a function the catalogue lacks, for a caller that knows it has none to ask.
 void AvisaFuncaoNaoCadastrada();
+
+// The decisions of several functions of one screen for PapelLogado, read in one statement
+// (a screen asking what a document needs as it starts pays one round trip), in the order
+// asked. Throws db::Error on a database failure.
+enum class Direito { Permitido, Negado, NaoCadastrada };
+std::vector<Direito> LeDireitos(db::Connection& conn, const std::vector<std::string>& funcoes,
+                                const std::string& formulario);
+// The box VerificaPermissao shows for a refusal; true when permitted.
+bool ExplicaDireito(Direito d);

@@ -30,12 +30,21 @@ inline constexpr const char* kFuncaoDescontoItem = "Funcao Perm. Desconto no Ite
 inline constexpr const char* kFuncoesDireitosCampos[] = {kFuncaoAltCliente, kFuncaoAltData, kFuncaoDescontoGeral,
                                                          kFuncaoDescontoItem};
 
+// Whether the role has each of the functions above, in their order.
+struct DireitosDosCampos {
+  bool altCliente = false, altData = false, descontoGeral = false, descontoItem = false;
+};
+// The four asked silently of the screen `tela` in one statement (all refused on a database
+// error).
+DireitosDosCampos LeDireitosCampos(db::Connection& conn, const std::string& tela);
+
 // Disables the customer and the plate while altering without "Funcao Alt. Cliente", the
 // date without "Funcao Alt. Data", the header discount without "Funcao Perm. Desconto
-// Geral" and both item discounts without "Funcao Perm. Desconto no Item", each asked
-// silently of the screen `tela` when called (as each document starts), so a right changed
-// while the screen is open holds from the next document. Enables nothing: a field it
-// leaves keeps its state.
+// Geral" and both item discounts without "Funcao Perm. Desconto no Item". The rights are
+// read when called (as each document starts), so a right changed while the screen is open
+// holds from the next document; a screen that reads them with others of the same moment
+// hands them in. Enables nothing: a field it leaves keeps its state.
+void AplicaDireitosCampos(const CamposComDireito& c, bool alterando, const DireitosDosCampos& d);
 void AplicaDireitosCampos(const CamposComDireito& c, bool alterando, db::Connection& conn, const std::string& tela);
 
 }  // namespace vendas

@@ -782,7 +782,7 @@ void TF_FrenteCaixa::abreQrys() {
     for (QWidget* w : std::initializer_list<QWidget*>{CbCliente, DBVeiculo, EditData, EditValorDesconto, EditDescP, EditDescV})
       w->setEnabled(true);
     vendas::AplicaDireitosCampos({CbCliente, DBVeiculo, EditData, EditValorDesconto, EditDescP, EditDescV},
-                                 Status == "Alterando", conn_, kTela);
+                                 Status == "Alterando", direitosCampos_);
     if (mudou(1)) carregaVendedores();
     DbVendedor->setEnabled(true);
     if (definicao("DefiniVendedorAuto") == "SIM") {
@@ -816,8 +816,29 @@ void TF_FrenteCaixa::abreQrys() {
   }
 }
 
+bool TF_FrenteCaixa::leDireitosVenda(const char* acao) {
+  const std::vector<std::string> funcoes = {acao,
+                                            vendas::kFuncaoPagamentoVenda,
+                                            vendas::kFuncaoAltCliente,
+                                            vendas::kFuncaoAltData,
+                                            vendas::kFuncaoDescontoGeral,
+                                            vendas::kFuncaoDescontoItem};
+  std::vector<Direito> d;
+  try {
+    d = LeDireitos(conn_, funcoes, kTela);
+  } catch (const std::exception& e) {
+    ui::showError("verificar permissao", e.what());
+    return false;
+  }
+  if (!ExplicaDireito(d[0])) return false;
+  const auto tem = [&](std::size_t i) { return d[i] == Direito::Permitido; };
+  pagamentoPermitido_ = tem(1);
+  direitosCampos_ = {tem(2), tem(3), tem(4), tem(5)};
+  return true;
+}
+
 void TF_FrenteCaixa::Inserir() {
-  if (!VerificaPermissao(conn_, "Botao Inserir", kTela)) return;
+  if (!leDireitosVenda(vendas::kFuncaoIniciaVenda)) return;
   LabelStatus->setText("VENDA EM ANDAMENTO");
   Status = "Inserindo";
   abreQrys();
@@ -862,7 +883,7 @@ void TF_FrenteCaixa::mostraFoto(const std::optional<std::string>& jpeg) {
 
 void TF_FrenteCaixa::Alterar() {
   if (!foraDeVenda()) return;
-  if (!VerificaPermissao(conn_, "Botao Alterar", kTela)) return;
+  if (!leDireitosVenda(vendas::kFuncaoAlteraVenda)) return;
   const auto doc = ui::inputBox("Informe o tipo de documento", "Informe o tipo de documento");
   if (!doc) return;
   const auto num = ui::inputBox("Informe o numero da venda", "Informe o numero da venda");

@@ -18,6 +18,7 @@
 
 #include "platform/report/document.h"
 #include "platform/rtl/datetime.h"
+#include "sales/DireitosCampos.h"
 #include "sales/EntradaItens.h"
 #include "sales/FrenteCaixa.h"
 
@@ -159,6 +160,12 @@ class TF_FrenteCaixa : public vendas::EntradaItens {
   // The logged-in user's seller (0: none), as the seller list of the sale read it.
   std::int64_t vendedorDoUsuario() const;
   bool acessoCompleto() const;
+  // The rights of a sale, read in one statement as it starts (`acao`, starting or
+  // altering one, with the payment's and the fields'); false, with its box, when `acao`
+  // is refused.
+  bool leDireitosVenda(const char* acao);
+  vendas::DireitosDosCampos direitosCampos_;
+  bool pagamentoPermitido_ = false;
   // The customer's name by its code, empty when there is none. The few reads of each sale
   // go straight to their row, without the column checks of the generic field reader,
   // each of which asks the server's catalogue.

@@ -21,6 +21,13 @@ class Connection;
 
 namespace vendas {
 
+// The rights of TF_FrenteCaixa a sale reads as it starts, beside the document fields'
+// (DireitosCampos.h): starting a sale, or altering a stored one, and its payment.
+inline constexpr const char* kFuncaoIniciaVenda = "Botao Inserir";
+inline constexpr const char* kFuncaoAlteraVenda = "Botao Alterar";
+inline constexpr const char* kFuncaoPagamentoVenda = "Botao Pagamento";
+inline constexpr const char* kFuncoesInicioVenda[] = {kFuncaoIniciaVenda, kFuncaoAlteraVenda, kFuncaoPagamentoVenda};
+
 // The text typed before "*" taken as the quantity of the next code: a number above 0 and
 // at most 999; nothing otherwise ("Quantidade inválida.").
 std::optional<rtl::Decimal> PrefixoQuantidade(const std::string& texto);

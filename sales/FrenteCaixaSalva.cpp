@@ -149,7 +149,7 @@ void TF_FrenteCaixa::completa(const std::string& documento, const std::string& n
   PanelPrincipal->hide();
   if (Status == "Alterando") lib::EfetuaBloqueioDocumento(conn_, "Venda", "N", numero);
   bool pago = true;
-  if (VerificaPermissaoSilenciosa(conn_, "Botao Pagamento", kTela))
+  if (pagamentoPermitido_)
     lib::LancaEstoqueSucataVenda(conn_, documento, numero, [&] { pago = abrePagamento(documento, numero); });
   if (definicao("VerificaAssociaVendaMaoObra") == "SIM")
     lib::AssociaVendaMaoObra(conn_, documento, numero);

@@ -75,27 +75,30 @@ std::optional<ProdutoItem> LocalizaProduto(db::Connection& c, const std::string&
 
 std::optional<ProdutoItem> LocalizaProdutoPorOrdem(db::Connection& c, const std::string& texto) {
   if (texto.empty()) return std::nullopt;
-  const bool digitos = lib::ContemSomenteNumeros(texto);
-  // The key of the first active product found by each column in turn, then its row with
-  // the photo: each step is one index lookup, run only while the steps before it found
-  // nothing. A union of the four searches, sorted and joined to the photo, cost the
-  // server several times one lookup at every code read.
-  const auto passo = [](const char* condicao) {
-    return std::string("(SELECT p.Controle FROM tproduto p WHERE p.Ativo IS NULL AND ") + condicao +
-           " ORDER BY p.Controle LIMIT 1)";
+  // Each column in turn by its own index, one statement a step that answers the row with
+  // its photo, the next run only while the ones before found nothing: a code read at the
+  // counter is found by the first statement it can match. The four steps in one
+  // statement (a subquery each, or a union) cost the server several times one lookup,
+  // at every code read.
+  const auto passo = [&](const char* coluna, const db::Param& valor) -> std::optional<ProdutoItem> {
+    auto r = c.query(std::string("SELECT ") + kColunas + ", tproduto.Foto FROM tproduto WHERE tproduto.Ativo IS NULL AND " +
+                         coluna + " = :pV ORDER BY tproduto.Controle LIMIT 1",
+                     {{"pV", valor}});
+    if (r.empty()) return std::nullopt;
+    ProdutoItem lido = le(r[0], false);
+    if (!r[0]["Foto"].isNull()) lido.foto = r[0]["Foto"].asString();
+    return lido;
   };
-  std::string passos;
-  if (digitos) passos = passo("p.Controle = :pC") + ", " + passo("p.CodigoBarras = :pT") + ", ";
-  passos += passo("p.CodigoFornecedor = :pT") + ", " + passo("p.Produto = :pT");
-  const std::string sql = std::string("SELECT ") + kColunas +
-                          ", tproduto.Foto FROM tproduto WHERE tproduto.Controle = COALESCE(" + passos + ")";
-  db::Params p{{"pT", texto}};
-  if (digitos) p.set("pC", rtl::StrToInt64Def(texto, -1));
-  auto r = c.query(sql, p);
-  if (r.empty()) return std::nullopt;
-  ProdutoItem lido = le(r[0], false);
-  if (!r[0]["Foto"].isNull()) lido.foto = r[0]["Foto"].asString();
-  return lido;
+  if (lib::ContemSomenteNumeros(texto)) {
+    // The key is an int(11): a longer number (a barcode of 10 digits or more) is no key.
+    constexpr std::int64_t kMaiorChave = 2147483647;
+    const std::int64_t chave = rtl::StrToInt64Def(texto, -1);
+    if (chave >= 0 && chave <= kMaiorChave)
+      if (auto p = passo("tproduto.Controle", chave)) return p;
+    if (auto p = passo("tproduto.CodigoBarras", texto)) return p;
+  }
+  if (auto p = passo("tproduto.CodigoFornecedor", texto)) return p;
+  return passo("tproduto.Produto", texto);
 }
 
 std::optional<ProdutoItem> LeProdutoAtivo(db::Connection& c, std::int64_t controle) {

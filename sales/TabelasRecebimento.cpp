@@ -70,11 +70,14 @@ std::vector<schema::Table> TabelasRecebimento() {
                          {"Unificado", "char(1)"},
                          {"Edit", "char(1)"}},
             // Numbered within their kind: the next number is drawn from the highest.
-            // The list opens on the open receivables by due date.
+            // The list opens on the open receivables by due date; a period of every
+            // receivable (or the settled, or the written-off ones) by due date is read
+            // from its first day in the list's order.
             {porOrigem[0],
              porNumero[0],
              {"NossoNumero", {"NossoNumero"}, false},
-             {"Situacao", {"Quitacao", "Baixada", "Vencimento"}, false}}),
+             {"Situacao", {"Quitacao", "Baixada", "Vencimento"}, false},
+             {"Vencimento", {"Vencimento"}, false}}),
       table("tcartaor", {controle(),
                          {"Documento", "varchar(5)"},
                          {"Numero", "varchar(6)"},

@@ -5,6 +5,7 @@
 #include "TabelasTeste.h"
 #include "access/TabelasAcesso.h"
 #include "platform/testing/testing.h"
+#include "platform/db/db.h"
 #include "platform/ui/messages.h"
 
 namespace {
@@ -100,6 +101,46 @@ TEST_F(Permissao, GrantChangesTakeEffectAtTheNextCheck) {
   EXPECT_TRUE(VerificaPermissaoSilenciosa(c(), "Botao Inserir", "TF_Cli"));
   c().execute("UPDATE tpapel SET AcessoCompleto = 'N' WHERE Controle = 2");
   EXPECT_FALSE(VerificaPermissaoSilenciosa(c(), "Botao Inserir", "TF_Cli"));
+}
+
+// Several functions of one screen read together are each decided as its own check decides
+// it, in the order asked: grants, refusals and an uncatalogued one side by side, the same
+// function twice, a role without grants, one that does not exist.
+TEST_F(Permissao, SeveralFunctionsReadTogetherDecideEachAsItsOwnCheck) {
+  using D = Direito;
+  struct Lote {
+    int papel;
+    std::vector<std::string> funcoes;
+    std::vector<Direito> esperado;
+  };
+  const Lote lotes[] = {
+      {2,
+       {"Botao Excluir", "Botao Inserir", "Botao Visualizar", "Botao Alterar", "Botao Imprimir", "Botao Excluir"},
+       {D::Negado, D::Permitido, D::NaoCadastrada, D::Negado, D::Permitido, D::Negado}},
+      {1, {"Botao Excluir", "Funcao Inexistente"}, {D::Permitido, D::Permitido}},
+      {3, {"Botao Excluir", "Botao Inserir"}, {D::Negado, D::Permitido}},
+      {99, {"Botao Visualizar", "Botao Inserir"}, {D::NaoCadastrada, D::Negado}},
+      {2, {"Botao Inserir"}, {D::Permitido}},
+  };
+  ui::ScriptedService s;
+  ui::ScopedService in(s);
+  for (const auto& k : lotes) {
+    SCOPED_TRACE(k.papel);
+    PapelLogado = k.papel;
+    const auto d = LeDireitos(c(), k.funcoes, "TF_Cli");
+    EXPECT_EQ(d, k.esperado);
+    for (std::size_t i = 0; i < d.size() && i < k.funcoes.size(); ++i)
+      EXPECT_EQ(d[i] == D::Permitido, VerificaPermissaoSilenciosa(c(), k.funcoes[i], "TF_Cli")) << k.funcoes[i];
+  }
+  EXPECT_TRUE(s.boxes().empty());
+  EXPECT_TRUE(ExplicaDireito(D::Permitido));
+  EXPECT_FALSE(ExplicaDireito(D::Negado));
+  EXPECT_FALSE(ExplicaDireito(D::NaoCadastrada));
+  ASSERT_EQ(s.boxes().size(), 2u);
+  EXPECT_EQ(s.boxes()[0].box.text, kNegado);
+  EXPECT_EQ(s.boxes()[1].box.text, kNaoCadastrada);
+  c().execute("DROP TABLE tpapelfuncao");
+  EXPECT_THROW(LeDireitos(c(), {"Botao Inserir", "Botao Excluir"}, "TF_Cli"), db::Error);
 }
 
 TEST_F(Permissao, DatabaseErrorRefusesWithErrorBoxOrSilently) {

@@ -22,6 +22,7 @@
 #include "registry/staff/Metas.h"
 #include "sales/relatorios/RelatorioVenda.h"
 #include "sales/DireitosCampos.h"
+#include "sales/FrenteCaixa.h"
 #include "sales/TipoPagamento.h"
 
 namespace fs = std::filesystem;
@@ -438,6 +439,8 @@ Leitura todasAsChecagens() {
   // The document fields' rights, on the quote, sale and counter screens that apply them.
   for (const char* tela : {"TF_Orc", "TF_Venda", "TF_FrenteCaixa"})
     for (const char* f : vendas::kFuncoesDireitosCampos) anota({f, tela}, "sales/DireitosCampos");
+  // The counter's rights read with them as a sale starts.
+  for (const char* f : vendas::kFuncoesInicioVenda) anota({f, "TF_FrenteCaixa"}, "sales/FFrenteCaixa");
   // The three detail levels of each sales report, asked of its report set.
   for (const auto& d : relvenda::Relatorios())
     if (d.niveis)

@@ -31,7 +31,7 @@ vendas::ConsultaSql SqlContaR(const FiltroContaR& f, const rtl::Date& hoje) {
       // The open ones by due date are read in the order of the status index (the server
       // would rather sort every receivable).
       std::string(f.status == 'A' && f.data != 'L' ? " FORCE INDEX (Situacao)" : "") +
-      " LEFT JOIN tcli ON tcli.Controle = "
+      " LEFT JOIN tcli FORCE INDEX (ControleNome) ON tcli.Controle = "
       "tcontasr.Cliente LEFT JOIN tvenda ON tcontasr.DocOrigem = tvenda.Documento AND tcontasr.NumOrigem = "
       "tvenda.Numero LEFT JOIN ttipopagamento ON ttipopagamento.Controle = tcontasr.TipoConta LEFT JOIN "
       "tconveniobancario ON tconveniobancario.Controle = tcontasr.ConvenioBancario LEFT JOIN tboleto ON "

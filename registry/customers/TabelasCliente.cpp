@@ -17,7 +17,10 @@ std::vector<schema::Table> TabelasCliente() {
                      {"CpfCnpj", {"CpfCnpj"}, false},
                      {"RgInscEst", {"RgInscEst"}, false},
                      {"Telefone", {"Telefone"}, false},
-                     {"Celular", {"Celular"}, false}}));
+                     {"Celular", {"Celular"}, false},
+                     // A list that shows each row's customer by name (the receivables)
+                     // reads the name from this narrow index instead of the whole row.
+                     {"ControleNome", {"Controle", "Nome"}, false}}));
   t.push_back(table("tveic", {controle(),
                               schema::belongsTo({"Cliente", "int(11)"}, "tcli"),
                               {"Placa", "varchar(8)"},

@@ -141,10 +141,14 @@ TEST_F(FrenteCaixaNucleo, BuscaNaOrdemChaveBarrasFornecedorDescricao) {
   const auto d = produto("D", "1", "2", "1", "00 - MERCADORIA", ", CodigoFornecedor", ", 'XYZ'");
   const auto e = produto(chave + "X", "1", "2", "1", "00 - MERCADORIA", ", CodigoFornecedor", ", 'E1'");
   const auto f = produto("E1", "1", "2", "1");
+  // Digits too long for a key: a barcode, or a supplier code of digits.
+  const auto g = produto("G", "1", "2", "1", "00 - MERCADORIA", ", CodigoBarras", ", '7891234567895'");
+  const auto h = produto("H", "1", "2", "1", "00 - MERCADORIA", ", CodigoFornecedor", ", '7891234567000'");
   struct Caso {
     std::string texto;
     std::int64_t produto;
-  } casos[] = {{chave, a}, {"XYZ", d}, {"E1", e}, {chave + "X", e}, {"nada", 0}};
+  } casos[] = {{chave, a},           {"00" + chave, a},     {"XYZ", d}, {"E1", e}, {chave + "X", e},
+               {"7891234567895", g}, {"7891234567000", h}, {"nada", 0}, {"99999999999999999999", 0}};
   for (const auto& k : casos) {
     const auto r = LocalizaProdutoPorOrdem(c(), k.texto);
     EXPECT_EQ(r ? r->controle : 0, k.produto) << k.texto;
