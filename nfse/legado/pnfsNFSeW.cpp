@@ -2,6 +2,7 @@
 
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "nfse/legado/layouts/pnfsNFSeW_ABRASFv2.h"
 
 namespace nfse::legado {
 
@@ -30,7 +31,11 @@ bool TNFSeWLayout::GerarXml() {
 }
 
 const TEscritores& EscritoresDoSistema() {
-  static const TEscritores escritores{};
+  static const TEscritores escritores = [] {
+    TEscritores e{};
+    e[loABRASFv2] = [](TNFSeW& w) { return std::make_unique<TNFSeW_ABRASFv2>(w); };
+    return e;
+  }();
   return escritores;
 }
 
