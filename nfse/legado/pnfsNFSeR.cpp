@@ -11,6 +11,7 @@
 
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "nfse/legado/layouts/pnfsNFSeR_ABRASFv2.h"
 #include "platform/ini/ini.h"
 #include "platform/rtl/format.h"
 
@@ -95,7 +96,12 @@ std::string DataHoraTexto(const rtl::DateTime& d) {
 }  // namespace
 
 const TLeitores& LeitoresDoSistema() {
-  static const TLeitores leitores{};
+  static const TLeitores leitores = [] {
+    TLeitores l{};
+    l.Rps[loABRASFv2] = LerRPS_ABRASF_V2;
+    l.Nfse[loABRASFv2] = LerNFSe_ABRASF_V2;
+    return l;
+  }();
   return leitores;
 }
 
