@@ -68,7 +68,15 @@ int Numero2(const std::string& s, std::size_t pos, bool& ok) {
   return (s[pos] - '0') * 10 + (s[pos + 1] - '0');
 }
 
-// "DD/MM/YYYY hh:nn:ss" (or month first), the time optional; an error names the element.
+std::string DataTexto(const rtl::DateTime& d) {
+  return d.isNull() ? std::string() : rtl::FormatDateTime("DD/MM/YYYY", d.date);
+}
+std::string DataHoraTexto(const rtl::DateTime& d) {
+  return d.isNull() ? std::string() : rtl::FormatDateTime("DD/MM/YYYY hh:nn:ss", d);
+}
+
+}  // namespace
+
 rtl::DateTime DataHoraComBarras(const std::string& texto, bool mesPrimeiro, std::string_view elemento) {
   const std::string t = fiscal::Trim(texto);
   if (t.empty()) return {};
@@ -86,14 +94,6 @@ rtl::DateTime DataHoraComBarras(const std::string& texto, bool mesPrimeiro, std:
   return r;
 }
 
-std::string DataTexto(const rtl::DateTime& d) {
-  return d.isNull() ? std::string() : rtl::FormatDateTime("DD/MM/YYYY", d.date);
-}
-std::string DataHoraTexto(const rtl::DateTime& d) {
-  return d.isNull() ? std::string() : rtl::FormatDateTime("DD/MM/YYYY hh:nn:ss", d);
-}
-
-}  // namespace
 
 const TLeitores& LeitoresDoSistema() {
   static const TLeitores leitores = [] {

@@ -251,3 +251,179 @@ TEST(NFSeRABRASFv2Legado, ADocumentWithoutTheDeclarationReadsOnlyTheSummary) {
 
 }  // namespace
 }  // namespace nfse::legado
+
+namespace nfse::legado {
+namespace {
+
+// An NFS-e as a municipality returns it: the header, the values, the provider's data and
+// the declaration `declaracao` (its InfDeclaracaoPrestacaoServico element, or nothing).
+std::string Nfse(const std::string& declaracao, const std::string& valores = "") {
+  return "<CompNfse xmlns=\"http://www.abrasf.org.br/nfse.xsd\"><Nfse versao=\"2.02\"><InfNfse Id=\"nf55\">"
+         "<Numero>55</Numero><CodigoVerificacao>AB12</CodigoVerificacao>"
+         "<DataEmissao>2023-05-10T15:00:00</DataEmissao>"
+         "<ValoresNfse><BaseCalculo>900.00</BaseCalculo><Aliquota>2.50</Aliquota><ValorIss>22.50</ValorIss>"
+         "<ValorLiquidoNfse>877.50</ValorLiquidoNfse></ValoresNfse>"
+         "<PrestadorServico><RazaoSocial>LOJA MODELO</RazaoSocial><Endereco><Endereco>Av. Sete</Endereco>"
+         "<Numero>9</Numero><Bairro>Batel</Bairro><CodigoMunicipio>41069</CodigoMunicipio><Uf>PR</Uf>"
+         "<Cep>80420000</Cep></Endereco><Contato><Telefone>4130001000</Telefone></Contato></PrestadorServico>"
+         "<OrgaoGerador><CodigoMunicipio>4106902</CodigoMunicipio><Uf>PR</Uf></OrgaoGerador>" +
+         (declaracao.empty() ? valores : "<DeclaracaoPrestacaoServico>" + declaracao + "</DeclaracaoPrestacaoServico>") +
+         "</InfNfse></Nfse></CompNfse>";
+}
+
+std::string DeclaracaoEscrita(TNFSe n, TnfseProvedor p) {
+  TNFSeW w(n);
+  w.SetLayOutXML(loABRASFv2);
+  w.NFSeWClass().Provedor = p;
+  w.NFSeWClass().Identificador = "Id";
+  w.GerarXml();
+  std::string xml = w.NFSeWClass().Gerador.ArquivoFormatoXML;
+  xml = xml.substr(xml.find("<InfDeclaracaoPrestacaoServico"));
+  return xml.substr(0, xml.rfind("</Rps>"));
+}
+
+TNFSe RpsDeclarado() {
+  TNFSe n;
+  n.IdentificacaoRps = {"77", "A", trRPS};
+  n.DataEmissao = DateTime{{2023, 5, 9}, {}};
+  n.Competencia = "2023-05-01";
+  n.OptanteSimplesNacional = snSim;
+  n.Prestador.Cnpj = "12345678000190";
+  n.Prestador.InscricaoMunicipal = "98765";
+  n.Servico.Valores.ValorServicos = D("1000");
+  n.Servico.Valores.DescontoIncondicionado = D("100");
+  n.Servico.Valores.ValorPis = D("6.5");
+  n.Servico.Valores.Aliquota = 2.5;
+  n.Servico.Valores.IssRetido = stNormal;
+  n.Servico.ItemListaServico = "14.01";
+  n.Servico.Discriminacao = "Conserto";
+  n.Servico.CodigoMunicipio = "4106902";
+  n.Tomador.IdentificacaoTomador.CpfCnpj = "11222333000181";
+  n.Tomador.RazaoSocial = "CLIENTE LTDA";
+  n.Tomador.Endereco.Endereco = "Rua XV";
+  n.Tomador.Endereco.CodigoMunicipio = "4106902";
+  n.Tomador.Endereco.UF = "PR";
+  n.Tomador.Contato.Email = "c@c.com.br";
+  return n;
+}
+
+TEST(NFSeRABRASFv2Legado, AnNfseWithItsDeclarationIsReadWhole) {
+  const TNFSe n = Ler(Nfse(DeclaracaoEscrita(RpsDeclarado(), proWebISSv2)), proWebISSv2);
+  EXPECT_EQ(n.Numero, "55");
+  EXPECT_EQ(n.CodigoVerificacao, "AB12");
+  EXPECT_EQ(n.InfID.ID, "nf55");
+  EXPECT_EQ(n.ValoresNfse.BaseCalculo, D("900"));
+  EXPECT_EQ(n.ValoresNfse.ValorLiquidoNfse, D("877.5"));
+  EXPECT_EQ(n.PrestadorServico.RazaoSocial, "LOJA MODELO");
+  EXPECT_EQ(n.PrestadorServico.Endereco.Endereco, "Av. Sete");
+  EXPECT_EQ(n.PrestadorServico.Endereco.CodigoMunicipio, "4100069");
+  EXPECT_EQ(n.PrestadorServico.Contato.Telefone, "4130001000");
+  EXPECT_EQ(n.OrgaoGerador.CodigoMunicipio, "4106902");
+  EXPECT_EQ(n.IdentificacaoRps.Numero, "77");
+  EXPECT_EQ(n.IdentificacaoRps.Serie, "A");
+  EXPECT_EQ(n.DataEmissaoRps, DateTime({2023, 5, 9}, {}));
+  EXPECT_EQ(n.Competencia, "2023-05-01");
+  EXPECT_EQ(n.OptanteSimplesNacional, snSim);
+  EXPECT_EQ(n.Cancelada, snNao);
+  EXPECT_EQ(n.Servico.Valores.IssRetido, stNormal);
+  EXPECT_EQ(n.Servico.ItemListaServico, "14.01");
+  EXPECT_EQ(n.Servico.Discriminacao, "Conserto");
+  EXPECT_EQ(n.Servico.MunicipioIncidencia, 4106902);  // from the service's municipality
+  // WebISS takes the note's values into the service's, and derives what is left.
+  EXPECT_EQ(n.Servico.Valores.ValorIss, D("22.5"));
+  EXPECT_EQ(n.Servico.Valores.ValorLiquidoNfse, D("877.5"));
+  EXPECT_EQ(n.Servico.Valores.BaseCalculo, D("900"));
+  EXPECT_EQ(n.Prestador.Cnpj, "12345678000190");
+  EXPECT_EQ(n.PrestadorServico.IdentificacaoPrestador.InscricaoMunicipal, "98765");
+  EXPECT_EQ(n.Tomador.RazaoSocial, "CLIENTE LTDA");
+  EXPECT_EQ(n.Tomador.IdentificacaoTomador.CpfCnpj, "11222333000181");
+  EXPECT_EQ(n.Tomador.Endereco.Endereco, "Rua XV");
+  EXPECT_EQ(n.Tomador.Contato.Email, "c@c.com.br");
+
+  // Another provider derives the net value and the base itself.
+  const TNFSe b = Ler(Nfse(DeclaracaoEscrita(RpsDeclarado(), proBethav2)), proBethav2);
+  EXPECT_EQ(b.Servico.Valores.ValorLiquidoNfse, D("893.5"));
+  EXPECT_EQ(b.Servico.Valores.BaseCalculo, D("900"));
+}
+
+TEST(NFSeRABRASFv2Legado, AnNfseWithoutTheFlagsIsNeitherRetainedNorSimplesNacional) {
+  const std::string declaracao =
+      "<InfDeclaracaoPrestacaoServico><Servico><Valores><ValorServicos>10.00</ValorServicos></Valores>"
+      "<Discriminacao>x</Discriminacao></Servico></InfDeclaracaoPrestacaoServico>";
+  for (const TnfseProvedor p : {proWebISSv2, proBethav2, proCenti}) {
+    const TNFSe n = Ler(Nfse(declaracao), p);
+    EXPECT_EQ(n.Servico.Valores.IssRetido, stNormal) << int(p);
+    EXPECT_EQ(n.OptanteSimplesNacional, snNao) << int(p);
+    EXPECT_TRUE(n.Servico.Valores.ValorIssRetido.isZero()) << int(p);
+  }
+  // Present, they are read.
+  const TNFSe n = Ler(Nfse("<InfDeclaracaoPrestacaoServico><Servico><IssRetido>1</IssRetido></Servico>"
+                           "<OptanteSimplesNacional>1</OptanteSimplesNacional></InfDeclaracaoPrestacaoServico>"),
+                      proBethav2);
+  EXPECT_EQ(n.Servico.Valores.IssRetido, stRetencao);
+  EXPECT_EQ(n.OptanteSimplesNacional, snSim);
+}
+
+TEST(NFSeRABRASFv2Legado, RetainedTaxNetValueAndRateByProvider) {
+  const auto ler = [](TnfseProvedor p, const std::string& valores, const char* retido = "1") {
+    return Ler(Nfse(std::string("<InfDeclaracaoPrestacaoServico><Servico><Valores>") + valores +
+                    "</Valores><IssRetido>" + retido + "</IssRetido></Servico></InfDeclaracaoPrestacaoServico>"),
+               p);
+  };
+  // Goiania computes the retained tax from the rate; the tax itself is then nothing.
+  const TNFSe g = ler(proGoiania, "<ValorServicos>1000.00</ValorServicos><Aliquota>2.5</Aliquota>");
+  EXPECT_EQ(g.Servico.Valores.ValorIssRetido, D("25"));
+  EXPECT_TRUE(g.Servico.Valores.ValorIss.isZero());
+  EXPECT_EQ(g.Servico.Valores.ValorLiquidoNfse, D("975"));
+  // Actcon's rate is a fraction.
+  EXPECT_DOUBLE_EQ(ler(proActconv202, "<Aliquota>0.05</Aliquota>", "2").Servico.Valores.Aliquota, 5);
+  // A net value the note gives stays (WebISS takes the note's values); none is derived.
+  EXPECT_EQ(ler(proWebISSv2, "<ValorServicos>100.00</ValorServicos>", "2").Servico.Valores.ValorLiquidoNfse, D("877.5"));
+  EXPECT_EQ(ler(proBethav2, "<ValorServicos>100.00</ValorServicos>", "2").Servico.Valores.ValorLiquidoNfse, D("100"));
+}
+
+TEST(NFSeRABRASFv2Legado, SystemProReadsOneItemPerServiceAndAddsTheirTaxes) {
+  std::string servicos;
+  for (const char* pis : {"1.00", "2.00", "3.50"})
+    servicos += std::string("<Servico><Valores><ValorServicos>10.00</ValorServicos><ValorPis>") + pis +
+                "</ValorPis></Valores><IssRetido>2</IssRetido><Discriminacao>s</Discriminacao></Servico>";
+  const TNFSe n = Ler(Nfse("<InfDeclaracaoPrestacaoServico Id=\"d9\">" + servicos + "</InfDeclaracaoPrestacaoServico>"),
+                      proSystemPro);
+  ASSERT_EQ(n.Servico.ItemServico.Count(), 3u);
+  for (const auto& i : n.Servico.ItemServico) EXPECT_EQ(i.Quantidade, D("1"));
+  EXPECT_EQ(n.Servico.Valores.ValorPis, D("6.5"));
+  EXPECT_EQ(n.InfID.ID, "d9");
+}
+
+TEST(NFSeRABRASFv2Legado, TheRpsOfTheNfseAndItsStatus) {
+  {  // cancelled
+    const TNFSe n = Ler(Nfse("<InfDeclaracaoPrestacaoServico><Rps><IdentificacaoRps><Numero>5</Numero></IdentificacaoRps>"
+                             "<DataEmissao>2023-05-09</DataEmissao><Status>2</Status></Rps></InfDeclaracaoPrestacaoServico>"),
+                        proBethav2);
+    EXPECT_EQ(n.Cancelada, snSim);
+    EXPECT_EQ(n.Status, srCancelado);
+  }
+  {  // no inner Rps: the identification straight in the declaration, no date, normal
+    const TNFSe n = Ler(Nfse("<InfDeclaracaoPrestacaoServico><IdentificacaoRps><Numero>6</Numero><Serie>B</Serie>"
+                             "</IdentificacaoRps></InfDeclaracaoPrestacaoServico>"),
+                        proBethav2);
+    EXPECT_EQ(n.IdentificacaoRps.Numero, "6");
+    EXPECT_TRUE(n.DataEmissaoRps.isNull());
+    EXPECT_EQ(n.Status, srNormal);
+  }
+  {  // SigCorp: its competence and its month-first date
+    const TNFSe n = Ler(Nfse("<InfDeclaracaoPrestacaoServico><Rps><DataEmissao>05/09/2023 10:11:12 AM</DataEmissao>"
+                             "</Rps><Competencia>202305</Competencia></InfDeclaracaoPrestacaoServico>"),
+                        proSigCorp);
+    EXPECT_EQ(n.Competencia, "2023/05");
+    EXPECT_EQ(n.DataEmissaoRps, DateTime({2023, 5, 9}, {10, 11, 12, 0}));
+  }
+  {  // no declaration at all: the Rps groups are looked for in the note itself
+    const TNFSe n = Ler(Nfse("", "<Rps><IdentificacaoRps><Numero>8</Numero></IdentificacaoRps></Rps>"), proBethav2);
+    EXPECT_EQ(n.IdentificacaoRps.Numero, "8");
+    EXPECT_EQ(n.Numero, "55");
+  }
+}
+
+}  // namespace
+}  // namespace nfse::legado
