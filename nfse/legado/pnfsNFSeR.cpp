@@ -11,6 +11,7 @@
 
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "nfse/legado/layouts/pnfsNFSeR_ABRASFv1.h"
 #include "nfse/legado/layouts/pnfsNFSeR_ABRASFv2.h"
 #include "platform/ini/ini.h"
 #include "platform/rtl/format.h"
@@ -98,6 +99,8 @@ rtl::DateTime DataHoraComBarras(const std::string& texto, bool mesPrimeiro, std:
 const TLeitores& LeitoresDoSistema() {
   static const TLeitores leitores = [] {
     TLeitores l{};
+    l.Rps[loABRASFv1] = LerRPS_ABRASF_V1;
+    l.Nfse[loABRASFv1] = LerNFSe_ABRASF_V1;
     l.Rps[loABRASFv2] = LerRPS_ABRASF_V2;
     l.Nfse[loABRASFv2] = LerNFSe_ABRASF_V2;
     return l;

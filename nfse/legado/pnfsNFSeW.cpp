@@ -2,6 +2,7 @@
 
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "nfse/legado/layouts/pnfsNFSeW_ABRASFv1.h"
 #include "nfse/legado/layouts/pnfsNFSeW_ABRASFv2.h"
 
 namespace nfse::legado {
@@ -33,6 +34,7 @@ bool TNFSeWLayout::GerarXml() {
 const TEscritores& EscritoresDoSistema() {
   static const TEscritores escritores = [] {
     TEscritores e{};
+    e[loABRASFv1] = [](TNFSeW& w) { return std::make_unique<TNFSeW_ABRASFv1>(w); };
     e[loABRASFv2] = [](TNFSeW& w) { return std::make_unique<TNFSeW_ABRASFv2>(w); };
     return e;
   }();

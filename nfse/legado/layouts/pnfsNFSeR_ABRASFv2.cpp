@@ -1,14 +1,9 @@
 #include "nfse/legado/layouts/pnfsNFSeR_ABRASFv2.h"
 
-#include <libxml/tree.h>
-
-#include <charconv>
-#include <cstdio>
-#include <initializer_list>
-
 #include "fiscal/base/ERUDaDFeException.h"
-#include "fiscal/xml/DocumentoXml.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "nfse/legado/layouts/pnfsLeituraCampos.h"
+#include "nfse/legado/layouts/pnfsEmProvedores.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 
@@ -19,54 +14,6 @@ using fiscal::tcDat;
 using fiscal::tcDatHor;
 using fiscal::tcInt;
 using fiscal::tcStr;
-
-// The fields of the current group as the layout's readers take them.
-struct Campos {
-  TNFSeR& r;
-  std::string Texto(std::string_view tag) { return fiscal::LerTexto(r.Leitor.rCampo(tcStr, tag)); }
-  int Inteiro(std::string_view tag) {
-    const std::string t = Texto(tag);
-    if (t.empty()) return 0;
-    int v = 0;
-    const auto [fim, erro] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (erro != std::errc() || fim != t.data() + t.size())
-      throw fiscal::ERUDaException("Tag <" + std::string(tag) + "> com número inválido: " + t);
-    return v;
-  }
-  Decimal Valor(std::string_view tag) {
-    const std::string t = Texto(tag);
-    if (t.empty()) return {};
-    const auto v = rtl::Decimal::parsePlain(t);
-    if (!v) throw fiscal::ERUDaException("Tag <" + std::string(tag) + "> com valor inválido: " + t);
-    return *v;
-  }
-  double Real(std::string_view tag) { return Valor(tag).toDouble(); }
-  // A date, or a date and time when the text has one.
-  DateTime Data(std::string_view tag) {
-    const std::string t = Texto(tag);
-    return fiscal::VarToDateTime(r.Leitor.rCampo(t.size() > 10 ? tcDatHor : tcDat, tag));
-  }
-  bool Tem(std::string_view tag) { return r.Leitor.rElemento(tag) != nullptr; }
-  // The retention flag and the Simples Nacional flag: absent, the record's default.
-  TnfseSituacaoTributaria IssRetido(TnfseProvedor p = proNenhum) {
-    const std::string t = Texto("IssRetido");
-    if (t.empty()) return TValores{}.IssRetido;
-    bool ok = false;
-    return StrToSituacaoTributaria(ok, t, p);
-  }
-  TnfseSimNao Optante(std::string_view tag = "OptanteSimplesNacional") {
-    const std::string t = Texto(tag);
-    if (t.empty()) return TNFSe{}.OptanteSimplesNacional;
-    bool ok = false;
-    return StrToSimNao(ok, t);
-  }
-};
-
-bool Em(TnfseProvedor p, std::initializer_list<TnfseProvedor> lista) {
-  for (const auto q : lista)
-    if (p == q) return true;
-  return false;
-}
 
 // "DD/MM/YYYY" and "DD/MM/YYYY hh:nn:ss", the Brazilian forms; empty for no date.
 std::string TextoData(const DateTime& d) { return d.isNull() ? std::string() : rtl::FormatDateTime("DD/MM/YYYY", d.date); }
@@ -89,60 +36,6 @@ std::string Competencia(TNFSeR& r, Campos& c) {
     }
   }
   return t;
-}
-
-// The number a text is, 0 when it is none.
-int ComoInteiro(std::string_view s) {
-  int v = 0;
-  const auto [fim, erro] = std::from_chars(s.data(), s.data() + s.size(), v);
-  return erro == std::errc() && fim == s.data() + s.size() ? v : 0;
-}
-
-// A municipality code of fewer than seven characters: the state code and the rest as five digits.
-void CompletarCodigoMunicipio(std::string& codigo) {
-  if (codigo.size() >= 7) return;
-  const std::string uf = codigo.substr(0, 2);
-  const std::string resto = codigo.size() > 2 ? codigo.substr(2) : std::string();
-  char cinco[16];
-  std::snprintf(cinco, sizeof cinco, "%05d", ComoInteiro(resto));
-  codigo = uf + cinco;
-}
-
-
-// The street of an address group: its own Endereco element, or the group's text when it
-// has none.
-std::string Rua(const xmlNode* grupo) {
-  for (const xmlNode* f = grupo ? grupo->children : nullptr; f; f = f->next)
-    if (f->type == XML_ELEMENT_NODE && fiscal::NomeLocal(f) == "Endereco") return fiscal::TextoAparadoDe(f);
-  return fiscal::TextoAparadoDe(grupo);
-}
-
-// The taker's address, from the taker group `tomador`.
-void LerEnderecoTomador(TNFSeR& r, Campos& c, const fiscal::TGrupoXml& tomador, TEndereco& e,
-                        const std::string& ufPrestador) {
-  r.Leitor.Grupo = tomador;
-  e.Endereco = Rua(r.Leitor.rElemento("Endereco"));
-  e.Numero = c.Texto("Numero");
-  e.Complemento = c.Texto("Complemento");
-  e.Bairro = c.Texto("Bairro");
-  e.CodigoMunicipio = c.Texto("CodigoMunicipio");
-  if (e.CodigoMunicipio.empty()) e.CodigoMunicipio = c.Texto("Cidade");
-  if (e.CodigoMunicipio.empty()) e.CodigoMunicipio = c.Texto("CodigoMunicipioIBGE");
-  e.UF = c.Texto("Uf");
-  if (e.UF.empty()) e.UF = c.Texto("Estado");
-  e.CEP = c.Texto("Cep");
-  CompletarCodigoMunicipio(e.CodigoMunicipio);
-  if (e.UF.empty()) e.UF = ufPrestador;
-  e.xMunicipio = CodIBGEToCidade(ComoInteiro(e.CodigoMunicipio));
-  e.CodigoPais = c.Inteiro("CodigoPais");
-}
-
-// The net value and the calculation base a document left out.
-void Derivar(TValores& v) {
-  if (v.ValorLiquidoNfse.isZero())
-    v.ValorLiquidoNfse = v.ValorServicos - v.DescontoIncondicionado - v.DescontoCondicionado - v.ValorPis -
-                         v.ValorCofins - v.ValorIr - v.ValorInss - v.ValorCsll - v.OutrasRetencoes - v.ValorIssRetido;
-  if (v.BaseCalculo.isZero()) v.BaseCalculo = v.ValorServicos - v.ValorDeducoes - v.DescontoIncondicionado;
 }
 
 }  // namespace
@@ -260,7 +153,10 @@ bool LerRPS_ABRASF_V2(TNFSeR& r) {
   t.RazaoSocial = c.Texto("RazaoSocial");
   t.IdentificacaoTomador.InscricaoEstadual = c.Texto("InscricaoEstadual");
   const fiscal::TGrupoXml tomador = L.FNivel[3];
-  LerEnderecoTomador(r, c, tomador, t.Endereco, n.PrestadorServico.Endereco.UF);
+  LerEnderecoDoGrupo(c, t.Endereco, false, true);
+  CompletarCodigoMunicipio(t.Endereco.CodigoMunicipio);
+  if (t.Endereco.UF.empty()) t.Endereco.UF = n.PrestadorServico.Endereco.UF;
+  t.Endereco.xMunicipio = CodIBGEToCidade(ComoInteiro(t.Endereco.CodigoMunicipio));
   L.Grupo = tomador;
   if (!L.rExtrai(4, "IdentificacaoTomador").empty()) {
     t.IdentificacaoTomador.InscricaoMunicipal = c.Texto("InscricaoMunicipal");
@@ -278,22 +174,6 @@ bool LerRPS_ABRASF_V2(TNFSeR& r) {
 }
 
 namespace {
-
-// An address of the NFS-e: the street from its description, else from the address group's
-// own street element.
-void LerEndereco(Campos& c, TEndereco& e, bool comPais) {
-  e.Endereco = c.Texto("EnderecoDescricao");
-  if (e.Endereco.empty()) e.Endereco = Rua(c.r.Leitor.rElemento("Endereco"));
-  e.Numero = c.Texto("Numero");
-  e.Complemento = c.Texto("Complemento");
-  e.Bairro = c.Texto("Bairro");
-  e.CodigoMunicipio = c.Texto("CodigoMunicipio");
-  if (e.CodigoMunicipio.empty()) e.CodigoMunicipio = c.Texto("Cidade");
-  e.UF = c.Texto("Uf");
-  if (e.UF.empty()) e.UF = c.Texto("Estado");
-  if (comPais) e.CodigoPais = c.Inteiro("CodigoPais");
-  e.CEP = c.Texto("Cep");
-}
 
 void NomeDoMunicipio(TEndereco& e) { e.xMunicipio = CodIBGEToCidade(ComoInteiro(e.CodigoMunicipio)); }
 
@@ -481,7 +361,7 @@ bool LerNFSe_ABRASF_V2(TNFSeR& r) {
     const fiscal::TGrupoXml prestador = L.FNivel[3];
     ps.RazaoSocial = c.Texto("RazaoSocial");
     ps.NomeFantasia = c.Texto("NomeFantasia");
-    LerEndereco(c, ps.Endereco, true);
+    LerEnderecoDoGrupo(c, ps.Endereco, true, true);
     if (ps.Endereco.CodigoMunicipio > "0") CompletarCodigoMunicipio(ps.Endereco.CodigoMunicipio);
     NomeDoMunicipio(ps.Endereco);
     if (!L.rExtrai(4, "IdentificacaoPrestador").empty()) {
@@ -499,7 +379,7 @@ bool LerNFSe_ABRASF_V2(TNFSeR& r) {
     }
   }
   if (emInf("EnderecoPrestadorServico")) {
-    LerEndereco(c, n.PrestadorServico.Endereco, true);
+    LerEnderecoDoGrupo(c, n.PrestadorServico.Endereco, true, true);
     CompletarCodigoMunicipio(n.PrestadorServico.Endereco.CodigoMunicipio);
     NomeDoMunicipio(n.PrestadorServico.Endereco);
   }
@@ -607,7 +487,7 @@ bool LerNFSe_ABRASF_V2(TNFSeR& r) {
     auto& t = n.Tomador;
     const fiscal::TGrupoXml tomador = L.FNivel[d];
     t.RazaoSocial = c.Texto("RazaoSocial");
-    LerEndereco(c, t.Endereco, false);
+    LerEnderecoDoGrupo(c, t.Endereco, true, false);
     CompletarCodigoMunicipio(t.Endereco.CodigoMunicipio);
     if (t.Endereco.UF.empty()) t.Endereco.UF = n.PrestadorServico.Endereco.UF;
     NomeDoMunicipio(t.Endereco);

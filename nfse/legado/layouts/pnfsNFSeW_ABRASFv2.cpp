@@ -1,9 +1,9 @@
 #include "nfse/legado/layouts/pnfsNFSeW_ABRASFv2.h"
 
-#include <initializer_list>
 
 #include "fiscal/base/fscAuxiliar.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "nfse/legado/layouts/pnfsEmProvedores.h"
 
 namespace nfse::legado {
 namespace {
@@ -15,12 +15,6 @@ using fiscal::tcDe4;
 using fiscal::tcInt;
 using fiscal::tcStr;
 using fiscal::SomenteNumeros;
-
-bool Em(TnfseProvedor p, std::initializer_list<TnfseProvedor> lista) {
-  for (const auto q : lista)
-    if (p == q) return true;
-  return false;
-}
 
 std::string Atr(const std::string& nome, const std::string& valor) { return " " + nome + "=\"" + valor + "\""; }
 

@@ -1,8 +1,8 @@
 // The service part of the second ABRASF layout's RPS: Servico with its values, the
 // per-item service lists of the providers that want them, and the values summary.
-#include <initializer_list>
 
 #include "fiscal/util/TextoFiscal.h"
+#include "nfse/legado/layouts/pnfsEmProvedores.h"
 #include "nfse/legado/layouts/pnfsNFSeW_ABRASFv2.h"
 
 namespace nfse::legado {
@@ -13,12 +13,6 @@ using fiscal::tcDe4;
 using fiscal::tcInt;
 using fiscal::tcStr;
 using fiscal::SomenteNumeros;
-
-bool Em(TnfseProvedor p, std::initializer_list<TnfseProvedor> lista) {
-  for (const auto q : lista)
-    if (p == q) return true;
-  return false;
-}
 
 constexpr const char* kValorIss = "Valor do Imposto sobre Serviço";
 
