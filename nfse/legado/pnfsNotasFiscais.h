@@ -1,0 +1,137 @@
+#pragma once
+// The notes the older generation's component works on. Each note owns its record, the
+// writer front that turns it into an RPS and the reader that fills it from an RPS or
+// NFS-e text, with the texts of the note; the list generates, signs (the certificate's
+// CNPJ checked against the provider's), signs and validates the batch message, loads the
+// notes of a file or text (one text may hold several) and saves them.
+//
+// The component itself is reached through TComponenteNFSeLegado: the configuration the
+// list reads, the certificate, the note identifier and the RPS folder, and saving.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fiscal/ssl/RUDaDFeSSL.h"
+#include "nfse/legado/pnfsNFSeR.h"
+#include "nfse/legado/pnfsNFSeW.h"
+
+namespace nfse::legado {
+
+// The configuration values the notes read, as the component's configuration holds them.
+struct TConfiguracaoNotas {
+  TnfseProvedor Provedor = proNenhum;
+  std::string Prefixo3, Prefixo4, Identificador;
+  std::string QuebradeLinha = ";";
+  std::string NameSpace, xNomeURL_H, xNomeURL_P;
+  fiscal::TfscTipoAmbiente Ambiente = fiscal::taHomologacao;
+  std::string VersaoXML = "1.00", VersaoDados, DefTipos, ServicoEnviar;
+  std::string FormatoAlerta = "TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.";
+  bool RetirarAcentos = true, RetirarEspacos = true, IdentarXML = false;
+  std::string PathIniCidades;
+  bool TabServicosExt = false;
+  bool AssinarComURI = false;  // the signature references the Identificador attribute
+  bool TagTransform = false;   // the signature's empty elements written self-closing
+  bool Salvar = false, SalvarApenasNFSeProcessadas = false, EmissaoPathNFSe = false;
+  bool ExibirErroSchema = true;
+};
+
+// What the list needs of the component it belongs to.
+class TComponenteNFSeLegado {
+ public:
+  virtual ~TComponenteNFSeLegado() = default;
+  virtual const TConfiguracaoNotas& Configuracao() const = 0;
+  virtual fiscal::TDFeSSL& SSL() = 0;
+  // A handler the caller set to run before signing (it then checks the certificate itself).
+  virtual bool TemTratadorAntesDeAssinar() const { return false; }
+  // The note's identifier for file names; empty when it has none.
+  virtual std::string GetNumID(const TNFSe& nfse) const = 0;
+  // The RPS folder for the provider's documents and a date.
+  virtual std::string GetPathRPS(const std::string& cnpj, const std::string& ie, const DateTime& data) const = 0;
+  // Saves a UTF-8 text; yes when saved.
+  virtual bool Gravar(const std::string& caminhoCompleto, const std::string& conteudo) = 0;
+};
+
+class TNotasFiscais;
+
+class NotaFiscal {
+ public:
+  explicit NotaFiscal(TNotasFiscais& lista);
+  NotaFiscal(const NotaFiscal&) = delete;
+  NotaFiscal& operator=(const NotaFiscal&) = delete;
+
+  TNFSe& NFSe() { return *nfse_; }
+  std::string XMLNFSe, XMLAssinado, XMLOriginal;
+  std::string Alertas;  // of the last generation, one per line
+  std::string NomeArq, NomeArqRps;
+  bool Confirmada = false;
+
+  // The RPS text of the record, by the configured provider's layout.
+  std::string GerarXML();
+  // Generates, signs when `assina` (after the certificate-CNPJ check) and saves when the
+  // configuration says so.
+  void Assinar(bool assina);
+  // Fills the record from an RPS or NFS-e text.
+  bool LerXML(const std::string& xml);
+  // Saves XMLOriginal (generating it first when empty) as `nome` in `pasta`; an empty name
+  // is the note's own, an empty folder its RPS folder.
+  bool GravarXML(const std::string& nome = "", const std::string& pasta = "");
+  // The signature string of the São Paulo layout's RPS, signed with the certificate, into
+  // the record's Assinatura.
+  void CalcularAssinaturaRps();
+  // The text of the signature string before it is signed.
+  std::string TextoAssinaturaRps() const;
+
+ private:
+  std::string CalcularNomeArquivoCompleto(std::string nome, std::string pasta) const;
+  TNotasFiscais& lista_;
+  std::unique_ptr<TNFSe> nfse_;
+  std::unique_ptr<TNFSeW> escritor_;
+  std::unique_ptr<TNFSeR> leitor_;
+};
+
+class TNotasFiscais {
+ public:
+  explicit TNotasFiscais(TComponenteNFSeLegado& componente) : componente_(componente) {}
+
+  TComponenteNFSeLegado& Componente() { return componente_; }
+  bool Transacao = true;
+  std::string NumeroLote;
+  std::string XMLLoteOriginal, XMLLoteAssinado;
+  std::string ErroValidacao, ErroValidacaoCompleto, Alertas;
+
+  NotaFiscal& Add();
+  std::size_t Count() const { return notas_.size(); }
+  NotaFiscal& Items(std::size_t i) { return *notas_.at(i); }
+  void Clear() { notas_.clear(); }
+
+  void GerarNFSe();
+  // Every note signed; for the São Paulo and Blumenau providers with its RPS signature.
+  void Assinar(bool assina);
+  std::string AssinarLote(const std::string& xmlLote, const std::string& docElemento, const std::string& infElemento,
+                          bool assina, const std::string& signatureNode = "",
+                          const std::string& selectionNamespaces = "", const std::string& idSignature = "");
+  std::string AssinarXML(const std::string& xml, const std::string& docElemento, const std::string& infElemento,
+                         bool assina, const std::string& signatureNode = "",
+                         const std::string& selectionNamespaces = "", const std::string& idSignature = "");
+  // Raises ERUDaNFSeException "Falha na validação dos dados do lote: <lote>" when the batch
+  // breaks its schema.
+  void ValidarLote(const std::string& xmlLote, const std::string& arquivoSchema);
+  // Adds a note per NFS-e or RPS the text holds; yes when the list has notes.
+  bool LoadFromString(std::string texto, bool gerarNFSe = false);
+  bool LoadFromFile(const std::string& caminho, bool gerarNFSe = false);
+  // Every note saved, each in its own file (see NotaFiscal::GravarXML); with a file name,
+  // the second and later notes get the name with their identifier before the extension.
+  bool GravarXML(const std::string& caminhoNomeArquivo = "");
+
+  // The text with the UTF-8 declaration when its start declares none.
+  static std::string ComDeclaracaoUTF8(const std::string& xml);
+  std::string IdAtributo() const;
+  std::string CorrigirTagsAssinatura(std::string xml) const;
+
+ private:
+  TComponenteNFSeLegado& componente_;
+  std::vector<std::unique_ptr<NotaFiscal>> notas_;
+};
+
+}  // namespace nfse::legado
