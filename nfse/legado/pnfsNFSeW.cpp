@@ -31,6 +31,18 @@ bool TNFSeWLayout::GerarXml() {
   return Gerador.ListaDeAlertas.empty();
 }
 
+void TNFSeWLayout::FormarAtributo() {
+  if (!DefTipos.empty() && (URL.empty() || URL.back() != '/')) DefTipos = "/" + DefTipos;
+  const std::string valor = "\"" + URL + DefTipos + "\"";
+  if (fiscal::Trim(Prefixo4).empty()) {
+    Atributo = " xmlns=" + valor;
+    return;
+  }
+  std::string nome = Prefixo4;
+  if (const auto dois = nome.find(':'); dois != std::string::npos) nome.erase(dois, 1);
+  Atributo = " xmlns:" + nome + "=" + valor;
+}
+
 const TEscritores& EscritoresDoSistema() {
   static const TEscritores escritores = [] {
     TEscritores e{};

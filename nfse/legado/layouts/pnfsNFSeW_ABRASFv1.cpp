@@ -27,15 +27,7 @@ void TNFSeW_ABRASFv1::GerarRps() {
   auto& n = *NFSe;
   if (Em(p, {proProdemge, proBHISS, proNatal, proPronim, proNFSeBrasil, proTinus})) DefTipos = ServicoEnviar;
   if (p == proWebISS) DefTipos.clear();
-  if (!DefTipos.empty() && (URL.empty() || URL.back() != '/')) DefTipos = "/" + DefTipos;
-  const std::string valor = "\"" + URL + DefTipos + "\"";
-  if (!fiscal::Trim(Prefixo4).empty()) {
-    std::string nome = Prefixo4;
-    if (const auto dois = nome.find(':'); dois != std::string::npos) nome.erase(dois, 1);
-    Atributo = " xmlns:" + nome + "=" + valor;
-  } else {
-    Atributo = " xmlns=" + valor;
-  }
+  FormarAtributo();
   Gerador.Prefixo.clear();
   Gerador.wGrupo(Em(p, {proBetha, proNFSeBrasil}) ? std::string("Rps") : "Rps" + Atributo);
   const std::string numero = SomenteNumeros(n.IdentificacaoRps.Numero);

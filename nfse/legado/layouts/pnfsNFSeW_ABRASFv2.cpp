@@ -82,17 +82,7 @@ void TNFSeW_ABRASFv2::GerarRps() {
              proProdata, proVirtual, proPVH, proLink3, proVitoria, ProTecnos, proSisPMJP, proSystemPro,
              proNEAInformatica, proNotaInteligente, proABase, proSH3, proSIAPNet, proAdm}))
     DefTipos = ServicoEnviar;
-  if (!DefTipos.empty() && (URL.empty() || URL.back() != '/')) DefTipos = "/" + DefTipos;
-
-  const std::string valor = "\"" + URL + DefTipos + "\"";
-  std::string prefixo = fiscal::Trim(Prefixo4);
-  if (!prefixo.empty()) {
-    std::string nome = Prefixo4;
-    if (const auto dois = nome.find(':'); dois != std::string::npos) nome.erase(dois, 1);
-    Atributo = " xmlns:" + nome + "=" + valor;
-  } else {
-    Atributo = " xmlns=" + valor;
-  }
+  FormarAtributo();
   if (Em(p, {proISSDigital, proNotaInteligente}) && !NFSe->NumeroLote.empty())
     Atributo = Atr("Id", NFSe->IdentificacaoRps.Numero);
 
