@@ -115,6 +115,9 @@ TEST(NotasFiscaisLegado, SigningChecksTheCertificatesCompanyAndSavesTheSignedRps
   std::string erro;
   EXPECT_TRUE(c.ssl.VerificarAssinatura(n.XMLAssinado, erro, "InfDeclaracaoPrestacaoServico", "", "", "", "Id")) << erro;
   EXPECT_EQ(n.NomeArqRps, (c.dir.path() / "rps" / "RPS15-rps.xml").string());
+  EXPECT_TRUE(fiscal_teste::Executar("xmlsec1 --verify --pubkey-cert-pem " + Certificados().clienteCert +
+                                     " --id-attr:Id http://www.abrasf.org.br/nfse.xsd:InfDeclaracaoPrestacaoServico " +
+                                     n.NomeArqRps));
   EXPECT_EQ(Ler(n.NomeArqRps), n.XMLAssinado);
 
   // Unsigned: the text as generated, no check.
@@ -187,6 +190,16 @@ TEST(NotasFiscaisLegado, ABatchIsSignedAndValidatedAgainstItsSchema) {
   EXPECT_EQ(notas.IdAtributo(), "ID");
   c.config.AssinarComURI = true;
   EXPECT_NO_THROW(notas.ValidarLote(assinado, schema));
+  // An outside verifier takes the signature; altered, it refuses it.
+  const auto arquivo = c.dir.path() / "lote.xml";
+  const std::string verificar = "xmlsec1 --verify --pubkey-cert-pem " + Certificados().clienteCert +
+                                " --id-attr:Id http://www.abrasf.org.br/nfse.xsd:LoteRps " + arquivo.string();
+  c.Gravar(arquivo.string(), assinado);
+  EXPECT_TRUE(fiscal_teste::Executar(verificar));
+  std::string alterado = assinado;
+  alterado.replace(alterado.find("<InscricaoMunicipal>98765"), 25, "<InscricaoMunicipal>98766");
+  c.Gravar(arquivo.string(), alterado);
+  EXPECT_FALSE(fiscal_teste::Executar(verificar));
   EXPECT_EQ(notas.AssinarLote(lote, "EnviarLoteRpsEnvio", "LoteRps", false), notas.XMLLoteOriginal);
 
   std::string quebrado = assinado;
