@@ -162,6 +162,55 @@ bool NotaFiscal::GravarXML(const std::string& nome, const std::string& pasta) {
   return lista_.Componente().Gravar(NomeArqRps, XMLOriginal);
 }
 
+namespace {
+
+TImpressoraNFSeLegado& Impressora(TComponenteNFSeLegado& c) {
+  TImpressoraNFSeLegado* i = c.DANFSE();
+  if (!i) throw ERUDaNFSeException("Componente DANFSE não associado.");
+  return *i;
+}
+
+}  // namespace
+
+void NotaFiscal::Imprimir() {
+  auto& i = Impressora(lista_.Componente());
+  i.Provedor = leitor_->Provedor;
+  i.ImprimirDANFSe(nfse_.get());
+}
+
+void NotaFiscal::ImprimirPDF() {
+  auto& i = Impressora(lista_.Componente());
+  i.Provedor = leitor_->Provedor;
+  i.ImprimirDANFSePDF(nfse_.get());
+}
+
+void NotaFiscal::EnviarEmail(const std::string& para, const std::string& assunto,
+                             const std::vector<std::string>& mensagem, bool enviaPDF,
+                             const std::vector<std::string>& cc, const std::vector<std::string>& anexos,
+                             const std::vector<std::string>& replyTo, bool manterPDFSalvo) {
+  auto& componente = lista_.Componente();
+  if (!componente.TemEmail()) throw ERUDaNFSeException("Componente RUDaMail não associado");
+  if (XMLOriginal.empty()) GerarXML();
+  std::vector<std::string> arquivos = anexos;
+  std::string pdf;
+  if (enviaPDF && componente.DANFSE()) {
+    componente.DANFSE()->ImprimirDANFSePDF(nfse_.get());
+    pdf = componente.DANFSE()->ArquivoPDF;
+    arquivos.push_back(pdf);
+  }
+  // The PDF goes whatever the sending did, unless it is to stay.
+  struct ApagarPDF {
+    const std::string& pdf;
+    bool manter;
+    ~ApagarPDF() {
+      std::error_code e;
+      if (!manter && !pdf.empty()) std::filesystem::remove(pdf, e);
+    }
+  } apagar{pdf, manterPDFSalvo};
+  componente.EnviarEmail(para, assunto, mensagem, cc, arquivos, XMLOriginal, componente.GetNumID(*nfse_) + "-nfse.xml",
+                         replyTo);
+}
+
 std::string NotaFiscal::TextoAssinaturaRps() const {
   const TNFSe& n = *nfse_;
   const auto& v = n.Servico.Valores;
@@ -200,6 +249,10 @@ NotaFiscal& TNotasFiscais::Add() {
 void TNotasFiscais::GerarNFSe() {
   for (auto& n : notas_) n->GerarXML();
 }
+
+void TNotasFiscais::Imprimir() { Impressora(componente_).ImprimirDANFSe(nullptr); }
+
+void TNotasFiscais::ImprimirPDF() { Impressora(componente_).ImprimirDANFSePDF(nullptr); }
 
 void TNotasFiscais::Assinar(bool assina) {
   const TnfseProvedor p = componente_.Configuracao().Provedor;

@@ -36,6 +36,17 @@ struct TConfiguracaoNotas {
   bool ExibirErroSchema = true;
 };
 
+// The component's note printer.
+class TImpressoraNFSeLegado {
+ public:
+  virtual ~TImpressoraNFSeLegado() = default;
+  TnfseProvedor Provedor = proNenhum;
+  std::string ArquivoPDF;  // the file of the last PDF made
+  // One note, or (null) every note of the component.
+  virtual void ImprimirDANFSe(const TNFSe* nfse) = 0;
+  virtual void ImprimirDANFSePDF(const TNFSe* nfse) = 0;
+};
+
 // What the list needs of the component it belongs to.
 class TComponenteNFSeLegado {
  public:
@@ -50,6 +61,14 @@ class TComponenteNFSeLegado {
   virtual std::string GetPathRPS(const std::string& cnpj, const std::string& ie, const DateTime& data) const = 0;
   // Saves a UTF-8 text; yes when saved.
   virtual bool Gravar(const std::string& caminhoCompleto, const std::string& conteudo) = 0;
+  // The printer linked to the component, or none.
+  virtual TImpressoraNFSeLegado* DANFSE() { return nullptr; }
+  // Whether a mail component is linked, and sending through it.
+  virtual bool TemEmail() const { return false; }
+  virtual void EnviarEmail(const std::string& para, const std::string& assunto, const std::vector<std::string>& mensagem,
+                           const std::vector<std::string>& cc, const std::vector<std::string>& anexos,
+                           const std::string& dadosAnexo, const std::string& nomeAnexo,
+                           const std::vector<std::string>& replyTo) {}
 };
 
 class TNotasFiscais;
@@ -76,6 +95,15 @@ class NotaFiscal {
   // Saves XMLOriginal (generating it first when empty) as `nome` in `pasta`; an empty name
   // is the note's own, an empty folder its RPS folder.
   bool GravarXML(const std::string& nome = "", const std::string& pasta = "");
+  // Prints the note (or makes its PDF) through the component's printer; without one,
+  // ERUDaNFSeException "Componente DANFSE não associado.".
+  void Imprimir();
+  void ImprimirPDF();
+  // Mails the note's XML (and its PDF when `enviaPDF` and there is a printer, deleted after
+  // unless `manterPDFSalvo`); without a mail component, "Componente RUDaMail não associado".
+  void EnviarEmail(const std::string& para, const std::string& assunto, const std::vector<std::string>& mensagem,
+                   bool enviaPDF, const std::vector<std::string>& cc = {}, const std::vector<std::string>& anexos = {},
+                   const std::vector<std::string>& replyTo = {}, bool manterPDFSalvo = true);
   // The signature string of the São Paulo layout's RPS, signed with the certificate, into
   // the record's Assinatura.
   void CalcularAssinaturaRps();
@@ -106,6 +134,9 @@ class TNotasFiscais {
   void Clear() { notas_.clear(); }
 
   void GerarNFSe();
+  // Every note of the component through its printer (see NotaFiscal::Imprimir).
+  void Imprimir();
+  void ImprimirPDF();
   // Every note signed; for the São Paulo and Blumenau providers with its RPS signature.
   void Assinar(bool assina);
   std::string AssinarLote(const std::string& xmlLote, const std::string& docElemento, const std::string& infElemento,

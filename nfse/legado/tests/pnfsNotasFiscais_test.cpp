@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -276,6 +278,85 @@ TEST(NotasFiscaisLegado, SavingEveryNoteUnderOneNameGivesEachItsOwnFile) {
   TNotasFiscais semId(c);
   semId.Add();
   EXPECT_THROW(semId.GravarXML(), ERUDaNFSeException);
+}
+
+}  // namespace
+}  // namespace nfse::legado
+
+namespace nfse::legado {
+namespace {
+
+// A printer that makes a real file for each PDF and keeps what it was asked.
+struct Impressora : TImpressoraNFSeLegado {
+  explicit Impressora(const std::filesystem::path& pasta) : pasta(pasta) {}
+  void ImprimirDANFSe(const TNFSe* n) override { impressas.push_back(n); }
+  void ImprimirDANFSePDF(const TNFSe* n) override {
+    ArquivoPDF = (pasta / ("nota" + std::to_string(++pdfs) + ".pdf")).string();
+    std::ofstream(ArquivoPDF) << "%PDF-1.4";
+    impressas.push_back(n);
+  }
+  std::filesystem::path pasta;
+  std::vector<const TNFSe*> impressas;
+  int pdfs = 0;
+};
+
+struct ComImpressoraEEmail : Componente {
+  Impressora impressora{dir.path()};
+  bool comImpressora = true, comEmail = true;
+  std::vector<std::string> anexos;
+  std::string dados, nome;
+  bool pdfExistiaAoEnviar = false;
+  TImpressoraNFSeLegado* DANFSE() override { return comImpressora ? &impressora : nullptr; }
+  bool TemEmail() const override { return comEmail; }
+  void EnviarEmail(const std::string&, const std::string&, const std::vector<std::string>&,
+                   const std::vector<std::string>&, const std::vector<std::string>& a, const std::string& d,
+                   const std::string& n, const std::vector<std::string>&) override {
+    anexos = a;
+    dados = d;
+    nome = n;
+    pdfExistiaAoEnviar = !a.empty() && std::filesystem::exists(a.back());
+  }
+};
+
+TEST(NotasFiscaisLegado, PrintingAndMailingGoThroughTheComponentsParts) {
+  ComImpressoraEEmail c;
+  TNotasFiscais notas(c);
+  auto& n = notas.Add();
+  Preencher(n.NFSe(), "15");
+  n.LerXML(n.GerarXML());
+  n.Imprimir();
+  notas.Imprimir();
+  ASSERT_EQ(c.impressora.impressas.size(), 2u);
+  EXPECT_EQ(c.impressora.impressas[0], &n.NFSe());
+  EXPECT_EQ(c.impressora.impressas[1], nullptr);  // every note
+  EXPECT_EQ(c.impressora.Provedor, proWebISSv2);
+
+  n.EnviarEmail("cliente@exemplo.com.br", "NFS-e", {"Segue a nota."}, true, {}, {"/tmp/contrato.pdf"}, {}, false);
+  ASSERT_EQ(c.anexos.size(), 2u);
+  EXPECT_EQ(c.anexos[0], "/tmp/contrato.pdf");
+  EXPECT_TRUE(c.pdfExistiaAoEnviar);
+  EXPECT_FALSE(std::filesystem::exists(c.anexos[1]));  // not kept
+  EXPECT_EQ(c.dados, n.XMLOriginal);
+  EXPECT_EQ(c.nome, "RPS15-nfse.xml");
+  n.EnviarEmail("cliente@exemplo.com.br", "NFS-e", {}, true);
+  EXPECT_TRUE(std::filesystem::exists(c.anexos.back()));  // kept by default
+
+  c.comImpressora = false;
+  for (const auto& acao : std::vector<std::function<void()>>{[&] { n.Imprimir(); }, [&] { notas.ImprimirPDF(); }}) {
+    try {
+      acao();
+      ADD_FAILURE() << "printed without a printer";
+    } catch (const ERUDaNFSeException& e) {
+      EXPECT_STREQ(e.what(), "Componente DANFSE não associado.");
+    }
+  }
+  c.comEmail = false;
+  try {
+    n.EnviarEmail("a@b.com", "x", {}, false);
+    ADD_FAILURE() << "mailed without a mail component";
+  } catch (const ERUDaNFSeException& e) {
+    EXPECT_STREQ(e.what(), "Componente RUDaMail não associado");
+  }
 }
 
 }  // namespace
