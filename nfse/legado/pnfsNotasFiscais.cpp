@@ -141,6 +141,17 @@ bool NotaFiscal::LerXML(const std::string& xml) {
   return true;
 }
 
+void NotaFiscal::SetXML(const std::string& xml) {
+  LerXML(xml);
+  if (xml.find("<Signature") != std::string::npos) XMLAssinado = xml;
+}
+
+bool NotaFiscal::GravarStream(std::ostream& saida) {
+  if (XMLOriginal.empty()) GerarXML();
+  saida << XMLOriginal;
+  return static_cast<bool>(saida);
+}
+
 std::string NotaFiscal::CalcularNomeArquivoCompleto(std::string nome, std::string pasta) const {
   auto& componente = lista_.Componente();
   if (nome.empty()) {

@@ -9,6 +9,7 @@
 // list reads, the certificate, the note identifier and the RPS folder, and saving.
 #include <cstddef>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,10 @@ class NotaFiscal {
   void Assinar(bool assina);
   // Fills the record from an RPS or NFS-e text.
   bool LerXML(const std::string& xml);
+  // The note loaded from `xml`, which is also its signed text when it carries a signature.
+  void SetXML(const std::string& xml);
+  // XMLOriginal (generated first when empty) written to `saida`.
+  bool GravarStream(std::ostream& saida);
   // Saves XMLOriginal (generating it first when empty) as `nome` in `pasta`; an empty name
   // is the note's own, an empty folder its RPS folder.
   bool GravarXML(const std::string& nome = "", const std::string& pasta = "");

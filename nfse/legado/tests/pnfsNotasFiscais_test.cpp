@@ -122,6 +122,16 @@ TEST(NotasFiscaisLegado, SigningChecksTheCertificatesCompanyAndSavesTheSignedRps
                                      n.NomeArqRps));
   EXPECT_EQ(Ler(n.NomeArqRps), n.XMLAssinado);
 
+  // A signed text given to another note is its signed text too; the stream gets the text.
+  TNotasFiscais copia(c);
+  auto& outra = copia.Add();
+  outra.SetXML(n.XMLAssinado);
+  EXPECT_EQ(outra.XMLAssinado, n.XMLAssinado);
+  EXPECT_EQ(outra.NFSe().IdentificacaoRps.Numero, "15");
+  std::ostringstream fluxo;
+  EXPECT_TRUE(outra.GravarStream(fluxo));
+  EXPECT_EQ(fluxo.str(), n.XMLAssinado);
+
   // Unsigned: the text as generated, no check.
   Componente h;
   TNotasFiscais outras(h);
