@@ -11,6 +11,8 @@
 
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "nfse/legado/layouts/pnfsNFSeR_ABRASFv1.h"
+#include "nfse/legado/layouts/pnfsNFSeR_ABRASFv2.h"
 #include "platform/ini/ini.h"
 #include "platform/rtl/format.h"
 
@@ -67,7 +69,15 @@ int Numero2(const std::string& s, std::size_t pos, bool& ok) {
   return (s[pos] - '0') * 10 + (s[pos + 1] - '0');
 }
 
-// "DD/MM/YYYY hh:nn:ss" (or month first), the time optional; an error names the element.
+std::string DataTexto(const rtl::DateTime& d) {
+  return d.isNull() ? std::string() : rtl::FormatDateTime("DD/MM/YYYY", d.date);
+}
+std::string DataHoraTexto(const rtl::DateTime& d) {
+  return d.isNull() ? std::string() : rtl::FormatDateTime("DD/MM/YYYY hh:nn:ss", d);
+}
+
+}  // namespace
+
 rtl::DateTime DataHoraComBarras(const std::string& texto, bool mesPrimeiro, std::string_view elemento) {
   const std::string t = fiscal::Trim(texto);
   if (t.empty()) return {};
@@ -85,17 +95,16 @@ rtl::DateTime DataHoraComBarras(const std::string& texto, bool mesPrimeiro, std:
   return r;
 }
 
-std::string DataTexto(const rtl::DateTime& d) {
-  return d.isNull() ? std::string() : rtl::FormatDateTime("DD/MM/YYYY", d.date);
-}
-std::string DataHoraTexto(const rtl::DateTime& d) {
-  return d.isNull() ? std::string() : rtl::FormatDateTime("DD/MM/YYYY hh:nn:ss", d);
-}
-
-}  // namespace
 
 const TLeitores& LeitoresDoSistema() {
-  static const TLeitores leitores{};
+  static const TLeitores leitores = [] {
+    TLeitores l{};
+    l.Rps[loABRASFv1] = LerRPS_ABRASF_V1;
+    l.Nfse[loABRASFv1] = LerNFSe_ABRASF_V1;
+    l.Rps[loABRASFv2] = LerRPS_ABRASF_V2;
+    l.Nfse[loABRASFv2] = LerNFSe_ABRASF_V2;
+    return l;
+  }();
   return leitores;
 }
 

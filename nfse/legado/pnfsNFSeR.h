@@ -31,6 +31,11 @@ struct TLeitores {
 // The layout readers this system has.
 const TLeitores& LeitoresDoSistema();
 
+// A date as a provider writes it with slashes: "DD/MM/YYYY hh:nn:ss" (or month first), the
+// time optional; empty for an empty text. Another text raises fiscal::ERUDaException naming
+// `elemento`.
+rtl::DateTime DataHoraComBarras(const std::string& texto, bool mesPrimeiro, std::string_view elemento);
+
 class TNFSeR {
  public:
   explicit TNFSeR(TNFSe& nfse, const TLeitores& leitores = LeitoresDoSistema());

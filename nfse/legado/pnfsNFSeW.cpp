@@ -2,6 +2,8 @@
 
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "nfse/legado/layouts/pnfsNFSeW_ABRASFv1.h"
+#include "nfse/legado/layouts/pnfsNFSeW_ABRASFv2.h"
 
 namespace nfse::legado {
 
@@ -29,8 +31,25 @@ bool TNFSeWLayout::GerarXml() {
   return Gerador.ListaDeAlertas.empty();
 }
 
+void TNFSeWLayout::FormarAtributo() {
+  if (!DefTipos.empty() && (URL.empty() || URL.back() != '/')) DefTipos = "/" + DefTipos;
+  const std::string valor = "\"" + URL + DefTipos + "\"";
+  if (fiscal::Trim(Prefixo4).empty()) {
+    Atributo = " xmlns=" + valor;
+    return;
+  }
+  std::string nome = Prefixo4;
+  if (const auto dois = nome.find(':'); dois != std::string::npos) nome.erase(dois, 1);
+  Atributo = " xmlns:" + nome + "=" + valor;
+}
+
 const TEscritores& EscritoresDoSistema() {
-  static const TEscritores escritores{};
+  static const TEscritores escritores = [] {
+    TEscritores e{};
+    e[loABRASFv1] = [](TNFSeW& w) { return std::make_unique<TNFSeW_ABRASFv1>(w); };
+    e[loABRASFv2] = [](TNFSeW& w) { return std::make_unique<TNFSeW_ABRASFv2>(w); };
+    return e;
+  }();
   return escritores;
 }
 

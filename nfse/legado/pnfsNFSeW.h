@@ -67,6 +67,10 @@ class TNFSeWLayout : public TNFSeWClass {
 
  protected:
   virtual void GerarRps() = 0;
+  // Atributo as the root's namespace declaration: URL followed by DefTipos (which gets a
+  // "/" first when URL does not end in one), declared for the prefix Prefixo4 names when
+  // it has one, else as the default namespace.
+  void FormarAtributo();
 };
 
 // The writer of each layout, by the layout's number; an empty entry (and always loNone
