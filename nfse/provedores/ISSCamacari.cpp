@@ -40,7 +40,9 @@ class TRUDaNFSeProviderISSCamacari201 : public TRUDaNFSeProviderABRASFv2 {
   }
 
  protected:
-  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe&) override { return std::make_unique<TNFSeW_ISSCamacari201>(*this); }
+  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe&) override {
+    return std::make_unique<TNFSeW_ISSCamacari201>(*this);
+  }
   std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
     auto t = std::make_unique<TRUDaNFSeXWebserviceISSCamacari201>(Owner(), metodo, GetWebServiceURL(metodo));
     t->Operacoes = OperacoesAbrasfV2Request({"outputXML"});

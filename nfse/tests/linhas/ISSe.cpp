@@ -80,8 +80,9 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.ini = "ProSoapAction=http://nfse.isse.example/producao";
           l.recusado = true;
           l.lido = {{"Erros", "X999"},
-                    {"Erro1", "Erro de Conexão: O município 3501905 não tem a ação SOAP do serviço: falta a configuração HomSoapAction "
-                              "na tabela de municípios."},
+                    {"Erro1",
+                     "Erro de Conexão: O município 3501905 não tem a ação SOAP do serviço: falta a configuração "
+                     "HomSoapAction na tabela de municípios."},
                     {"Sucesso", "N"}};
         }),
     Com(ISSe("GerarNfse", "GerarNfse", "GerarNfseEnvio"),

@@ -1,5 +1,5 @@
-// A sale through Futurize 2.02, on a municipality the table gives it none, without a client certificate: one RPS, its note
-// queried by RPS and cancelled, every message valid by the ABRASF v2.02 schema.
+// A sale through Futurize 2.02, on a municipality the table gives it none, without a client
+// certificate: one RPS, its note queried by RPS and cancelled, every message valid by the ABRASF v2.02 schema.
 #include "../VendaProvedor.h"
 
 namespace {
