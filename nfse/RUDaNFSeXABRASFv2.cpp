@@ -1036,8 +1036,15 @@ std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request() {
 }
 
 std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::vector<std::string>& caminho) {
-  auto t = OperacoesAbrasfV2Request("nfse:", std::string(kRaizAcoesAbrasf) + "/",
-                                    "xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\"");
+  return OperacoesAbrasfV2RequestPorCaminho("nfse:", std::string(kRaizAcoesAbrasf) + "/",
+                                            "xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\"", caminho);
+}
+
+std::map<std::string, TOperacaoServico> OperacoesAbrasfV2RequestPorCaminho(const std::string& prefixo,
+                                                                           const std::string& raizAcao,
+                                                                           const std::string& xmlns,
+                                                                           const std::vector<std::string>& caminho) {
+  auto t = OperacoesAbrasfV2Request(prefixo, raizAcao, xmlns);
   for (auto& [nome, o] : t) {
     o.respostas = caminho;
     o.respostas.push_back(RespostasAbrasfV2().at(nome));
