@@ -936,6 +936,13 @@ void TRUDaNFSeProviderABRASFv2::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r)
     Erro(r, "X109", "Código de Cancelamento não informado");
     return;
   }
+  // A service that asks for the reason of every cancellation gets it after the code.
+  std::string motivo;
+  if (ConfigGeral().CancPreencherMotivo) {
+    const std::string m = rtl::Trim(i.MotCancelamento);
+    if (m.empty()) return Erro(r, "X110", "Motivo do Cancelamento não informado.");
+    motivo = "<" + Nome("MotivoCancelamento") + ">" + EscaparTags(m) + "</" + Nome("MotivoCancelamento") + ">";
+  }
   const auto& e = Owner().Configuracoes().Geral().Emitente;
   const std::string pre = ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":";
   const auto& c = ConfigMsgDados().CancelarNFSe;
@@ -947,7 +954,7 @@ void TRUDaNFSeProviderABRASFv2::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r)
                    ">" + GetInscMunic(e.InscMun, pre) + "<" + Nome("CodigoMunicipio") + ">" +
                    CodigoMunicipioCancelamento() + "</" + Nome("CodigoMunicipio") +
                    "></" + Nome("IdentificacaoNfse") + "><" + Nome("CodigoCancelamento") + ">" +
-                   EscaparTags(i.CodCancelamento) + "</" + Nome("CodigoCancelamento") + "></" +
+                   EscaparTags(i.CodCancelamento) + "</" + Nome("CodigoCancelamento") + ">" + motivo + "</" +
                    Nome("InfPedidoCancelamento") + "></" + Nome("Pedido") + "></" + Nome("CancelarNfseEnvio") + ">";
 }
 

@@ -194,7 +194,8 @@ std::string TRUDaNFSeXWebservice::ExecutarOperacao(const TOperacaoServico& o, co
                                 "</" + nome + ">";
     };
     // The element may carry attributes ("op xmlns=..."): its end tag has the name alone.
-    corpo = filho(o.cabecalho, cab) + (o.entrada.empty() ? msg : filho(o.entrada, msg, o.entradaComoEsta));
+    corpo = filho(o.cabecalho, cab) + (o.entrada.empty() ? (o.mensagemEscapada ? Escapar(msg) : msg)
+                                                         : filho(o.entrada, msg, o.entradaComoEsta));
     if (!o.agrupador.empty()) corpo = "<" + o.agrupador + ">" + corpo + "</" + o.agrupador + ">";
     corpo = "<" + o.elemento + ">" + corpo + "</" + o.elemento.substr(0, o.elemento.find(' ')) + ">";
   }

@@ -30,6 +30,7 @@ struct TOperacaoServico {
   std::string url;
   bool cdata = false;  // the header and the message go in CDATA sections, not escaped
   bool entradaComoEsta = false;  // the message goes in `entrada` as markup, not escaped
+  bool mensagemEscapada = false;  // without `entrada`: the message escaped right inside the element
   std::string agrupador;  // an element inside the body's element that holds the header and the message
 };
 
