@@ -63,6 +63,8 @@ struct LinhaVenda {
   std::string nota;                 // the note's number the municipality gives
   std::string params, ini;          // more of the municipality's section: its Params, more lines
   std::string codigoCancelamento = "1";
+  // Given: the shop asks for the reason of every cancellation, and this is the one typed.
+  std::string motivoCancelamento;
   bool certificadoCliente = true;   // the service asks for the company's client certificate
   std::string usuario;              // the company's web-service user (tnfse.WebUser), also its keys
 };

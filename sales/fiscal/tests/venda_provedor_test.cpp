@@ -150,6 +150,7 @@ void VendaPorProvedor::SetUp() {
   c().execute("UPDATE tnfse SET Envio = :pE, ConsultaCancelamento = :pC, NumRPS = '6', Serie = 'A1'",
               {{"pE", l.envio}, {"pC", l.consultaCancelamento}});
   setConfig("NFSeInformaCodigoCancelamento", l.codigoCancelamento);
+  if (!l.motivoCancelamento.empty()) setConfig("NFSePerguntaMotivoCancelamento", "SIM");
   if (!l.usuario.empty()) c().execute("UPDATE tnfse SET WebUser = :pU", {{"pU", l.usuario}});
 }
 
@@ -201,6 +202,7 @@ TEST_P(VendaPorProvedor, EmitidaConsultadaECanceladaPelaVenda) {
 
   // Cancelled from the sale: the note leaves it for the cancelled archive.
   s_.queueAnswer(ui::Answer::Yes);
+  if (!l.motivoCancelamento.empty()) s_.queueInput(l.motivoCancelamento);
   vendas::fiscal::PedidoCancelamentoNFSe p;
   p.documento = "NC";
   p.numero = numero;
