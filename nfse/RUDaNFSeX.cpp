@@ -80,6 +80,7 @@ std::string MascararSegredos(TRUDaNFSeX& c, std::string texto) {
   const auto& e = c.Configuracoes().Geral().Emitente;
   for (const std::string* s : {&e.WSUser, &e.WSSenha, &e.WSFraseSecr, &e.WSChaveAcesso, &e.WSChaveAutoriz}) trocarFormas(*s);
   trocarFormas(c.Configuracoes().Certificados().Senha());
+  for (const auto& s : c.SegredosRecebidos()) trocarFormas(s);
   return texto;
 }
 

@@ -190,6 +190,10 @@ class TRUDaNFSeX : public fiscal::TRUDaDFe {
 
   // One operation at a time per component.
   std::recursive_mutex& Exclusao() { return exclusao_; }
+  // A secret the component received from a service (a session token) and sends on: masked
+  // like its own credentials in every saved file.
+  void AcrescentarSegredo(const std::string& segredo) { segredosRecebidos_.push_back(segredo); }
+  const std::vector<std::string>& SegredosRecebidos() const { return segredosRecebidos_; }
 
  protected:
   std::unique_ptr<fiscal::TConfiguracoes> CriarConfiguracoes() override;
@@ -207,10 +211,11 @@ class TRUDaNFSeX : public fiscal::TRUDaDFe {
   TStatusRUDaNFSe status_ = stNFSeIdle;
   bool cidadesLidas_ = false;
   std::recursive_mutex exclusao_;
+  std::vector<std::string> segredosRecebidos_;
 };
 
-// The text with the component's web-service password, phrase and keys and the
-// certificate password masked, for every file and log line.
+// The text with the component's web-service password, phrase and keys, the certificate
+// password and the secrets it received masked, for every file and log line.
 std::string MascararSegredos(TRUDaNFSeX& componente, std::string texto);
 
 // A reason text as the services take it: line breaks as ";", no accents.

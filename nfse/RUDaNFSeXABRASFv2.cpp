@@ -939,6 +939,13 @@ void TRUDaNFSeProviderABRASFv2::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r)
     Erro(r, "X109", "Código de Cancelamento não informado");
     return;
   }
+  // A service that asks for the reason of every cancellation gets it after the code.
+  std::string motivo;
+  if (ConfigGeral().CancPreencherMotivo) {
+    const std::string m = rtl::Trim(i.MotCancelamento);
+    if (m.empty()) return Erro(r, "X110", "Motivo do Cancelamento não informado.");
+    motivo = "<" + Nome("MotivoCancelamento") + ">" + EscaparTags(m) + "</" + Nome("MotivoCancelamento") + ">";
+  }
   const auto& e = Owner().Configuracoes().Geral().Emitente;
   const std::string pre = ConfigMsgDados().Prefixo.empty() ? "" : ConfigMsgDados().Prefixo + ":";
   const auto& c = ConfigMsgDados().CancelarNFSe;
@@ -950,7 +957,7 @@ void TRUDaNFSeProviderABRASFv2::PrepararCancelaNFSe(TNFSeCancelaNFSeResponse& r)
                    ">" + GetInscMunic(e.InscMun, pre) + "<" + Nome("CodigoMunicipio") + ">" +
                    CodigoMunicipioCancelamento() + "</" + Nome("CodigoMunicipio") +
                    "></" + Nome("IdentificacaoNfse") + "><" + Nome("CodigoCancelamento") + ">" +
-                   EscaparTags(i.CodCancelamento) + "</" + Nome("CodigoCancelamento") + "></" +
+                   EscaparTags(i.CodCancelamento) + "</" + Nome("CodigoCancelamento") + ">" + motivo + "</" +
                    Nome("InfPedidoCancelamento") + "></" + Nome("Pedido") + "></" + Nome("CancelarNfseEnvio") + ">";
 }
 
@@ -1042,8 +1049,15 @@ std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request() {
 }
 
 std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::vector<std::string>& caminho) {
-  auto t = OperacoesAbrasfV2Request("nfse:", std::string(kRaizAcoesAbrasf) + "/",
-                                    "xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\"");
+  return OperacoesAbrasfV2RequestPorCaminho("nfse:", std::string(kRaizAcoesAbrasf) + "/",
+                                            "xmlns:nfse=\"" + std::string(kRaizAcoesAbrasf) + "\"", caminho);
+}
+
+std::map<std::string, TOperacaoServico> OperacoesAbrasfV2RequestPorCaminho(const std::string& prefixo,
+                                                                           const std::string& raizAcao,
+                                                                           const std::string& xmlns,
+                                                                           const std::vector<std::string>& caminho) {
+  auto t = OperacoesAbrasfV2Request(prefixo, raizAcao, xmlns);
   for (auto& [nome, o] : t) {
     o.respostas = caminho;
     o.respostas.push_back(RespostasAbrasfV2().at(nome));

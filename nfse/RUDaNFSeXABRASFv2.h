@@ -136,6 +136,11 @@ std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::stri
 // in nfseDadosMsg, on the ABRASF actions; the answer reached by `caminho` and then the
 // layout's answer element of the operation.
 std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request(const std::vector<std::string>& caminho);
+// The same with a service's own prefix, action root and namespace attribute.
+std::map<std::string, TOperacaoServico> OperacoesAbrasfV2RequestPorCaminho(const std::string& prefixo,
+                                                                           const std::string& raizAcao,
+                                                                           const std::string& xmlns,
+                                                                           const std::vector<std::string>& caminho);
 // Those with the ABRASF defaults: "nfse:" + operation + "Request" in the ABRASF root, the
 // ABRASF action, the answer escaped in outputXML.
 std::map<std::string, TOperacaoServico> OperacoesAbrasfV2Request();

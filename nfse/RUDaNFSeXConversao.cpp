@@ -394,4 +394,26 @@ int SiglaISO2ToCodIBGEPais(const std::string& sigla) {
   return 0;
 }
 
+std::string CodigoDoRegime(std::span<const TCodigoRegime> tabela, TnfseRegimeEspecialTributacao v) {
+  for (const auto& r : tabela)
+    if (r.regime == v) return r.codigo;
+  return "";
+}
+
+std::string DescricaoDoRegime(std::span<const TCodigoRegime> tabela, TnfseRegimeEspecialTributacao v) {
+  for (const auto& r : tabela)
+    if (r.regime == v) return r.descricao;
+  return "";
+}
+
+TnfseRegimeEspecialTributacao RegimeDoCodigo(std::span<const TCodigoRegime> tabela, bool& ok, const std::string& s) {
+  for (const auto& r : tabela)
+    if (rtl::SameText(s, r.codigo)) {
+      ok = true;
+      return r.regime;
+    }
+  ok = false;
+  return retNenhum;
+}
+
 }  // namespace nfse

@@ -5,6 +5,7 @@
 // letter case, without trimming, and gives the first value of the table with `ok` false
 // when nothing matches. None of them raises.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -282,5 +283,17 @@ std::string CodIBGEToCodSIAFI(std::int32_t codigo);
 // nothing after; hexadecimal refused) and a text that is not one raises rtl::ConvertError.
 // The IBGE code in decimal, or "-1" when no municipality has the code.
 std::string CodSIAFIToCodIBGE(const std::string& codigo);
+
+// A service's own table of special tax regimes: each regime with its code and description.
+struct TCodigoRegime {
+  TnfseRegimeEspecialTributacao regime;
+  const char *codigo, *descricao;
+};
+// The regime's code and description by the table (empty when it lacks the regime), and the
+// regime of a code (compared without regard to case): retNenhum with `ok` false when the
+// table lacks the code.
+std::string CodigoDoRegime(std::span<const TCodigoRegime> tabela, TnfseRegimeEspecialTributacao v);
+std::string DescricaoDoRegime(std::span<const TCodigoRegime> tabela, TnfseRegimeEspecialTributacao v);
+TnfseRegimeEspecialTributacao RegimeDoCodigo(std::span<const TCodigoRegime> tabela, bool& ok, const std::string& s);
 
 }  // namespace nfse

@@ -194,11 +194,12 @@ std::string TRUDaNFSeXWebservice::ExecutarOperacao(const TOperacaoServico& o, co
                                 "</" + nome + ">";
     };
     // The element may carry attributes ("op xmlns=..."): its end tag has the name alone.
-    corpo = filho(o.cabecalho, cab, o.cabecalhoComoEsta) + (o.entrada.empty() ? msg : filho(o.entrada, msg, o.entradaComoEsta));
+    corpo = filho(o.cabecalho, cab, o.cabecalhoComoEsta) +
+            (o.entrada.empty() ? (o.mensagemEscapada ? Escapar(msg) : msg) : filho(o.entrada, msg, o.entradaComoEsta));
     if (!o.agrupador.empty()) corpo = "<" + o.agrupador + ">" + corpo + "</" + o.agrupador + ">";
     corpo = "<" + o.elemento + ">" + corpo + "</" + o.elemento.substr(0, o.elemento.find(' ')) + ">";
   }
-  const std::string r = Executar(o.acao, corpo, o.respostas, o.namespaces);
+  const std::string r = ExecutarComHeader(o.acao, corpo, o.cabecalhoSoap, o.respostas, o.namespaces);
   return o.respostaEscapada ? ConteudoTexto(r) : r;
 }
 
@@ -219,6 +220,7 @@ std::string TRUDaNFSeXWebservice::ExecutarComHeader(const std::string& soapActio
   SalvarEnvio(envio_, msgOrig_);
   VerificarCertificado();
   EnviarDados(soapAction);
+  GuardarSegredosDoRetorno(retorno_);
   SalvarRetornoWebService(retorno_);
   htmlRetorno_.clear();
   const auto a = retorno_.find("<codigo_html>");

@@ -31,6 +31,8 @@ struct TOperacaoServico {
   bool cdata = false;  // the header and the message go in CDATA sections, not escaped
   bool entradaComoEsta = false;  // the message goes in `entrada` as markup, not escaped
   bool cabecalhoComoEsta = false;  // the header goes in `cabecalho` as markup, not escaped
+  bool mensagemEscapada = false;  // without `entrada`: the message escaped right inside the element
+  std::string cabecalhoSoap;      // the SOAP Header's content, when the service takes one
   std::string agrupador;  // an element inside the body's element that holds the header and the message
 };
 
@@ -109,6 +111,9 @@ class TRUDaNFSeXWebservice {
   // answers its errors under another status with a readable body overrides this, and the
   // body goes on to TratarXmlRetornado.
   virtual void LevantarExcecaoHttp(int httpCode);
+  // Before the answer is saved: a service that hands the component a secret (a session
+  // token) registers it here, so no saved file holds it in clear.
+  virtual void GuardarSegredosDoRetorno(const std::string& /*retorno*/) {}
   void SalvarEnvio(const std::string& envelope, const std::string& dadosMsg);
   void SalvarRetornoWebService(const std::string& retorno);
   void SalvarRetornoDadosMsg(const std::string& retorno);

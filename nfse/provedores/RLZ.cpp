@@ -6,6 +6,7 @@
 
 #include "fiscal/xml/DocumentoXml.h"
 #include "nfse/RUDaNFSeX.h"
+#include "nfse/RUDaNFSeXABRASFv2.h"
 #include "nfse/RUDaNFSeXGravarXml.h"
 #include "nfse/RUDaNFSeXProviderManager.h"
 #include "nfse/RUDaNFSeXProviderProprio.h"
@@ -287,8 +288,34 @@ class TRUDaNFSeProviderRLZ : public TRUDaNFSeProviderProprio {
   }
 };
 
+// ---- 2.03 ---------------------------------------------------------------------------------
+
+// ABRASF 2.03 on the ABRASF "Request" operations without a client certificate, the answer
+// escaped under "outputXML".
+class TRUDaNFSeProviderRLZ203 : public TRUDaNFSeProviderABRASFv2 {
+ public:
+  using TRUDaNFSeProviderABRASFv2::TRUDaNFSeProviderABRASFv2;
+  void Configuracao() override {
+    TRUDaNFSeProviderABRASFv2::Configuracao();
+    ConfigGeral().UseCertificateHTTP = false;
+    ConfigWebServices().VersaoDados = ConfigWebServices().VersaoAtrib = "2.03";
+    ConfigMsgDados().DadosCabecalho = GetCabecalho();
+    SetSchema("XSDRLZ_INFORMATICA.xsd");
+  }
+
+ protected:
+  std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
+    auto t = std::make_unique<TRUDaNFSeXWebserviceSoap11>(Owner(), metodo, GetWebServiceURL(metodo));
+    t->Operacoes = OperacoesAbrasfV2Request();
+    return t;
+  }
+};
+
 }  // namespace
 
-NFSE_PROVEDOR(RLZ) { return RegistrarProvider<TRUDaNFSeProviderRLZ>(proRLZ, {ve100}); }
+NFSE_PROVEDOR(RLZ) {
+  return RegistrarProvider<TRUDaNFSeProviderRLZ>(proRLZ, {ve100}) &&
+         RegistrarProvider<TRUDaNFSeProviderRLZ203>(proRLZ, {ve203});
+}
 
 }  // namespace nfse

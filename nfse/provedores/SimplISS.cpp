@@ -190,11 +190,7 @@ class TRUDaNFSeXWebserviceSimplISS203 : public TRUDaNFSeXWebserviceSoap11 {
   }
 };
 
-struct CodigoRegime {
-  TnfseRegimeEspecialTributacao regime;
-  const char *codigo, *descricao;
-};
-constexpr CodigoRegime kRegimes[] = {
+constexpr TCodigoRegime kRegimes[] = {
     {retMicroempresaMunicipal, "1", "1 - Microempresa municipal"},
     {retEstimativa, "2", "2 - Estimativa"},
     {retSociedadeProfissionais, "3", "3 - Sociedade de profissionais"},
@@ -224,23 +220,13 @@ class TRUDaNFSeProviderSimplISS203 : public TRUDaNFSeProviderABRASFv2 {
   }
   std::string AjustarTagRps(const std::string& xml) override { return xml; }
   std::string RegimeEspecialTributacaoToStr(TnfseRegimeEspecialTributacao v) override {
-    for (const auto& r : kRegimes)
-      if (r.regime == v) return r.codigo;
-    return "";
+    return CodigoDoRegime(kRegimes, v);
   }
   std::string RegimeEspecialTributacaoDescricao(TnfseRegimeEspecialTributacao v) override {
-    for (const auto& r : kRegimes)
-      if (r.regime == v) return r.descricao;
-    return "";
+    return DescricaoDoRegime(kRegimes, v);
   }
   TnfseRegimeEspecialTributacao StrToRegimeEspecialTributacao(bool& ok, const std::string& s) override {
-    for (const auto& r : kRegimes)
-      if (rtl::SameText(s, r.codigo)) {
-        ok = true;
-        return r.regime;
-      }
-    ok = false;
-    return retNenhum;
+    return RegimeDoCodigo(kRegimes, ok, s);
   }
 
  protected:

@@ -85,6 +85,7 @@ struct LinhaProvedor {
   std::string params;                     // the municipality's Params in its file
   std::string ini;                        // more lines of the municipality's section ("HomNameSpace=...")
   std::string codigoCancelamento = "1";   // the code Cancelar and Substituir give
+  std::string motivoCancelamento = "Erro na emissao";  // the reason Cancelar gives
   std::string codigoTributacaoMunicipio;  // each RPS's municipal tax code, where the municipality asks for one
   std::string discriminacao;              // each RPS's service text, when not the test company's
   std::string autorizacao;                // the company's authorization key; given: the request's "Authorization" header

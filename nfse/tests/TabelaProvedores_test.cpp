@@ -216,7 +216,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          nfse::TInfCancelamento inf;
          inf.NumeroNFSe = "101";
          inf.CodCancelamento = l.codigoCancelamento;
-         inf.MotCancelamento = "Erro na emissao";
+         inf.MotCancelamento = l.motivoCancelamento;
          inf.CodVerificacao = l.codigoVerificacao;
          inf.ChaveNFSe = l.chaveNFSe;
          c.CancelarNFSe(inf);
