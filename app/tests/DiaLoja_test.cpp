@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -125,7 +126,7 @@ class Dia {
 
   // The visible window whose whole title is `titulo` (or begins so, `inteiro` false), once
   // it is up; it is given the keyboard.
-  void janela(const std::string& titulo, bool inteiro = true) {
+  std::string janela(const std::string& titulo, bool inteiro = true) {
     std::string id;
     espera("a janela \"" + titulo + "\"", [&] {
       const std::string r = xdo({"search", "--onlyvisible", "--name",
@@ -136,6 +137,14 @@ class Dia {
     });
     xdo({"windowactivate", "--sync", QString::fromStdString(id)});
     QThread::msleep(150);
+    return id;
+  }
+  // Waits for the window `id` to be gone.
+  void semJanela(const std::string& id) {
+    espera("o fim da janela " + id, [&] {
+      const QString ids = QString::fromStdString(xdo({"search", "--onlyvisible", "--name", "."}, false));
+      return !ids.split('\n', Qt::SkipEmptyParts).contains(QString::fromStdString(id));
+    });
   }
   // Waits for the program's wait screens (its windows without a title, which take all
   // typing while they are up) to be over: none seen in ten looks in a row, as one work
@@ -303,6 +312,18 @@ void contaDoCaixa(Dia& d, const std::string& nome, int tipo) {
   d.campo(nome);
   for (int i = 0; i < tipo; ++i) d.teclas({"Down"});
   salva(d, "Cadastro de Conta do Caixa");
+}
+
+// The lines of a remittance file, without their line ends; none when it is missing.
+std::vector<std::string> remessa(const std::string& arquivo) {
+  std::vector<std::string> linhas;
+  std::ifstream f(arquivo, std::ios::binary);
+  EXPECT_TRUE(f) << arquivo;
+  for (std::string l; std::getline(f, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (!l.empty()) linhas.push_back(l);
+  }
+  return linhas;
 }
 
 struct Passo {
@@ -855,16 +876,143 @@ std::vector<Passo> dia() {
          d.janela("Cadastro de Tipos de Pagamento");
          d.teclas({"F2"});
          // The name, the window (the fifth: BOLETO), the fiscal means by its letter, past the
-         // acquirer (disabled) and the POS serial to the slip agreement, the shop's one.
+         // acquirer (disabled) and the POS serial to the slip agreement, the shop's one; past
+         // the cash accounts and the fee, slips due every thirty days (the slip window leaves
+         // the days empty), each due date confirmed.
          d.campo("BOLETO");
-         d.teclas({"Down", "Down", "Down", "Down", "Tab", "b", "Tab", "Tab", "Down"});
+         d.teclas({"Down", "Down", "Down", "Down", "Tab", "b", "Tab", "Tab", "Down", "Tab", "Tab", "Tab", "Tab"});
+         d.campo("30");
+         d.digita("30");
          salva(d, "Cadastro de Tipos de Pagamento");
        },
        [](Dia& d) {
-         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', Janela, MeioPgtFiscal, c.Nome, IFNULL(DiasPV, '-')) FROM "
-                           "ttipopagamento t JOIN tconveniobancario c ON c.Controle = t.ConvenioBancario WHERE "
-                           "t.Nome = 'BOLETO'"),
-                   "BOLETO|BOLETO BANCARIO|AUTO PECAS DO DIA LTDA|-");
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', Janela, MeioPgtFiscal, c.Nome, DiasPV, DiasDV, PedeDetalha, "
+                           "IFNULL(ContaCredito, '-')) FROM ttipopagamento t JOIN tconveniobancario c ON c.Controle = "
+                           "t.ConvenioBancario WHERE t.Nome = 'BOLETO'"),
+                   "BOLETO|BOLETO BANCARIO|AUTO PECAS DO DIA LTDA|30|30|SIM|-");
+       }},
+      {"endereco-do-cliente",
+       [](Dia& d) {
+         // A slip needs its payer's address: MARIA SOUZA, the list's first customer, altered.
+         principal(d);
+         d.teclas({"F4"});
+         d.janela("Cadastro de Clientes");
+         d.teclas({"F3"});
+         d.janela("Mensagem do sistema");
+         d.teclas({"Return"});
+         d.janela("Cadastro de Clientes");
+         // From the name past the trade name, the municipal number, the gender and the birth
+         // date to the CEP, past its lookup button to the street, number, complement,
+         // district, city and state.
+         d.teclas({"Tab", "Tab", "Tab", "Tab", "Tab"});
+         d.campo("01310100");
+         d.teclas({"Tab"});
+         d.campo("AVENIDA PAULISTA");
+         d.campo("1000");
+         d.campo("");
+         d.campo("BELA VISTA");
+         d.campo("SAO PAULO");
+         d.digita("SP");
+         salva(d, "Cadastro de Clientes");
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', Cep, Endereco, Numero, Bairro, Cidade, Estado, CpfCnpj) FROM tcli "
+                           "WHERE Nome = 'MARIA SOUZA'"),
+                   "01310100|AVENIDA PAULISTA|1000|BELA VISTA|SAO PAULO|SP|11144477735");
+       }},
+      {"venda-em-tres-boletos",
+       [](Dia& d) {
+         principal(d);
+         d.teclas({"F8"});
+         d.janela("Frente de Caixa");
+         d.teclas({"F8"});
+         // Three cans of oil, 39,00, to MARIA SOUZA, by slip in three instalments.
+         for (int i = 0; i < 3; ++i) {
+           d.digita(kCodigoBarras);
+           d.teclas({"Return"});
+         }
+         d.teclas({"F8"});
+         d.janela("Consulta de Clientes");
+         d.digita("MARIA");
+         d.teclas({"Return"});
+         d.janela("Selecionar Vendedor");
+         d.teclas({"Down", "alt+c"});
+         d.janela("Informar Pagamento Doc: NC Numero: 000003");
+         // BOLETO by its letter, the instalments, the amount; the line recorded, then saved.
+         d.teclas({"b", "Tab"});
+         d.campo("3");
+         d.campo("39,00");
+         d.teclas({"alt+a"});
+         // Each instalment's due date and value, as proposed.
+         for (int i = 0; i < 3; ++i) {
+           const std::string parcela = d.janela("Detalha Vencimento Receber");
+           d.teclas({"Return", "Return"});
+           d.semJanela(parcela);
+         }
+         // The remittance written, then the slips printed.
+         d.janela("Mensagem do sistema");
+         d.teclas({"Return"});
+       },
+       [](Dia& d) {
+         EXPECT_EQ(d.valor("SELECT CONCAT_WS('|', COUNT(*), MAX(v.Total), MAX(v.Pgt), MAX(c.Nome)) FROM tvenda v JOIN "
+                           "tcli c ON c.Controle = v.Cliente WHERE v.Numero = '000003'"),
+                   "1|39.00|T|MARIA SOUZA");
+         // Three slips of 13,00 due in 30, 60 and 90 days, on the shop's agreement, with the
+         // agreement's first three numbers, each registered by remittance.
+         EXPECT_EQ(d.valor("SELECT GROUP_CONCAT(CONCAT_WS(' ', r.NumParcela, r.QtdParcela, r.Total, "
+                           "DATEDIFF(r.Vencimento, r.Emissao), b.Convenio, r.NossoNumero, t.Registro) ORDER BY "
+                           "r.NumParcela SEPARATOR '|') FROM tcontasr r JOIN tconveniobancario b ON b.Controle = "
+                           "r.ConvenioBancario JOIN tboleto t ON t.DocOrigem = r.Documento AND t.NumOrigem = r.Numero "
+                           "WHERE r.DocOrigem = 'NC' AND r.NumOrigem = '000003'"),
+                   "01 03 13.00 30 1234567 1 Remessa|02 03 13.00 60 1234567 2 Remessa|03 03 13.00 90 1234567 3 Remessa");
+         EXPECT_EQ(d.valor("SELECT NossoNumeroAtual FROM tconveniobancario"), "3");
+         // Nothing in the cash book: the money comes from the bank.
+         EXPECT_EQ(d.valor("SELECT COUNT(*) FROM tcaixa WHERE DocOrigem = 'NC' AND NumOrigem = '000003'"), "0");
+       }},
+      {"remessa-dos-boletos",
+       [](Dia& d) {
+         // The slips' preview, closed; the counter names the customer's sale before this one.
+         d.semTelaDeEspera();
+         d.teclas({"Escape"});
+         d.janela("Ultimo lancamento encontrado em " + d.valor("SELECT DATE_FORMAT(CURDATE(), '%d/%m/%Y')") +
+                  " Documento: NC Numero: 000001 Total: 41,00");
+         d.teclas({"Escape"});  // no document at the sale's end
+         d.janela("Frente de Caixa");
+         d.teclas({"Escape"});
+         d.espera("o fim da frente de caixa", [&] { return !d.haJanela("Frente de Caixa"); });
+       },
+       [](Dia& d) {
+         const auto linhas = remessa(d.pasta("remessa") + "/NC 000003 3 Duplicata(s).rem");
+         ASSERT_GE(linhas.size(), 1u);
+         for (const auto& l : linhas) EXPECT_EQ(l.size(), 240u) << l;
+         // The file's header: the bank, the record kind, the shop's CNPJ, agreement, agency and
+         // account with their digits, and its name.
+         const std::string& h = linhas.front();
+         EXPECT_EQ(h.substr(0, 3) + h[7], "0010");
+         EXPECT_EQ(h.substr(17, 15), "211222333000181");
+         EXPECT_EQ(h.substr(32, 9), "001234567");
+         EXPECT_EQ(h.substr(52, 19), "0306430000000102077");
+         EXPECT_EQ(h.substr(72, 22), "AUTO PECAS DO DIA LTDA");
+         // A P segment per slip: its nosso número (agreement and number), due date and value;
+         // and a Q segment with its payer.
+         std::vector<std::string> p, q;
+         for (const auto& l : linhas) {
+           if (l.size() == 240 && l[7] == '3' && l[13] == 'P') p.push_back(l);
+           if (l.size() == 240 && l[7] == '3' && l[13] == 'Q') q.push_back(l);
+         }
+         ASSERT_EQ(p.size(), 3u);
+         ASSERT_EQ(q.size(), 3u);
+         for (int i = 0; i < 3; ++i) {
+           const std::string n = std::to_string(i + 1);
+           EXPECT_EQ(p[i].substr(37, 17), "123456700000000" + std::string("0") + n) << p[i];
+           EXPECT_EQ(p[i].substr(77, 8), d.valor("SELECT DATE_FORMAT(Vencimento, '%d%m%Y') FROM tcontasr WHERE "
+                                                 "NumOrigem = '000003' AND NumParcela = '0" + n + "'"))
+               << p[i];
+           EXPECT_EQ(p[i].substr(85, 15), "000000000001300") << p[i];
+           // The payer: a person by CPF, her name.
+           EXPECT_EQ(q[i].substr(17, 16), "1000011144477735") << q[i];
+           EXPECT_EQ(q[i].substr(33, 11), "MARIA SOUZA") << q[i];
+         }
        }},
       {"vendas-do-dia",
        [](Dia& d) {
