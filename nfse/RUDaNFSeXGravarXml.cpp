@@ -227,8 +227,9 @@ bool AbrirPayloads(xmlNode* no) {
 // elements, in its place; a whole answer that came escaped is decoded once; entities XML
 // does not know and bare ampersands are made valid before reading.
 std::string TNFSeRClass::NormatizarXml(const std::string& texto) {
-  const std::string inicio = rtl::TrimLeft(texto);
-  if (inicio.rfind("&lt;", 0) == 0) return NormatizarXml(DecodificarEntidades(inicio));
+  std::size_t inicio = 0;
+  while (inicio < texto.size() && static_cast<unsigned char>(texto[inicio]) <= ' ') ++inicio;
+  if (texto.compare(inicio, 4, "&lt;") == 0) return NormatizarXml(DecodificarEntidades(texto.substr(inicio)));
   const std::string reparado = RepararEntidades(texto);
   std::unique_ptr<fiscal::TDocumentoXml> doc;
   try {
