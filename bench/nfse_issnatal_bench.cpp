@@ -20,27 +20,6 @@ namespace {
 constexpr int kRps = 50;
 constexpr const char* kNs = "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd";
 
-// A returned note of the ABRASF 1.00 layout, as Natal answers it, for RPS `rps`.
-std::string CompNfse(int numero, int rps) {
-  const std::string n = std::to_string(numero), r = std::to_string(rps);
-  return "<CompNfse><Nfse><InfNfse Id=\"N" + n + "\"><Numero>" + n + "</Numero><CodigoVerificacao>NT" + n +
-         "</CodigoVerificacao><DataEmissao>2024-03-05T11:00:00</DataEmissao><IdentificacaoRps><Numero>" + r +
-         "</Numero><Serie>A1</Serie><Tipo>1</Tipo></IdentificacaoRps><DataEmissaoRps>2024-03-05</DataEmissaoRps>"
-         "<NaturezaOperacao>1</NaturezaOperacao><OptanteSimplesNacional>2</OptanteSimplesNacional>"
-         "<IncentivadorCultural>2</IncentivadorCultural><Competencia>2024-03-05T00:00:00</Competencia><Servico>"
-         "<Valores><ValorServicos>1000.00</ValorServicos><ValorPis>6.50</ValorPis><IssRetido>2</IssRetido>"
-         "<ValorIss>50.00</ValorIss><BaseCalculo>1000.00</BaseCalculo><Aliquota>0.05</Aliquota>"
-         "<ValorLiquidoNfse>993.50</ValorLiquidoNfse></Valores><ItemListaServico>14.01</ItemListaServico>"
-         "<Discriminacao>Troca de oleo e filtro</Discriminacao><CodigoMunicipio>2408102</CodigoMunicipio></Servico>"
-         "<PrestadorServico><IdentificacaoPrestador><Cnpj>11222333000181</Cnpj><InscricaoMunicipal>12345"
-         "</InscricaoMunicipal></IdentificacaoPrestador><RazaoSocial>AUTO PECAS TESTE LTDA</RazaoSocial>"
-         "</PrestadorServico><TomadorServico><IdentificacaoTomador><CpfCnpj><Cpf>12345678909</Cpf></CpfCnpj>"
-         "</IdentificacaoTomador><RazaoSocial>JOAO DA SILVA</RazaoSocial><Endereco><Endereco>Rua B</Endereco>"
-         "<Numero>10</Numero><Bairro>Centro</Bairro><CodigoMunicipio>2408102</CodigoMunicipio><Uf>RN</Uf>"
-         "<Cep>59000000</Cep></Endereco></TomadorServico><OrgaoGerador><CodigoMunicipio>2408102</CodigoMunicipio>"
-         "<Uf>RN</Uf></OrgaoGerador></InfNfse></Nfse></CompNfse>";
-}
-
 }  // namespace
 
 int main() {
@@ -72,7 +51,7 @@ int main() {
 
   std::string resposta =
       std::string("<ConsultarLoteRpsResposta xmlns=\"") + kNs + "\"><ListaNfse>";
-  for (int i = 0; i < kRps; ++i) resposta += CompNfse(201 + i, i + 1);
+  for (int i = 0; i < kRps; ++i) resposta += CompNfseV1(201 + i, i + 1, 1, "2408102/RN", "2408102/RN");
   resposta += "</ListaNfse></ConsultarLoteRpsResposta>";
   MedirLeitura("ISSNatal", resposta, [&] {
     c.NotasFiscais().Clear();
