@@ -33,6 +33,32 @@ inline double Mediana(std::vector<double> v) {
 
 inline std::string SemDeclaracao(const std::string& x) { return x.rfind("<?xml", 0) == 0 ? x.substr(x.find("?>") + 2) : x; }
 
+// A returned note of the ABRASF 1.00 layout for RPS `rps` as the benches' lots send it
+// (nfse_teste::PreencherRps: values, service, issuer and taker), numbered `numero` by
+// the municipality of `local` ("code/UF"); the taker lives in `tomador` ("code/UF").
+// `id` is the name of InfNfse's identifying attribute.
+inline std::string CompNfseV1(int numero, int rps, int natureza, const std::string& local, const std::string& tomador,
+                              const std::string& id = "Id") {
+  const std::string n = std::to_string(numero), r = std::to_string(rps);
+  const std::string cod = local.substr(0, local.find('/')), uf = local.substr(local.find('/') + 1);
+  const std::string codT = tomador.substr(0, tomador.find('/')), ufT = tomador.substr(tomador.find('/') + 1);
+  return "<CompNfse><Nfse><InfNfse " + id + "=\"N" + n + "\"><Numero>" + n + "</Numero><CodigoVerificacao>CV" + n +
+         "</CodigoVerificacao><DataEmissao>2024-03-05T10:20:30</DataEmissao><IdentificacaoRps><Numero>" + r +
+         "</Numero><Serie>A1</Serie><Tipo>1</Tipo></IdentificacaoRps><DataEmissaoRps>2024-03-05</DataEmissaoRps>"
+         "<NaturezaOperacao>" + std::to_string(natureza) + "</NaturezaOperacao><OptanteSimplesNacional>2"
+         "</OptanteSimplesNacional><IncentivadorCultural>2</IncentivadorCultural><Competencia>2024-03-05</Competencia>"
+         "<Servico><Valores><ValorServicos>1000.00</ValorServicos><ValorPis>6.50</ValorPis><IssRetido>2</IssRetido>"
+         "<ValorIss>50.00</ValorIss><BaseCalculo>1000.00</BaseCalculo><Aliquota>0.05</Aliquota><ValorLiquidoNfse>993.50"
+         "</ValorLiquidoNfse></Valores><ItemListaServico>14.01</ItemListaServico><Discriminacao>Troca de oleo e filtro"
+         "</Discriminacao><CodigoMunicipio>" + cod + "</CodigoMunicipio></Servico><PrestadorServico>"
+         "<IdentificacaoPrestador><Cnpj>11222333000181</Cnpj><InscricaoMunicipal>12345</InscricaoMunicipal>"
+         "</IdentificacaoPrestador><RazaoSocial>AUTO PECAS TESTE LTDA</RazaoSocial></PrestadorServico><TomadorServico>"
+         "<IdentificacaoTomador><CpfCnpj><Cpf>12345678909</Cpf></CpfCnpj></IdentificacaoTomador><RazaoSocial>JOAO DA SILVA"
+         "</RazaoSocial><Endereco><Endereco>Rua B</Endereco><Numero>10</Numero><Bairro>Centro</Bairro><CodigoMunicipio>" +
+         codT + "</CodigoMunicipio><Uf>" + ufT + "</Uf><Cep>68270000</Cep></Endereco></TomadorServico><OrgaoGerador>"
+         "<CodigoMunicipio>" + cod + "</CodigoMunicipio><Uf>" + uf + "</Uf></OrgaoGerador></InfNfse></Nfse></CompNfse>";
+}
+
 // A lot of `rps` RPS of one layout: built and signed by the component's provider, against
 // signing the prebuilt RPS (`infRps` their signed element) and the prebuilt lot around
 // them (`envio` holding `lote`) alone, each signed by its attribute `id`. Prints the

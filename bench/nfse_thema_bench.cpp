@@ -22,22 +22,6 @@ namespace {
 constexpr int kRps = 50;
 constexpr const char* kNs = "http://www.abrasf.org.br/ABRASF/arquivos/nfse.xsd";
 
-// A returned note of the Thema layout for RPS `rps`.
-std::string CompNfse(int numero, int rps) {
-  const std::string n = std::to_string(numero), r = std::to_string(rps);
-  return "<CompNfse><Nfse><InfNfse id=\"N" + n + "\"><Numero>" + n + "</Numero><CodigoVerificacao>TH" + n +
-         "</CodigoVerificacao><DataEmissao>2024-03-05T10:20:30</DataEmissao><IdentificacaoRps><Numero>" + r +
-         "</Numero><Serie>A1</Serie><Tipo>1</Tipo></IdentificacaoRps><DataEmissaoRps>2024-03-05</DataEmissaoRps>"
-         "<NaturezaOperacao>51</NaturezaOperacao><OptanteSimplesNacional>2</OptanteSimplesNacional>"
-         "<IncentivadorCultural>2</IncentivadorCultural><Competencia>2024-03-01</Competencia><Servico><Valores>"
-         "<ValorServicos>1000.00</ValorServicos><IssRetido>2</IssRetido><BaseCalculo>1000.00</BaseCalculo>"
-         "<Aliquota>0.05</Aliquota><ValorIss>50.00</ValorIss></Valores><ItemListaServico>14.01</ItemListaServico>"
-         "<Discriminacao>Troca de oleo e filtro</Discriminacao><CodigoMunicipio>3501905</CodigoMunicipio></Servico>"
-         "<PrestadorServico><IdentificacaoPrestador><Cnpj>11222333000181</Cnpj><InscricaoMunicipal>12345"
-         "</InscricaoMunicipal></IdentificacaoPrestador><RazaoSocial>OFICINA TESTE</RazaoSocial></PrestadorServico>"
-         "<OrgaoGerador><CodigoMunicipio>3501905</CodigoMunicipio><Uf>SP</Uf></OrgaoGerador></InfNfse></Nfse></CompNfse>";
-}
-
 }  // namespace
 
 int main() {
@@ -64,7 +48,7 @@ int main() {
 
   std::string resposta = std::string("<EnviarLoteRpsResposta xmlns=\"") + kNs +
                          "\"><NumeroLote>1</NumeroLote><Protocolo>TH-1</Protocolo><ListaNfse>";
-  for (int i = 0; i < kRps; ++i) resposta += CompNfse(701 + i, i + 1);
+  for (int i = 0; i < kRps; ++i) resposta += CompNfseV1(701 + i, i + 1, 51, "3501905/SP", "1505304/PA", "id");
   resposta += "</ListaNfse></EnviarLoteRpsResposta>";
   MedirLeitura("Thema", resposta, [&] {
     c.NotasFiscais().Clear();

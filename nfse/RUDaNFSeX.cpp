@@ -41,6 +41,14 @@ std::string Preencher(const std::string& s, std::size_t n) {
   return t;
 }
 
+// Where `parte` first stands in `texto` from `de` on, as std::string::find; a tag is
+// looked for among thousands of "<" of an answer without stopping at each of them.
+std::size_t Procurar(const std::string& texto, std::string_view parte, std::size_t de = 0) {
+  if (de > texto.size()) return std::string::npos;
+  const void* p = memmem(texto.data() + de, texto.size() - de, parte.data(), parte.size());
+  return p ? static_cast<std::size_t>(static_cast<const char*>(p) - texto.data()) : std::string::npos;
+}
+
 }  // namespace
 
 std::string LimparMotivo(const std::string& texto) {
@@ -226,12 +234,12 @@ bool TNotasFiscais::LoadFromLoteNfse(const std::string& arg) {
   texto = fiscal::ConverterParaUTF8(texto);
   for (const char* ns : {" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"",
                          " xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\""})
-    for (auto p = texto.find(ns); p != std::string::npos; p = texto.find(ns)) texto.erase(p, std::strlen(ns));
+    for (auto p = Procurar(texto, ns); p != std::string::npos; p = Procurar(texto, ns)) texto.erase(p, std::strlen(ns));
   static const char* const kTags[] = {"CompNfse", "ComplNfse", "NFS-e", "Nfse", "nfse", "Nota", "NFe", "tbnfd",
                                       "nfs", "nfeRpsNotaFiscal", "notasFiscais", "notaFiscal", "NOTA",
                                       "NOTA_FISCAL", "tcCompNfse"};
   for (const char* t : kTags) {
-    const auto p = texto.find(std::string("<") + t + ">");
+    const auto p = Procurar(texto, std::string("<") + t + ">");
     if (p != std::string::npos) {
       texto.erase(0, p);
       break;
@@ -247,7 +255,7 @@ bool TNotasFiscais::LoadFromLoteNfse(const std::string& arg) {
     std::size_t fim = std::string::npos, largura = 0;
     for (const char* t : kTags) {
       const std::string f = std::string("</") + t + ">";
-      const auto p = texto.find(f, de);
+      const auto p = Procurar(texto, f, de);
       if (p != std::string::npos) {
         fim = p;
         largura = f.size();
@@ -258,10 +266,11 @@ bool TNotasFiscais::LoadFromLoteNfse(const std::string& arg) {
     ok = LoadFromString(texto.substr(de, fim + largura - de));
     de = fim + largura;
   }
+  const bool deRps = ok && arg.find("-rps.xml") != std::string::npos;
   if (ok)
     for (std::size_t i = antes; i < notas_.size(); ++i) {
       auto& n = *notas_[i];
-      if (arg.find("-rps.xml") != std::string::npos)
+      if (deRps)
         n.NomeArqRps = arg;
       else if (arquivo)
         n.NomeArq = arg;

@@ -184,6 +184,15 @@ std::unique_ptr<fiscal::TDocumentoXml> DocumentoDoTexto(const std::string& valor
   return temElementos || t.rfind("<?xml", 0) == 0 ? std::move(doc) : nullptr;
 }
 
+// Whether the text of these text nodes begins, after blanks, with "<": only such a
+// text can be a payload document.
+bool ComecaPorMarcacao(const xmlNode* c) {
+  for (; c; c = c->next)
+    for (const xmlChar* t = c->content; t && *t; ++t)
+      if (*t > ' ') return *t == '<';
+  return false;
+}
+
 // The element's payload documents put in place of their escaped text, at any depth.
 bool AbrirPayloads(xmlNode* no) {
   bool mudou = false;
@@ -191,6 +200,7 @@ bool AbrirPayloads(xmlNode* no) {
   for (xmlNode* c = no->children; c; c = c->next)
     soTexto = soTexto && (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE);
   if (soTexto) {
+    if (!ComecaPorMarcacao(no->children)) return false;
     if (auto interno = DocumentoDoTexto(fiscal::TextoDe(no))) {
       AbrirPayloads(interno->Raiz());
       xmlNode* copia = xmlDocCopyNode(interno->Raiz(), no->doc, 1);
@@ -217,8 +227,9 @@ bool AbrirPayloads(xmlNode* no) {
 // elements, in its place; a whole answer that came escaped is decoded once; entities XML
 // does not know and bare ampersands are made valid before reading.
 std::string TNFSeRClass::NormatizarXml(const std::string& texto) {
-  const std::string inicio = rtl::TrimLeft(texto);
-  if (inicio.rfind("&lt;", 0) == 0) return NormatizarXml(DecodificarEntidades(inicio));
+  std::size_t inicio = 0;
+  while (inicio < texto.size() && static_cast<unsigned char>(texto[inicio]) <= ' ') ++inicio;
+  if (texto.compare(inicio, 4, "&lt;") == 0) return NormatizarXml(DecodificarEntidades(texto.substr(inicio)));
   const std::string reparado = RepararEntidades(texto);
   std::unique_ptr<fiscal::TDocumentoXml> doc;
   try {

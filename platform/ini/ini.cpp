@@ -36,6 +36,7 @@ IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {
 #ifdef _WIN32
   crlf_ = true;
 #endif
+  if (path_.empty()) return;  // an INI held in memory has no file to open
   std::ifstream in(path_, std::ios::binary);
   if (!in) return;
   std::ostringstream buf;
