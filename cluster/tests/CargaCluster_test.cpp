@@ -161,10 +161,7 @@ TEST_F(CargaCluster, OitoEstacoesNosTresNos) {
 // Node 2 is killed outright while four workstations make ten sales each: every sale is
 // saved once and whole, every workstation carries on through another node (and hears
 // which), the node comes back and catches up, and every table is alike on the three.
-// Off in the whole suite for now: it passes alone and under a moderate load, but failed
-// once in a full parallel run of the suite, for a reason not yet found.
-// `--gtest_also_run_disabled_tests` runs it.
-TEST_F(CargaCluster, DISABLED_NoMortoDuranteQuarentaVendas) {
+TEST_F(CargaCluster, NoMortoDuranteQuarentaVendas) {
   const std::int64_t cli = cliente("ANA");
   std::vector<std::int64_t> produtos;
   for (const char* nome : {"PNEU", "OLEO", "FILTRO"}) produtos.push_back(produto(nome, "10", "25", "100000"));
