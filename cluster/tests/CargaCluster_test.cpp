@@ -89,11 +89,10 @@ class CargaCluster : public BaseDocumento {
 
 // Eight workstations over the three nodes saving and deleting sales of the same products:
 // no number twice, none skipped among those kept and deleted, every sale whole, stock
-// exact. The cluster's certification failures are retried as deadlocks are.
-// Off for now: sales saved at the same moment on two nodes can still draw the same number
-// (the numbering's check is not yet one the cluster certifies). `--gtest_also_run_disabled_tests`
-// runs it.
-TEST_F(CargaCluster, DISABLED_OitoEstacoesNosTresNos) {
+// exact. The cluster's certification failures are retried as deadlocks are, and a save
+// the node gave up without saying so at once is run again whole, never finished outside
+// its transaction (where two sales took one number).
+TEST_F(CargaCluster, OitoEstacoesNosTresNos) {
   const std::int64_t cli = cliente("ANA");
   std::vector<std::int64_t> produtos;
   for (const char* nome : {"PNEU", "OLEO", "FILTRO", "VELA"}) produtos.push_back(produto(nome, "10", "25", "100000"));
@@ -162,10 +161,7 @@ TEST_F(CargaCluster, DISABLED_OitoEstacoesNosTresNos) {
 // Node 2 is killed outright while four workstations make ten sales each: every sale is
 // saved once and whole, every workstation carries on through another node (and hears
 // which), the node comes back and catches up, and every table is alike on the three.
-// Off in the whole suite for now: it passes alone and under a moderate load, but failed
-// once in a full parallel run of the suite, for a reason not yet found.
-// `--gtest_also_run_disabled_tests` runs it.
-TEST_F(CargaCluster, DISABLED_NoMortoDuranteQuarentaVendas) {
+TEST_F(CargaCluster, NoMortoDuranteQuarentaVendas) {
   const std::int64_t cli = cliente("ANA");
   std::vector<std::int64_t> produtos;
   for (const char* nome : {"PNEU", "OLEO", "FILTRO"}) produtos.push_back(produto(nome, "10", "25", "100000"));

@@ -204,6 +204,9 @@ struct Connection::Impl {
     throw Error(mysql_error(mysql), mysql_errno(mysql), mysql_sqlstate(mysql));
   }
 
+  // Whether the server's last answer says a transaction is open on this session.
+  bool transacaoAberta() const { return mysql && (mysql->server_status & SERVER_STATUS_IN_TRANS); }
+
   void requireOpen() const {
     if (!mysql) throw Error("Não conectado ao servidor de banco de dados.");
   }
@@ -599,14 +602,21 @@ std::string Connection::currentDatabase() {
 }
 
 // Runs `f`, one round trip of the open transaction. A deadlock is kept until the
-// transaction is rolled back, and raised again by every statement meanwhile. With a list
-// of servers a lost one is left for the next (see the class); `repetivel` says `f` may run
-// again there when no transaction is open.
+// transaction is rolled back, and raised again by every statement meanwhile; so is a
+// transaction the server ended under a statement that is not its end (`terminaTransacao`).
+// With a list of servers a lost one is left for the next (see the class); `repetivel`
+// says `f` may run again there when no transaction is open.
 template <typename F>
-auto Connection::guarded(F f, bool repetivel) {
+auto Connection::guarded(F f, bool repetivel, bool terminaTransacao) {
   if (deadlock_) throw *deadlock_;
   try {
-    return f();
+    auto r = f();
+    if (inTransaction_ && !terminaTransacao && !impl_->transacaoAberta())
+      throw Error("O servidor " + servidorAtual() +
+                      " desfez a transação em andamento (outra gravação nos mesmos registros veio antes); ela é "
+                      "feita de novo.",
+                  1213, "40001");
+    return r;
   } catch (const Error& e) {
     if (inTransaction_ && VitimaDeImpasse(e)) deadlock_ = e;
     if (!variosServidores() || !ConexaoPerdida(e)) throw;
@@ -666,7 +676,7 @@ void Connection::begin(Isolation isolation) {
 
 void Connection::commit() {
   if (!variosServidores()) {
-    execute("COMMIT");
+    guarded([&] { return impl_->run("COMMIT", {}, nullptr); }, false, true);
     inTransaction_ = false;
     return;
   }

@@ -24,6 +24,12 @@
 //   commits to its row of "tgravacao" within the transaction, so the new server is asked
 //   whether that count is there: if it is the commit took effect and commit() returns; if
 //   not it raises kTransacaoPerdida. A transaction is never run again blindly.
+//
+// A statement inside a transaction after which the server says it has none open raises
+// ER_LOCK_DEADLOCK (kept until the rollback, as a deadlock is): a cluster node that gives
+// up a local transaction for another node's write of the same rows may answer the next
+// read as if nothing happened, and every statement after it would run on its own, each
+// committed at once.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -238,7 +244,7 @@ class Connection {
   // Whether this server can run a read-committed transaction; asked once per connection.
   std::optional<bool> readCommittedAllowed_;
   template <typename F>
-  auto guarded(F f, bool repetivel);
+  auto guarded(F f, bool repetivel, bool terminaTransacao = false);
 };
 
 // A scoped transaction: begun on construction, rolled back on destruction unless

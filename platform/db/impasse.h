@@ -19,12 +19,16 @@ inline void DormeNoImpasse(std::chrono::milliseconds ms) { std::this_thread::sle
 inline constexpr int kEsperaMaximaImpasseMs = 320;
 
 // Runs `f` (a whole transaction) until it is not a deadlock victim, `tentativas` times at
-// most; any other failure, or the last deadlock, reaches the caller. Before attempt n + 1
-// it waits between 1 and 5·2^(n-1) milliseconds (at most kEsperaMaximaImpasseMs) through
-// `espera`: on a busy server a save takes long, and rivals that waited only a few
-// milliseconds met again in the same order until the attempts ran out.
+// most; any other failure, or the last deadlock, reaches the caller. On a cluster every
+// node's save of the same rows (the number counter, a product's stock) certified first
+// gives up the others': with eight workstations over three nodes saving without a pause,
+// an attempt that had lost once lost again seven times in ten: ten attempts left one save
+// in forty refused, forty still one in three thousand on a busy machine. Before attempt n + 1 it waits between 1 and 5·2^(n-1)
+// milliseconds (at most kEsperaMaximaImpasseMs) through `espera`: on a busy server a save
+// takes long, and rivals that waited only a few milliseconds met again in the same order
+// until the attempts ran out.
 template <typename F, typename Espera = void (*)(std::chrono::milliseconds)>
-auto RepeteNoImpasse(F f, int tentativas = 10, Espera espera = DormeNoImpasse) {
+auto RepeteNoImpasse(F f, int tentativas = 100, Espera espera = DormeNoImpasse) {
   for (int tentativa = 1;; ++tentativa) {
     try {
       return f();

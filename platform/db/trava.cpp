@@ -110,9 +110,14 @@ struct Sessao {
   std::string texto() const { return "sessao|" + numero + "|" + servidor + "|" + host + "|" + porta; }
 };
 
+// The address is the server in use, never the connection's whole list of servers: asked
+// by that list, another workstation would reach the first of them that answers, which
+// after a move is not the holder's.
 Sessao estaSessao(Connection& c) {
   const auto r = c.query("SELECT CONNECTION_ID() AS n, CONCAT(@@hostname, ':', @@port) AS s");
-  return {r[0]["n"].asString(), r[0]["s"].asString(), c.params().host, std::to_string(c.params().port)};
+  const std::string atual = c.servidorAtual();
+  const auto doisPontos = atual.rfind(':');
+  return {r[0]["n"].asString(), r[0]["s"].asString(), atual.substr(0, doisPontos), atual.substr(doisPontos + 1)};
 }
 
 std::optional<Sessao> leSessao(const std::string& t) {
