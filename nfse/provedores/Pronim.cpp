@@ -141,16 +141,15 @@ class TRUDaNFSeProviderPronim : public TRUDaNFSeProviderABRASFv1 {
 class TNFSeW_Pronim202 : public TNFSeW_ABRASFv2 {
  public:
   using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2;
+  // Called by GerarXml with the note in hand, so the note's own rules hold over the
+  // settings it resets.
   void Configuracao() override {
     TNFSeW_ABRASFv2::Configuracao();
     Gerador.Opcoes.SuprimirDecimais = true;
     GerarNSRps = false;
-  }
-  bool GerarXml() override {
     if (NFSe->OptanteSimplesNacional == snSim) NrOcorrAliquota = 1;
     if (NFSe->Servico.Valores.IssRetido != stRetencao) NrOcorrRespRetencao = -1;
     if (NFSe->Tomador.Endereco.CodigoMunicipio != "9999999") NrOcorrCodigoPaisTomador = -1;
-    return TNFSeW_ABRASFv2::GerarXml();
   }
 };
 

@@ -75,13 +75,12 @@ class TRUDaNFSeProviderWebISS : public TRUDaNFSeProviderABRASFv1 {
 class TNFSeW_WebISS202 : public TNFSeW_ABRASFv2 {
  public:
   using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2;
+  // Called by GerarXml with the note in hand: the rate of a company of the Simples
+  // Nacional is written even when zero.
   void Configuracao() override {
     TNFSeW_ABRASFv2::Configuracao();
     FormatoItemListaServico = filsSemFormatacao;
-  }
-  bool GerarXml() override {
     if (NFSe->OptanteSimplesNacional == snSim) NrOcorrAliquota = 1;
-    return TNFSeW_ABRASFv2::GerarXml();
   }
 };
 

@@ -99,6 +99,18 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.trechos = {"<ResponsavelRetencao>1</ResponsavelRetencao>", "<CodigoPais>0249</CodigoPais>"};
           l.lido = {{"Sucesso", "S"}, {"Notas", "1"}, {"Nota1", "101"}};
         }),
+    // A company of the Simples Nacional writes its rate even when it is zero.
+    Com(Pronim2("2.02", "GerarNfse", "/INFSEGeracao/", "GerarNfse", "GerarNfseEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "Pronim202GerarNfseSimplesSemAliquota";
+          l.ajustarRps = [](nfse::TNFSe& n) {
+            n.OptanteSimplesNacional = nfse::snSim;
+            n.Servico.Valores.Aliquota = nfse::D("0");
+          };
+          l.assinados = {"InfDeclaracaoPrestacaoServico"};
+          l.trechos = {"<Aliquota>0</Aliquota>"};
+          l.lido = {{"Sucesso", "S"}, {"Notas", "1"}, {"Nota1", "101"}};
+        }),
     Com(Pronim2("2.02", "ConsultarNFSePorRps", "/INFSEConsultas/", "ConsultarNfsePorRps", "ConsultarNfseRpsEnvio"),
         [](LinhaProvedor& l) { l.lido = {{"Sucesso", "S"}, {"Notas", "1"}, {"Nota1", "101"}}; }),
     Com(Pronim2("2.03", "Cancelar", "/INFSEGeracao/", "CancelarNfse", "CancelarNfseEnvio"),

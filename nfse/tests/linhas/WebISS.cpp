@@ -1,4 +1,5 @@
 // The rows of WebISS 1.00 and 2.02 (nfse/provedores/WebISS.cpp).
+#include "nfse/tests/DecimalTeste.h"
 #include "nfse/tests/TabelaProvedores.h"
 
 namespace nfse_teste {
@@ -26,6 +27,18 @@ const std::vector<LinhaProvedor> kLinhas = {
         [](LinhaProvedor& l) {
           l.assinados = {"InfDeclaracaoPrestacaoServico", "InfDeclaracaoPrestacaoServico", "LoteRps"};
           l.trechos = {"<ItemListaServico>1401</ItemListaServico>"};
+          l.lido = {{"Sucesso", "S"}, {"Protocolo", "WI-2"}};
+        }),
+    // A company of the Simples Nacional writes its rate even when it is zero.
+    Com(WebISS202("EnviarLote", "RecepcionarLoteRps", "EnviarLoteRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.nome = "WebISS202EnviarLoteSimplesSemAliquota";
+          l.ajustarRps = [](nfse::TNFSe& n) {
+            n.OptanteSimplesNacional = nfse::snSim;
+            n.Servico.Valores.Aliquota = nfse::D("0");
+          };
+          l.assinados = {"InfDeclaracaoPrestacaoServico", "InfDeclaracaoPrestacaoServico", "LoteRps"};
+          l.trechos = {"<Aliquota>0"};
           l.lido = {{"Sucesso", "S"}, {"Protocolo", "WI-2"}};
         }),
     Com(WebISS202("Cancelar", "CancelarNfse", "CancelarNfseEnvio"),
