@@ -10,17 +10,21 @@
 
 namespace fuzz {
 
+// A folder made new for this process (never one an earlier process of the same id left).
+// The path is never destroyed, so the removal at exit, which runs after the statics are
+// gone, still has it.
 inline const std::filesystem::path& PastaTemporaria() {
-  static const std::filesystem::path pasta = [] {
-    auto p = std::filesystem::temp_directory_path() / ("vorlen-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(p);
+  static const std::filesystem::path* pasta = [] {
+    std::string modelo = (std::filesystem::temp_directory_path() / "vorlen-fuzz-XXXXXX").string();
+    if (!::mkdtemp(modelo.data())) std::abort();
+    auto* p = new std::filesystem::path(modelo);
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(PastaTemporaria(), ec);
     });
     return p;
   }();
-  return pasta;
+  return *pasta;
 }
 
 inline std::filesystem::path GravaTemporario(const std::string& nome, const char* dados, std::size_t tamanho) {
