@@ -24,6 +24,7 @@
 #include <utility>
 
 #include "access/Permissao.h"
+#include "finance/contas/TelaConta.h"
 #include "finance/payables/AlteraContaP.h"
 #include "lib/Bloqueio.h"
 #include "lib/ConsultaCampo.h"
@@ -37,11 +38,11 @@
 namespace {
 
 using rtl::Decimal;
-QString str(const std::string& s) { return QString::fromStdString(s); }
-void erro(const std::string& t) { ui::showMessage(t, ui::Icon::Error); }
-void aviso(const std::string& t) { ui::showMessage(t, ui::Icon::Exclamation); }
-QDate qdata(const rtl::Date& d) { return QDate(d.year, d.month, d.day); }
-rtl::Date deQDate(const QDate& d) { return {d.year(), d.month(), d.day()}; }
+using contas::aviso;
+using contas::deQDate;
+using contas::erro;
+using contas::qdata;
+using contas::str;
 std::string dataCurta(const db::Field& f) {
   return f.isNull() ? "" : rtl::FormatDateTime(rtl::kShortDateFormat, f.asDate());
 }
