@@ -101,6 +101,18 @@ std::string CodIBGEToCodSIAFI(std::int32_t codigo) {
 }
 
 std::string CodSIAFIToCodIBGE(const std::string& codigo) {
+  // Four plain digits, as codes come: no trimming or sign to look for.
+  if (codigo.size() == 4) {
+    const auto* s = reinterpret_cast<const unsigned char*>(codigo.data());
+    const unsigned d0 = s[0] - unsigned{'0'}, d1 = s[1] - unsigned{'0'}, d2 = s[2] - unsigned{'0'},
+                   d3 = s[3] - unsigned{'0'};
+    if (d0 <= 9 && d1 <= 9 && d2 <= 9 && d3 <= 9) {
+      const unsigned v = ((d0 * 10 + d1) * 10 + d2) * 10 + d3;
+      if (v > static_cast<unsigned>(kUltimoSIAFI)) return "-1";
+      const TextoIBGE& t = kTextosPorSIAFI[v];
+      return std::string(t.digitos.data(), t.tamanho);
+    }
+  }
   const char* p = codigo.data();
   const char* fim = p + codigo.size();
   while (p < fim && branco(*p)) ++p;
