@@ -78,7 +78,15 @@ void Empresa::criaLojas() {
     p.password = l->senha;
     p.database = l->banco;
     l->conn.connect(p);
-    schema::apply(l->conn, tabelasDaFilial());
+    // The branch's own installation makes its tables (and the product search's triggers)
+    // with the server's administrator account; the replication writes with the branch's.
+    {
+      auto a = testing_support::testServer();
+      a.database = l->banco;
+      db::Connection instalacao;
+      instalacao.connect(a);
+      schema::apply(instalacao, tabelasDaFilial());
+    }
     filiais::Filial f;
     f.controle = n;
     f.nome = "LOJA " + std::to_string(n);
