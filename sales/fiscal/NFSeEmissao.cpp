@@ -214,6 +214,10 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
                       {{"pDocOrigem", docK}, {"pNumOrigem", numK}});
           return Resultado::Parada;
         }
+        // The query read its note into the list anew, which may have dropped the notes
+        // it held: the lot's note is found again by its RPS, else it is the one just read.
+        doLote = lista.FindByRps(numRps);
+        if (!doLote) doLote = &lista.Items(lista.Count() - 1);
       }
       if (p.trazVenda && !p.trazVenda(docK, numK, v.dataVenda)) return vendaNaoLocalizada();
       nota = doLote;

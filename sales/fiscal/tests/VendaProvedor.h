@@ -58,6 +58,10 @@ struct LinhaVenda {
   std::string consultaCancelamento = "RPS";
   // Under nfse/schemas: the folder the installation validates with ("A,B": the files of both).
   std::string schemas;
+  // The provider keeps each environment's schemas in a folder of its own under the
+  // version ("Producao", "Homologacao"): the installation's files go to the test
+  // environment's.
+  bool schemasPorAmbiente = false;
   // Each request the municipality takes and its answer; every message the sale sends is
   // valid by its schema.
   std::vector<Troca> trocas;

@@ -140,9 +140,10 @@ void VendaPorProvedor::SetUp() {
   std::filesystem::create_directories(schemas);
   if (!l.schemas.empty()) {
     // The sale fixture's own municipality may have put another layout there.
-    const auto versao = schemas / (l.versao.empty() ? "1.00" : l.versao);
-    std::filesystem::remove_all(versao);
-    std::filesystem::create_directory(versao);
+    const auto pastaVersao = schemas / (l.versao.empty() ? "1.00" : l.versao);
+    std::filesystem::remove_all(pastaVersao);
+    const auto versao = l.schemasPorAmbiente ? pastaVersao / "Homologacao" : pastaVersao;
+    std::filesystem::create_directories(versao);
     // Each file of each folder the row names ("A,B": a provider whose messages use both).
     std::istringstream pastas(l.schemas);
     for (std::string pasta; std::getline(pastas, pasta, ',');)
