@@ -197,7 +197,10 @@ TEST_P(VendaPorProvedor, EmitidaConsultadaECanceladaPelaVenda) {
   ASSERT_EQ(consulta.NotasFiscais().Count(), 1u);
   const auto& nota = consulta.NotasFiscais().Items(0).NFSe;
   EXPECT_EQ(nota.IdentificacaoRps.Numero, "7");
-  if (l.consulta == "RPS") {
+  if (l.consulta.empty()) {
+    // Nothing to ask: the note the sale recorded is the one the municipality numbered.
+    EXPECT_EQ(lib::RemoveZerosEsquerda(nota.Numero), l.nota);
+  } else if (l.consulta == "RPS") {
     const std::string rps = nota.IdentificacaoRps.Numero, serie = nota.IdentificacaoRps.Serie;
     ASSERT_TRUE(vendas::fiscal::ConsultaNFSePorRpsVenda(consulta, rps, serie, "1", ""))
         << vendas::fiscal::RelatorioNFSe("ConsultarNFSePorRps", consulta.WebService().ConsultaNFSeporRps);
@@ -206,9 +209,11 @@ TEST_P(VendaPorProvedor, EmitidaConsultadaECanceladaPelaVenda) {
     ASSERT_TRUE(vendas::fiscal::ConsultaNFSePorNumeroVenda(c(), consulta, numeroNota, serie, "1", "1", "", "", "", ""))
         << vendas::fiscal::RelatorioNFSe("ConsultarNFSe", consulta.WebService().ConsultaNFSe);
   }
-  ASSERT_GT(consulta.NotasFiscais().Count(), 0u);
-  EXPECT_EQ(lib::RemoveZerosEsquerda(consulta.NotasFiscais().Items(0).NFSe.Numero), l.nota);
-  ASSERT_GT(loopback_->Pedidos().size(), emissao);
+  if (!l.consulta.empty()) {
+    ASSERT_GT(consulta.NotasFiscais().Count(), 0u);
+    EXPECT_EQ(lib::RemoveZerosEsquerda(consulta.NotasFiscais().Items(0).NFSe.Numero), l.nota);
+    ASSERT_GT(loopback_->Pedidos().size(), emissao);
+  }
 
   // Cancelled from the sale: the note leaves it for the cancelled archive.
   s_.queueAnswer(ui::Answer::Yes);
