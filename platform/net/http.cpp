@@ -72,7 +72,8 @@ HttpResponse performOn(detail::CurlSession& session, const HttpRequest& request,
 
   std::unique_ptr<curl_slist, SlistFree> headers;
   for (const auto& [k, v] : request.headers) {
-    curl_slist* l = curl_slist_append(headers.release(), (k + ": " + v).c_str());
+    // "Name:" alone would remove the header; "Name;" sends it with an empty value.
+    curl_slist* l = curl_slist_append(headers.release(), (v.empty() ? k + ";" : k + ": " + v).c_str());
     headers.reset(l);
   }
   if (headers) curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());

@@ -24,7 +24,7 @@ using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 struct HttpRequest {
   std::string method = "GET";
   std::string url;
-  HttpHeaders headers;
+  HttpHeaders headers;  // each sent as given, one with an empty value sent empty
   std::string body;  // sent when not empty or when the method is POST/PUT/PATCH
   std::filesystem::path clientCertificate;  // PKCS#12; empty: none
   std::string clientCertificateData;        // PKCS#12 bytes in memory (used when no file is named)

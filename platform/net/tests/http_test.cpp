@@ -8,6 +8,11 @@
 #include <filesystem>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "platform/net/http.h"
 #include "platform/net/tests/ftp_test_server.h"
 #include "platform/testing/testing.h"
@@ -60,6 +65,43 @@ TEST(Http, AnswersAreReturnedWithStatusHeadersAndBody) {
   EXPECT_FALSE(f.ok());
   EXPECT_EQ(f.body, "<Fault/>");
 
+}
+
+// The head of the one request a loopback listener takes, as it came over the wire (the
+// test server library drops headers without a value, so it cannot tell).
+std::string CabecalhoRecebido(const net::HttpHeaders& cabecalhos) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t n = sizeof a;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+  listen(fd, 1);
+  std::string recebido;
+  std::thread servidor([&] {
+    const int c = accept(fd, nullptr, nullptr);
+    char buf[4096];
+    while (recebido.find("\r\n\r\n") == std::string::npos) {
+      const auto lidos = recv(c, buf, sizeof buf, 0);
+      if (lidos <= 0) break;
+      recebido.append(buf, static_cast<std::size_t>(lidos));
+    }
+    const char resposta[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    send(c, resposta, sizeof resposta - 1, 0);
+    close(c);
+  });
+  httpRequest({"GET", "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/", cabecalhos});
+  servidor.join();
+  close(fd);
+  return recebido.substr(0, recebido.find("\r\n\r\n") + 2);
+}
+
+// A header asked for with an empty value goes out empty, never left out.
+TEST(Http, AHeaderWithAnEmptyValueIsSentEmpty) {
+  EXPECT_NE(CabecalhoRecebido({{"Authorization", ""}}).find("\r\nAuthorization:\r\n"), std::string::npos);
+  EXPECT_NE(CabecalhoRecebido({{"Authorization", "chave-1"}}).find("\r\nAuthorization: chave-1\r\n"),
+            std::string::npos);
 }
 
 TEST(Http, ServerDownIsAConnectErrorToldInPortuguese) {
