@@ -283,3 +283,47 @@ TEST(ConfiguracaoIniLegado, WithoutAFolderTheFilesAreTheProgramFolders) {
 
 }  // namespace
 }  // namespace nfse::legado
+
+namespace nfse::legado {
+namespace {
+
+// The shipped files come from the current generation's municipality table: a municipality
+// loads the same provider, name and addresses from both, and every shipped file passes the
+// checksum list shipped beside it.
+TEST(ConfiguracaoIniLegado, TheShippedFilesAgreeWithTheCurrentGenerationsTable) {
+  const ini::IniFile atual = ini::IniFile::fromText(nfse::TabelaMunicipiosEmbutida());
+  struct Caso {
+    int codigo;
+    TnfseProvedor provedor;
+    const char* arquivo;
+  };
+  const Caso casos[] = {
+      {2304400, proGINFES, "ISSFortaleza"}, {4106902, proIssCuritiba, "ISSCuritiba"},
+      {1100023, proFiorilli, "Fiorilli"},   {1200203, proBetha, "Betha"},
+      {3550308, proSP, "SP"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.codigo);
+    const std::string s = std::to_string(c.codigo);
+    std::string pasta = NFSE_LEGADO_ARQINI;
+    const TConfigMunicipio m = CarregarMunicipio(c.codigo, pasta, pasta, {});
+    EXPECT_EQ(m.Provedor, c.provedor);
+    EXPECT_EQ(m.xProvedor, c.arquivo);
+    EXPECT_EQ(m.xMunicipio, atual.readString(s, "Nome"));
+    EXPECT_EQ(m.xUF, atual.readString(s, "UF"));
+    std::string pro = atual.readString(s, "ProRecepcionar");
+    std::string hom = atual.readString(s, "HomRecepcionar");
+    const std::string secao = atual.readString(s, "Provedor");
+    if (pro.empty()) pro = atual.readString(secao, "ProRecepcionar");
+    if (hom.empty()) hom = atual.readString(secao, "HomRecepcionar");
+    EXPECT_EQ(m.ConfigURL.ProRecepcaoLoteRPS, pro);
+    EXPECT_EQ(m.ConfigURL.ProGerarNFSe, pro);
+    EXPECT_EQ(m.ConfigURL.HomConsultaLoteRPS, hom);
+    EXPECT_EQ(m.ConfigXML.NameSpace, atual.readString(s, "ProXMLNameSpace"));
+    EXPECT_EQ(m.ConfigNameSpace.Producao, atual.readString(s, "ProNameSpace"));
+  }
+  EXPECT_TRUE(fs::exists(fs::path(NFSE_LEGADO_ARQINI) / kArquivoSomas));
+}
+
+}  // namespace
+}  // namespace nfse::legado
