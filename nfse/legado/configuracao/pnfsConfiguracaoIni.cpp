@@ -74,20 +74,23 @@ void Preencher(std::string& texto, const std::string& marca, const std::string& 
 // integers (0 false, any other true, anything else the default), templates are the keys
 // Texto1, Texto2 … up to the first that is "FIM" or empty, joined as they stand.
 class Leitor {
+  static constexpr const char* kAusente = "\n";  // no INI value holds a line break
+
  public:
   Leitor(const std::string& texto, int codigo)
       : ini_(ini::IniFile::fromText(texto)), sufixo_("_" + std::to_string(codigo)) {}
 
   std::string Texto(const std::string& secao, const std::string& chave, const std::string& padrao = "") const {
-    return ini_.valueExists(secao, chave) ? ini_.readString(secao, chave) : padrao;
+    return ini_.readString(secao, chave, padrao);
   }
   // The key of this municipality ("Producao_3550308").
   std::string DoMunicipio(const std::string& secao, const std::string& chave, const std::string& padrao = "") const {
     return Texto(secao, chave + sufixo_, padrao);
   }
   bool Flag(const std::string& secao, const std::string& chave, bool padrao) const {
-    if (!ini_.valueExists(secao, chave)) return padrao;
-    const std::string v = rtl::Trim(ini_.readString(secao, chave));
+    const std::string lido = ini_.readString(secao, chave, kAusente);
+    if (lido == kAusente) return padrao;
+    const std::string v = rtl::Trim(lido);
     long long n = 0;
     const auto* fim = v.data() + v.size();
     const auto r = std::from_chars(v.data() + (!v.empty() && v[0] == '+'), fim, n);
