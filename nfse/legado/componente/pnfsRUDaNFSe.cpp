@@ -331,7 +331,7 @@ std::string TRUDaNFSe::GetPathRPS(const std::string& cnpj, const std::string& ie
 }
 
 bool TRUDaNFSe::Gravar(const std::string& caminhoCompleto, const std::string& conteudo) {
-  return fiscal::TRUDaDFe::Gravar(caminhoCompleto, Configuracoes().Geral().Emitente.Mascarar(conteudo));
+  return fiscal::TRUDaDFe::Gravar(caminhoCompleto, Configuracoes().Geral().Mascarar(conteudo));
 }
 
 }  // namespace nfse::legado

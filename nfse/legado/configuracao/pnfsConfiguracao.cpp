@@ -36,19 +36,21 @@ void TEmitenteConfNFSe::Assign(const TEmitenteConfNFSe& de) {
   DadosEmitente = de.DadosEmitente;
 }
 
-std::string TEmitenteConfNFSe::Mascarar(std::string texto) const {
-  // A secret is masked where it stands as a whole value: the text of an element or a
-  // quoted attribute or JSON value, as written or escaped; the same characters inside
-  // other values stay.
-  for (const std::string* s : {&WebSenha, &WebFraseSecr, &WebChaveAcesso}) {
+std::string MascararValores(std::string texto, std::initializer_list<const std::string*> segredos) {
+  for (const std::string* s : segredos) {
     if (s->empty()) continue;
     for (const std::string& v : {*s, fiscal::EscaparTextoXML(*s)}) {
       Substituir(texto, ">" + v + "<", ">****<");
       Substituir(texto, "\"" + v + "\"", "\"****\"");
       Substituir(texto, "'" + v + "'", "'****'");
+      Substituir(texto, "\n" + v + "\r\n", "\n****\r\n");
     }
   }
   return texto;
+}
+
+std::string TEmitenteConfNFSe::Mascarar(const std::string& texto) const {
+  return MascararValores(texto, {&WebSenha, &WebFraseSecr, &WebChaveAcesso});
 }
 
 void TGeralConfNFSe::setCodigoMunicipio(int codigo) {

@@ -6,6 +6,7 @@
 // file part with the folders of generated files, RPS, notes and cancellations (the current
 // generation's folder rules).
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,8 +98,9 @@ class TEmitenteConfNFSe {
 
   // The seven texts and the address data; the password parameters stay.
   void Assign(const TEmitenteConfNFSe& de);
-  // The text with every occurrence of the three secrets (those not empty) as "****".
-  std::string Mascarar(std::string texto) const;
+  // The text with the three secrets (those not empty) as "****" where one stands as a
+  // whole value (see MascararValores).
+  std::string Mascarar(const std::string& texto) const;
 };
 
 // Everything the municipality load fills: the municipality's texts from "Cidades.ini" and
@@ -118,6 +120,11 @@ struct TConfigMunicipio {
   TConfigEnvelope ConfigEnvelope;
   TConfigGrupoMsgRet ConfigGrupoMsgRet;
 };
+
+// The text with each secret that is not empty written "****" where it stands as a whole
+// value: the text of an element, a quoted attribute or JSON value, or a line of its own
+// (a form field), as written or XML-escaped. The same characters inside longer values stay.
+std::string MascararValores(std::string texto, std::initializer_list<const std::string*> segredos);
 
 class TGeralConfNFSe : public fiscal::TGeralConf {
  public:
@@ -159,6 +166,11 @@ class TGeralConfNFSe : public fiscal::TGeralConf {
   TEmitenteConfNFSe Emitente;
   std::string Key, Auth, RequestId;
   int Resposta = 0;
+
+  // The issuer's three secrets and the prefecture's web password masked.
+  std::string Mascarar(const std::string& texto) const {
+    return MascararValores(texto, {&Emitente.WebSenha, &Emitente.WebFraseSecr, &Emitente.WebChaveAcesso, &SenhaWeb});
+  }
 
   // The base settings, the provider and the issuer; nothing of the municipality load.
   void Assign(const fiscal::TGeralConf& de) override;
