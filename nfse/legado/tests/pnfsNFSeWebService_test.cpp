@@ -324,8 +324,8 @@ TEST(NFSeWebServiceLegado, TheGeneratorTakesTheIssuerAndRefusesWhatIsMissing) {
   s.ws.ConfigurarGerador(g);
   EXPECT_EQ(g.Provedor, proISSDigital);
   EXPECT_EQ(g.CodMunicipio, 4209102);
-  EXPECT_EQ(g.CNPJ, "11222333000181");
-  EXPECT_EQ(g.CNPJPrefeitura, "12345678000195");
+  EXPECT_EQ(g.CNPJ(), "11222333000181");
+  EXPECT_EQ(g.CNPJPrefeitura(), "12345678000195");
   EXPECT_EQ(g.FraseSecreta, "frase");
   EXPECT_EQ(g.Identificador, "Id");
 

@@ -310,9 +310,9 @@ void TNFSeWebService::ConfigurarGerador(TNFSeG& gd) {
   gd.Identificador = g.ConfigGeral().Identificador;
   gd.VersaoDados = g.ConfigXML().VersaoDados;
   gd.IdCanc = URI;
-  gd.CNPJPrefeitura = fiscal::SomenteNumeros(g.CNPJPrefeitura);
-  gd.CNPJ = fiscal::SomenteNumeros(g.Emitente.CNPJ);
-  if (gd.CNPJ.empty()) LancarErro("O CNPJ não informado em: Configuracoes.Geral.Emitente.CNPJ");
+  gd.SetCNPJPrefeitura(g.CNPJPrefeitura);
+  gd.SetCNPJ(g.Emitente.CNPJ);
+  if (gd.CNPJ().empty()) LancarErro("O CNPJ não informado em: Configuracoes.Geral.Emitente.CNPJ");
   gd.IM = g.Emitente.InscMun;
   if (gd.IM.empty() && Provedor != proBetha && Provedor != proBethav2)
     LancarErro("A I.M. não informada em: Configuracoes.Geral.Emitente.InscMun");
