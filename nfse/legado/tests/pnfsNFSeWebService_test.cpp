@@ -9,7 +9,9 @@
 
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/util/Criptografia.h"
+#include "fiscal/util/ValidadorSchema.h"
 #include "nfse/legado/webservices/pnfsNFSeWebService.h"
+#include "platform/testing/caminhos.h"
 #include "platform/testing/testing.h"
 
 namespace nfse::legado {
@@ -22,6 +24,7 @@ const std::map<std::string, int> kMunicipios = {
     {"Betha", 4106902}, {"IPM", 4205407},  {"Centi", 5208707},    {"Smarapd", 3205309}, {"SimplISS", 3548500},
     {"Abaco", 1302603}, {"DBSeller", 4314902}, {"ISSNet", 5103403}, {"DataSmart", 3143302}, {"Fiorilli", 1100023},
     {"Ginfes", 3550308}, {"WebISS", 3106200}, {"Pronim", 3201308}, {"ISSDigital", 4209102},
+    {"Bethav2", 4205902}, {"BHISS", 3106201},
 };
 
 struct Chamada {
@@ -432,6 +435,95 @@ TEST(NFSeWebServiceLegado, WhereTheLotSignatureGoes) {
   EXPECT_EQ(s.ws.DadosMsg, "<a/>");
   s.ws.AjustarDeclaracaoXML(true);
   EXPECT_EQ(s.ws.DadosMsg, "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>");
+}
+
+// The lot sending of the operations: the generator writes the lot around the notes' RPS.
+class LoteGerado : public LoteDeTeste {
+ public:
+  using LoteDeTeste::LoteDeTeste;
+
+ protected:
+  void DefinirDadosMsg() override {
+    const TParamEnvelope& e = Geral().ConfigEnvelope().Recepcionar;
+    CabecalhoStr = e.CabecalhoStr;
+    DadosStr = e.DadosStr;
+    TagGrupo = e.TagGrupo;
+    xsdServico = Geral().ConfigSchemas().ServicoEnviar;
+    PrepararDadosMsg(e.IncluiEncodingCab);
+    TNFSeG g;
+    if (!Prefixo3.empty()) TagGrupo = Prefixo3 + TagGrupo;
+    TNotasFiscais& notas = Componente().NotasFiscais();
+    for (std::size_t i = 0; i < notas.Count(); ++i) IncluirRps(notas.Items(i).XMLOriginal);
+    DefinirTagsLote();
+    ConfigurarGerador(g);
+    g.NumeroLote = lote;
+    g.QtdeNotas = static_cast<int>(notas.Count());
+    g.Notas = vNotas;
+    DadosMsg = TagI + g.Gera_DadosMsgEnviarLote() + TagF;
+    DadosEnvelope = e.Envelope;
+    AjustarDeclaracaoXML(e.IncluiEncodingDados);
+  }
+};
+
+// Two notes as a shop fills them.
+void Notas(TRUDaNFSe& comp) {
+  for (const char* numero : {"21", "22"}) {
+    TNFSe& n = comp.NotasFiscais().Add().NFSe();
+    n.IdentificacaoRps.Numero = numero;
+    n.IdentificacaoRps.Serie = "UN";
+    n.IdentificacaoRps.Tipo = trRPS;
+    n.DataEmissao = rtl::DateTime{{2024, 3, 5}, {10, 0, 0, 0}};
+    n.OptanteSimplesNacional = snNao;
+    n.IncentivadorCultural = snNao;
+    n.Prestador.Cnpj = "11222333000181";
+    n.Prestador.InscricaoMunicipal = "123";
+    auto& s = n.Servico;
+    s.Valores.ValorServicos = rtl::Decimal::fromInt(100);
+    s.Valores.ValorIss = rtl::Decimal::fromInt(2);
+    s.Valores.Aliquota = 2;
+    s.Valores.IssRetido = stNormal;
+    s.ItemListaServico = "14.01";
+    s.CodigoTributacaoMunicipio = "14.01";
+    s.Discriminacao = "Conserto de impressora";
+    s.CodigoMunicipio = "4205902";
+    s.ExigibilidadeISS = exiExigivel;
+    s.MunicipioIncidencia = 4205902;
+    n.Tomador.IdentificacaoTomador.CpfCnpj = "12345678909";
+    n.Tomador.RazaoSocial = "CLIENTE";
+  }
+}
+
+TEST(NFSeWebServiceLegado, ALotOfTwoRpsIsAcceptedByTheSchemaOfItsVersion) {
+  struct Caso {
+    const char* provedor;
+    const char* arquivo;
+    const char* schema;
+  };
+  const Caso casos[] = {
+      {"Bethav2",
+       "[Geral]\nIdentificador=Id\n[XML]\nVersaoXML=2.00\nVersaoDados=2.02\n"
+       "NameSpace=http://www.abrasf.org.br/nfse.xsd\n[Schemas]\nServicoEnviar=nfse_v2-02.xsd\n",
+       "abrasf/v2.02/nfse_v2-02.xsd"},
+      {"BHISS",
+       "[Geral]\nIdentificador=Id\n[XML]\nVersaoXML=1.00\nVersaoDados=1.00\n"
+       "NameSpace=http://www.abrasf.org.br/nfse.xsd\n[Schemas]\nServicoEnviar=nfse.xsd\n",
+       "BHISS/nfse.xsd"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.provedor);
+    Servico s(c.provedor, std::string(kURLs) + c.arquivo + "[Recepcionar]\nTexto1=%DadosMsg%\n");
+    LoteGerado ws(s.comp);
+    Notas(s.comp);
+    s.comp.NotasFiscais().Assinar(false);
+    ASSERT_TRUE(ws.Executar());
+    std::string lote = s.chamadas.at(0).dados;
+    lote.erase(0, lote.find("?>") + 2);
+    EXPECT_NE(lote.find("<QuantidadeRps>2</QuantidadeRps>"), std::string::npos) << lote;
+    fiscal::TSchemaXML schema(testing_support::CaminhoFonte("nfse/schemas/") + c.schema);
+    std::string erros;
+    EXPECT_TRUE(schema.Validar(lote, erros)) << erros << "\n" << lote;
+    EXPECT_NE(lote.find("<Numero>22</Numero>"), std::string::npos) << lote;
+  }
 }
 
 }  // namespace
