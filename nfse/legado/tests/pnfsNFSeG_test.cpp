@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "fiscal/util/ValidadorSchema.h"
 #include "nfse/legado/webservices/pnfsNFSeG.h"
+#include "platform/testing/caminhos.h"
 
 namespace nfse::legado {
 namespace {
@@ -193,6 +196,190 @@ TEST(NFSeGLegado, MissingValuesBecomeAlertsNotErrors) {
   TNFSeG ok = Gerador(proWebISSv2);
   ok.Gera_DadosMsgEnviarLote();
   EXPECT_FALSE(ok.PossuiAlertas);
+}
+
+// A generator for the queries and the cancellation: a protocol, an RPS and a note.
+TNFSeG Consulta(TnfseProvedor p, TVersaoNFSe v) {
+  TNFSeG g = Gerador(p, v);
+  g.Protocolo = "PROT-1";
+  g.NumeroRps = "21";
+  g.SerieRps = "UN";
+  g.TipoRps = "1";
+  g.NumeroNFSe = "900";
+  g.DataInicial = rtl::DateTime{{2024, 3, 1}, {}};
+  g.DataFinal = rtl::DateTime{{2024, 3, 31}, {}};
+  g.SetCNPJTomador("123.456.789-09");
+  g.CodigoCanc = "1";
+  g.IdCanc = "C900";
+  return g;
+}
+
+// Each ABRASF message in its envelope element is accepted by the schema of its version.
+TEST(NFSeGLegado, AbrasfQueryAndCancellationMessagesPassTheirSchemas) {
+  using Msg = std::function<std::string(TNFSeG&)>;
+  struct Caso {
+    TnfseProvedor provedor;
+    TVersaoNFSe versao;
+    const char* operacao;
+    Msg msg;
+    const char* raiz;
+    const char* schema;
+  };
+  const Msg sit = [](TNFSeG& g) { return g.Gera_DadosMsgConsSitLote(); };
+  const Msg lote = [](TNFSeG& g) { return g.Gera_DadosMsgConsLote(); };
+  const Msg rps = [](TNFSeG& g) { return g.Gera_DadosMsgConsNFSeRPS(); };
+  const Msg nfse = [](TNFSeG& g) { return g.Gera_DadosMsgConsNFSe(); };
+  const Msg cancelar = [](TNFSeG& g) { return g.Gera_DadosMsgCancelarNFSe(); };
+  const char* v1 = "BHISS/nfse.xsd";
+  const char* v2 = "abrasf/v2.02/nfse_v2-02.xsd";
+  const Caso casos[] = {
+      {proBHISS, ve100, "situacao", sit, "ConsultarSituacaoLoteRpsEnvio", v1},
+      {proBHISS, ve100, "lote", lote, "ConsultarLoteRpsEnvio", v1},
+      {proBHISS, ve100, "rps", rps, "ConsultarNfseRpsEnvio", v1},
+      {proBHISS, ve100, "nfse", nfse, "ConsultarNfseEnvio", v1},
+      {proBHISS, ve100, "cancelar", cancelar, "CancelarNfseEnvio", v1},
+      {proBethav2, ve200, "lote", lote, "ConsultarLoteRpsEnvio", v2},
+      {proBethav2, ve200, "rps", rps, "ConsultarNfseRpsEnvio", v2},
+      {proBethav2, ve200, "cancelar", cancelar, "CancelarNfseEnvio", v2},
+      {proWebISSv2, ve200, "lote", lote, "ConsultarLoteRpsEnvio", v2},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::to_string(c.provedor) + " " + c.operacao);
+    TNFSeG g = Consulta(c.provedor, c.versao);
+    g.SetCNPJTomador("");
+    const std::string xml = std::string("<") + c.raiz + " xmlns=\"http://www.abrasf.org.br/nfse.xsd\">" + c.msg(g) +
+                            "</" + c.raiz + ">";
+    fiscal::TSchemaXML schema(testing_support::CaminhoFonte("nfse/schemas/") + c.schema);
+    std::string erros;
+    EXPECT_TRUE(schema.Validar(xml, erros)) << erros << "\n" << xml;
+  }
+}
+
+TEST(NFSeGLegado, QueryMessagesByProvider) {
+  struct Caso {
+    const char* nome;
+    std::function<std::string()> msg;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"NFSeBrasil sends the protocol alone", [] { return Consulta(proNFSeBrasil, ve100).Gera_DadosMsgConsSitLote(); },
+       "PROT-1"},
+      {"NFSeBrasil's RPS query is empty", [] { return Consulta(proNFSeBrasil, ve100).Gera_DadosMsgConsNFSeRPS(); }, ""},
+      {"Agili's situation query is empty", [] { return Consulta(proAgili, ve100).Gera_DadosMsgConsSitLote(); }, ""},
+      {"CTA's lot query carries the protocol",
+       [] {
+         TNFSeG g = Consulta(proCTA, ve100);
+         g.ChaveAcessoPrefeitura = std::string(32, 'K');
+         return g.Gera_DadosMsgConsLote();
+       },
+       "<Cabecalho><TokenEnvio>KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK</TokenEnvio><CodCidade>7535</CodCidade>"
+       "<CPFCNPJRemetente>11222333000181</CPFCNPJRemetente><Versao/><NumeroLote>PROT-1</NumeroLote></Cabecalho>"},
+      {"MegaSoft's RPS has its number only", [] { return Consulta(proMegaSoft, ve200).Gera_DadosMsgConsNFSeRPS(); },
+       "<IdentificacaoRps><Numero>21</Numero></IdentificacaoRps><Prestador><CpfCnpj><Cnpj>11222333000181</Cnpj>"
+       "</CpfCnpj><InscricaoMunicipal>123</InscricaoMunicipal></Prestador>"},
+      {"WebISSv2 pages by range, never by period", [] { return Consulta(proWebISSv2, ve200).Gera_DadosMsgConsNFSe(); },
+       "<Prestador><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>123</InscricaoMunicipal>"
+       "</Prestador><Faixa><NumeroNfseInicial>900</NumeroNfseInicial><NumeroNfseFinal>900</NumeroNfseFinal></Faixa>"
+       "<Tomador><CpfCnpj><Cpf>12345678909</Cpf></CpfCnpj><InscricaoMunicipal/></Tomador><Pagina>0</Pagina>"},
+      {"a taker by its registration alone",
+       [] {
+         TNFSeG g = Consulta(proGINFES, ve100);
+         g.SetCNPJTomador("");
+         g.IMTomador = "55";
+         g.NumeroNFSe.clear();
+         g.SetCNPJInter("11222333000181");  // without a name: no intermediary
+         return g.Gera_DadosMsgConsNFSe();
+       },
+       "<Prestador><Cnpj>11222333000181</Cnpj><InscricaoMunicipal>123</InscricaoMunicipal></Prestador>"
+       "<PeriodoEmissao><DataInicial>2024-03-01</DataInicial><DataFinal>2024-03-31</DataFinal></PeriodoEmissao>"
+       "<Tomador><CpfCnpj><Cpf/></CpfCnpj><InscricaoMunicipal>55</InscricaoMunicipal></Tomador>"},
+      {"Equiplano without a number asks for the period",
+       [] {
+         TNFSeG g = Consulta(proEquiplano, ve100);
+         g.NumeroNFSe.clear();
+         return g.Gera_DadosMsgConsNFSe();
+       },
+       "<prestador><nrInscricaoMunicipal>123</nrInscricaoMunicipal><cnpj>11222333000181</cnpj><idEntidade/>"
+       "</prestador><periodoEmissao><dtInicial>2024-03-01</dtInicial><dtFinal>2024-03-31</dtFinal></periodoEmissao>"},
+      {"the URL query", [] { return Consulta(proBethav2, ve200).Gera_DadosMsgConsURLNFSe(); },
+       "<Prestador><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>123</InscricaoMunicipal>"
+       "</Prestador><Numero>900</Numero>"},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(c.msg(), c.esperado);
+  }
+}
+
+TEST(NFSeGLegado, CancellationSubstitutionAndSessionMessages) {
+  struct Caso {
+    const char* nome;
+    std::function<std::string()> msg;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"NFSeBrasil: the RPS number in the Pedido",
+       [] { return Consulta(proNFSeBrasil, ve100).Gera_DadosMsgCancelarNFSe(); },
+       "<Pedido><InfPedidoCancelamento Id=\"C900\">21</InfPedidoCancelamento></Pedido>"},
+      {"Sigep: credentials before the Pedido, escaped",
+       [] {
+         TNFSeG g = Consulta(proSigep, ve200);
+         g.UserWeb = "u<1";
+         g.SenhaWeb = "s&";
+         g.ChaveAcessoPrefeitura = "k";
+         g.CodigoCanc = "02";
+         g.CodVerificacaoRPS = "ABC";
+         return g.Gera_DadosMsgCancelarNFSe();
+       },
+       "<credenciais><usuario>u&lt;1</usuario><senha>s&amp;</senha><chavePrivada>k</chavePrivada></credenciais>"
+       "<Pedido><InfPedidoCancelamento Id=\"C900\"><IdentificacaoNfse><Numero>900</Numero><CpfCnpj><Cnpj>"
+       "11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>123</InscricaoMunicipal><CodigoVerificacao>ABC"
+       "</CodigoVerificacao></IdentificacaoNfse><CodigoCancelamento>02</CodigoCancelamento>"
+       "</InfPedidoCancelamento></Pedido>"},
+      {"Centi begins with its Id",
+       [] {
+         TNFSeG g = Consulta(proCenti, ve200);
+         g.CodVerificacaoRPS = "V1";
+         return g.Gera_DadosMsgCancelarNFSe();
+       },
+       "<Pedido><InfPedidoCancelamento Id=\"C900\"><IdentificacaoNfse><Id>C900</Id><Numero>900</Numero><CpfCnpj>"
+       "<Cnpj>11222333000181</Cnpj></CpfCnpj><InscricaoMunicipal>123</InscricaoMunicipal><CodigoMunicipio>4106902"
+       "</CodigoMunicipio><CodigoVerificacao>V1</CodigoVerificacao></IdentificacaoNfse><CodigoCancelamento>1"
+       "</CodigoCancelamento></InfPedidoCancelamento></Pedido>"},
+      {"CONAM's note value with a full stop",
+       [] {
+         TNFSeG g = Consulta(proCONAM, ve200);
+         g.ValorNota = rtl::Decimal::fromRaw(15005000);
+         const std::string m = g.Gera_DadosMsgCancelarNFSe();
+         return m.substr(m.find("<ValorNota>"), m.find("</ValorNota>") - m.find("<ValorNota>") + 12);
+       },
+       "<ValorNota>1500.5</ValorNota>"},
+      {"Agili v2 without justification or version", [] { return Consulta(proAgiliv2, ve200).Gera_DadosMsgCancelarNFSe(); },
+       "<PedidoCancelamento><IdentificacaoNfse><Numero>900</Numero><CpfCnpj><Cnpj>11222333000181</Cnpj></CpfCnpj>"
+       "<InscricaoMunicipal>123</InscricaoMunicipal></IdentificacaoNfse><CodigoCancelamento>1</CodigoCancelamento>"
+       "</PedidoCancelamento>"},
+      {"Siam substitutes nothing", [] { return Consulta(proSiam, ve100).Gera_DadosMsgSubstituirNFSe(); }, ""},
+      {"EL opens a session",
+       [] {
+         TNFSeG g = Consulta(proEL, ve100);
+         g.SenhaWeb = "pw";
+         return g.Gera_DadosMsgAbrirSessao();
+       },
+       "<autenticarContribuinte><identificacaoPrestador>11222333000181</identificacaoPrestador><senha>pw</senha>"
+       "</autenticarContribuinte>"},
+      {"EL closes it",
+       [] {
+         TNFSeG g = Consulta(proEL, ve100);
+         g.HashIdent = "H1";
+         return g.Gera_DadosMsgFecharSessao();
+       },
+       "<finalizarSessao><hashIdentificador>H1</hashIdentificador></finalizarSessao>"},
+      {"no session for another provider", [] { return Consulta(proBetha, ve100).Gera_DadosMsgAbrirSessao(); }, ""},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(c.msg(), c.esperado);
+  }
 }
 
 }  // namespace

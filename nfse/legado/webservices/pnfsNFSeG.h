@@ -60,6 +60,15 @@ class TNFSeG {
   std::string Gera_DadosMsgEnviarLote();
   std::string Gera_DadosMsgEnviarSincrono();
   std::string Gera_DadosMsgGerarNFSe();
+  std::string Gera_DadosMsgConsSitLote();
+  std::string Gera_DadosMsgConsLote();
+  std::string Gera_DadosMsgConsNFSeRPS();
+  std::string Gera_DadosMsgConsNFSe();
+  std::string Gera_DadosMsgConsURLNFSe();
+  std::string Gera_DadosMsgCancelarNFSe();
+  std::string Gera_DadosMsgSubstituirNFSe();
+  std::string Gera_DadosMsgAbrirSessao();
+  std::string Gera_DadosMsgFecharSessao();
 
  private:
   void MontarAtributos();
@@ -69,6 +78,18 @@ class TNFSeG {
   void GerarCabecalho();
   void GerarCredenciaisSigep();
   std::string LoteEnviar();
+  void Iniciar();
+  // The document in a CpfCnpj group from version 2 on (and for a few providers before).
+  void CnpjAgrupado(const std::string& doc, bool consultaRps = false);
+  void GerarPrestador(bool imBethav2 = false);
+  void GerarPrestadorEquiplano();
+  void GerarRemetenteSP();
+  void GerarLoginCONAM();
+  void GerarChamadaAssessor(const char* operacao, const std::string& w);
+  void GerarProtocolo(const char* tag = "Protocolo");
+  // An element written whole as text ("<tag>value</tag>"), its value escaped.
+  void GerarElemento(const std::string& tag, const std::string& valor);
+  std::string CorpoCancelamento();
   rtl::DateTime Agora() const;
 
   std::string aVersao_, aIdentificador_, aIdentificadorCanc_, aNameSpace_;
