@@ -73,23 +73,26 @@ bool TRUDaNFSe::GerarLote(int lote, int qMaxRps, bool sincrono) {
   return GerarLote(std::to_string(lote), qMaxRps, sincrono);
 }
 
-bool TRUDaNFSe::Enviar(const std::string& lote, bool imprimir) {
-  if (!ChecarLote(50)) return false;
+std::optional<bool> TRUDaNFSe::EnviarLote(bool (TWebServices::*envio)(const std::string&), const std::string& lote) {
+  if (!ChecarLote(50)) return std::nullopt;
   notas_.Assinar(Configuracoes().Geral().ConfigAssinar().RPS);
   auto* ws = Servicos();
-  const bool ok = ws && ws->Envia(lote);
+  return ws && (ws->*envio)(lote);
+}
+
+bool TRUDaNFSe::Enviar(const std::string& lote, bool imprimir) {
+  const auto ok = EnviarLote(&TWebServices::Envia, lote);
+  if (!ok) return false;
   ImprimirConfirmadas(imprimir);
-  return ok;
+  return *ok;
 }
 bool TRUDaNFSe::Enviar(int lote, bool imprimir) { return Enviar(std::to_string(lote), imprimir); }
 
 bool TRUDaNFSe::EnviarSincrono(const std::string& lote, bool imprimir) {
-  if (!ChecarLote(50)) return false;
-  notas_.Assinar(Configuracoes().Geral().ConfigAssinar().RPS);
-  auto* ws = Servicos();
-  const bool ok = ws && ws->EnviaSincrono(lote);
+  const auto ok = EnviarLote(&TWebServices::EnviaSincrono, lote);
+  if (!ok) return false;
   ImprimirConfirmadas(imprimir);
-  return ok;
+  return *ok;
 }
 bool TRUDaNFSe::EnviarSincrono(int lote, bool imprimir) { return EnviarSincrono(std::to_string(lote), imprimir); }
 
@@ -106,10 +109,7 @@ bool TRUDaNFSe::Gerar(int rps, int lote, bool imprimir) {
 }
 
 bool TRUDaNFSe::TesteEnviar(const std::string& lote) {
-  if (!ChecarLote(50)) return false;
-  notas_.Assinar(Configuracoes().Geral().ConfigAssinar().RPS);
-  auto* ws = Servicos();
-  return ws && ws->TestaEnvio(lote);
+  return EnviarLote(&TWebServices::TestaEnvio, lote).value_or(false);
 }
 bool TRUDaNFSe::TesteEnviar(int lote) { return TesteEnviar(std::to_string(lote)); }
 

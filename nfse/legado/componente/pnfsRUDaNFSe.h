@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,8 @@ class TRUDaNFSe : public fiscal::TRUDaDFe, public TComponenteNFSeLegado {
   // ends the operation all the same.
   bool Recusar(const std::string& msg);
   bool ChecarLote(int qMax);
+  // Checks and signs the lot and sends it through `envio`; nothing when the check refused it.
+  std::optional<bool> EnviarLote(bool (TWebServices::*envio)(const std::string&), const std::string& lote);
   TWebServices* Servicos();
   void ImprimirConfirmadas(bool imprimir);
   bool Homologacao();

@@ -50,6 +50,9 @@ std::string DataBR(const rtl::DateTime& d) {
 
 std::string Booleano(bool v) { return v ? "true" : "false"; }
 
+// The attribute every field of the WebFisco messages carries.
+const char* const kTipoTexto = "xsi:type=\"xsd:string\"";
+
 }  // namespace
 
 std::string CodIBGEToIdEntidade(int codigo) {
@@ -286,24 +289,11 @@ std::string TNFSeG::LoteEnviar() {
       g.Prefixo = Prefixo3;
       g.wGrupo("/LoteRps");
       break;
-    case proGoverna:
-      g.Prefixo = Prefixo4;
-      g.wGrupo("LoteRps");
-      g.Prefixo = Prefixo3;
-      g.wCampo(tcStr, "", "CodCadBic", 1, 15, 1, IM);
-      g.wCampo(tcStr, "", "VrsArq", 1, 1, 1, std::string(CodMunicipio == 3104007 ? "4" : "1"));
-      g.wCampo(tcStr, "", "ChvAcs", 30, 30, 1, ChaveAcessoPrefeitura);
-      g.wTexto(Notas);
-      g.Prefixo = Prefixo4;
-      g.wGrupo("/LoteRps");
-      break;
+    case proGoverna: GerarGoverna("LoteRps"); break;
     case proSP:
     case proNotaBlu:
       g.Opcoes.SuprimirDecimais = true;
-      g.wGrupo("Cabecalho" + aVersao_ + " xmlns=\"\"");
-      g.wGrupo("CPFCNPJRemetente");
-      g.wCampoCNPJCPF("", "", cnpj_);
-      g.wGrupo("/CPFCNPJRemetente");
+      GerarRemetenteSP();
       g.wCampo(tcStr, "", "transacao", 1, 5, 0, Booleano(Transacao));
       g.wCampo(tcDat, "", "dtInicio", 1, 10, 1, DataInicial);
       g.wCampo(tcDat, "", "dtFim", 1, 10, 1, DataFinal);
@@ -318,10 +308,7 @@ std::string TNFSeG::LoteEnviar() {
       g.Opcoes.DecimalChar = ',';
       g.Prefixo.clear();
       g.wGrupo("Sdt_processarpsin xmlns=\"NFe\"");
-      g.wGrupo("Login");
-      g.wTexto("<CodigoUsuario>" + fiscal::EscaparTextoXML(UserWeb) + "</CodigoUsuario>");
-      g.wTexto("<CodigoContribuinte>" + fiscal::EscaparTextoXML(SenhaWeb) + "</CodigoContribuinte>");
-      g.wGrupo("/Login");
+      GerarLoginCONAM();
       g.wGrupo("SDTRPS");
       const bool temData = !DataInicial.isNull();
       g.wCampo(tcStr, "", "Ano", 1, 4, 0, temData ? std::to_string(DataInicial.date.year) : std::string());
@@ -369,12 +356,7 @@ std::string TNFSeG::LoteEnviar() {
       const std::string w = "<NFSE><IDENTIFICACAO><MESCOMP>" + Dois(a.date.month) + "</MESCOMP><ANOCOMP>" +
                             std::to_string(a.date.year) + "</ANOCOMP><INSCRICAO>" + IM + "</INSCRICAO><VERSAO>" +
                             VersaoXML + "</VERSAO></IDENTIFICACAO><NOTAS>" + Notas + "</NOTAS></NFSE>";
-      g.wGrupo("Nfse.Execute xmlns=\"nfse\"");
-      g.wCampo(tcStr, "", "Operacao", 1, 1, 1, std::string("1"));
-      g.wCampo(tcStr, "", "Usuario", 1, 1, 1, UserWeb);
-      g.wCampo(tcStr, "", "Senha", 1, 1, 1, SenhaWeb);
-      g.wCampo(tcStr, "", "Webxml", 1, 1, 1, w);
-      g.wGrupo("/Nfse.Execute");
+      GerarChamadaAssessor("1", w);
       break;
     }
     case proSMARAPD:
@@ -462,10 +444,7 @@ std::string TNFSeG::Gera_DadosMsgGerarNFSe() {
       break;
     case proSP:
     case proNotaBlu:
-      g.wGrupo("Cabecalho" + aVersao_ + " xmlns=\"\"");
-      g.wGrupo("CPFCNPJRemetente");
-      g.wCampoCNPJCPF("", "", cnpj_);
-      g.wGrupo("/CPFCNPJRemetente");
+      GerarRemetenteSP();
       g.wGrupo("/Cabecalho");
       g.wTexto(Notas);
       break;
@@ -569,6 +548,37 @@ void TNFSeG::GerarChamadaAssessor(const char* operacao, const std::string& w) {
   g.wCampo(tcStr, "", "Senha", 1, 1, 1, SenhaWeb);
   g.wCampo(tcStr, "", "Webxml", 1, 1, 1, w);
   g.wGrupo("/Nfse.Execute");
+}
+
+void TNFSeG::GerarGoverna(const char* grupo) {
+  fiscal::TGerador& g = Gerador;
+  g.Prefixo = Prefixo4;
+  g.wGrupo(grupo);
+  g.Prefixo = Prefixo3;
+  g.wCampo(tcStr, "", "CodCadBic", 1, 15, 1, IM);
+  g.wCampo(tcStr, "", "VrsArq", 1, 1, 1, std::string(CodMunicipio == 3104007 ? "4" : "1"));
+  g.wCampo(tcStr, "", "ChvAcs", 30, 30, 1, ChaveAcessoPrefeitura);
+  g.wTexto(Notas);
+  g.Prefixo = Prefixo4;
+  g.wGrupo(std::string("/") + grupo);
+}
+
+void TNFSeG::GerarWebFisco() {
+  fiscal::TGerador& g = Gerador;
+  // The credentials are integer fields; a text that is not a number is written as it is.
+  for (const auto& [tag, valor] : {std::pair{"usuario", &UserWeb}, std::pair{"pass", &SenhaWeb}}) {
+    long long n = 0;
+    const std::string& v = *valor;
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+    if (!v.empty() && r.ec == std::errc() && r.ptr == v.data() + v.size())
+      g.wCampo(tcInt, "", tag, 1, 6, 1, std::int64_t{n}, "", true, kTipoTexto);
+    else
+      g.wCampo(tcStr, "", tag, 1, 6, 1, v, "", true, kTipoTexto);
+  }
+  g.wCampo(tcStr, "", "prf", 1, 18, 1, cnpjPrefeitura_, "", true, kTipoTexto);
+  g.wCampo(tcStr, "", "usr", 1, 18, 1, cnpj_, "", true, kTipoTexto);
+  g.wCampo(tcStr, "", "ctr", 1, 8, 1, NumeroNFSe, "", true, kTipoTexto);
+  g.wCampo(tcStr, "", "tipo", 1, 8, 1, CodigoCanc, "", true, kTipoTexto);
 }
 
 void TNFSeG::GerarProtocolo(const char* tag) {
@@ -870,7 +880,6 @@ std::string TNFSeG::Gera_DadosMsgConsNFSeRPS() {
 std::string TNFSeG::Gera_DadosMsgConsNFSe() {
   Iniciar();
   fiscal::TGerador& g = Gerador;
-  const std::string x = "xsi:type=\"xsd:string\"";
   switch (Provedor) {
     case proIssDSF:
     case proCTA:
@@ -958,20 +967,7 @@ std::string TNFSeG::Gera_DadosMsgConsNFSe() {
       g.wGrupo("/ConsultarNotaPrestador");
       break;
     case proWebFisco: {
-      // Numeric credentials are written as the writer writes integers; a text that is
-      // not a number stays as it is.
-      auto inteiro = [](const std::string& v) -> fiscal::Variant {
-        long long n = 0;
-        const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
-        if (!v.empty() && r.ec == std::errc() && r.ptr == v.data() + v.size()) return std::int64_t{n};
-        return v;
-      };
-      g.wCampo(tcInt, "", "usuario", 1, 6, 1, inteiro(UserWeb), "", true, x);
-      g.wCampo(tcInt, "", "pass", 1, 6, 1, inteiro(SenhaWeb), "", true, x);
-      g.wCampo(tcStr, "", "prf", 1, 18, 1, cnpjPrefeitura_, "", true, x);
-      g.wCampo(tcStr, "", "usr", 1, 18, 1, cnpj_, "", true, x);
-      g.wCampo(tcStr, "", "ctr", 1, 8, 1, NumeroNFSe, "", true, x);
-      g.wCampo(tcStr, "", "tipo", 1, 8, 1, CodigoCanc, "", true, x);
+      GerarWebFisco();
       break;
     }
     case proGeisWeb:
@@ -1048,7 +1044,6 @@ void TNFSeG::GerarElemento(const std::string& tag, const std::string& valor) {
 
 std::string TNFSeG::CorpoCancelamento() {
   fiscal::TGerador& g = Gerador;
-  const std::string x = "xsi:type=\"xsd:string\"";
   switch (Provedor) {
     case proGINFES:
       g.Prefixo.clear();
@@ -1148,17 +1143,7 @@ std::string TNFSeG::CorpoCancelamento() {
       g.wGrupo("/Sdt_cancelanfe");
       break;
     }
-    case proGoverna:
-      g.Prefixo = Prefixo4;
-      g.wGrupo("LoteCancelamento");
-      g.Prefixo = Prefixo3;
-      g.wCampo(tcStr, "", "CodCadBic", 1, 15, 1, IM);
-      g.wCampo(tcStr, "", "VrsArq", 1, 1, 1, std::string(CodMunicipio == 3104007 ? "4" : "1"));
-      g.wCampo(tcStr, "", "ChvAcs", 30, 30, 1, ChaveAcessoPrefeitura);
-      g.wTexto(Notas);
-      g.Prefixo = Prefixo4;
-      g.wGrupo("/LoteCancelamento");
-      break;
+    case proGoverna: GerarGoverna("LoteCancelamento"); break;
     case proSP:
     case proNotaBlu:
       GerarRemetenteSP();
@@ -1209,13 +1194,8 @@ std::string TNFSeG::CorpoCancelamento() {
       break;
     case proSigIss: g.wTexto(Notas); break;
     case proWebFisco:
-      g.wCampo(tcStr, "", "usuario", 1, 6, 1, UserWeb, "", true, x);
-      g.wCampo(tcStr, "", "pass", 1, 6, 1, SenhaWeb, "", true, x);
-      g.wCampo(tcStr, "", "prf", 1, 18, 1, cnpjPrefeitura_, "", true, x);
-      g.wCampo(tcStr, "", "usr", 1, 18, 1, cnpj_, "", true, x);
-      g.wCampo(tcStr, "", "ctr", 1, 8, 1, NumeroNFSe, "", true, x);
-      g.wCampo(tcStr, "", "tipo", 1, 8, 1, CodigoCanc, "", true, x);
-      g.wCampo(tcStr, "", "obs", 1, 100, 1, MotivoCanc, "", true, x);
+      GerarWebFisco();
+      g.wCampo(tcStr, "", "obs", 1, 100, 1, MotivoCanc, "", true, kTipoTexto);
       break;
     case proGeisWeb:
       g.wCampo(tcStr, "", "CnpjCpf", 1, 15, 1, cnpj_);

@@ -87,6 +87,9 @@ class TNFSeG {
   void GerarLoginCONAM();
   void GerarChamadaAssessor(const char* operacao, const std::string& w);
   void GerarProtocolo(const char* tag = "Protocolo");
+  void GerarGoverna(const char* grupo);
+  // The WebFisco fields of a query and a cancellation.
+  void GerarWebFisco();
   // An element written whole as text ("<tag>value</tag>"), its value escaped.
   void GerarElemento(const std::string& tag, const std::string& valor);
   std::string CorpoCancelamento();
