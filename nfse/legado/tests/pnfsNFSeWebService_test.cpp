@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fiscal/base/ERUDaDFeException.h"
+#include "fiscal/ssl/tests/CertificadosTeste.h"
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/util/ValidadorSchema.h"
 #include "nfse/legado/webservices/pnfsNFSeWebService.h"
@@ -524,6 +525,71 @@ TEST(NFSeWebServiceLegado, ALotOfTwoRpsIsAcceptedByTheSchemaOfItsVersion) {
     EXPECT_TRUE(schema.Validar(lote, erros)) << erros << "\n" << lote;
     EXPECT_NE(lote.find("<Numero>22</Numero>"), std::string::npos) << lote;
   }
+}
+
+// The lot signed where the base says, over RPS signed each.
+class LoteAssinado : public LoteGerado {
+ public:
+  using LoteGerado::LoteGerado;
+
+ protected:
+  void DefinirDadosMsg() override {
+    TNotasFiscais& notas = Componente().NotasFiscais();
+    std::vector<std::string> assinados;
+    for (std::size_t i = 0; i < notas.Count(); ++i) assinados.push_back(notas.Items(i).XMLAssinado);
+    LoteGerado::DefinirDadosMsg();
+    // The RPS enter signed.
+    vNotas.clear();
+    for (const std::string& x : assinados) IncluirRpsAssinado(x);
+    TNFSeG g;
+    ConfigurarGerador(g);
+    g.NumeroLote = lote;
+    g.QtdeNotas = static_cast<int>(assinados.size());
+    g.Notas = vNotas;
+    DadosMsg = TagI + g.Gera_DadosMsgEnviarLote() + TagF;
+    DefinirNoAssinatura(TagGrupo);
+    EXPECT_EQ(xSignatureNode, ".//ds1:EnviarLoteRpsEnvio/ds:Signature");
+    EXPECT_EQ(xDSIGNSLote, "xmlns:ds1=\"http://www.abrasf.org.br/nfse.xsd\"");
+    // The system's signer places its own template at the end of the lot element.
+    DadosMsg = notas.AssinarLote(DadosMsg, TagGrupo, "LoteRps", Geral().ConfigAssinar().Lote, "", "", xIdSignature);
+    AjustarDeclaracaoXML(false);
+  }
+};
+
+TEST(NFSeWebServiceLegado, ASignedLotOfSignedRpsPassesItsSchemaAndAnOutsideVerifier) {
+  static fiscal_teste::CertificadosTeste certificados;
+  Servico s("Bethav2", std::string(kURLs) +
+                           "[Geral]\nIdentificador=Id\n[Assinar]\nRPS=1\nLote=1\nURI=1\n"
+                           "[XML]\nVersaoXML=2.00\nVersaoDados=2.02\nNameSpace=http://www.abrasf.org.br/nfse.xsd\n"
+                           "[Schemas]\nServicoEnviar=nfse_v2-02.xsd\n[Recepcionar]\nTexto1=%DadosMsg%\n");
+  fiscal::TDFeSSL& ssl = s.comp.SSL();
+  ssl.setSSLCryptLib(fiscal::cryOpenSSL);
+  ssl.setSSLXmlSignLib(fiscal::xsLibXml2);
+  ssl.setArquivoPFX(certificados.pfx);
+  ssl.setSenha(certificados.senha);
+  Notas(s.comp);
+  s.comp.NotasFiscais().Assinar(true);
+  LoteAssinado ws(s.comp);
+  ASSERT_TRUE(ws.Executar());
+  std::string lote = s.chamadas.at(0).dados;
+  if (lote.rfind("<?xml", 0) == 0) lote.erase(0, lote.find("?>") + 2);
+  EXPECT_NE(lote.find("<Numero>22</Numero>"), std::string::npos) << lote;
+  fiscal::TSchemaXML schema(testing_support::CaminhoFonte("nfse/schemas/abrasf/v2.02/nfse_v2-02.xsd"));
+  std::string erros;
+  EXPECT_TRUE(schema.Validar(lote, erros)) << erros << "\n" << lote;
+  const fs::path arquivo = s.dir / "lote.xml";
+  testing_support::writeFile(arquivo, lote);
+  const std::string xmlsec = "xmlsec1 --verify --pubkey-cert-pem " + certificados.clienteCert +
+                             " --id-attr:Id http://www.abrasf.org.br/nfse.xsd:LoteRps "
+                             "--id-attr:Id http://www.abrasf.org.br/nfse.xsd:InfDeclaracaoPrestacaoServico ";
+  // The lot's signature closes the lot element; the first RPS's comes first in the text.
+  const std::string verificar = xmlsec + "--node-xpath \"/*/*[local-name()='Signature']\" " + arquivo.string();
+  EXPECT_TRUE(fiscal_teste::Executar(verificar)) << lote;
+  EXPECT_TRUE(fiscal_teste::Executar(xmlsec + arquivo.string()));
+  std::string alterado = lote;
+  alterado.replace(alterado.find("<NumeroLote>12<"), 15, "<NumeroLote>13<");
+  testing_support::writeFile(arquivo, alterado);
+  EXPECT_FALSE(fiscal_teste::Executar(verificar));
 }
 
 }  // namespace
