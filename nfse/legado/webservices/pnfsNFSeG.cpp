@@ -28,8 +28,6 @@ bool SemVersao(TnfseProvedor p) {
                 proLexsom, proTinus, proSJP, proAgiliv2, proMetropolisWeb, progeNFe, proSiapSistemas});
 }
 
-bool FamiliaCabecalho(TnfseProvedor p) { return Um(p, {proIssDSF, proCTA, proSiat}); }
-
 bool FamiliaLote(TnfseProvedor p) {
   return Um(p, {proIssDSF, proActcon, proSalvador, proTinus, proBethav2, proSIAPNet, proBelford, proGiss, proRLZ,
                 proSimplISSv2, proSiat, proSmarAPDv1});
