@@ -60,9 +60,13 @@ std::string LerConferido(const fs::path& arquivo) {
   return texto;
 }
 
+// The configured folder; empty, the program's own; a relative one ("NFS-e\\ArqINI") lies
+// below the program's folder, never below whatever folder the process runs in.
 fs::path Pasta(const std::string& configurada) {
   const std::string p = rtl::Trim(configurada);
-  return p.empty() ? os::programFolder() : fs::path(p);
+  if (p.empty()) return os::programFolder();
+  const fs::path caminho(p);
+  return caminho.is_absolute() ? caminho : os::underFolder(os::programFolder(), p);
 }
 
 void Preencher(std::string& texto, const std::string& marca, const std::string& valor) {

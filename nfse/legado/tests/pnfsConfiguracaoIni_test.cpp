@@ -276,9 +276,18 @@ TEST(ConfiguracaoIniLegado, WithoutAFolderTheFilesAreTheProgramFolders) {
   TConfiguracoesNFSe conf(nullptr);
   conf.CriarPartes();
   conf.Geral().setCodigoMunicipio(4106902);
-  os::setProgramFolder({});
   EXPECT_EQ(conf.Geral().Provedor(), proBetha);
   EXPECT_EQ(fs::path(conf.Geral().PathIniCidades), a.dir.path());
+
+  // A relative folder lies below the program's folder, written as on Windows.
+  fs::create_directories(a.dir / "NFS-e" / "ArqINI");
+  for (const char* f : {"Cidades.ini", "ISSFortaleza.ini"})
+    fs::copy_file(a.dir / f, a.dir / "NFS-e" / "ArqINI" / f);
+  conf.Geral().PathIniCidades = conf.Geral().PathIniProvedor = "NFS-e\\ArqINI";
+  conf.Geral().setCodigoMunicipio(2304400);
+  os::setProgramFolder({});
+  EXPECT_EQ(conf.Geral().Provedor(), proGINFES);
+  EXPECT_EQ(conf.Geral().PathIniCidades, "NFS-e\\ArqINI");
 }
 
 }  // namespace
