@@ -169,7 +169,9 @@ TEST(RUDaNFSeLegado, LotOperationsCheckTheCountBeforeAnythingIsSignedOrSent) {
     EXPECT_EQ(erro, esperado);
     EXPECT_EQ(t.log, std::vector<std::string>{"ERRO: " + esperado});
     EXPECT_TRUE(t.chamadas.empty());
-    if (c.notas > 0) EXPECT_EQ(t.comp.NotasFiscais().Items(0).XMLOriginal, "");
+    if (c.notas > 0) {
+      EXPECT_EQ(t.comp.NotasFiscais().Items(0).XMLOriginal, "");
+    }
   }
 }
 
@@ -393,6 +395,16 @@ TEST(RUDaNFSeLegado, CredentialsAreSealedInTheIniAndMaskedInSavedCopies) {
   EXPECT_NE(salvo.str().find("<Senha>****</Senha><Frase>****</Frase><Chave a=\"****\"/>"), std::string::npos);
   EXPECT_NE(salvo.str().find("<Numero>CHAVE-90</Numero>"), std::string::npos);
   secrets::setKeyFile({});
+}
+
+TEST(RUDaNFSeLegado, TheSchemaFileOfAnOperation) {
+  Componente t;
+  testing_support::writeFile(t.dir / "schemas" / "ConsNFSe_v1.00.xsd", "<xs:schema/>");
+  testing_support::writeFile(t.dir / "schemas" / "CancNFSe_v2.02.xsd", "<xs:schema/>");
+  t.comp.Configuracoes().Arquivos().setPathSchemas((t.dir / "schemas").string());
+  EXPECT_EQ(fs::path(t.comp.GerarNomeArqSchema(LayNfseConsultaLote, 1.0)).filename(), "ConsNFSe_v1.00.xsd");
+  EXPECT_EQ(fs::path(t.comp.GerarNomeArqSchema(LayNfseCancelaNfse, 2.02)).filename(), "CancNFSe_v2.02.xsd");
+  EXPECT_EQ(t.comp.GerarNomeArqSchema(LayNfseConsultaURL, 1.0), "");
 }
 
 }  // namespace
