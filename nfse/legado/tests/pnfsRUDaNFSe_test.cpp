@@ -399,6 +399,7 @@ TEST(RUDaNFSeLegado, CredentialsAreSealedInTheIniAndMaskedInSavedCopies) {
 
 TEST(RUDaNFSeLegado, TheSchemaFileOfAnOperation) {
   Componente t;
+  fs::create_directories(t.dir / "schemas");
   testing_support::writeFile(t.dir / "schemas" / "ConsNFSe_v1.00.xsd", "<xs:schema/>");
   testing_support::writeFile(t.dir / "schemas" / "CancNFSe_v2.02.xsd", "<xs:schema/>");
   t.comp.Configuracoes().Arquivos().setPathSchemas((t.dir / "schemas").string());
