@@ -33,7 +33,7 @@ struct Chamada {
 };
 
 // A lot sending as the operations of the web-service set run it: the envelope settings of
-// the operation, the data message's pieces in their order, and a lot message of the RPS.
+// the operation, the data message's steps in their order, and a lot message of the RPS.
 class LoteDeTeste : public TNFSeWebService {
  public:
   using TNFSeWebService::TNFSeWebService;
@@ -112,7 +112,7 @@ struct Servico {
     }
     return "";
   }
-  // Prepares the pieces as a call does, without sending.
+  // Prepares the data message's texts as a call does, without sending.
   void Preparar(TLayOutNFSe layout = LayNfseRecepcaoLote, const std::string& xsd = "") {
     ws.Provedor = g().Provedor();
     ws.Layout = layout;

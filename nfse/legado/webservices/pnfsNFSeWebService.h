@@ -2,7 +2,7 @@
 // The base of every web-service operation of the older generation: one call of the fiscal
 // web-service template with the provider's conventions: URL and SOAP action of the
 // operation for the environment, MIME type by SOAP version, the envelope from the
-// provider's template (a multipart form for IPM, a JSON object for Centi), and the pieces
+// provider's template (a multipart form for IPM, a JSON object for Centi), and the texts
 // of the data message: namespaces and prefixes, password data, the generator's identity
 // fields, the lot's opening and closing texts, the RPS of a lot, the signature node and the
 // XML declaration.
@@ -35,7 +35,7 @@ class TNFSeWebService : public fiscal::TDFeWebService {
   bool CabecalhoStr = false, DadosStr = false;
   std::string vNotas, NameSpaceCan;
 
-  // The data message's pieces, in the order an operation calls them.
+  // The data message's steps, in the order an operation calls them.
   void PrepararDadosMsg(bool incluiEncodingCab);
   std::string SubstituirParametrosSenha(std::string texto);
   void ConfigurarGerador(TNFSeG& g);
