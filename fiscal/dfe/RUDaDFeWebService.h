@@ -90,7 +90,7 @@ class TDFeWebService {
 
   // The text with every secret of the configuration (certificate and proxy passwords,
   // CSRT) masked: nothing secret reaches a log line or a saved file.
-  std::string SemSegredos(const std::string& texto);
+  virtual std::string SemSegredos(const std::string& texto);
 
   TRUDaDFe* owner_;
   TConfiguracoes* conf_;
