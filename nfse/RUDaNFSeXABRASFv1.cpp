@@ -244,8 +244,7 @@ void TNFSeW_ABRASFv1::AlertarParcelasAcimaDoMaximo() {
 bool TNFSeR_ABRASFv1::LerXml() {
   Configuracao();
   if (!ManterRegistro) *NFSe = TNFSe();
-  const auto documento = DocumentoNormatizado();
-  const fiscal::TDocumentoXml& doc = *documento;
+  const auto doc = DocumentoNormatizado();
   tpXML = IdentificarTipoXml(Arquivo);
   const auto* raiz = doc.Raiz();
   if (tpXML == txmlNFSe) {
@@ -428,6 +427,7 @@ std::unique_ptr<TNFSeWClass> TRUDaNFSeProviderABRASFv1::CriarGeradorXml(TNFSe&) 
 std::unique_ptr<TNFSeRClass> TRUDaNFSeProviderABRASFv1::CriarLeitorXml(TNFSe&) {
   auto r = std::make_unique<TNFSeR_ABRASFv1>(*this);
   r->ManterRegistro = manterRegistro_;
+  r->NoLido = noLido_;
   return r;
 }
 

@@ -350,8 +350,7 @@ void TNFSeW_ABRASFv2::GerarConstrucaoCivil() {
 bool TNFSeR_ABRASFv2::LerXml() {
   Configuracao();
   if (!ManterRegistro) *NFSe = TNFSe();
-  const auto documento = DocumentoNormatizado();
-  const fiscal::TDocumentoXml& doc = *documento;
+  const auto doc = DocumentoNormatizado();
   tpXML = IdentificarTipoXml(Arquivo);
   const auto* raiz = doc.Raiz();
   if (tpXML == txmlNFSe) {
@@ -527,6 +526,7 @@ std::unique_ptr<TNFSeWClass> TRUDaNFSeProviderABRASFv2::CriarGeradorXml(TNFSe&) 
 std::unique_ptr<TNFSeRClass> TRUDaNFSeProviderABRASFv2::CriarLeitorXml(TNFSe&) {
   auto r = std::make_unique<TNFSeR_ABRASFv2>(*this);
   r->ManterRegistro = manterRegistro_;
+  r->NoLido = noLido_;
   return r;
 }
 
@@ -719,13 +719,16 @@ bool TRUDaNFSeProviderABRASF::ProcessarNFSeRetornada(const xmlNode* comp, TNFSeW
                (!tipo.empty() && TipoRPSToStr(nota->NFSe.IdentificacaoRps.Tipo) != tipo)))
     nota = nullptr;
   manterRegistro_ = nota != nullptr;
+  noLido_ = comp;
   try {
     nota = CarregarXmlNfse(nota, xmlNota);
   } catch (...) {
     manterRegistro_ = false;
+    noLido_ = nullptr;
     throw;
   }
   manterRegistro_ = false;
+  noLido_ = nullptr;
   SalvarXmlNfse(*nota);
   auto& resumo = r.Resumos.New();
   resumo.NumeroNota = xml::Texto(inf, "Numero");

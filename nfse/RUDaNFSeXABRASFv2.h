@@ -184,6 +184,7 @@ class TRUDaNFSeProviderABRASF : public TRUDaNFSeXProvider {
   std::shared_ptr<const fiscal::TDocumentoXml> DocumentoDe(const std::string& texto);
 
   bool manterRegistro_ = false;  // the next reading goes into its own RPS's note
+  const _xmlNode* noLido_ = nullptr;  // and is of this element of the answer being read
 
  private:
   std::string textoLido_;

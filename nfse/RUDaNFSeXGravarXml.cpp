@@ -193,15 +193,33 @@ bool ComecaPorMarcacao(const xmlNode* c) {
   return false;
 }
 
+// Whether the element holds only text (and CDATA).
+bool SoTexto(const xmlNode* no) {
+  bool soTexto = no->children != nullptr;
+  for (const xmlNode* c = no->children; c; c = c->next)
+    soTexto = soTexto && (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE);
+  return soTexto;
+}
+
+// The payload document the element's text is, or null.
+std::unique_ptr<fiscal::TDocumentoXml> PayloadDe(const xmlNode* no) {
+  if (!ComecaPorMarcacao(no->children)) return nullptr;
+  return DocumentoDoTexto(fiscal::TextoDe(no));
+}
+
+// Whether an element below holds a payload document (AbrirPayloads would change it).
+bool TemPayload(const xmlNode* no) {
+  if (SoTexto(no)) return PayloadDe(no) != nullptr;
+  for (const xmlNode* c = no->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE && TemPayload(c)) return true;
+  return false;
+}
+
 // The element's payload documents put in place of their escaped text, at any depth.
 bool AbrirPayloads(xmlNode* no) {
   bool mudou = false;
-  bool soTexto = no->children != nullptr;
-  for (xmlNode* c = no->children; c; c = c->next)
-    soTexto = soTexto && (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE);
-  if (soTexto) {
-    if (!ComecaPorMarcacao(no->children)) return false;
-    if (auto interno = DocumentoDoTexto(fiscal::TextoDe(no))) {
+  if (SoTexto(no)) {
+    if (auto interno = PayloadDe(no)) {
       AbrirPayloads(interno->Raiz());
       xmlNode* copia = xmlDocCopyNode(interno->Raiz(), no->doc, 1);
       while (no->children) {
@@ -231,6 +249,11 @@ std::string TNFSeRClass::NormatizarXml(const std::string& texto) {
   while (inicio < texto.size() && static_cast<unsigned char>(texto[inicio]) <= ' ') ++inicio;
   if (texto.compare(inicio, 4, "&lt;") == 0) return NormatizarXml(DecodificarEntidades(texto.substr(inicio)));
   const std::string reparado = RepararEntidades(texto);
+  // The note's element is at hand and its text needs nothing: it is read where it stands.
+  if (NoLido && reparado == texto && texto == Arquivo && !TemPayload(NoLido)) {
+    lidoNoNo_ = true;
+    return reparado;
+  }
   std::unique_ptr<fiscal::TDocumentoXml> doc;
   try {
     doc = std::make_unique<fiscal::TDocumentoXml>(reparado);
@@ -245,12 +268,15 @@ std::string TNFSeRClass::NormatizarXml(const std::string& texto) {
   return fiscal::XmlDe(doc->Raiz());
 }
 
-std::unique_ptr<fiscal::TDocumentoXml> TNFSeRClass::DocumentoNormatizado() {
+TNFSeRClass::TDocumentoLido TNFSeRClass::DocumentoNormatizado() {
   normatizado_.reset();
+  lidoNoNo_ = false;
   Arquivo = NormatizarXml(Arquivo);
+  if (lidoNoNo_) return {nullptr, NoLido};
   auto doc = std::move(normatizado_);
-  if (doc && textoNormatizado_ == Arquivo) return doc;
-  return std::make_unique<fiscal::TDocumentoXml>(Arquivo);
+  if (!doc || textoNormatizado_ != Arquivo) doc = std::make_unique<fiscal::TDocumentoXml>(Arquivo);
+  const auto* raiz = doc->Raiz();
+  return {std::move(doc), raiz};
 }
 
 std::string TNFSeRClass::NormatizarItemListaServico(const std::string& item) {

@@ -76,6 +76,9 @@ class TNFSeRClass {
   TfscTipoAmbiente Ambiente = taHomologacao;
   const ini::IniFile* IniParams = nullptr;
   std::string ParamsTab;  // the service-item table as INI text
+  // The note's element in an answer already parsed, of which Arquivo is the text: read in
+  // place rather than parsed again, when the normalisation would leave the text as it is.
+  const _xmlNode* NoLido = nullptr;
 
   virtual void Configuracao();
   virtual bool LerXml();
@@ -93,9 +96,15 @@ class TNFSeRClass {
   void LerCampoLink();
 
  protected:
-  // Arquivo normalised (NormatizarXml) and parsed: the document the base normalisation
-  // parsed already, when the text it gave is what Arquivo now holds; else parsed here.
-  std::unique_ptr<fiscal::TDocumentoXml> DocumentoNormatizado();
+  // Arquivo normalised (NormatizarXml) and parsed: NoLido when the normalisation left
+  // its text as it was; the document the base normalisation parsed already, when the text
+  // it gave is what Arquivo now holds; else parsed here.
+  struct TDocumentoLido {
+    std::unique_ptr<fiscal::TDocumentoXml> documento;  // null when the element is NoLido
+    const _xmlNode* raiz = nullptr;
+    const _xmlNode* Raiz() const { return raiz; }
+  };
+  TDocumentoLido DocumentoNormatizado();
 
   TRUDaNFSeXProvider& provider_;
   std::string quebraDeLinha_;
@@ -104,6 +113,7 @@ class TNFSeRClass {
   std::unique_ptr<ini::IniFile> tabela_;
   std::unique_ptr<fiscal::TDocumentoXml> normatizado_;  // what NormatizarXml parsed
   std::string textoNormatizado_;                        // and the text it gave
+  bool lidoNoNo_ = false;                               // the base normalisation kept NoLido
 };
 
 // Lookups on a parsed document by local names, for the readers.

@@ -517,8 +517,7 @@ void LerEnderecoLocal(No end, TEndereco& e) {
 bool TNFSeR_PadraoNacional::LerXml() {
   Configuracao();
   if (rtl::Trim(Arquivo).empty()) throw ERUDaNFSeException("Arquivo xml não carregado.");
-  const auto documento = DocumentoNormatizado();
-  const fiscal::TDocumentoXml& doc = *documento;
+  const auto doc = DocumentoNormatizado();
   *NFSe = TNFSe();
   const auto* raiz = doc.Raiz();
   if (!raiz) throw ERUDaNFSeException("Arquivo xml vazio.");
