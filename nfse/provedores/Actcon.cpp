@@ -1,7 +1,8 @@
 // Actcon: ABRASF 2.01 and 2.02 with each operation "nfse:" + its name + "Request" in the
 // service's root from the municipality's table (NameSpace), the SOAP action the table's
 // SoapAction followed by the operation, and the messages in the table's XMLNameSpace.
-// A municipality without any of the three is refused before anything is sent.
+// A municipality without any of the three is refused before anything is sent; its
+// schemas are read from its own folder of the environment.
 #include <map>
 
 #include "nfse/RUDaNFSeX.h"
@@ -80,6 +81,11 @@ class TRUDaNFSeProviderActcon201 : public TRUDaNFSeProviderABRASFv2 {
     auto t = std::make_unique<TRUDaNFSeXWebserviceSoap11>(Owner(), metodo, GetWebServiceURL(metodo));
     t->Operacoes = OperacoesActcon(NameSpaceDoAmbiente(), SoapActionDoAmbiente());
     return t;
+  }
+  // Each municipality keeps the schemas of each environment in a folder of its own.
+  std::string GetSchemaPath() override {
+    return TRUDaNFSeProviderABRASFv2::GetSchemaPath() + ConfigGeral().CodIBGE + "/" +
+           (ConfigGeral().Ambiente == fiscal::taHomologacao ? "Homologacao/" : "Producao/");
   }
   // A message without the municipality's namespace is never sent: the table's settings
   // are checked before the schema would refuse it for its namespace.

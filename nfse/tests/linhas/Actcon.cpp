@@ -1,5 +1,9 @@
 // The rows of Actcon 2.01 and 2.02 (nfse/provedores/Actcon.cpp): the ABRASF operations in
 // the service's root, action and message namespace from the municipality's table.
+#include <fstream>
+
+#include "fiscal/dfe/tests/Ambiente.h"
+#include "nfse/tests/MunicipioTeste.h"
 #include "nfse/tests/TabelaProvedores.h"
 
 namespace nfse_teste {
@@ -128,6 +132,28 @@ const std::vector<LinhaProvedor> kLinhas = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Actcon, TabelaProvedores, testing::ValuesIn(kLinhas), NomeDaLinha);
+
+// Each municipality's schemas of each environment in a folder of their own, below the
+// provider's and version's.
+TEST(ActconSchemas, NaPastaDoMunicipioEDoAmbiente) {
+  for (const char* versao : {"2.01", "2.02"}) {
+    SCOPED_TRACE(versao);
+    fiscal_teste::Instalacao inst;
+    std::ofstream(inst.programa / "RUDaNFSeXServicos.ini")
+        << "[3127701]\nNome=Governador Valadares\nUF=MG\nProvedor=Actcon\nVersao=" << versao << "\n"
+        << Ini(std::string(versao) == "2.01" ? kNs201 : kNs202) << "\n";
+    nfse::TRUDaNFSeX c;
+    Preparar(c, inst.dir.path());
+    const std::string base = (inst.dir / "schemas").string() + "/";
+    c.Configuracoes().Arquivos().setPathSchemas(base);
+    c.Configuracoes().Geral().setCodigoMunicipio(3127701);
+    ASSERT_NE(c.Provider(), nullptr);
+    EXPECT_EQ(c.Provider()->GetSchemaPath(), base + "Actcon/" + versao + "/3127701/Homologacao/");
+    c.Configuracoes().WebServices().Ambiente = fiscal::taProducao;
+    c.Configuracoes().Geral().setCodigoMunicipio(3127701);
+    EXPECT_EQ(c.Provider()->GetSchemaPath(), base + "Actcon/" + versao + "/3127701/Producao/");
+  }
+}
 
 }  // namespace
 }  // namespace nfse_teste

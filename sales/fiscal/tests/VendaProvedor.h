@@ -59,10 +59,9 @@ struct LinhaVenda {
   std::string consultaCancelamento = "RPS";
   // Under nfse/schemas: the folder the installation validates with ("A,B": the files of both).
   std::string schemas;
-  // The provider keeps each environment's schemas in a folder of its own under the
-  // version ("Producao", "Homologacao"): the installation's files go to the test
-  // environment's.
-  bool schemasPorAmbiente = false;
+  // Where the provider looks for its schemas below the version's folder, for the test
+  // environment ("Homologacao", "<IBGE code>/Homologacao"; "": the version's folder).
+  std::string subpastaSchemas;
   // Each request the municipality takes and its answer; every message the sale sends is
   // valid by its schema.
   std::vector<Troca> trocas;

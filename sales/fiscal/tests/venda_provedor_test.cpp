@@ -142,7 +142,7 @@ void VendaPorProvedor::SetUp() {
     // The sale fixture's own municipality may have put another layout there.
     const auto pastaVersao = schemas / (l.versao.empty() ? "1.00" : l.versao);
     std::filesystem::remove_all(pastaVersao);
-    const auto versao = l.schemasPorAmbiente ? pastaVersao / "Homologacao" : pastaVersao;
+    const auto versao = pastaVersao / l.subpastaSchemas;
     std::filesystem::create_directories(versao);
     // Each file of each folder the row names ("A,B": a provider whose messages use both).
     std::istringstream pastas(l.schemas);

@@ -1,6 +1,7 @@
 // A sale through Actcon 2.02, on a municipality the table gives it none (the table names
 // no Actcon municipality): issued, its note queried by RPS and cancelled, every message
-// valid by the provider's published schema.
+// valid by the provider's published schema, which the installation keeps in the
+// municipality's own folder of the test environment.
 #include "../VendaProvedor.h"
 
 namespace {
@@ -14,6 +15,7 @@ const vendas_teste::LinhaVenda kVendas[] = {
         .tabela = false,
         .envio = "Gerar",
         .schemas = "ACTCON",
+        .subpastaSchemas = "1505304/Homologacao",
         .trocas = {{"GerarNfseRequest", "Actcon/GerarNfse.xml", "nfseDadosMsg", "ACTCON/nfse_v202.xsd"},
                    {"ConsultarNfsePorRpsRequest", "Actcon/VendaConsultarNFSePorRps.xml", "nfseDadosMsg",
                     "ACTCON/nfse_v202.xsd"},

@@ -15,7 +15,7 @@ const vendas_teste::LinhaVenda kVendas[] = {{
     .tabela = false,
     .envio = "Assincrono",
     .schemas = "PROPRIOJOINVILLESC",
-    .schemasPorAmbiente = true,
+    .subpastaSchemas = "Homologacao",
     .trocas = {{"EnviarLoteRpsEnvio", "ISSJoinville/EnviarLote.xml", "", ""},
                {"ConsultarLoteRpsEnvio", "ISSJoinville/ConsultarLote.xml", "", ""},
                {"ConsultarNfseRpsEnvio", "ISSJoinville/ConsultarNFSePorRps.xml", "", ""},
