@@ -251,17 +251,8 @@ struct InstalacaoSP : fiscal_teste::Instalacao {
   nfse::TRUDaNFSeX c;
 };
 
-// Whether `assinatura` (Base64) is the test company's RSA-SHA1 signature of `texto`,
-// checked by openssl against the certificate's public key.
 bool AssinaturaConfere(const std::string& texto, const std::string& assinatura) {
-  testing_support::TempDir d;
-  const auto arq = [&](const char* nome) { return (d.path() / nome).string(); };
-  std::ofstream(arq("texto"), std::ios::binary) << texto;
-  std::ofstream(arq("assinatura.b64"), std::ios::binary) << assinatura << "\n";
-  return fiscal_teste::Executar("openssl x509 -pubkey -noout -in " + Certs().clienteCert + " > " + arq("chave.pem") +
-                                " && openssl base64 -d -in " + arq("assinatura.b64") + " -out " + arq("assinatura") +
-                                " && openssl dgst -sha1 -verify " + arq("chave.pem") + " -signature " + arq("assinatura") +
-                                " " + arq("texto") + " > /dev/null");
+  return AssinaturaRsaSha1Confere(texto, assinatura, Certs().clienteCert);
 }
 
 std::string Elemento(const std::string& xml, const std::string& tag, std::size_t de = 0) {
