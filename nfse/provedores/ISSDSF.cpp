@@ -13,12 +13,18 @@
 #include "nfse/RUDaNFSeXProviderProprio.h"
 #include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/RUDaNFSeXWebservice.h"
+#include "nfse/provedores/TextoDeChave.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 
 namespace nfse {
 namespace {
 
+using chave::Completar;
+using chave::EmCentavos;
+using chave::EmCp1252;
+using chave::TotalDoLote;
+using chave::ZerosAEsquerda;
 using fiscal::tcDatHor;
 using fiscal::tcDe2;
 using fiscal::tcDe4;
@@ -29,29 +35,7 @@ constexpr const char* kBase = "http://localhost:8080";
 const std::string kNsLote = std::string(kBase) + "/WsNFe2/lote";
 const std::string kNsTipos = std::string(kBase) + "/WsNFe2/tp";
 
-std::string ZerosAEsquerda(const std::string& texto, std::size_t n) {
-  const std::string t = rtl::Trim(texto);
-  return t.size() >= n ? t.substr(0, n) : std::string(n - t.size(), '0') + t;
-}
-std::string Completar(const std::string& t, std::size_t n, char c) {
-  return t.size() >= n ? t.substr(0, n) : t + std::string(n - t.size(), c);
-}
-std::string EmCp1252(const std::string& utf8) {
-  std::string r;
-  for (const char32_t c : rtl::Utf8ToU32(utf8)) {
-    const int b = rtl::UnicodeToCp1252(c);
-    r += b < 0 ? '?' : static_cast<char>(b);
-  }
-  return r;
-}
-std::string EmCentavos(Decimal v) { return ZerosAEsquerda(std::to_string(std::llabs(v.scaled(2))), 15); }
-std::string Retencao(TnfseSituacaoTributaria s) { return s == stRetencao ? "S" : s == stNormal ? "N" : ""; }
-std::string TotalDoLote(Decimal v) {
-  std::string t = v.plain(2);
-  const auto p = t.find(".00");
-  if (p != std::string::npos) t.erase(p, 3);
-  return t;
-}
+std::string Retencao(TnfseSituacaoTributaria s) { return chave::RetencaoSN(s == stRetencao, s == stNormal); }
 
 // The SIAFI code of an IBGE code given as text (0 when it is no number).
 std::string Siafi(const std::string& ibge) {
@@ -232,21 +216,6 @@ class TNFSeR_ISSDSF : public TNFSeRClass {
   }
 
  private:
-  std::string ComQuebras(std::string t) const {
-    if (quebraDeLinha_.empty()) return t;
-    const std::string de = rtl::LowerCase(quebraDeLinha_);
-    std::string r;
-    for (std::size_t p = 0; p < t.size();) {
-      if (rtl::LowerCase(t.substr(p, de.size())) == de) {
-        r += "\r\n";
-        p += de.size();
-      } else {
-        r += t[p++];
-      }
-    }
-    return r;
-  }
-
   // A municipality of the answer by its SIAFI code; a code that is no number is an error
   // naming its element.
   static std::string Ibge(const _xmlNode* no, const char* tag) {
@@ -313,7 +282,7 @@ class TNFSeR_ISSDSF : public TNFSeRClass {
       n.OptanteSimplesNacional = tributacao == "H" ? snSim : snNao;
       n.RegimeEspecialTributacao = tributacao == "M" ? retMicroempresarioIndividual : retNenhum;
     }
-    if (const std::string d = xml::Texto(no, "DescricaoRPS"); !d.empty()) n.OutrasInformacoes = ComQuebras(d);
+    if (const std::string d = xml::Texto(no, "DescricaoRPS"); !d.empty()) n.OutrasInformacoes = chave::ComQuebras(d, quebraDeLinha_);
     if (const std::string m = xml::Texto(no, "MotCancelamento"); !m.empty()) n.MotivoCancelamento = m;
     if (const std::string i = xml::Texto(no, "CPFCNPJIntermediario"); !i.empty()) n.Intermediario.Identificacao.CpfCnpj = i;
     n.Link = xml::Texto(no, "URLNotaFiscal");
@@ -400,7 +369,7 @@ class TNFSeR_ISSDSF : public TNFSeRClass {
     v.Aliquota = xml::Valor(no, "AliquotaAtividade");
     v.IssRetido = n.TipoRecolhimento == "A" ? stNormal : stRetencao;
     LerValores(no);
-    n.OutrasInformacoes = ComQuebras(xml::Texto(no, "DescricaoRPS"));
+    n.OutrasInformacoes = chave::ComQuebras(xml::Texto(no, "DescricaoRPS"), quebraDeLinha_);
     n.MotivoCancelamento = xml::Texto(no, "MotCancelamento");
     n.Intermediario.Identificacao.CpfCnpj = xml::Texto(no, "CPFCNPJIntermediario");
     LerDeducoes(no);
@@ -448,7 +417,7 @@ class TNFSeR_ISSDSF : public TNFSeRClass {
     s.Valores.ValorServicos = {};
     for (const auto* i : itens) {
       auto& item = s.ItemServico.New();
-      item.Descricao = ComQuebras(xml::Texto(i, "DiscriminacaoServico"));
+      item.Descricao = chave::ComQuebras(xml::Texto(i, "DiscriminacaoServico"), quebraDeLinha_);
       item.Quantidade = xml::Valor(i, "Quantidade");
       item.ValorUnitario = xml::Valor(i, "ValorUnitario");
       item.ValorTotal = xml::Valor(i, "ValorTotal");
@@ -538,7 +507,7 @@ class TRUDaNFSeProviderISSDSF : public TRUDaNFSeProviderProprio {
         rtl::FormatDateTime("yyyymmdd", n.DataEmissao) + Completar(TipoTributacaoRPSToStr(n.TipoTributacaoRPS), 2, ' ') +
         (n.SituacaoNfse == snNormal ? "N" : n.SituacaoNfse == snCancelado ? "C" : "") + Retencao(v.IssRetido) +
         EmCentavos(v.ValorServicos) + EmCentavos(v.ValorDeducoes) + ZerosAEsquerda(Digitos(n.Servico.CodigoCnae), 10) +
-        (tomador.size() == 11 ? "1" : tomador.size() == 14 ? "2" : "3") + ZerosAEsquerda(tomador, 14);
+        chave::TipoDocumento(tomador) + ZerosAEsquerda(tomador, 14);
     nota.NFSe.Assinatura = Owner().SSL().CalcHash(EmCp1252(texto), fiscal::dgstSHA1, fiscal::outBase64, true);
   }
 
@@ -547,7 +516,7 @@ class TRUDaNFSeProviderISSDSF : public TRUDaNFSeProviderProprio {
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe&) override { return std::make_unique<TNFSeR_ISSDSF>(*this); }
   std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
     return std::make_unique<TRUDaNFSeXWebserviceISSDSF>(
-        Owner(), metodo, Url(metodo), NameSpaceDoAmbiente(),
+        Owner(), metodo, GetWebServiceURL(metodo), NameSpaceDoAmbiente(),
         std::initializer_list<TRUDaNFSeXWebserviceISSDSF::Op>{
             {"Recepcionar", "enviar", "RetornoEnvioLoteRPS"},
             {"RecepcionarSincrono", "enviarSincrono", "RetornoEnvioLoteRPS"},
@@ -558,16 +527,6 @@ class TRUDaNFSeProviderISSDSF : public TRUDaNFSeProviderProprio {
             {"ConsultarNFSe", "consultarNota", ""},
             {"Cancelar", "cancelar", ""}},
         true);
-  }
-
-  // The operation's address, or the text that names the environment that lacks it.
-  std::string Url(TMetodo metodo) {
-    const std::string url = GetWebServiceURL(metodo);
-    if (url.empty())
-      throw fiscal::ERUDaDFeException(Owner().Configuracoes().WebServices().AmbienteCodigo() == 2
-                                          ? "Não informado a URL de Homologação, favor entrar em contato com a Prefeitura ou Provedor."
-                                          : "Não informado a URL de Produção, favor entrar em contato com a Prefeitura ou Provedor.");
-    return url;
   }
 
   void PrepararEmitir(TNFSeEmiteResponse& r) override {
@@ -877,7 +836,7 @@ class TRUDaNFSeProviderSiat : public TRUDaNFSeProviderISSDSF {
  protected:
   std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
     return std::make_unique<TRUDaNFSeXWebserviceISSDSF>(
-        Owner(), metodo, Url(metodo), NameSpaceDoAmbiente(),
+        Owner(), metodo, GetWebServiceURL(metodo), NameSpaceDoAmbiente(),
         std::initializer_list<TRUDaNFSeXWebserviceISSDSF::Op>{{"Recepcionar", "enviar", "RetornoEnvioLoteRPS"},
                                                                {"ConsultarLote", "consultarLote", "RetornoConsultaLote"},
                                                                {"ConsultarNFSe", "consultarNota", "RetornoConsultaNotas"},

@@ -12,49 +12,26 @@
 #include "nfse/RUDaNFSeXProviderProprio.h"
 #include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/RUDaNFSeXWebservice.h"
+#include "nfse/provedores/TextoDeChave.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 
 namespace nfse {
 namespace {
 
+using chave::Completar;
+using chave::TipoDocumento;
+using chave::EmCentavos;
+using chave::EmCp1252;
+using chave::TotalDoLote;
+using chave::ZerosAEsquerda;
 using fiscal::tcDat;
 using fiscal::tcDe2;
 using fiscal::tcDe4;
 using fiscal::tcStr;
 
-// Trimmed, then zeros in front up to `n` characters; a longer text keeps its first `n`.
-std::string ZerosAEsquerda(const std::string& texto, std::size_t n) {
-  const std::string t = rtl::Trim(texto);
-  return t.size() >= n ? t.substr(0, n) : std::string(n - t.size(), '0') + t;
-}
-
-// Blanks after the text up to `n` characters; a longer text keeps its first `n`.
-std::string BrancosADireita(const std::string& t, std::size_t n) {
-  return t.size() >= n ? t.substr(0, n) : t + std::string(n - t.size(), ' ');
-}
-
-// A text in the single-byte code page of Windows, as the service computes the signature
-// over it; a character the code page lacks becomes "?".
-std::string EmCp1252(const std::string& utf8) {
-  std::string r;
-  for (const char32_t c : rtl::Utf8ToU32(utf8)) {
-    const int b = rtl::UnicodeToCp1252(c);
-    r += b < 0 ? '?' : static_cast<char>(b);
-  }
-  return r;
-}
-
-// "1" for a CPF (11 digits), "2" for a CNPJ (14 digits), "3" for anything else.
-std::string TipoDocumento(const std::string& digitos) {
-  return digitos.size() == 11 ? "1" : digitos.size() == 14 ? "2" : "3";
-}
-
-// An amount in cents, fifteen digits.
-std::string EmCentavos(Decimal v) { return ZerosAEsquerda(std::to_string(v.scaled(2)), 15); }
-
-// The retention as the signature codes it: "S" retained, "N" not, nothing otherwise.
-std::string RetencaoAssinada(TnfseSituacaoTributaria s) { return s == stRetencao ? "S" : s == stNormal ? "N" : ""; }
+// The retention as the signature codes it.
+std::string RetencaoAssinada(TnfseSituacaoTributaria s) { return chave::RetencaoSN(s == stRetencao, s == stNormal); }
 
 std::string RetencaoTexto(TnfseSituacaoTributaria s) {
   return s == stRetencao ? "true" : s == stNormal ? "false" : "";
@@ -80,14 +57,6 @@ std::string AliquotaFracao(Decimal aliquota) {
   if (!aliquota.isPositive()) return "0";
   std::string t = aliquota.dividedBy(Decimal::fromInt(100), 4).plain(4);
   while (t.size() > t.find('.') + 3 && t.back() == '0') t.pop_back();
-  return t;
-}
-
-// A total of the lot's header: two decimals, "1500.00" written "1500".
-std::string TotalDoLote(Decimal v) {
-  std::string t = v.plain(2);
-  const auto p = t.find(".00");
-  if (p != std::string::npos) t.erase(p, 3);
   return t;
 }
 
@@ -220,21 +189,6 @@ class TNFSeR_ISSSaoPaulo : public TNFSeRClass {
   }
 
  private:
-  std::string ComQuebras(std::string t) const {
-    if (quebraDeLinha_.empty()) return t;
-    const std::string de = rtl::LowerCase(quebraDeLinha_);
-    std::string r;
-    for (std::size_t p = 0; p < t.size();) {
-      if (rtl::LowerCase(t.substr(p, de.size())) == de) {
-        r += "\r\n";
-        p += de.size();
-      } else {
-        r += t[p++];
-      }
-    }
-    return r;
-  }
-
   TTipoTributacaoRPS Tributacao(const std::string& s) {
     bool ok = false;
     const TTipoTributacaoRPS t = provider_.StrToTipoTributacaoRPS(ok, rtl::UpperCase(rtl::Trim(s)));
@@ -269,7 +223,7 @@ class TNFSeR_ISSSaoPaulo : public TNFSeRClass {
     n.TipoTributacaoRPS = Tributacao(xml::Texto(no, "TributacaoNFe"));
     n.OptanteSimplesNacional = xml::Texto(no, "OpcaoSimples") == "0" ? snNao : snSim;
     NormatizarCodigoServico(xml::Texto(no, "CodigoServico"));
-    n.Servico.Discriminacao = ComQuebras(xml::Texto(no, "Discriminacao"));
+    n.Servico.Discriminacao = chave::ComQuebras(xml::Texto(no, "Discriminacao"), quebraDeLinha_);
     v.ValorServicos = v.BaseCalculo = xml::Valor(no, "ValorServicos");
     v.ValorDeducoes = xml::Valor(no, "ValorDeducoes");
     v.Aliquota = xml::Valor(no, "AliquotaServicos").times(Decimal::fromInt(100), 4);
@@ -324,7 +278,7 @@ class TNFSeR_ISSSaoPaulo : public TNFSeRClass {
     n.TipoTributacaoRPS = Tributacao(xml::Texto(no, "TributacaoRPS"));
     LerChaveRPS(no);
     n.Servico.ItemListaServico = xml::Texto(no, "CodigoServico");
-    n.Servico.Discriminacao = ComQuebras(xml::Texto(no, "Discriminacao"));
+    n.Servico.Discriminacao = chave::ComQuebras(xml::Texto(no, "Discriminacao"), quebraDeLinha_);
     n.Servico.ValorCargaTributaria = xml::Valor(no, "ValorCargaTributaria");
     n.Servico.PercentualCargaTributaria = xml::Valor(no, "PercentualCargaTributaria");
     n.Servico.FonteCargaTributaria = xml::Texto(no, "FonteCargaTributaria");
@@ -500,7 +454,7 @@ class TRUDaNFSeProviderISSSaoPaulo : public TRUDaNFSeProviderProprio {
     const std::string tomador = Digitos(n.Tomador.IdentificacaoTomador.CpfCnpj);
     const std::string intermediario = Digitos(n.Intermediario.Identificacao.CpfCnpj);
     std::string t = ZerosAEsquerda(n.Prestador.IdentificacaoPrestador.InscricaoMunicipal, 8) +
-                    BrancosADireita(EmCp1252(n.IdentificacaoRps.Serie), 5) +
+                    Completar(EmCp1252(n.IdentificacaoRps.Serie), 5) +
                     ZerosAEsquerda(n.IdentificacaoRps.Numero, 12) + rtl::FormatDateTime("yyyymmdd", n.DataEmissao) +
                     TipoTributacaoRPSToStr(n.TipoTributacaoRPS) +
                     (n.SituacaoNfse == snNormal ? "N" : n.SituacaoNfse == snCancelado ? "C" : "") +
@@ -523,12 +477,7 @@ class TRUDaNFSeProviderISSSaoPaulo : public TRUDaNFSeProviderProprio {
   }
   std::unique_ptr<TNFSeRClass> CriarLeitorXml(TNFSe&) override { return std::make_unique<TNFSeR_ISSSaoPaulo>(*this); }
   std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
-    const std::string url = GetWebServiceURL(metodo);
-    if (url.empty())
-      throw fiscal::ERUDaDFeException(Owner().Configuracoes().WebServices().AmbienteCodigo() == 2
-                                          ? "Não informado a URL de Homologação, favor entrar em contato com a Prefeitura ou Provedor."
-                                          : "Não informado a URL de Produção, favor entrar em contato com a Prefeitura ou Provedor.");
-    return std::make_unique<TRUDaNFSeXWebserviceISSSaoPaulo>(Owner(), metodo, url, NameSpaceDoAmbiente());
+    return std::make_unique<TRUDaNFSeXWebserviceISSSaoPaulo>(Owner(), metodo, GetWebServiceURL(metodo), NameSpaceDoAmbiente());
   }
 
   // The RPS's content inside an RPS element of no namespace.

@@ -74,6 +74,9 @@ struct LinhaVenda {
   // False: the service offers no cancellation; the sale's is refused before anything is
   // sent, and the note stays on the sale.
   bool cancelamento = true;
+  // The company issues in production (tnfse.Ambiente "PRODUCAO"): a municipality whose
+  // service has no homologation address.
+  bool producao = false;
 };
 
 std::string NomeDaVenda(const testing::TestParamInfo<LinhaVenda>& linha);

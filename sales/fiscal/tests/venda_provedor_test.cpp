@@ -161,6 +161,7 @@ void VendaPorProvedor::SetUp() {
     c().execute("UPDATE tnfse SET CodigoTributacaoMunicipio = :pT", {{"pT", l.codigoTributacaoMunicipio}});
   setConfig("NFSePerguntaMotivoCancelamento", l.motivo.empty() ? "NAO" : "SIM");
   if (!l.senha.empty()) c().execute("UPDATE tnfse SET WebSenha = :pS", {{"pS", secrets::seal(l.senha)}});
+  if (l.producao) c().execute("UPDATE tnfse SET Ambiente = 'PRODUCAO'");
 }
 
 TEST_P(VendaPorProvedor, EmitidaConsultadaECanceladaPelaVenda) {
