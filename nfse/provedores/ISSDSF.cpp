@@ -793,6 +793,18 @@ class TRUDaNFSeProviderISSDSF : public TRUDaNFSeProviderProprio {
     }
   }
 
+  // The note of the component with this RPS number and series (the series as written:
+  // "NF" for none); none when no RPS is named.
+  TNotaFiscal* NotaDoRps(const std::string& rps, const std::string& serie) {
+    auto& notas = Owner().NotasFiscais();
+    for (std::size_t i = 0; i < notas.Count() && !rps.empty(); ++i) {
+      const auto& id = notas.Items(i).NFSe.IdentificacaoRps;
+      if (Digitos(id.Numero) == Digitos(rps) && (serie.empty() || (id.Serie.empty() ? "NF" : id.Serie) == serie))
+        return &notas.Items(i);
+    }
+    return nullptr;
+  }
+
   // Each "Nota" of the list into the note of its RPS (number and series), else of its
   // number, else a new note.
   void LerNotas(TNFSeWebserviceResponse& r, std::string_view nome, std::string_view lista, bool numerosDaNota) {
@@ -806,12 +818,7 @@ class TRUDaNFSeProviderISSDSF : public TRUDaNFSeProviderProprio {
       if (numerosDaNota && rps.empty()) rps = xml::Texto(nota, "NumeroRPS");
       if (numerosDaNota && numero.empty()) numero = xml::Texto(nota, "NumeroNota");
       const std::string serie = xml::Texto(nota, "SerieRPS");
-      TNotaFiscal* alvo = nullptr;
-      for (std::size_t i = 0; i < componente.Count() && !alvo && !rps.empty(); ++i) {
-        const auto& id = componente.Items(i).NFSe.IdentificacaoRps;
-        if (Digitos(id.Numero) == Digitos(rps) && (serie.empty() || (id.Serie.empty() ? "NF" : id.Serie) == serie))
-          alvo = &componente.Items(i);
-      }
+      TNotaFiscal* alvo = NotaDoRps(rps, serie);
       for (std::size_t i = 0; i < componente.Count() && !alvo && !numero.empty(); ++i)
         if (componente.Items(i).NFSe.Numero == numero) alvo = &componente.Items(i);
       SalvarXmlNfse(*CarregarXmlNfse(alvo, fiscal::XmlDe(nota)));

@@ -77,6 +77,8 @@ struct LinhaVenda {
   // The company issues in production (tnfse.Ambiente "PRODUCAO"): a municipality whose
   // service has no homologation address.
   bool producao = false;
+  std::string serie = "A1";  // the RPS's series (tnfse.Serie), where the service admits only its own
+  std::string inscricaoMunicipal;  // the company's municipal registration (tempresa.IM), when not the test company's
 };
 
 std::string NomeDaVenda(const testing::TestParamInfo<LinhaVenda>& linha);
