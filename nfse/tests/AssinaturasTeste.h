@@ -68,4 +68,17 @@ inline std::vector<std::string> ElementosAssinados(const std::string& mensagem, 
   return assinados;
 }
 
+// Whether `assinatura` (Base64) is an RSA-SHA1 signature of the bytes of `texto` by the
+// key of `certificado` (a PEM file), as openssl checks it.
+inline bool AssinaturaRsaSha1Confere(const std::string& texto, const std::string& assinatura, const std::string& certificado) {
+  testing_support::TempDir d;
+  const auto arq = [&](const char* nome) { return (d.path() / nome).string(); };
+  std::ofstream(arq("texto"), std::ios::binary) << texto;
+  std::ofstream(arq("assinatura.b64"), std::ios::binary) << assinatura << "\n";
+  return fiscal_teste::Executar("openssl x509 -pubkey -noout -in " + certificado + " > " + arq("chave.pem") +
+                                " && openssl base64 -d -in " + arq("assinatura.b64") + " -out " + arq("assinatura") +
+                                " && openssl dgst -sha1 -verify " + arq("chave.pem") + " -signature " + arq("assinatura") +
+                                " " + arq("texto") + " > /dev/null");
+}
+
 }  // namespace nfse_teste

@@ -52,6 +52,7 @@ void NovoRps(TRUDaNFSeX& c, const std::string& numero, const LinhaProvedor& l) {
     if (!ok) throw std::invalid_argument("natureza desconhecida na tabela: " + l.natureza);
   }
   n.Prestador.IdentificacaoPrestador.CpfCnpj = c.Configuracoes().Geral().Emitente.CNPJ;
+  if (!l.inscricaoMunicipal.empty()) n.Prestador.IdentificacaoPrestador.InscricaoMunicipal = l.inscricaoMunicipal;
   n.Servico.CodigoMunicipio = std::to_string(kMunicipio);
   n.Tomador.Endereco.CodigoMunicipio = std::to_string(kMunicipio);
   n.Tomador.Endereco.UF = "SP";
@@ -353,6 +354,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
         std::filesystem::path(testing_support::CaminhoFonte("nfse/schemas/") + l.schema).parent_path().string());
   c.Configuracoes().Geral().setCodigoMunicipio(kMunicipio);
   if (!l.emitente.empty()) c.Configuracoes().Geral().Emitente.CNPJ = l.emitente;
+  if (!l.inscricaoMunicipal.empty()) c.Configuracoes().Geral().Emitente.InscMun = l.inscricaoMunicipal;
   if (!l.autorizacao.empty()) c.Configuracoes().Geral().Emitente.WSChaveAutoriz = l.autorizacao;
   c.Configuracoes().Geral().Emitente.WSUser = l.usuario;
   c.Configuracoes().Geral().Emitente.WSSenha = l.senha;

@@ -78,6 +78,11 @@ struct LinhaVenda {
   // False: the service offers no cancellation; the sale's is refused before anything is
   // sent, and the note stays on the sale.
   bool cancelamento = true;
+  // The company issues in production (tnfse.Ambiente "PRODUCAO"): a municipality whose
+  // service has no homologation address.
+  bool producao = false;
+  std::string serie = "A1";  // the RPS's series (tnfse.Serie), where the service admits only its own
+  std::string inscricaoMunicipal;  // the company's municipal registration (tempresa.IM), when not the test company's
 };
 
 std::string NomeDaVenda(const testing::TestParamInfo<LinhaVenda>& linha);

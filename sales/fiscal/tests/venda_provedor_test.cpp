@@ -153,15 +153,17 @@ void VendaPorProvedor::SetUp() {
   const std::string codigo = std::to_string(l.municipio);
   c().execute("UPDATE tempresa SET CodigoMunicipio = :pM", {{"pM", codigo}});
   c().execute("UPDATE tcli SET CodigoMunicipio = :pM", {{"pM", codigo}});
-  // The sale's RPS is the 7th of series A1.
-  c().execute("UPDATE tnfse SET Envio = :pE, ConsultaCancelamento = :pC, NumRPS = '6', Serie = 'A1'",
-              {{"pE", l.envio}, {"pC", l.consultaCancelamento}});
+  // The sale's RPS is the 7th of series A1 (or of the row's series).
+  c().execute("UPDATE tnfse SET Envio = :pE, ConsultaCancelamento = :pC, NumRPS = '6', Serie = :pS",
+              {{"pE", l.envio}, {"pC", l.consultaCancelamento}, {"pS", l.serie}});
   setConfig("NFSeInformaCodigoCancelamento", l.codigoCancelamento);
   if (!l.usuario.empty()) c().execute("UPDATE tnfse SET WebUser = :pU", {{"pU", l.usuario}});
   if (!l.codigoTributacaoMunicipio.empty())
     c().execute("UPDATE tnfse SET CodigoTributacaoMunicipio = :pT", {{"pT", l.codigoTributacaoMunicipio}});
   setConfig("NFSePerguntaMotivoCancelamento", l.motivo.empty() ? "NAO" : "SIM");
   if (!l.senha.empty()) c().execute("UPDATE tnfse SET WebSenha = :pS", {{"pS", secrets::seal(l.senha)}});
+  if (l.producao) c().execute("UPDATE tnfse SET Ambiente = 'PRODUCAO'");
+  if (!l.inscricaoMunicipal.empty()) c().execute("UPDATE tempresa SET IM = :pI", {{"pI", l.inscricaoMunicipal}});
 }
 
 TEST_P(VendaPorProvedor, EmitidaConsultadaECanceladaPelaVenda) {
