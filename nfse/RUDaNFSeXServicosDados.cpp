@@ -17579,6 +17579,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:350
 [4100905]
 Nome=Amapora
 UF=PR
@@ -17681,6 +17682,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:23
 [4102406]
 Nome=Bandeirantes
 UF=PR
@@ -17711,6 +17713,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:29
 [4102752]
 Nome=Bela Vista da Caroba
 UF=PR
@@ -17795,14 +17798,15 @@ Provedor=
 [4103453]
 Nome=Cafelandia
 UF=PR
-Provedor=Equiplano
-ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/E)NFSE",
-    R"NFSE(nfs
+Provedor=Eq)NFSE",
+    R"NFSE(uiplano
+ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
 HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:57
 [4103479]
 Nome=Cafezal do Sul
 UF=PR
@@ -17877,6 +17881,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:108
 [4104428]
 Nome=Candoi
 UF=PR
@@ -17887,6 +17892,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:7
 [4104451]
 Nome=Cantagalo
 UF=PR
@@ -17897,6 +17903,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:51
 [4104501]
 Nome=Capanema
 UF=PR
@@ -17907,6 +17914,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:50
 [4104600]
 Nome=Capitao Leonidas Marques
 UF=PR
@@ -18007,6 +18015,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:22
 [4106209]
 Nome=Contenda
 UF=PR
@@ -18048,6 +18057,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:417
 [4106605]
 Nome=Cruzeiro do Oeste
 UF=PR
@@ -18092,6 +18102,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:189
 [4107108]
 Nome=Diamante do Norte
 UF=PR
@@ -18114,6 +18125,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:68
 [4107256]
 Nome=Douradina
 UF=PR
@@ -18157,6 +18169,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:131
 [4107553]
 Nome=Farol
 UF=PR
@@ -18190,6 +18203,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:140
 [4107751]
 Nome=Figueira
 UF=PR
@@ -18213,7 +18227,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.be)NFSE",
+    R"NFSE(tha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4107900]
@@ -18231,8 +18246,7 @@ Provedor=
 [4108205]
 Nome=Formosa do Oeste
 UF=PR
-Prove)NFSE",
-    R"NFSE(dor=
+Provedor=
 [4108304]
 Nome=Foz do Iguacu
 UF=PR
@@ -18252,6 +18266,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:35
 [4108452]
 Nome=Foz do Jordao
 UF=PR
@@ -18262,6 +18277,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:492
 [4108502]
 Nome=General Carneiro
 UF=PR
@@ -18360,6 +18376,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:3
 [4109757]
 Nome=Ibema
 UF=PR
@@ -18374,6 +18391,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:332
 [4109906]
 Nome=Icaraima
 UF=PR
@@ -18400,6 +18418,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:52
 [4110201]
 Nome=Inacio Martins
 UF=PR
@@ -18410,6 +18429,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:88
 [4110300]
 Nome=Inaja
 UF=PR
@@ -18476,6 +18496,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:79
 [4111308]
 Nome=Itauna do Sul
 UF=PR
@@ -18490,6 +18511,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:20
 [4111506]
 Nome=Ivaipora
 UF=PR
@@ -18512,6 +18534,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:59
 [4111803]
 Nome=Jacarezinho
 UF=PR
@@ -18552,6 +18575,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:44
 [4112405]
 Nome=Japura
 UF=PR
@@ -18574,6 +18598,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:384
 [4112751]
 Nome=Jesuitas
 UF=PR
@@ -18592,6 +18617,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:41
 [4112959]
 Nome=Juranda
 UF=PR
@@ -18630,6 +18656,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:53
 [4113403]
 Nome=Leopolis
 UF=PR
@@ -18681,7 +18708,8 @@ UF=PR
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribui)NFSE",
+    R"NFSE(nte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -18698,8 +18726,7 @@ UF=PR
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseW)NFSE",
-    R"NFSE(S
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -18729,6 +18756,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:150
 [4114401]
 Nome=Mangueirinha
 UF=PR
@@ -18769,6 +18797,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:750
 [4115002]
 Nome=Marilena
 UF=PR
@@ -18850,6 +18879,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:12
 [4116109]
 Nome=Moreira Sales
 UF=PR
@@ -18920,6 +18950,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:76
 [4117107]
 Nome=Nova Londrina
 UF=PR
@@ -18980,6 +19011,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:197
 [4117503]
 Nome=Paicandu
 UF=PR
@@ -19010,6 +19042,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:38
 [4117909]
 Nome=Palotina
 UF=PR
@@ -19100,6 +19133,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:355
 [4119152]
 Nome=Pinhais
 UF=PR
@@ -19117,9 +19151,11 @@ Provedor=Equiplano
 ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
 HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
-HomNameSpace=http://services.enfsws.es
+HomNameSpace=http://services.enfsw)NFSE",
+    R"NFSE(s.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:80
 [4119301]
 Nome=Pinhao
 UF=PR
@@ -19154,8 +19190,8 @@ HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
-HomXMLNameSpace)NFSE",
-    R"NFSE(=http://www.equiplano.com.br/esnfs
+HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:30
 [4119905]
 Nome=Ponta Grossa
 UF=PR
@@ -19179,6 +19215,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:98
 [4120150]
 Nome=Porto Barreiro
 UF=PR
@@ -19189,6 +19226,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:132
 [4120200]
 Nome=Porto Rico
 UF=PR
@@ -19211,6 +19249,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:47
 [4120408]
 Nome=Presidente Castelo Branco
 UF=PR
@@ -19230,6 +19269,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:28
 [4120655]
 Nome=Quarto Centenario
 UF=PR
@@ -19270,6 +19310,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:6
 [4121000]
 Nome=Querencia do Norte
 UF=PR
@@ -19304,6 +19345,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:49
 [4121505]
 Nome=Reboucas
 UF=PR
@@ -19334,6 +19376,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:17
 [4122008]
 Nome=Rio Azul
 UF=PR
@@ -19344,6 +19387,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:19
 [4122107]
 Nome=Rio Bom
 UF=PR
@@ -19366,6 +19410,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:18
 [4122305]
 Nome=Rio Negro
 UF=PR
@@ -19502,6 +19547,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:58
 [4124509]
 Nome=Santo Inacio
 UF=PR
@@ -19524,6 +19570,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:48
 [4124905]
 Nome=Sao Joao do Caiua
 UF=PR
@@ -19546,6 +19593,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:163
 [4125308]
 Nome=Sao Jorge do Ivai
 UF=PR
@@ -19575,6 +19623,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:382
 [4125506]
 Nome=Sao Jose dos Pinhais
 UF=PR
@@ -19592,7 +19641,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha)NFSE",
+    R"NFSE(.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4125704]
@@ -19627,8 +19677,7 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.be)NFSE",
-    R"NFSE(tha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4126108]
 Nome=Sao Tome
@@ -19644,6 +19693,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:113
 [4126256]
 Nome=Sarandi
 UF=PR
@@ -19664,6 +19714,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:61
 [4126355]
 Nome=Serranopolis do Iguacu
 UF=PR
@@ -19766,6 +19817,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:136
 [4127809]
 Nome=Tomazina
 UF=PR
@@ -19803,6 +19855,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:69
 [4128005]
 Nome=Ubirata
 UF=PR
@@ -19855,6 +19908,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:94
 [4128559]
 Nome=Vera Cruz do Oeste
 UF=PR
@@ -19876,6 +19930,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:72
 [4128625]
 Nome=Alto Paraiso
 UF=PR
@@ -19977,7 +20032,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.be)NFSE",
+    R"NFSE(tha.com.br/e-nota-contribuinte-ws
 [4200705]
 Nome=Alfredo Wagner
 UF=SC
@@ -20016,8 +20072,7 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=h)NFSE",
-    R"NFSE(ttp://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4201109]
@@ -20350,7 +20405,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha.com.br/e-nota-cont)NFSE",
+    R"NFSE(ribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4203956]
@@ -20392,8 +20448,7 @@ Nome=Chapadao do Lageado
 UF=SC
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws)NFSE",
-    R"NFSE(/nfseWS
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20688,7 +20743,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.)NFSE",
+    R"NFSE(betha.com.br/e-nota-contribuinte-ws
 [4206504]
 Nome=Guaramirim
 UF=SC
@@ -20727,8 +20783,7 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRe)NFSE",
-    R"NFSE(cepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21028,7 +21083,8 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://ww)NFSE",
+    R"NFSE(w.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4209458]
 Nome=Lajeado Grande
@@ -21070,8 +21126,7 @@ Nome=Lindoia do Sul
 UF=SC
 Provedor=Betha
 Versao=2.02
-)NFSE",
-    R"NFSE(ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21348,7 +21403,8 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com)NFSE",
+    R"NFSE(.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Params=CodigoCidade:8231
 [4211850]
@@ -21394,8 +21450,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLName)NFSE",
-    R"NFSE(Space=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4212205]
 Nome=Papanduva
 UF=SC
@@ -21719,7 +21774,8 @@ Nome=Salto Veloso
 UF=SC
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+)NFSE",
+    R"NFSE(ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21746,8 +21802,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-)NFSE",
-    R"NFSE(contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4215554]
 Nome=Santa Helena
 UF=SC
@@ -22035,7 +22090,8 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.bet)NFSE",
+    R"NFSE(ha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4217709]
 Nome=Sombrio
@@ -22071,8 +22127,7 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://w)NFSE",
-    R"NFSE(ww.betha.com.br/e-nota-contribuinte-ws
+ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -22392,7 +22447,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha.com.br/e-nota-contribui)NFSE",
+    R"NFSE(nte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4300661]
@@ -22460,8 +22516,7 @@ Nome=Augusto Pestana
 UF=RS
 Provedor=
 [4301552]
-Nome=Aurea)NFSE",
-    R"NFSE(
+Nome=Aurea
 UF=RS
 Provedor=
 [4301602]
@@ -23051,7 +23106,8 @@ Provedor=IPM
 Nome=Esteio
 UF=RS
 Provedor=Thema
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRec)NFSE",
+    R"NFSE(epcionar
 [4307807]
 Nome=Estrela
 UF=RS
@@ -23140,8 +23196,7 @@ Provedor=
 [4308854]
 Nome=Gentil
 UF=RS
-Prove)NFSE",
-    R"NFSE(dor=
+Provedor=
 [4308904]
 Nome=Getulio Vargas
 UF=RS
@@ -23712,7 +23767,8 @@ Provedor=
 [4314035]
 Nome=Pareci Novo
 UF=RS
-Provedor=Tecnos
+Provedor=Tecno)NFSE",
+    R"NFSE(s
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4314050]
 Nome=Parobe
@@ -23781,8 +23837,7 @@ Nome=Pinheirinho do Vale
 UF=RS
 Provedor=
 [4314506]
-Nome=Pinheiro Mach)NFSE",
-    R"NFSE(ado
+Nome=Pinheiro Machado
 UF=RS
 Provedor=
 [4314548]
@@ -24321,7 +24376,8 @@ Provedor=
 [4320552]
 Nome=Sertao Santana
 UF=RS
-Provedor=Betha
+Provedor)NFSE",
+    R"NFSE(=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
@@ -24385,8 +24441,7 @@ Provedor=
 Nome=Taquarucu do Sul
 UF=RS
 Provedor=
-[43213)NFSE",
-    R"NFSE(52]
+[4321352]
 Nome=Tavares
 UF=RS
 Provedor=
@@ -24858,7 +24913,8 @@ Nome=Guia Lopes da Laguna
 UF=MS
 Provedor=
 [5004304]
-Nome=Iguatemi
+)NFSE",
+    R"NFSE(Nome=Iguatemi
 UF=MS
 Provedor=
 [5004403]
@@ -24922,8 +24978,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=ht)NFSE",
-    R"NFSE(tp://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [5005608]
 Nome=Miranda
 UF=MS
@@ -25315,7 +25370,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.c)NFSE",
+    R"NFSE(om.br/e-nota-contribuinte-ws
 [5103361]
 Nome=Conquista D'Oeste
 UF=MT
@@ -25383,8 +25439,7 @@ UF=MT
 Provedor=
 [5104500]
 Nome=Indiavai
-)NFSE",
-    R"NFSE(UF=MT
+UF=MT
 Provedor=
 [5104526]
 Nome=Ipiranga do Norte
@@ -25923,7 +25978,8 @@ UF=GO
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e)NFSE",
+    R"NFSE(-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -26019,8 +26075,7 @@ Provedor=
 [5204201]
 Nome=Cachoeira de Goias
 UF=GO
-Provedo)NFSE",
-    R"NFSE(r=
+Provedor=
 [5204250]
 Nome=Cachoeira Dourada
 UF=GO
@@ -26692,7 +26747,8 @@ UF=GO
 Provedor=
 [5218706]
 Nome=Rianapolis
-UF=GO
+UF=GO)NFSE",
+    R"NFSE(
 Provedor=
 [5218789]
 Nome=Rio Quente
@@ -26787,8 +26843,7 @@ Provedor=
 Nome=Sao Luiz do Norte
 UF=GO
 Provedor=
-[5220207])NFSE",
-    R"NFSE(
+[5220207]
 Nome=Sao Miguel do Araguaia
 UF=GO
 Provedor=

@@ -136,6 +136,8 @@ def main():
                 c["HomNameSpace"] = d["homologacao_soapns"]
             if prov == "IPM" and d.get("tom"):
                 c["Params"] = "CodigoCidade:" + d["tom"]
+            if prov == "Equiplano" and d.get("entidade"):
+                c["Params"] = "CodigoCidade:" + d["entidade"]
             if prov == "Conam" and d.get("uri"):
                 c["Params"] = "AliasCidade:" + d["uri"]
         if len(homs) == 1:  # one test address for every city of the provider
