@@ -625,11 +625,15 @@ class TRUDaNFSeProviderEquiplano : public TRUDaNFSeProviderProprio {
   }
 
   // compNfse/nfse: the returned note's fields up to its RPS number, then the RPS's own.
+  // Without the RPS's document (a note of the list that was never written) the returned
+  // fields stay whole, so the stored note keeps the RPS number the answer gave.
   std::string MontarXmlNfse(const std::string& rps, const std::string& retorno) {
     std::string nfse = SepararConteudoTag(retorno, "nfse", false, true);
-    for (const char* corte : {"<nrEmissorRps", "<nrRps"})
-      if (const auto p = nfse.find(corte); p != std::string::npos) nfse.erase(p);
-    return "<compNfse xmlns=\"" + XmlNameSpaceDoAmbiente(nsMensagem_) + "\"><nfse>" + nfse + SepararConteudoTag(rps, "rps", false, true) +
+    const std::string doRps = SepararConteudoTag(rps, "rps", false, true);
+    if (doRps.find("<nrRps") != std::string::npos)
+      for (const char* corte : {"<nrEmissorRps", "<nrRps"})
+        if (const auto p = nfse.find(corte); p != std::string::npos) nfse.erase(p);
+    return "<compNfse xmlns=\"" + XmlNameSpaceDoAmbiente(nsMensagem_) + "\"><nfse>" + nfse + doRps +
            "</nfse></compNfse>";
   }
 
