@@ -13985,7 +13985,8 @@ Provedor=
 [3306008]
 Nome=Tres Rios
 UF=RJ
-Provedor=
+Provedor=FGMaiss
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3306107]
 Nome=Valenca
 UF=RJ
@@ -14182,10 +14183,10 @@ Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
-ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+ProXMLNameSpace=http://www.abrasf.o)NFSE",
+    R"NFSE(rg.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-; no public source gives this muni)NFSE",
-    R"NFSE(cipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3503000]
 Nome=Aramina
 UF=SP
@@ -14413,7 +14414,9 @@ Provedor=
 [3506904]
 Nome=Bofete
 UF=SP
-Provedor=
+Provedor=GeisWeb
+Params=AliasCidade:bofete
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3507001]
 Nome=Boituva
 UF=SP
@@ -14542,7 +14545,9 @@ Provedor=
 [3509205]
 Nome=Cajamar
 UF=SP
-Provedor=
+Provedor=GeisWeb
+Params=AliasCidade:cajamar
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3509254]
 Nome=Cajati
 UF=SP
@@ -14575,7 +14580,9 @@ Provedor=ISSDSF
 [3509601]
 Nome=Campo Limpo Paulista
 UF=SP
-Provedor=
+Provedor=GeisWeb
+Params=AliasCidade:campolimpopaulista
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3509700]
 Nome=Campos do Jordao
 UF=SP
@@ -14718,7 +14725,8 @@ HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+HomXMLNameSpace=http:)NFSE",
+    R"NFSE(//www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3512209]
 Nome=Conchal
@@ -14746,8 +14754,7 @@ UF=SP
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov)NFSE",
-    R"NFSE(.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -15207,7 +15214,8 @@ Nome=Iacri
 UF=SP
 Provedor=
 [3519253]
-Nome=Iaras
+Nome=Iaras)NFSE",
+    R"NFSE(
 UF=SP
 Provedor=
 [3519303]
@@ -15228,8 +15236,7 @@ Provedor=
 [3519501]
 Nome=Ibirarema
 UF=SP
-Pro)NFSE",
-    R"NFSE(vedor=
+Provedor=
 [3519600]
 Nome=Ibitinga
 UF=SP
@@ -15450,7 +15457,9 @@ Provedor=
 [3523503]
 Nome=Itatinga
 UF=SP
-Provedor=
+Provedor=GeisWeb
+Params=AliasCidade:itatinga
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3523602]
 Nome=Itirapina
 UF=SP
@@ -15691,7 +15700,8 @@ Provedor=
 [3527603]
 Nome=Luis Antonio
 UF=SP
-Provedor=
+Provedor=WebFisco
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3527702]
 Nome=Luiziania
 UF=SP
@@ -15767,7 +15777,8 @@ Nome=Martinopolis
 UF=SP
 Provedor=Fiorilli
 Versao=2.01
-HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
+HomRecepcionar=http:/)NFSE",
+    R"NFSE(/fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
@@ -15786,8 +15797,7 @@ Nome=Maua
 UF=SP
 Provedor=Ginfes
 ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
-HomR)NFSE",
-    R"NFSE(ecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
+HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
 [3529500]
@@ -16251,7 +16261,8 @@ Provedor=
 Nome=Paulo de Faria
 UF=SP
 Provedor=Fiorilli
-Versao=2.01
+Versao=2.)NFSE",
+    R"NFSE(01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
@@ -16280,8 +16291,7 @@ UF=SP
 Provedor=Fiorilli
 Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
-ProNameSpace=http://ws.issweb.fiorilli.com)NFSE",
-    R"NFSE(.br/
+ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
@@ -16757,7 +16767,8 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public )NFSE",
+    R"NFSE(source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3544905]
 Nome=Sales Oliveira
 UF=SP
@@ -16785,8 +16796,7 @@ Provedor=
 Nome=Salto
 UF=SP
 Provedor=Ginfes
-ProRecepcionar=https://producao.ginfes.com.b)NFSE",
-    R"NFSE(r/ServiceGinfesImpl
+ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
 HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
@@ -17241,7 +17251,8 @@ UF=SP
 Provedor=Conam
 Versao=2.00
 Params=AliasCidade:sp.taboaodaserra
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public so)NFSE",
+    R"NFSE(urce gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3552908]
 Nome=Taciba
 UF=SP
@@ -17287,8 +17298,7 @@ HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
 [3553807]
-Nome=Ta)NFSE",
-    R"NFSE(quarituba
+Nome=Taquarituba
 UF=SP
 Provedor=
 [3553856]
@@ -17329,7 +17339,9 @@ Provedor=
 [3554508]
 Nome=Tiete
 UF=SP
-Provedor=
+Provedor=GeisWeb
+Params=AliasCidade:tiete
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3554607]
 Nome=Timburi
 UF=SP
@@ -17753,7 +17765,8 @@ Nome=Boa Ventura de Sao Roque
 UF=PR
 Provedor=
 [4103057]
-Nome=Boa Vista da Aparecida
+Nome=Boa Vista da Ap)NFSE",
+    R"NFSE(arecida
 UF=PR
 Provedor=
 [4103107]
@@ -17798,8 +17811,7 @@ Provedor=
 [4103453]
 Nome=Cafelandia
 UF=PR
-Provedor=Eq)NFSE",
-    R"NFSE(uiplano
+Provedor=Equiplano
 ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
 HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
@@ -18202,7 +18214,8 @@ HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
-HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+HomXMLNameSpace=http://www)NFSE",
+    R"NFSE(.equiplano.com.br/esnfs
 Params=CodigoCidade:140
 [4107751]
 Nome=Figueira
@@ -18227,8 +18240,7 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.be)NFSE",
-    R"NFSE(tha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4107900]
@@ -18672,7 +18684,8 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProNameSpace=http://www.betha.c)NFSE",
+    R"NFSE(om.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -18708,8 +18721,7 @@ UF=PR
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribui)NFSE",
-    R"NFSE(nte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -19124,7 +19136,8 @@ HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4119103]
-Nome=Pien
+Nome=Pien)NFSE",
+    R"NFSE(
 UF=PR
 Provedor=Equiplano
 ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
@@ -19151,8 +19164,7 @@ Provedor=Equiplano
 ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
 HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
-HomNameSpace=http://services.enfsw)NFSE",
-    R"NFSE(s.es
+HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
 Params=CodigoCidade:80
@@ -19617,7 +19629,8 @@ Provedor=
 Nome=Sao Jose das Palmeiras
 UF=PR
 Provedor=Equiplano
-ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
+ProRece)NFSE",
+    R"NFSE(pcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
 HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
@@ -19641,8 +19654,7 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha)NFSE",
-    R"NFSE(.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4125704]
@@ -20012,7 +20024,8 @@ Nome=Aguas de Chapeco
 UF=SC
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=htt)NFSE",
+    R"NFSE(p://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20032,8 +20045,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.be)NFSE",
-    R"NFSE(tha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4200705]
 Nome=Alfredo Wagner
 UF=SC
@@ -20381,7 +20393,8 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota)NFSE",
+    R"NFSE(-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4203709]
 Nome=Canelinha
@@ -20405,8 +20418,7 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-cont)NFSE",
-    R"NFSE(ribuinte-ws
+HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4203956]
@@ -20722,7 +20734,8 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-)NFSE",
+    R"NFSE(test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20743,8 +20756,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.)NFSE",
-    R"NFSE(betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4206504]
 Nome=Guaramirim
 UF=SC
@@ -21062,7 +21074,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=htt)NFSE",
+    R"NFSE(p://www.betha.com.br/e-nota-contribuinte-ws
 [4209300]
 Nome=Lages
 UF=SC
@@ -21083,8 +21096,7 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://ww)NFSE",
-    R"NFSE(w.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4209458]
 Nome=Lajeado Grande
@@ -21382,7 +21394,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.co)NFSE",
+    R"NFSE(m.br/e-nota-contribuinte-ws
 [4211751]
 Nome=Otacilio Costa
 UF=SC
@@ -21403,8 +21416,7 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com)NFSE",
-    R"NFSE(.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Params=CodigoCidade:8231
 [4211850]
@@ -21735,7 +21747,8 @@ Nome=Rio Negrinho
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8295
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRece)NFSE",
+    R"NFSE(pcionar
 [4215059]
 Nome=Rio Rufino
 UF=SC
@@ -21774,8 +21787,7 @@ Nome=Salto Veloso
 UF=SC
 Provedor=Betha
 Versao=2.02
-)NFSE",
-    R"NFSE(ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -22069,7 +22081,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.c)NFSE",
+    R"NFSE(om.br/e-nota-contribuinte-ws
 [4217550]
 Nome=Serra Alta
 UF=SC
@@ -22090,8 +22103,7 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.bet)NFSE",
-    R"NFSE(ha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4217709]
 Nome=Sombrio
@@ -22407,7 +22419,8 @@ UF=RS
 Provedor=
 [4300406]
 Nome=Alegrete
-UF=RS
+UF=R)NFSE",
+    R"NFSE(S
 Provedor=Pronim
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4300455]
@@ -22447,8 +22460,7 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribui)NFSE",
-    R"NFSE(nte-ws
+HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4300661]
@@ -23059,7 +23071,8 @@ Provedor=
 Nome=Erebango
 UF=RS
 Provedor=
-[4307005]
+[43)NFSE",
+    R"NFSE(07005]
 Nome=Erechim
 UF=RS
 Provedor=SystemPro
@@ -23106,8 +23119,7 @@ Provedor=IPM
 Nome=Esteio
 UF=RS
 Provedor=Thema
-; no public source gives this municipality's address: set ProRecepcionar and HomRec)NFSE",
-    R"NFSE(epcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4307807]
 Nome=Estrela
 UF=RS
@@ -23731,7 +23743,8 @@ Provedor=
 Nome=Palmares do Sul
 UF=RS
 Provedor=
-[4313706]
+[)NFSE",
+    R"NFSE(4313706]
 Nome=Palmeira das Missoes
 UF=RS
 Provedor=Betha
@@ -23767,8 +23780,7 @@ Provedor=
 [4314035]
 Nome=Pareci Novo
 UF=RS
-Provedor=Tecno)NFSE",
-    R"NFSE(s
+Provedor=Tecnos
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4314050]
 Nome=Parobe
@@ -24333,7 +24345,8 @@ Provedor=
 Nome=Seberi
 UF=RS
 Provedor=IPM
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source giv)NFSE",
+    R"NFSE(es this municipality's address: set ProRecepcionar and HomRecepcionar
 [4320230]
 Nome=Sede Nova
 UF=RS
@@ -24376,8 +24389,7 @@ Provedor=
 [4320552]
 Nome=Sertao Santana
 UF=RS
-Provedor)NFSE",
-    R"NFSE(=Betha
+Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
@@ -24875,7 +24887,8 @@ HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+HomXMLNameSpace=http://www.abrasf)NFSE",
+    R"NFSE(.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5003504]
 Nome=Douradina
@@ -24913,8 +24926,7 @@ Nome=Guia Lopes da Laguna
 UF=MS
 Provedor=
 [5004304]
-)NFSE",
-    R"NFSE(Nome=Iguatemi
+Nome=Iguatemi
 UF=MS
 Provedor=
 [5004403]
@@ -25352,7 +25364,8 @@ Provedor=
 [5103304]
 Nome=Comodoro
 UF=MT
-Provedor=Betha
+Pro)NFSE",
+    R"NFSE(vedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
@@ -25370,8 +25383,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.c)NFSE",
-    R"NFSE(om.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [5103361]
 Nome=Conquista D'Oeste
 UF=MT
@@ -25949,7 +25961,8 @@ HomNameSpace=http://www.issnetonline.com.br/webservice/nfd
 ProXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
 HomXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
 [5201207]
-Nome=Anhanguera
+Nome=Anhangue)NFSE",
+    R"NFSE(ra
 UF=GO
 Provedor=
 [5201306]
@@ -25978,8 +25991,7 @@ UF=GO
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e)NFSE",
-    R"NFSE(-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -26693,7 +26705,8 @@ Provedor=
 [5217104]
 Nome=Piracanjuba
 UF=GO
-Provedor=
+P)NFSE",
+    R"NFSE(rovedor=
 [5217203]
 Nome=Piranhas
 UF=GO
@@ -26747,8 +26760,7 @@ UF=GO
 Provedor=
 [5218706]
 Nome=Rianapolis
-UF=GO)NFSE",
-    R"NFSE(
+UF=GO
 Provedor=
 [5218789]
 Nome=Rio Quente

@@ -70,6 +70,14 @@ ATRIBUICOES = {
     "3303500": "ISSDSF", "2111300": "ISSDSF", "1501402": "Siat", "3526803": "ISSLencois",
     "3551504": "PriMax", "3512803": "eISS", "3508108": "Facundo", "3556354": "Prescon",
     "3556701": "Prescon",
+    "3527603": "WebFisco", "3306008": "FGMaiss",
+    "3506904": "GeisWeb", "3509205": "GeisWeb", "3509601": "GeisWeb", "3523503": "GeisWeb", "3554508": "GeisWeb",
+}
+
+# The alias that names a city's own end point of its provider (Params AliasCidade).
+ALIASES = {
+    "3506904": "bofete", "3509205": "cajamar", "3509601": "campolimpopaulista", "3523503": "itatinga",
+    "3554508": "tiete",
 }
 
 # Cities whose own service runs on a provider's layout: the source tables name the layout,
@@ -153,6 +161,8 @@ def main():
             raise SystemExit("%s: a source table gives %s, the assignment %s" % (codigo, c["Provedor"], prov))
         c["Provedor"] = prov
         origem.setdefault(codigo, "atribuicao")
+    for codigo, alias in ALIASES.items():
+        cidades[codigo]["Params"] = "AliasCidade:" + alias
     for codigo, flags in REGRAS.items():
         c = cidades[codigo]
         c["Params"] = "|".join(([c["Params"]] if c.get("Params") else []) + [f + ":" for f in flags])

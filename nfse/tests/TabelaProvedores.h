@@ -57,6 +57,9 @@ struct LinhaProvedor {
   std::vector<std::string> ausentes;      // texts the message does not hold
   std::vector<std::string> trechosEnvelope;  // texts the request's body holds as sent (envelope, CDATA)
   std::vector<std::string> assinados;     // the signed elements, one per signature, in document order
+  // Given: each element of this name is its own signed document (an RPS signed as a whole,
+  // without Id, inside a lot), verified on its own; `assinados` lists what each signs.
+  std::string assinadoCadaUm;
   std::string schema;                     // under nfse/schemas; the message is valid by it
   std::string resposta;                   // the answer, under nfse/tests/respostas
   // An operation that sends more than one request (a session opened and closed around the

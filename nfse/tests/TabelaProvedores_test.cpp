@@ -2,6 +2,8 @@
 // loopback municipality, its one request checked against the row, its answer as read.
 #include "nfse/tests/TabelaProvedores.h"
 
+#include <libxml/tree.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -422,7 +424,25 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
       EXPECT_TRUE(schema.Validar(mensagem, erros)) << erros << "\n" << mensagem;
     }
     std::string erroAssinatura;
-    EXPECT_EQ(ElementosAssinados(mensagem, Certs().clienteCert, erroAssinatura), l.assinados) << mensagem;
+    if (l.assinadoCadaUm.empty()) {
+      EXPECT_EQ(ElementosAssinados(mensagem, Certs().clienteCert, erroAssinatura), l.assinados) << mensagem;
+    } else {
+      std::vector<std::string> assinados;
+      const fiscal::TDocumentoXml doc(mensagem);
+      std::function<void(const xmlNode*)> andar = [&](const xmlNode* no) {
+        for (const xmlNode* f = no->children; f; f = f->next) {
+          if (f->type != XML_ELEMENT_NODE) continue;
+          if (fiscal::NomeLocal(f) != l.assinadoCadaUm) {
+            andar(f);
+            continue;
+          }
+          for (const auto& a : ElementosAssinados(fiscal::XmlDe(f), Certs().clienteCert, erroAssinatura))
+            assinados.push_back(a);
+        }
+      };
+      andar(doc.Raiz());
+      EXPECT_EQ(assinados, l.assinados) << mensagem;
+    }
     EXPECT_EQ(erroAssinatura, "") << mensagem;
   }
 
