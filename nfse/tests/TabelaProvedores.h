@@ -100,7 +100,7 @@ struct LinhaProvedor {
   std::string lote = "0009";              // the lot number the issue operations give
   std::string emitente;                   // the issuer's CPF or CNPJ, when not the test company's CNPJ
   std::string cnpjPrefeitura;             // the municipality's CNPJ the installation gives (Geral.CNPJPrefeitura)
-  std::string codigoVerificacao;          // the verification code Cancelar gives
+  std::string codigoVerificacao;          // the verification code Cancelar and ConsultarNFSePorRps give
   std::string chaveNFSe;                  // the note's access key Cancelar and Substituir give
   // Changes each RPS the operation sends gets before it is written (a field a service
   // requires that the test company's RPS leaves empty).

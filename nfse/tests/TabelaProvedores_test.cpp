@@ -154,7 +154,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
        }},
       {"ConsultarNFSePorRps",
        [&]() -> const TNFSeWebserviceResponse& {
-         c.ConsultarNFSePorRps("7", "A1", "1");
+         c.ConsultarNFSePorRps("7", "A1", "1", l.codigoVerificacao);
          return ws.ConsultaNFSeporRps;
        }},
       {"ConsultarNFSePorNumero",
