@@ -9595,7 +9595,9 @@ Provedor=
 [3104007]
 Nome=Araxa
 UF=MG
-Provedor=
+Provedor=Governa
+Params=VersaoArquivo:4|VersaoImpressao:5
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3104106]
 Nome=Arceburgo
 UF=MG
@@ -9976,7 +9978,8 @@ Provedor=
 Nome=Candeias
 UF=MG
 Provedor=
-[3112059]
+[3112)NFSE",
+    R"NFSE(059]
 Nome=Cantagalo
 UF=MG
 Provedor=
@@ -9989,8 +9992,7 @@ Nome=Capela Nova
 UF=MG
 Provedor=
 [3112307]
-Nome=Capelin)NFSE",
-    R"NFSE(ha
+Nome=Capelinha
 UF=MG
 Provedor=
 [3112406]
@@ -10774,15 +10776,15 @@ Nome=Gonzaga
 UF=MG
 Provedor=
 [3127602]
-Nome=Gouveia
+N)NFSE",
+    R"NFSE(ome=Gouveia
 UF=MG
 Provedor=
 [3127701]
 Nome=Governador Valadares
 UF=MG
 Provedor=SigCorp
-ProRecepcionar=https://valadares.sigiss.com.br/valada)NFSE",
-    R"NFSE(res/ws/sigiss_ws.php
+ProRecepcionar=https://valadares.sigiss.com.br/valadares/ws/sigiss_ws.php
 HomRecepcionar=https://testvaladares.sigiss.com.br/valadares/ws/sigiss_ws.php
 [3127800]
 Nome=Grao Mogol
@@ -10913,7 +10915,10 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [3130309]
 Nome=Iguatama
 UF=MG
-Provedor=
+Provedor=Governa
+Versao=1.01
+Params=VersaoArquivo:4|VersaoImpressao:5
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3130408]
 Nome=Ijaci
 UF=MG
@@ -11126,7 +11131,10 @@ Provedor=
 [3134400]
 Nome=Iturama
 UF=MG
-Provedor=
+Provedor=Governa
+Versao=1.01
+Params=VersaoArquivo:1|VersaoImpressao:3
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3134509]
 Nome=Itutinga
 UF=MG
@@ -11482,7 +11490,8 @@ Provedor=
 [3140555]
 Nome=Mata Verde
 UF=MG
-Provedor=
+Provedor=)NFSE",
+    R"NFSE(
 [3140605]
 Nome=Materlandia
 UF=MG
@@ -11524,8 +11533,7 @@ Nome=Medina
 UF=MG
 Provedor=
 [3141504]
-Nome=Mendes Pim)NFSE",
-    R"NFSE(entel
+Nome=Mendes Pimentel
 UF=MG
 Provedor=
 [3141603]
@@ -11890,7 +11898,9 @@ Provedor=
 [3148004]
 Nome=Patos de Minas
 UF=MG
-Provedor=
+Provedor=Governa
+Params=VersaoArquivo:4|VersaoImpressao:5
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3148103]
 Nome=Patrocinio
 UF=MG
@@ -12250,7 +12260,8 @@ UF=MG
 Provedor=
 [3155207]
 Nome=Rio Espera
-UF=MG
+UF)NFSE",
+    R"NFSE(=MG
 Provedor=
 [3155306]
 Nome=Rio Manso
@@ -12304,8 +12315,7 @@ Provedor=
 Nome=Rosario da Limeira
 UF=MG
 Provedor=
-[3156)NFSE",
-    R"NFSE(502]
+[3156502]
 Nome=Rubelita
 UF=MG
 Provedor=
@@ -12974,7 +12984,8 @@ Nome=Tiradentes
 UF=MG
 Provedor=
 [3168903]
-Nome=Tiros
+Nom)NFSE",
+    R"NFSE(e=Tiros
 UF=MG
 Provedor=
 [3169000]
@@ -13031,8 +13042,7 @@ UF=MG
 Provedor=
 [3170057]
 Nome=Ubaporanga
-)NFSE",
-    R"NFSE(UF=MG
+UF=MG
 Provedor=
 [3170107]
 Nome=Uberaba
@@ -13662,7 +13672,8 @@ Provedor=
 Nome=Iguaba Grande
 UF=RJ
 Provedor=
-[3301900]
+[3301900)NFSE",
+    R"NFSE(]
 Nome=Itaborai
 UF=RJ
 Provedor=Ginfes
@@ -13691,8 +13702,7 @@ Nome=Itatiaia
 UF=RJ
 Provedor=ISSNet
 ProRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/itatiaia/servicos.asmx
-HomRecepcionar=http://www.issnetonli)NFSE",
-    R"NFSE(ne.com.br/webserviceabrasf/homologacao/servicos.asmx
+HomRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/homologacao/servicos.asmx
 ProNameSpace=http://www.issnetonline.com.br/webservice/nfd
 HomNameSpace=http://www.issnetonline.com.br/webservice/nfd
 ProXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
@@ -14155,7 +14165,8 @@ Nome=Anhumas
 UF=SP
 Provedor=
 [3502507]
-Nome=Aparecida
+)NFSE",
+    R"NFSE(Nome=Aparecida
 UF=SP
 Provedor=
 [3502606]
@@ -14183,8 +14194,7 @@ Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
-ProXMLNameSpace=http://www.abrasf.o)NFSE",
-    R"NFSE(rg.br/nfse.xsd
+ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3503000]
@@ -14705,7 +14715,8 @@ Nome=Charqueada
 UF=SP
 Provedor=
 [3511904]
-Nome=Clementina
+Nome=Clementi)NFSE",
+    R"NFSE(na
 UF=SP
 Provedor=
 [3512001]
@@ -14725,8 +14736,7 @@ HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-HomXMLNameSpace=http:)NFSE",
-    R"NFSE(//www.abrasf.org.br/nfse.xsd
+HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3512209]
 Nome=Conchal
@@ -15193,7 +15203,8 @@ Provedor=Fiorilli
 Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
-HomNameSpace=http://ws.issweb.fiorilli.com.br/
+HomNameSpace=http://)NFSE",
+    R"NFSE(ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
@@ -15214,8 +15225,7 @@ Nome=Iacri
 UF=SP
 Provedor=
 [3519253]
-Nome=Iaras)NFSE",
-    R"NFSE(
+Nome=Iaras
 UF=SP
 Provedor=
 [3519303]
@@ -15745,7 +15755,8 @@ Params=AliasCidade:sp.mairipora
 Nome=Manduri
 UF=SP
 Provedor=
-[3528700]
+[35)NFSE",
+    R"NFSE(28700]
 Nome=Maraba Paulista
 UF=SP
 Provedor=
@@ -15777,8 +15788,7 @@ Nome=Martinopolis
 UF=SP
 Provedor=Fiorilli
 Versao=2.01
-HomRecepcionar=http:/)NFSE",
-    R"NFSE(/fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
+HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
@@ -16238,7 +16248,8 @@ Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
-ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+ProXMLNameSpace=http:)NFSE",
+    R"NFSE(//www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3536406]
@@ -16261,8 +16272,7 @@ Provedor=
 Nome=Paulo de Faria
 UF=SP
 Provedor=Fiorilli
-Versao=2.)NFSE",
-    R"NFSE(01
+Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
@@ -16749,7 +16759,8 @@ Provedor=Fiorilli
 Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
-HomNameSpace=http://ws.issweb.fiorilli.com.br/
+HomNameSpace=http://ws.issweb.fi)NFSE",
+    R"NFSE(orilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
@@ -16767,8 +16778,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-; no public )NFSE",
-    R"NFSE(source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3544905]
 Nome=Sales Oliveira
 UF=SP
@@ -17220,7 +17230,8 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's ad)NFSE",
+    R"NFSE(dress: set ProRecepcionar and HomRecepcionar
 [3552403]
 Nome=Sumare
 UF=SP
@@ -17251,8 +17262,7 @@ UF=SP
 Provedor=Conam
 Versao=2.00
 Params=AliasCidade:sp.taboaodaserra
-; no public so)NFSE",
-    R"NFSE(urce gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3552908]
 Nome=Taciba
 UF=SP
@@ -17745,7 +17755,8 @@ Provedor=
 Nome=Bituruna
 UF=PR
 Provedor=Betha
-Versao=2.02
+Versao=)NFSE",
+    R"NFSE(2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -17765,8 +17776,7 @@ Nome=Boa Ventura de Sao Roque
 UF=PR
 Provedor=
 [4103057]
-Nome=Boa Vista da Ap)NFSE",
-    R"NFSE(arecida
+Nome=Boa Vista da Aparecida
 UF=PR
 Provedor=
 [4103107]
@@ -18197,7 +18207,8 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProNameSpace=http://www.betha.com.br/e-nota-contrib)NFSE",
+    R"NFSE(uinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -18214,8 +18225,7 @@ HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
-HomXMLNameSpace=http://www)NFSE",
-    R"NFSE(.equiplano.com.br/esnfs
+HomXMLNameSpace=http://www.equiplano.com.br/esnfs
 Params=CodigoCidade:140
 [4107751]
 Nome=Figueira
@@ -18663,7 +18673,8 @@ Nome=Laranjeiras do Sul
 UF=PR
 Provedor=Equiplano
 ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
-HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
+HomRecepci)NFSE",
+    R"NFSE(onar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
@@ -18684,8 +18695,7 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.c)NFSE",
-    R"NFSE(om.br/e-nota-contribuinte-ws
+ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -19112,7 +19122,8 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Paulo Frontin
 UF=PR
 Provedor=
-[4118808]
+[411880)NFSE",
+    R"NFSE(8]
 Nome=Peabiru
 UF=PR
 Provedor=
@@ -19136,8 +19147,7 @@ HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4119103]
-Nome=Pien)NFSE",
-    R"NFSE(
+Nome=Pien
 UF=PR
 Provedor=Equiplano
 ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
@@ -19609,7 +19619,8 @@ Params=CodigoCidade:163
 [4125308]
 Nome=Sao Jorge do Ivai
 UF=PR
-Provedor=Betha
+Provedor=Betha)NFSE",
+    R"NFSE(
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
@@ -19629,8 +19640,7 @@ Provedor=
 Nome=Sao Jose das Palmeiras
 UF=PR
 Provedor=Equiplano
-ProRece)NFSE",
-    R"NFSE(pcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
+ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
 HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
@@ -20007,7 +20017,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpa)NFSE",
+    R"NFSE(ce=http://www.betha.com.br/e-nota-contribuinte-ws
 [4200408]
 Nome=Agua Doce
 UF=SC
@@ -20024,8 +20035,7 @@ Nome=Aguas de Chapeco
 UF=SC
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=htt)NFSE",
-    R"NFSE(p://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20374,7 +20384,8 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXML)NFSE",
+    R"NFSE(NameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4203402]
 Nome=Campo Belo do Sul
@@ -20393,8 +20404,7 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota)NFSE",
-    R"NFSE(-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4203709]
 Nome=Canelinha
@@ -20721,7 +20731,8 @@ Provedor=
 Nome=Grao Para
 UF=SC
 Provedor=Betha
-Versao=2.02
+Versao=2.0)NFSE",
+    R"NFSE(2
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20734,8 +20745,7 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-)NFSE",
-    R"NFSE(test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21061,7 +21071,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace)NFSE",
+    R"NFSE(=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4209201]
@@ -21074,8 +21085,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=htt)NFSE",
-    R"NFSE(p://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4209300]
 Nome=Lages
 UF=SC
@@ -21381,7 +21391,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www)NFSE",
+    R"NFSE(.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4211702]
@@ -21394,8 +21405,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.co)NFSE",
-    R"NFSE(m.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4211751]
 Nome=Otacilio Costa
 UF=SC
@@ -21731,7 +21741,8 @@ Nome=Rio do Sul
 UF=SC
 Provedor=IPM
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=http://e-gov.betha)NFSE",
+    R"NFSE(.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21747,8 +21758,7 @@ Nome=Rio Negrinho
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8295
-; no public source gives this municipality's address: set ProRecepcionar and HomRece)NFSE",
-    R"NFSE(pcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4215059]
 Nome=Rio Rufino
 UF=SC
@@ -22068,7 +22078,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://)NFSE",
+    R"NFSE(www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4217501]
@@ -22081,8 +22092,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.c)NFSE",
-    R"NFSE(om.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4217550]
 Nome=Serra Alta
 UF=SC
@@ -22391,7 +22401,8 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-)NFSE",
+    R"NFSE(test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -22419,8 +22430,7 @@ UF=RS
 Provedor=
 [4300406]
 Nome=Alegrete
-UF=R)NFSE",
-    R"NFSE(S
+UF=RS
 Provedor=Pronim
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4300455]
@@ -23027,7 +23037,8 @@ Nome=Dom Pedro de Alcantara
 UF=RS
 Provedor=
 [4306601]
-Nome=Dom Pedrito
+Nome=Dom Ped)NFSE",
+    R"NFSE(rito
 UF=RS
 Provedor=
 [4306700]
@@ -23071,8 +23082,7 @@ Provedor=
 Nome=Erebango
 UF=RS
 Provedor=
-[43)NFSE",
-    R"NFSE(07005]
+[4307005]
 Nome=Erechim
 UF=RS
 Provedor=SystemPro
@@ -23711,7 +23721,8 @@ Provedor=ISSNet
 ProRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/novohamburgo/servicos.asmx
 HomRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/homologacao/servicos.asmx
 ProNameSpace=http://www.issnetonline.com.br/webservice/nfd
-HomNameSpace=http://www.issnetonline.com.br/webservice/nfd
+HomNameSpace)NFSE",
+    R"NFSE(=http://www.issnetonline.com.br/webservice/nfd
 ProXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
 HomXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
 [4313425]
@@ -23743,8 +23754,7 @@ Provedor=
 Nome=Palmares do Sul
 UF=RS
 Provedor=
-[)NFSE",
-    R"NFSE(4313706]
+[4313706]
 Nome=Palmeira das Missoes
 UF=RS
 Provedor=Betha
@@ -24303,7 +24313,8 @@ Provedor=
 Nome=Sao Sebastiao do Cai
 UF=RS
 Provedor=Tecnos
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and H)NFSE",
+    R"NFSE(omRecepcionar
 [4319604]
 Nome=Sao Sepe
 UF=RS
@@ -24345,8 +24356,7 @@ Provedor=
 Nome=Seberi
 UF=RS
 Provedor=IPM
-; no public source giv)NFSE",
-    R"NFSE(es this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4320230]
 Nome=Sede Nova
 UF=RS
@@ -24873,7 +24883,8 @@ UF=MS
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-tes)NFSE",
+    R"NFSE(t-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -24887,8 +24898,7 @@ HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-HomXMLNameSpace=http://www.abrasf)NFSE",
-    R"NFSE(.org.br/nfse.xsd
+HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5003504]
 Nome=Douradina
@@ -25328,7 +25338,8 @@ UF=MT
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test)NFSE",
+    R"NFSE(-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -25364,8 +25375,7 @@ Provedor=
 [5103304]
 Nome=Comodoro
 UF=MT
-Pro)NFSE",
-    R"NFSE(vedor=Betha
+Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
@@ -25942,7 +25952,8 @@ Provedor=
 Nome=Amaralina
 UF=GO
 Provedor=
-[5200852]
+[5200852])NFSE",
+    R"NFSE(
 Nome=Americano do Brasil
 UF=GO
 Provedor=
@@ -25961,8 +25972,7 @@ HomNameSpace=http://www.issnetonline.com.br/webservice/nfd
 ProXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
 HomXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
 [5201207]
-Nome=Anhangue)NFSE",
-    R"NFSE(ra
+Nome=Anhanguera
 UF=GO
 Provedor=
 [5201306]
@@ -26680,7 +26690,8 @@ Nome=Paranaiguara
 UF=GO
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=http:)NFSE",
+    R"NFSE(//e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -26705,8 +26716,7 @@ Provedor=
 [5217104]
 Nome=Piracanjuba
 UF=GO
-P)NFSE",
-    R"NFSE(rovedor=
+Provedor=
 [5217203]
 Nome=Piranhas
 UF=GO
@@ -26943,7 +26953,10 @@ Provedor=
 [5221858]
 Nome=Valparaiso de Goias
 UF=GO
-Provedor=
+Provedor=Governa
+Versao=1.01
+Params=VersaoArquivo:1|VersaoImpressao:3
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5221908]
 Nome=Varjao
 UF=GO

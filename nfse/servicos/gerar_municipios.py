@@ -72,13 +72,21 @@ ATRIBUICOES = {
     "3556701": "Prescon",
     "3527603": "WebFisco", "3306008": "FGMaiss",
     "3506904": "GeisWeb", "3509205": "GeisWeb", "3509601": "GeisWeb", "3523503": "GeisWeb", "3554508": "GeisWeb",
+    "3104007": "Governa", "3130309": "Governa", "3148004": "Governa", "3134400": "Governa", "5221858": "Governa",
 }
 
-# The alias that names a city's own end point of its provider (Params AliasCidade).
-ALIASES = {
-    "3506904": "bofete", "3509205": "cajamar", "3509601": "campolimpopaulista", "3523503": "itatinga",
-    "3554508": "tiete",
+# The Params of single cities that no source table carries: the alias that names a city's
+# own end point (AliasCidade), the file and print versions of its layout.
+PARAMS = {
+    "3506904": "AliasCidade:bofete", "3509205": "AliasCidade:cajamar", "3509601": "AliasCidade:campolimpopaulista",
+    "3523503": "AliasCidade:itatinga", "3554508": "AliasCidade:tiete",
+    "3104007": "VersaoArquivo:4|VersaoImpressao:5", "3130309": "VersaoArquivo:4|VersaoImpressao:5",
+    "3148004": "VersaoArquivo:4|VersaoImpressao:5", "3134400": "VersaoArquivo:1|VersaoImpressao:3",
+    "5221858": "VersaoArquivo:1|VersaoImpressao:3",
 }
+
+# The layout version of single cities that no source table carries.
+VERSOES_CIDADE = {"3130309": "1.01", "3134400": "1.01", "5221858": "1.01"}
 
 # Cities whose own service runs on a provider's layout: the source tables name the layout,
 # the component the city's own provider (Fortaleza's service on the Ginfes schemas).
@@ -161,8 +169,10 @@ def main():
             raise SystemExit("%s: a source table gives %s, the assignment %s" % (codigo, c["Provedor"], prov))
         c["Provedor"] = prov
         origem.setdefault(codigo, "atribuicao")
-    for codigo, alias in ALIASES.items():
-        cidades[codigo]["Params"] = "AliasCidade:" + alias
+    for codigo, params in PARAMS.items():
+        cidades[codigo]["Params"] = params
+    for codigo, versao in VERSOES_CIDADE.items():
+        cidades[codigo]["Versao"] = versao
     for codigo, flags in REGRAS.items():
         c = cidades[codigo]
         c["Params"] = "|".join(([c["Params"]] if c.get("Params") else []) + [f + ":" for f in flags])
