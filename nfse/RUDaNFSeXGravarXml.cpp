@@ -135,6 +135,16 @@ void TNFSeWClass::GerarCPFCNPJ(const std::string& documento, const std::string& 
 
 TNFSeRClass::TNFSeRClass(TRUDaNFSeXProvider& owner) : provider_(owner) {}
 
+std::string TNFSeRClass::ComQuebrasDeLinha(const std::string& texto) const {
+  if (quebraDeLinha_.empty()) return texto;
+  const std::string baixo = rtl::LowerCase(texto), procurado = rtl::LowerCase(quebraDeLinha_);
+  std::string r;
+  std::size_t de = 0;
+  for (std::size_t p; (p = baixo.find(procurado, de)) != std::string::npos; de = p + procurado.size())
+    r.append(texto, de, p - de).append("\r\n");
+  return r.append(texto, de, std::string::npos);
+}
+
 void TNFSeRClass::Configuracao() {
   quebraDeLinha_ = provider_.ConfigGeral().QuebradeLinha;
   provider_.ConfigGeral().ImprimirLocalPrestServ = !provider_.ConfigGeral().Params.TemParametro("NaoImprimirLocalPrestServ");

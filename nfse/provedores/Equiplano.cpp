@@ -157,7 +157,6 @@ class TNFSeR_Equiplano : public TNFSeRClass {
 
   bool LerXml() override {
     Configuracao();
-    quebra_ = provider_.ConfigGeral().QuebradeLinha;
     if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
     CarregarIniParamsTab();
     Arquivo = NormatizarXml(Arquivo);
@@ -263,7 +262,7 @@ class TNFSeR_Equiplano : public TNFSeRClass {
       }
       item.BaseCalculo = xml::Valor(c, "vlBaseCalculo");
       item.ValorISS = xml::Valor(c, "vlIssServico");
-      item.Descricao = ComQuebras(xml::Texto(c, "dsDiscriminacaoServico"));
+      item.Descricao = ComQuebrasDeLinha(xml::Texto(c, "dsDiscriminacaoServico"));
       item.ValorTotal = item.ValorUnitario.times(item.Quantidade, 2);
     }
     v.ValorServicos = v.Aliquota = v.BaseCalculo = v.ValorIss = Decimal();
@@ -279,25 +278,13 @@ class TNFSeR_Equiplano : public TNFSeRClass {
         v.Aliquota = item.Aliquota;
       }
     }
-    s.Discriminacao = ComQuebras(s.Discriminacao);
+    s.Discriminacao = ComQuebrasDeLinha(s.Discriminacao);
     v.ValorLiquidoNfse = v.ValorServicos - v.RetencoesFederais - v.OutrasRetencoes - v.ValorIssRetido -
                          v.DescontoIncondicionado - v.DescontoCondicionado;
     v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
   }
 
-  std::string ComQuebras(const std::string& t) const {
-    if (quebra_.empty()) return t;
-    std::string r;
-    const std::string baixo = rtl::LowerCase(t), q = rtl::LowerCase(quebra_);
-    std::size_t p = 0;
-    for (auto i = baixo.find(q); i != std::string::npos; i = baixo.find(q, p)) {
-      r += t.substr(p, i - p) + "\r\n";
-      p = i + q.size();
-    }
-    return r + t.substr(p);
-  }
 
-  std::string quebra_;
 };
 
 // ---- transport ----------------------------------------------------------------------------

@@ -112,7 +112,6 @@ class TNFSeR_GeisWeb : public TNFSeRClass {
 
   bool LerXml() override {
     Configuracao();
-    quebra_ = provider_.ConfigGeral().QuebradeLinha;
     if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
     CarregarIniParamsTab();
     Arquivo = NormatizarXml(Arquivo);
@@ -134,9 +133,9 @@ class TNFSeR_GeisWeb : public TNFSeRClass {
       n.IdentificacaoRps.Numero = xml::Texto(i, "NumeroRps");
     }
     LerIdentificacaoRps(r);
-    n.DataEmissao = Data(xml::Texto(r, "DataEmissao"));
-    n.dhRecebimento = Data(xml::Texto(r, "DataLancamento"));
-    n.Competencia = Data(xml::Texto(r, "Competencia"));
+    n.DataEmissao = xml::DataDiaMesAno(xml::Texto(r, "DataEmissao"));
+    n.dhRecebimento = xml::DataDiaMesAno(xml::Texto(r, "DataLancamento"));
+    n.Competencia = xml::DataDiaMesAno(xml::Texto(r, "Competencia"));
     bool ok = false;
     n.RegimeEspecialTributacao = provider_.StrToRegimeEspecialTributacao(ok, xml::Texto(r, "Regime"));
     LerComum(r);
@@ -146,7 +145,7 @@ class TNFSeR_GeisWeb : public TNFSeRClass {
   }
 
   bool LerXmlRps(const _xmlNode* r) {
-    NFSe->DataEmissao = Data(xml::Texto(r, "DataEmissao"));
+    NFSe->DataEmissao = xml::DataDiaMesAno(xml::Texto(r, "DataEmissao"));
     LerIdentificacaoRps(r);
     LerComum(r);
     return true;
@@ -172,7 +171,7 @@ class TNFSeR_GeisWeb : public TNFSeRClass {
       }
       s.ItemListaServico = xml::Texto(sv, "CodigoServico");
       s.xItemListaServico = ObterDescricaoServico(s.ItemListaServico);
-      s.Discriminacao = ComQuebras(xml::Texto(sv, "Discriminacao"));
+      s.Discriminacao = ComQuebrasDeLinha(xml::Texto(sv, "Discriminacao"));
       s.CodigoMunicipio = xml::Texto(sv, "MunicipioPrestacaoServico");
       s.CodigoTributacaoMunicipio = s.ItemListaServico;
       s.xCodigoTributacaoMunicipio = s.xItemListaServico;
@@ -226,33 +225,8 @@ class TNFSeR_GeisWeb : public TNFSeRClass {
     e.CEP = xml::Texto(en, "Cep");
   }
 
-  // "dd/mm/yyyy" or "yyyy-mm-dd"; none for anything else.
-  static rtl::DateTime Data(const std::string& s) {
-    rtl::DateTime d;
-    auto n = [](const std::string& t) { return t.empty() || t.find_first_not_of("0123456789") != std::string::npos ? -1 : std::stoi(t); };
-    int a = -1, m = -1, dia = -1;
-    if (s.size() >= 10 && s[2] == '/' && s[5] == '/')
-      dia = n(s.substr(0, 2)), m = n(s.substr(3, 2)), a = n(s.substr(6, 4));
-    else if (s.size() >= 10 && s[4] == '-' && s[7] == '-')
-      a = n(s.substr(0, 4)), m = n(s.substr(5, 2)), dia = n(s.substr(8, 2));
-    if (a < 1 || m < 1 || m > 12 || dia < 1 || dia > 31) return d;
-    d.date = {a, m, dia};
-    return d;
-  }
 
-  std::string ComQuebras(const std::string& t) const {
-    if (quebra_.empty()) return t;
-    std::string r;
-    const std::string baixo = rtl::LowerCase(t), q = rtl::LowerCase(quebra_);
-    std::size_t p = 0;
-    for (auto i = baixo.find(q); i != std::string::npos; i = baixo.find(q, p)) {
-      r += t.substr(p, i - p) + "\r\n";
-      p = i + q.size();
-    }
-    return r + t.substr(p);
-  }
 
-  std::string quebra_;
 };
 
 // ---- transport ----------------------------------------------------------------------------
@@ -347,7 +321,7 @@ class TRUDaNFSeProviderGeisWeb : public TRUDaNFSeProviderProprio {
     for (const xmlNode* nf = doc->Raiz()->children; nf; nf = nf->next) {
       if (nf->type != XML_ELEMENT_NODE || fiscal::NomeLocal(nf) != "Nfse") continue;
       alguma = true;
-      r.Data = DataDe(xml::Texto(nf, "DataLancamento"));
+      r.Data = xml::DataDiaMesAno(xml::Texto(nf, "DataLancamento"));
       r.Link = xml::Texto(nf, "LinkConsulta");
       TrocarTodas(r.Link, "&amp;", "&");
       const auto* id = xml::Filho(nf, "IdentificacaoNfse");
@@ -430,14 +404,6 @@ class TRUDaNFSeProviderGeisWeb : public TRUDaNFSeProviderProprio {
     return false;
   }
 
-  static rtl::DateTime DataDe(const std::string& s) {
-    rtl::DateTime d;
-    if (s.size() >= 10 && s[2] == '/' && s[5] == '/' && Digitos(s.substr(0, 10)).size() == 8) {
-      const int dia = std::stoi(s.substr(0, 2)), m = std::stoi(s.substr(3, 2)), a = std::stoi(s.substr(6, 4));
-      if (m >= 1 && m <= 12 && dia >= 1 && dia <= 31) d.date = {a, m, dia};
-    }
-    return d;
-  }
 
   // An empty answer is X201; the errors of its Msg entries.
   std::unique_ptr<fiscal::TDocumentoXml> Ler(TNFSeWebserviceResponse& r) {

@@ -21,18 +21,6 @@ using fiscal::tcDe2;
 using fiscal::tcInt;
 using fiscal::tcStr;
 
-// Every occurrence of `de` (compared without regard to case) replaced by `para`.
-std::string TrocarSemCaixa(const std::string& t, const std::string& de, const std::string& para) {
-  if (de.empty()) return t;
-  std::string r;
-  const std::string baixo = rtl::LowerCase(t), d = rtl::LowerCase(de);
-  std::size_t p = 0;
-  for (auto i = baixo.find(d); i != std::string::npos; i = baixo.find(d, p)) {
-    r += t.substr(p, i - p) + para;
-    p = i + d.size();
-  }
-  return r + t.substr(p);
-}
 
 // ---- writer -------------------------------------------------------------------------------
 
@@ -101,10 +89,10 @@ class TNFSeW_Giap : public TNFSeWClass {
     const std::string cnae = Digitos(n.Servico.CodigoCnae);
     if (!cnae.empty()) Gerador.wCampo(tcInt, "#1", "cnae", 1, 8, 0, cnae);
     Gerador.wCampo(tcInt, "#1", "codigo", 1, 4, 1, Digitos(n.Servico.ItemListaServico));
-    Str("descricao", 4000, 1, TrocarSemCaixa(n.Servico.Discriminacao, ";", quebra));
+    Str("descricao", 4000, 1, ComQuebra(n.Servico.Discriminacao, quebra));
     Val("valor", v.ValorServicos);
     Gerador.wGrupo("/item");
-    Str("obs", 4000, 1, TrocarSemCaixa(n.OutrasInformacoes, ";", quebra));
+    Str("obs", 4000, 1, ComQuebra(n.OutrasInformacoes, quebra));
     Val("pisPasep", v.ValorPis);
     Gerador.wGrupo("/detalheServico");
     Gerador.wGrupo("/notaFiscal");
@@ -112,6 +100,11 @@ class TNFSeW_Giap : public TNFSeWClass {
   }
 
  private:
+  // Each ";" of a text written as the provider's line break.
+  static std::string ComQuebra(std::string t, const std::string& quebra) {
+    TrocarTodas(t, ";", quebra);
+    return t;
+  }
   void Str(const char* tag, int max, int ocorrencias, const std::string& valor) {
     Gerador.wCampo(tcStr, "#1", tag, 1, max, ocorrencias, valor);
   }
@@ -126,7 +119,6 @@ class TNFSeR_Giap : public TNFSeRClass {
 
   bool LerXml() override {
     Configuracao();
-    quebra_ = provider_.ConfigGeral().QuebradeLinha;
     if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
     CarregarIniParamsTab();
     Arquivo = NormatizarXml(Arquivo);
@@ -144,7 +136,7 @@ class TNFSeR_Giap : public TNFSeRClass {
     auto& v = n.Servico.Valores;
     n.SituacaoNfse = snNormal;
     if (const auto* p = xml::Filho(r, "dadosPrestador")) {
-      n.DataEmissao = n.Competencia = Data(xml::Texto(p, "dataEmissao"));
+      n.DataEmissao = n.Competencia = xml::DataDiaMesAno(xml::Texto(p, "dataEmissao"));
       n.Numero = xml::Texto(p, "numeroNota");
       n.IdentificacaoRps.Numero = xml::Texto(p, "numeroRps");
       n.IdentificacaoRps.Serie.clear();
@@ -201,11 +193,11 @@ class TNFSeR_Giap : public TNFSeRClass {
       v.IssRetido = provider_.StrToSituacaoTributaria(ok, xml::Texto(d, "issRetido"));
       v.AliquotaPis = v.AliquotaCofins = v.AliquotaInss = v.AliquotaIr = v.AliquotaCsll = Decimal();
       v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
-      n.OutrasInformacoes = TrocarSemCaixa(xml::Texto(d, "obs"), quebra_, "\r\n");
+      n.OutrasInformacoes = ComQuebrasDeLinha(xml::Texto(d, "obs"));
       if (const auto* i = xml::Filho(d, "item")) {
         n.Servico.CodigoCnae = xml::Texto(i, "cnae");
         n.Servico.ItemListaServico = xml::Texto(i, "codigo");
-        n.Servico.Discriminacao = TrocarSemCaixa(xml::Texto(i, "descricao"), quebra_, "\r\n");
+        n.Servico.Discriminacao = ComQuebrasDeLinha(xml::Texto(i, "descricao"));
         v.Aliquota = xml::Valor(i, "aliquota");
         v.ValorServicos = xml::Valor(i, "valor");
         v.ValorIss = v.ValorServicos.percent(v.Aliquota, 2);
@@ -218,16 +210,7 @@ class TNFSeR_Giap : public TNFSeRClass {
     return true;
   }
 
-  // "dd/mm/yyyy"; none for anything else.
-  static rtl::DateTime Data(const std::string& s) {
-    rtl::DateTime d;
-    if (s.size() < 10 || s[2] != '/' || s[5] != '/' || Digitos(s.substr(0, 10)).size() != 8) return d;
-    const int dia = std::stoi(s.substr(0, 2)), m = std::stoi(s.substr(3, 2)), a = std::stoi(s.substr(6, 4));
-    if (m >= 1 && m <= 12 && dia >= 1 && dia <= 31) d.date = {a, m, dia};
-    return d;
-  }
 
-  std::string quebra_;
 };
 
 // ---- transport ----------------------------------------------------------------------------
@@ -365,7 +348,7 @@ class TRUDaNFSeProviderGiap : public TRUDaNFSeProviderProprio {
       r.DescSituacao = "Nota Autorizada";
     } else if (existe == "Cancelada") {
       r.DescSituacao = "Nota Cancelada";
-      r.Cancelamento.DataHora = Data(xml::Texto(raiz, "dataCancelamento"));
+      r.Cancelamento.DataHora = xml::DataDiaMesAno(xml::Texto(raiz, "dataCancelamento"));
       r.Cancelamento.Motivo = "Nota Cancelada";
     } else {
       r.DescSituacao = "Nota não Encontrada";
@@ -390,13 +373,6 @@ class TRUDaNFSeProviderGiap : public TRUDaNFSeProviderProprio {
   }
 
  private:
-  static rtl::DateTime Data(const std::string& s) {
-    rtl::DateTime d;
-    if (s.size() < 10 || s[2] != '/' || s[5] != '/' || Digitos(s.substr(0, 10)).size() != 8) return d;
-    const int dia = std::stoi(s.substr(0, 2)), m = std::stoi(s.substr(3, 2)), a = std::stoi(s.substr(6, 4));
-    if (m >= 1 && m <= 12 && dia >= 1 && dia <= 31) d.date = {a, m, dia};
-    return d;
-  }
 
   // An empty answer is X201; the errors of its first notaFiscal whose statusEmissao is
   // not 200.

@@ -38,17 +38,6 @@ TFrmRec FormaDoCodigo(const std::string& s) {
   return frmNenhum;
 }
 
-std::string ComQuebras(const std::string& t, const std::string& quebra) {
-  if (quebra.empty()) return t;
-  std::string r;
-  const std::string baixo = rtl::LowerCase(t), q = rtl::LowerCase(quebra);
-  std::size_t p = 0;
-  for (auto i = baixo.find(q); i != std::string::npos; i = baixo.find(q, p)) {
-    r += t.substr(p, i - p) + "\r\n";
-    p = i + q.size();
-  }
-  return r + t.substr(p);
-}
 
 // ---- writer -------------------------------------------------------------------------------
 
@@ -150,7 +139,6 @@ class TNFSeR_Governa : public TNFSeRClass {
 
   bool LerXml() override {
     Configuracao();
-    quebra_ = provider_.ConfigGeral().QuebradeLinha;
     if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
     CarregarIniParamsTab();
     Arquivo = NormatizarXml(Arquivo);
@@ -205,13 +193,13 @@ class TNFSeR_Governa : public TNFSeRClass {
     const std::string d = Digitos(xml::Texto(i, "tsDatEmsRps"));
     if (d.size() == 8) n.DataEmissao.date = {std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)), std::stoi(d.substr(6, 2))};
     n.TipoRecolhimento = xml::Texto(i, "tsTipRec");
-    n.OutrasInformacoes = ComQuebras(xml::Texto(i, "tsObs"), quebra_);
+    n.OutrasInformacoes = ComQuebrasDeLinha(xml::Texto(i, "tsObs"));
     if (const auto* itens = xml::Filho(i, "tcItensRps")) {
       Decimal soma;
       for (const xmlNode* c = itens->children; c; c = c->next) {
         if (c->type != XML_ELEMENT_NODE || fiscal::NomeLocal(c) != "tcItemRps") continue;
         auto& item = s.ItemServico.New();
-        item.Descricao = ComQuebras(xml::Texto(c, "tsDesSvc"), quebra_);
+        item.Descricao = ComQuebrasDeLinha(xml::Texto(c, "tsDesSvc"));
         item.ValorUnitario = item.ValorTotal = Valor(c, "tsVlrUnt");
         item.Quantidade = Decimal::fromInt(1);
         soma += item.ValorTotal;
@@ -232,7 +220,7 @@ class TNFSeR_Governa : public TNFSeRClass {
     n.CodigoVerificacao = xml::Texto(nf, "CodVer");
     n.DataEmissao = n.Competencia = xml::DataHora(nf, "DtemiNfse");
     n.TipoRecolhimento = xml::Texto(nf, "TipRec");
-    n.OutrasInformacoes = ComQuebras(xml::Texto(nf, "Obs"), quebra_);
+    n.OutrasInformacoes = ComQuebrasDeLinha(xml::Texto(nf, "Obs"));
     n.IdentificacaoRps.Numero = xml::Texto(nf, "NumRps");
     auto& p = n.Prestador;
     p.RazaoSocial = xml::Texto(nf, "RzSocialPr");
@@ -256,8 +244,8 @@ class TNFSeR_Governa : public TNFSeRClass {
     t.Endereco.CEP = xml::Texto(nf, "CEPTmd");
     t.Endereco.UF = xml::Texto(nf, "CodEstTmd");
     s.CodigoCnae = xml::Texto(nf, "CodAti");
-    s.Discriminacao = ComQuebras(xml::Texto(nf, "DesSvc"), quebra_);
-    s.Descricao = ComQuebras(xml::Texto(nf, "DescricaoServ"), quebra_);
+    s.Discriminacao = ComQuebrasDeLinha(xml::Texto(nf, "DesSvc"));
+    s.Descricao = ComQuebrasDeLinha(xml::Texto(nf, "DescricaoServ"));
     v.ValorServicos = Valor(nf, "VlrUnt");
     v.ValorPis = Valor(nf, "VlrPIS");
     v.ValorCofins = Valor(nf, "VlrCofins");
@@ -269,7 +257,7 @@ class TNFSeR_Governa : public TNFSeRClass {
     for (const xmlNode* c = nf->children; c; c = c->next) {
       if (c->type != XML_ELEMENT_NODE || fiscal::NomeLocal(c) != "ItemNfse") continue;
       auto& item = s.ItemServico.New();
-      item.Descricao = ComQuebras(xml::Texto(c, "DesSvc"), quebra_);
+      item.Descricao = ComQuebrasDeLinha(xml::Texto(c, "DesSvc"));
       item.Quantidade = Valor(c, "QdeSvc");
       item.ValorUnitario = Valor(c, "VlrUnt");
       item.ValorTotal = item.ValorUnitario.times(item.Quantidade, 2);
@@ -292,7 +280,6 @@ class TNFSeR_Governa : public TNFSeRClass {
     return *d;
   }
 
-  std::string quebra_;
 };
 
 // ---- transport ----------------------------------------------------------------------------

@@ -174,19 +174,10 @@ Decimal ValorDe(const _xmlNode* raiz, const std::string& nome) {
 
 // "2024-03-05" or "05/03/2024", with the time "10:20:30" when given.
 rtl::DateTime DataDe(const std::string& data, const std::string& hora = "") {
-  rtl::DateTime d;
-  auto n = [](const std::string& s) { return s.empty() || s.find_first_not_of("0123456789") != std::string::npos ? -1 : std::stoi(s); };
-  int a = -1, m = -1, dia = -1;
-  if (data.size() >= 10 && (data[4] == '-' || data[4] == '/')) {
-    a = n(data.substr(0, 4)), m = n(data.substr(5, 2)), dia = n(data.substr(8, 2));
-  } else if (data.size() >= 10 && data[2] == '/') {
-    dia = n(data.substr(0, 2)), m = n(data.substr(3, 2)), a = n(data.substr(6, 4));
-  }
-  if (a < 1 || m < 1 || m > 12 || dia < 1 || dia > 31) return d;
-  d.date = {a, m, dia};
-  if (hora.size() >= 8 && hora[2] == ':' && hora[5] == ':') {
-    const int h = n(hora.substr(0, 2)), mi = n(hora.substr(3, 2)), s = n(hora.substr(6, 2));
-    if (h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 && s < 60) d.time = {h, mi, s, 0};
+  rtl::DateTime d = xml::DataDiaMesAno(data);
+  if (!d.isNull() && hora.size() >= 8 && hora[2] == ':' && hora[5] == ':' && Digitos(hora.substr(0, 8)).size() == 6) {
+    const int h = std::stoi(hora.substr(0, 2)), mi = std::stoi(hora.substr(3, 2)), s = std::stoi(hora.substr(6, 2));
+    if (h < 24 && mi < 60 && s < 60) d.time = {h, mi, s, 0};
   }
   return d;
 }
@@ -202,7 +193,6 @@ class TNFSeR_WebFisco : public TNFSeRClass {
 
   bool LerXml() override {
     Configuracao();
-    quebra_ = provider_.ConfigGeral().QuebradeLinha;
     if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
     CarregarIniParamsTab();
     Arquivo = NormatizarXml(Arquivo);
@@ -274,7 +264,7 @@ class TNFSeR_WebFisco : public TNFSeRClass {
       s.ValorUnitario = s.ValorTotal = ValorDe(r, "nfevalserv" + std::to_string(i));
       s.Quantidade = Decimal::fromInt(1);
     }
-    if (n.Servico.ItemServico.Count()) n.Servico.ItemServico[0].Descricao = ComQuebras(Campo(r, "nfedescricaoservicos"));
+    if (n.Servico.ItemServico.Count()) n.Servico.ItemServico[0].Descricao = ComQuebrasDeLinha(Campo(r, "nfedescricaoservicos"));
     return true;
   }
 
@@ -320,23 +310,11 @@ class TNFSeR_WebFisco : public TNFSeRClass {
       s.Aliquota = ValorDe(r, "aliq" + std::to_string(i));
       s.ValorUnitario = ValorDe(r, "val" + std::to_string(i));
     }
-    if (n.Servico.ItemServico.Count()) n.Servico.ItemServico[0].Descricao = ComQuebras(Campo(r, "txt"));
+    if (n.Servico.ItemServico.Count()) n.Servico.ItemServico[0].Descricao = ComQuebrasDeLinha(Campo(r, "txt"));
     return true;
   }
 
-  std::string ComQuebras(const std::string& t) const {
-    if (quebra_.empty()) return t;
-    std::string r;
-    const std::string baixo = rtl::LowerCase(t), q = rtl::LowerCase(quebra_);
-    std::size_t p = 0;
-    for (auto i = baixo.find(q); i != std::string::npos; i = baixo.find(q, p)) {
-      r += t.substr(p, i - p) + "\r\n";
-      p = i + q.size();
-    }
-    return r + t.substr(p);
-  }
 
-  std::string quebra_;
 };
 
 // ---- transport ----------------------------------------------------------------------------

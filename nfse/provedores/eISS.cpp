@@ -205,7 +205,7 @@ class TNFSeR_eISS : public TNFSeRClass {
   // The other information and the values, the same in both kinds.
   void LerFimDoCabecalho(const Json& d) {
     auto& n = *NFSe;
-    n.OutrasInformacoes = ComQuebras(Texto(d, "Observacoes"));
+    n.OutrasInformacoes = ComQuebrasDeLinha(Texto(d, "Observacoes"));
     const Json* val = Objeto(d, "Valores");
     if (!val) return;
     auto& v = n.Servico.Valores;
@@ -265,7 +265,7 @@ class TNFSeR_eISS : public TNFSeRClass {
     for (const auto& s : d["Servicos"]) {
       auto& item = NFSe->Servico.ItemServico.New();
       item.Unidade = Texto(s, "Unidade");
-      item.Descricao = ComQuebras(Texto(s, "Descricao"));
+      item.Descricao = ComQuebrasDeLinha(Texto(s, "Descricao"));
       item.Quantidade = Valor(s, "Quantidade");
       item.ValorUnitario = Valor(s, "ValorUnitario");
       item.ValorTotal = item.ValorUnitario.times(item.Quantidade, 2);
@@ -301,18 +301,6 @@ class TNFSeR_eISS : public TNFSeRClass {
     c.Email = Texto(*co, "Email");
   }
 
-  std::string ComQuebras(std::string t) const {
-    const std::string& q = provider_.ConfigGeral().QuebradeLinha;
-    if (q.empty()) return t;
-    std::string r;
-    const std::string baixo = rtl::LowerCase(t), qb = rtl::LowerCase(q);
-    std::size_t p = 0;
-    for (auto i = baixo.find(qb); i != std::string::npos; i = baixo.find(qb, p)) {
-      r += t.substr(p, i - p) + "\r\n";
-      p = i + qb.size();
-    }
-    return r + t.substr(p);
-  }
 
   static std::string Completar(std::string s, std::size_t n) {
     if (s.size() < n) s.insert(0, n - s.size(), '0');
@@ -327,12 +315,8 @@ class TNFSeR_eISS : public TNFSeRClass {
 
   // An ISO date, with or without its time; none for anything else.
   static rtl::DateTime LerData(const std::string& s) {
-    rtl::DateTime d;
-    if (s.size() < 10 || s[4] != '-' || s[7] != '-') return d;
-    const long long a = InteiroOuZero(s.substr(0, 4)), m = InteiroOuZero(s.substr(5, 2)), dia = InteiroOuZero(s.substr(8, 2));
-    if (m < 1 || m > 12 || dia < 1 || dia > 31) return d;
-    d.date = {static_cast<int>(a), static_cast<int>(m), static_cast<int>(dia)};
-    if (s.size() >= 19 && s[10] == 'T')
+    rtl::DateTime d = xml::DataDiaMesAno(s);
+    if (!d.isNull() && s.size() >= 19 && s[10] == 'T')
       d.time = {static_cast<int>(InteiroOuZero(s.substr(11, 2))), static_cast<int>(InteiroOuZero(s.substr(14, 2))),
                 static_cast<int>(InteiroOuZero(s.substr(17, 2))), 0};
     return d;
