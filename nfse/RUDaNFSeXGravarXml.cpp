@@ -263,6 +263,15 @@ std::unique_ptr<fiscal::TDocumentoXml> TNFSeRClass::DocumentoNormatizado() {
   return std::make_unique<fiscal::TDocumentoXml>(Arquivo);
 }
 
+std::unique_ptr<fiscal::TDocumentoXml> TNFSeRClass::AbrirArquivo() {
+  Configuracao();
+  if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
+  CarregarIniParamsTab();
+  auto doc = DocumentoNormatizado();
+  if (!doc->Raiz()) throw fiscal::ERUDaDFeException("Arquivo xml vazio.");
+  return doc;
+}
+
 std::string TNFSeRClass::NormatizarItemListaServico(const std::string& item) {
   long long n = LerNumero(Digitos(item));
   if (n < 100) n = n * 100 + 1;

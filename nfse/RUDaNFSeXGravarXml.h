@@ -99,6 +99,10 @@ class TNFSeRClass {
   // Arquivo normalised (NormatizarXml) and parsed: the document the base normalisation
   // parsed already, when the text it gave is what Arquivo now holds; else parsed here.
   std::unique_ptr<fiscal::TDocumentoXml> DocumentoNormatizado();
+  // The first steps of a reader of its own layout: the reader's defaults, then an empty
+  // text raises "Arquivo xml não carregado.", the service table is loaded, Arquivo is
+  // normalised and parsed, and a document without root raises "Arquivo xml vazio.".
+  std::unique_ptr<fiscal::TDocumentoXml> AbrirArquivo();
 
   TRUDaNFSeXProvider& provider_;
   std::string quebraDeLinha_;

@@ -156,13 +156,8 @@ class TNFSeR_Equiplano : public TNFSeRClass {
   using TNFSeRClass::TNFSeRClass;
 
   bool LerXml() override {
-    Configuracao();
-    if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
-    CarregarIniParamsTab();
-    Arquivo = NormatizarXml(Arquivo);
-    fiscal::TDocumentoXml doc(Arquivo);
-    const auto* raiz = doc.Raiz();
-    if (!raiz) throw fiscal::ERUDaDFeException("Arquivo xml vazio.");
+    const auto doc = AbrirArquivo();
+    const auto* raiz = doc->Raiz();
     *NFSe = TNFSe();
     const bool nfse = Arquivo.find("nfse") != std::string::npos || Arquivo.find("nfs") != std::string::npos;
     tpXML = nfse ? txmlNFSe : txmlRPS;

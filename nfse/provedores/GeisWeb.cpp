@@ -111,13 +111,8 @@ class TNFSeR_GeisWeb : public TNFSeRClass {
   using TNFSeRClass::TNFSeRClass;
 
   bool LerXml() override {
-    Configuracao();
-    if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
-    CarregarIniParamsTab();
-    Arquivo = NormatizarXml(Arquivo);
-    fiscal::TDocumentoXml doc(Arquivo);
-    const auto* raiz = doc.Raiz();
-    if (!raiz) throw fiscal::ERUDaDFeException("Arquivo xml vazio.");
+    const auto doc = AbrirArquivo();
+    const auto* raiz = doc->Raiz();
     tpXML = Arquivo.find("Nfse") != std::string::npos ? txmlNFSe : txmlRPS;
     *NFSe = TNFSe();
     return tpXML == txmlNFSe ? LerXmlNfse(raiz) : LerXmlRps(raiz);

@@ -192,13 +192,8 @@ class TNFSeR_WebFisco : public TNFSeRClass {
   using TNFSeRClass::TNFSeRClass;
 
   bool LerXml() override {
-    Configuracao();
-    if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
-    CarregarIniParamsTab();
-    Arquivo = NormatizarXml(Arquivo);
-    fiscal::TDocumentoXml doc(Arquivo);
-    const auto* raiz = doc.Raiz();
-    if (!raiz) throw fiscal::ERUDaDFeException("Arquivo xml vazio.");
+    const auto doc = AbrirArquivo();
+    const auto* raiz = doc->Raiz();
     // The writer's document is the RPS; a returned note is told by its number.
     const bool rps = rtl::LowerCase(std::string(fiscal::NomeLocal(raiz))) == "envnfe";
     tpXML = !rps && !Campo(raiz, "nfenumero").empty() ? txmlNFSe : txmlRPS;
