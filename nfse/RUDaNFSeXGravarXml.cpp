@@ -135,6 +135,16 @@ void TNFSeWClass::GerarCPFCNPJ(const std::string& documento, const std::string& 
 
 TNFSeRClass::TNFSeRClass(TRUDaNFSeXProvider& owner) : provider_(owner) {}
 
+std::string TNFSeRClass::ComQuebrasDeLinha(const std::string& texto) const {
+  if (quebraDeLinha_.empty()) return texto;
+  const std::string baixo = rtl::LowerCase(texto), procurado = rtl::LowerCase(quebraDeLinha_);
+  std::string r;
+  std::size_t de = 0;
+  for (std::size_t p; (p = baixo.find(procurado, de)) != std::string::npos; de = p + procurado.size())
+    r.append(texto, de, p - de).append("\r\n");
+  return r.append(texto, de, std::string::npos);
+}
+
 void TNFSeRClass::Configuracao() {
   quebraDeLinha_ = provider_.ConfigGeral().QuebradeLinha;
   provider_.ConfigGeral().ImprimirLocalPrestServ = !provider_.ConfigGeral().Params.TemParametro("NaoImprimirLocalPrestServ");
@@ -277,6 +287,15 @@ TNFSeRClass::TDocumentoLido TNFSeRClass::DocumentoNormatizado() {
   if (!doc || textoNormatizado_ != Arquivo) doc = std::make_unique<fiscal::TDocumentoXml>(Arquivo);
   const auto* raiz = doc->Raiz();
   return {std::move(doc), raiz};
+}
+
+TNFSeRClass::TDocumentoLido TNFSeRClass::AbrirArquivo() {
+  Configuracao();
+  if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
+  CarregarIniParamsTab();
+  auto doc = DocumentoNormatizado();
+  if (!doc.Raiz()) throw fiscal::ERUDaDFeException("Arquivo xml vazio.");
+  return doc;
 }
 
 std::string TNFSeRClass::NormatizarItemListaServico(const std::string& item) {

@@ -105,6 +105,13 @@ class TNFSeRClass {
     const _xmlNode* Raiz() const { return raiz; }
   };
   TDocumentoLido DocumentoNormatizado();
+  // The text with each occurrence of the provider's line-break text (any letter case) as a
+  // line break, CR LF.
+  std::string ComQuebrasDeLinha(const std::string& texto) const;
+  // The first steps of a reader of its own layout: the reader's defaults, then an empty
+  // text raises "Arquivo xml não carregado.", the service table is loaded, Arquivo is
+  // normalised and parsed, and a document without root raises "Arquivo xml vazio.".
+  TDocumentoLido AbrirArquivo();
 
   TRUDaNFSeXProvider& provider_;
   std::string quebraDeLinha_;

@@ -9595,7 +9595,9 @@ Provedor=
 [3104007]
 Nome=Araxa
 UF=MG
-Provedor=
+Provedor=Governa
+Params=VersaoArquivo:4|VersaoImpressao:5
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3104106]
 Nome=Arceburgo
 UF=MG
@@ -9976,7 +9978,8 @@ Provedor=
 Nome=Candeias
 UF=MG
 Provedor=
-[3112059]
+[3112)NFSE",
+    R"NFSE(059]
 Nome=Cantagalo
 UF=MG
 Provedor=
@@ -9989,8 +9992,7 @@ Nome=Capela Nova
 UF=MG
 Provedor=
 [3112307]
-Nome=Capelin)NFSE",
-    R"NFSE(ha
+Nome=Capelinha
 UF=MG
 Provedor=
 [3112406]
@@ -10774,15 +10776,15 @@ Nome=Gonzaga
 UF=MG
 Provedor=
 [3127602]
-Nome=Gouveia
+N)NFSE",
+    R"NFSE(ome=Gouveia
 UF=MG
 Provedor=
 [3127701]
 Nome=Governador Valadares
 UF=MG
 Provedor=SigCorp
-ProRecepcionar=https://valadares.sigiss.com.br/valada)NFSE",
-    R"NFSE(res/ws/sigiss_ws.php
+ProRecepcionar=https://valadares.sigiss.com.br/valadares/ws/sigiss_ws.php
 HomRecepcionar=https://testvaladares.sigiss.com.br/valadares/ws/sigiss_ws.php
 [3127800]
 Nome=Grao Mogol
@@ -10913,7 +10915,10 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [3130309]
 Nome=Iguatama
 UF=MG
-Provedor=
+Provedor=Governa
+Versao=1.01
+Params=VersaoArquivo:4|VersaoImpressao:5
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3130408]
 Nome=Ijaci
 UF=MG
@@ -11126,7 +11131,10 @@ Provedor=
 [3134400]
 Nome=Iturama
 UF=MG
-Provedor=
+Provedor=Governa
+Versao=1.01
+Params=VersaoArquivo:1|VersaoImpressao:3
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3134509]
 Nome=Itutinga
 UF=MG
@@ -11482,7 +11490,8 @@ Provedor=
 [3140555]
 Nome=Mata Verde
 UF=MG
-Provedor=
+Provedor=)NFSE",
+    R"NFSE(
 [3140605]
 Nome=Materlandia
 UF=MG
@@ -11524,8 +11533,7 @@ Nome=Medina
 UF=MG
 Provedor=
 [3141504]
-Nome=Mendes Pim)NFSE",
-    R"NFSE(entel
+Nome=Mendes Pimentel
 UF=MG
 Provedor=
 [3141603]
@@ -11890,7 +11898,9 @@ Provedor=
 [3148004]
 Nome=Patos de Minas
 UF=MG
-Provedor=
+Provedor=Governa
+Params=VersaoArquivo:4|VersaoImpressao:5
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3148103]
 Nome=Patrocinio
 UF=MG
@@ -12250,7 +12260,8 @@ UF=MG
 Provedor=
 [3155207]
 Nome=Rio Espera
-UF=MG
+UF)NFSE",
+    R"NFSE(=MG
 Provedor=
 [3155306]
 Nome=Rio Manso
@@ -12304,8 +12315,7 @@ Provedor=
 Nome=Rosario da Limeira
 UF=MG
 Provedor=
-[3156)NFSE",
-    R"NFSE(502]
+[3156502]
 Nome=Rubelita
 UF=MG
 Provedor=
@@ -12974,7 +12984,8 @@ Nome=Tiradentes
 UF=MG
 Provedor=
 [3168903]
-Nome=Tiros
+Nom)NFSE",
+    R"NFSE(e=Tiros
 UF=MG
 Provedor=
 [3169000]
@@ -13031,8 +13042,7 @@ UF=MG
 Provedor=
 [3170057]
 Nome=Ubaporanga
-)NFSE",
-    R"NFSE(UF=MG
+UF=MG
 Provedor=
 [3170107]
 Nome=Uberaba
@@ -13662,7 +13672,8 @@ Provedor=
 Nome=Iguaba Grande
 UF=RJ
 Provedor=
-[3301900]
+[3301900)NFSE",
+    R"NFSE(]
 Nome=Itaborai
 UF=RJ
 Provedor=Ginfes
@@ -13691,8 +13702,7 @@ Nome=Itatiaia
 UF=RJ
 Provedor=ISSNet
 ProRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/itatiaia/servicos.asmx
-HomRecepcionar=http://www.issnetonli)NFSE",
-    R"NFSE(ne.com.br/webserviceabrasf/homologacao/servicos.asmx
+HomRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/homologacao/servicos.asmx
 ProNameSpace=http://www.issnetonline.com.br/webservice/nfd
 HomNameSpace=http://www.issnetonline.com.br/webservice/nfd
 ProXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
@@ -13985,7 +13995,8 @@ Provedor=
 [3306008]
 Nome=Tres Rios
 UF=RJ
-Provedor=
+Provedor=FGMaiss
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3306107]
 Nome=Valenca
 UF=RJ
@@ -14154,7 +14165,8 @@ Nome=Anhumas
 UF=SP
 Provedor=
 [3502507]
-Nome=Aparecida
+)NFSE",
+    R"NFSE(Nome=Aparecida
 UF=SP
 Provedor=
 [3502606]
@@ -14184,8 +14196,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-; no public source gives this muni)NFSE",
-    R"NFSE(cipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3503000]
 Nome=Aramina
 UF=SP
@@ -14413,7 +14424,9 @@ Provedor=
 [3506904]
 Nome=Bofete
 UF=SP
-Provedor=
+Provedor=GeisWeb
+Params=AliasCidade:bofete
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3507001]
 Nome=Boituva
 UF=SP
@@ -14542,7 +14555,9 @@ Provedor=
 [3509205]
 Nome=Cajamar
 UF=SP
-Provedor=
+Provedor=GeisWeb
+Params=AliasCidade:cajamar
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3509254]
 Nome=Cajati
 UF=SP
@@ -14575,7 +14590,9 @@ Provedor=ISSDSF
 [3509601]
 Nome=Campo Limpo Paulista
 UF=SP
-Provedor=
+Provedor=GeisWeb
+Params=AliasCidade:campolimpopaulista
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3509700]
 Nome=Campos do Jordao
 UF=SP
@@ -14698,7 +14715,8 @@ Nome=Charqueada
 UF=SP
 Provedor=
 [3511904]
-Nome=Clementina
+Nome=Clementi)NFSE",
+    R"NFSE(na
 UF=SP
 Provedor=
 [3512001]
@@ -14746,8 +14764,7 @@ UF=SP
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov)NFSE",
-    R"NFSE(.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -15186,7 +15203,8 @@ Provedor=Fiorilli
 Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
-HomNameSpace=http://ws.issweb.fiorilli.com.br/
+HomNameSpace=http://)NFSE",
+    R"NFSE(ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
@@ -15228,8 +15246,7 @@ Provedor=
 [3519501]
 Nome=Ibirarema
 UF=SP
-Pro)NFSE",
-    R"NFSE(vedor=
+Provedor=
 [3519600]
 Nome=Ibitinga
 UF=SP
@@ -15450,7 +15467,9 @@ Provedor=
 [3523503]
 Nome=Itatinga
 UF=SP
-Provedor=
+Provedor=GeisWeb
+Params=AliasCidade:itatinga
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3523602]
 Nome=Itirapina
 UF=SP
@@ -15691,7 +15710,8 @@ Provedor=
 [3527603]
 Nome=Luis Antonio
 UF=SP
-Provedor=
+Provedor=WebFisco
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3527702]
 Nome=Luiziania
 UF=SP
@@ -15735,7 +15755,8 @@ Params=AliasCidade:sp.mairipora
 Nome=Manduri
 UF=SP
 Provedor=
-[3528700]
+[35)NFSE",
+    R"NFSE(28700]
 Nome=Maraba Paulista
 UF=SP
 Provedor=
@@ -15786,8 +15807,7 @@ Nome=Maua
 UF=SP
 Provedor=Ginfes
 ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
-HomR)NFSE",
-    R"NFSE(ecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
+HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
 [3529500]
@@ -16228,7 +16248,8 @@ Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
-ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+ProXMLNameSpace=http:)NFSE",
+    R"NFSE(//www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3536406]
@@ -16280,8 +16301,7 @@ UF=SP
 Provedor=Fiorilli
 Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
-ProNameSpace=http://ws.issweb.fiorilli.com)NFSE",
-    R"NFSE(.br/
+ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
@@ -16739,7 +16759,8 @@ Provedor=Fiorilli
 Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
-HomNameSpace=http://ws.issweb.fiorilli.com.br/
+HomNameSpace=http://ws.issweb.fi)NFSE",
+    R"NFSE(orilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
@@ -16785,8 +16806,7 @@ Provedor=
 Nome=Salto
 UF=SP
 Provedor=Ginfes
-ProRecepcionar=https://producao.ginfes.com.b)NFSE",
-    R"NFSE(r/ServiceGinfesImpl
+ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
 HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
@@ -17210,7 +17230,8 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's ad)NFSE",
+    R"NFSE(dress: set ProRecepcionar and HomRecepcionar
 [3552403]
 Nome=Sumare
 UF=SP
@@ -17287,8 +17308,7 @@ HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
 [3553807]
-Nome=Ta)NFSE",
-    R"NFSE(quarituba
+Nome=Taquarituba
 UF=SP
 Provedor=
 [3553856]
@@ -17329,7 +17349,9 @@ Provedor=
 [3554508]
 Nome=Tiete
 UF=SP
-Provedor=
+Provedor=GeisWeb
+Params=AliasCidade:tiete
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3554607]
 Nome=Timburi
 UF=SP
@@ -17579,6 +17601,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:350
 [4100905]
 Nome=Amapora
 UF=PR
@@ -17681,6 +17704,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:23
 [4102406]
 Nome=Bandeirantes
 UF=PR
@@ -17711,6 +17735,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:29
 [4102752]
 Nome=Bela Vista da Caroba
 UF=PR
@@ -17730,7 +17755,8 @@ Provedor=
 Nome=Bituruna
 UF=PR
 Provedor=Betha
-Versao=2.02
+Versao=)NFSE",
+    R"NFSE(2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -17796,13 +17822,13 @@ Provedor=
 Nome=Cafelandia
 UF=PR
 Provedor=Equiplano
-ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/E)NFSE",
-    R"NFSE(nfs
+ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
 HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:57
 [4103479]
 Nome=Cafezal do Sul
 UF=PR
@@ -17877,6 +17903,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:108
 [4104428]
 Nome=Candoi
 UF=PR
@@ -17887,6 +17914,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:7
 [4104451]
 Nome=Cantagalo
 UF=PR
@@ -17897,6 +17925,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:51
 [4104501]
 Nome=Capanema
 UF=PR
@@ -17907,6 +17936,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:50
 [4104600]
 Nome=Capitao Leonidas Marques
 UF=PR
@@ -18007,6 +18037,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:22
 [4106209]
 Nome=Contenda
 UF=PR
@@ -18048,6 +18079,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:417
 [4106605]
 Nome=Cruzeiro do Oeste
 UF=PR
@@ -18092,6 +18124,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:189
 [4107108]
 Nome=Diamante do Norte
 UF=PR
@@ -18114,6 +18147,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:68
 [4107256]
 Nome=Douradina
 UF=PR
@@ -18157,6 +18191,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:131
 [4107553]
 Nome=Farol
 UF=PR
@@ -18172,7 +18207,8 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProNameSpace=http://www.betha.com.br/e-nota-contrib)NFSE",
+    R"NFSE(uinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -18190,6 +18226,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:140
 [4107751]
 Nome=Figueira
 UF=PR
@@ -18231,8 +18268,7 @@ Provedor=
 [4108205]
 Nome=Formosa do Oeste
 UF=PR
-Prove)NFSE",
-    R"NFSE(dor=
+Provedor=
 [4108304]
 Nome=Foz do Iguacu
 UF=PR
@@ -18252,6 +18288,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:35
 [4108452]
 Nome=Foz do Jordao
 UF=PR
@@ -18262,6 +18299,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:492
 [4108502]
 Nome=General Carneiro
 UF=PR
@@ -18360,6 +18398,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:3
 [4109757]
 Nome=Ibema
 UF=PR
@@ -18374,6 +18413,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:332
 [4109906]
 Nome=Icaraima
 UF=PR
@@ -18400,6 +18440,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:52
 [4110201]
 Nome=Inacio Martins
 UF=PR
@@ -18410,6 +18451,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:88
 [4110300]
 Nome=Inaja
 UF=PR
@@ -18476,6 +18518,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:79
 [4111308]
 Nome=Itauna do Sul
 UF=PR
@@ -18490,6 +18533,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:20
 [4111506]
 Nome=Ivaipora
 UF=PR
@@ -18512,6 +18556,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:59
 [4111803]
 Nome=Jacarezinho
 UF=PR
@@ -18552,6 +18597,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:44
 [4112405]
 Nome=Japura
 UF=PR
@@ -18574,6 +18620,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:384
 [4112751]
 Nome=Jesuitas
 UF=PR
@@ -18592,6 +18639,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:41
 [4112959]
 Nome=Juranda
 UF=PR
@@ -18625,11 +18673,13 @@ Nome=Laranjeiras do Sul
 UF=PR
 Provedor=Equiplano
 ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
-HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
+HomRecepci)NFSE",
+    R"NFSE(onar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:53
 [4113403]
 Nome=Leopolis
 UF=PR
@@ -18698,8 +18748,7 @@ UF=PR
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseW)NFSE",
-    R"NFSE(S
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -18729,6 +18778,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:150
 [4114401]
 Nome=Mangueirinha
 UF=PR
@@ -18769,6 +18819,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:750
 [4115002]
 Nome=Marilena
 UF=PR
@@ -18850,6 +18901,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:12
 [4116109]
 Nome=Moreira Sales
 UF=PR
@@ -18920,6 +18972,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:76
 [4117107]
 Nome=Nova Londrina
 UF=PR
@@ -18980,6 +19033,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:197
 [4117503]
 Nome=Paicandu
 UF=PR
@@ -19010,6 +19064,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:38
 [4117909]
 Nome=Palotina
 UF=PR
@@ -19067,7 +19122,8 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Paulo Frontin
 UF=PR
 Provedor=
-[4118808]
+[411880)NFSE",
+    R"NFSE(8]
 Nome=Peabiru
 UF=PR
 Provedor=
@@ -19100,6 +19156,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:355
 [4119152]
 Nome=Pinhais
 UF=PR
@@ -19120,6 +19177,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:80
 [4119301]
 Nome=Pinhao
 UF=PR
@@ -19154,8 +19212,8 @@ HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
-HomXMLNameSpace)NFSE",
-    R"NFSE(=http://www.equiplano.com.br/esnfs
+HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:30
 [4119905]
 Nome=Ponta Grossa
 UF=PR
@@ -19179,6 +19237,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:98
 [4120150]
 Nome=Porto Barreiro
 UF=PR
@@ -19189,6 +19248,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:132
 [4120200]
 Nome=Porto Rico
 UF=PR
@@ -19211,6 +19271,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:47
 [4120408]
 Nome=Presidente Castelo Branco
 UF=PR
@@ -19230,6 +19291,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:28
 [4120655]
 Nome=Quarto Centenario
 UF=PR
@@ -19270,6 +19332,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:6
 [4121000]
 Nome=Querencia do Norte
 UF=PR
@@ -19304,6 +19367,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:49
 [4121505]
 Nome=Reboucas
 UF=PR
@@ -19334,6 +19398,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:17
 [4122008]
 Nome=Rio Azul
 UF=PR
@@ -19344,6 +19409,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:19
 [4122107]
 Nome=Rio Bom
 UF=PR
@@ -19366,6 +19432,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:18
 [4122305]
 Nome=Rio Negro
 UF=PR
@@ -19502,6 +19569,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:58
 [4124509]
 Nome=Santo Inacio
 UF=PR
@@ -19524,6 +19592,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:48
 [4124905]
 Nome=Sao Joao do Caiua
 UF=PR
@@ -19546,10 +19615,12 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:163
 [4125308]
 Nome=Sao Jorge do Ivai
 UF=PR
-Provedor=Betha
+Provedor=Betha)NFSE",
+    R"NFSE(
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
@@ -19575,6 +19646,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:382
 [4125506]
 Nome=Sao Jose dos Pinhais
 UF=PR
@@ -19627,8 +19699,7 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.be)NFSE",
-    R"NFSE(tha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4126108]
 Nome=Sao Tome
@@ -19644,6 +19715,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:113
 [4126256]
 Nome=Sarandi
 UF=PR
@@ -19664,6 +19736,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:61
 [4126355]
 Nome=Serranopolis do Iguacu
 UF=PR
@@ -19766,6 +19839,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:136
 [4127809]
 Nome=Tomazina
 UF=PR
@@ -19803,6 +19877,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:69
 [4128005]
 Nome=Ubirata
 UF=PR
@@ -19855,6 +19930,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:94
 [4128559]
 Nome=Vera Cruz do Oeste
 UF=PR
@@ -19876,6 +19952,7 @@ ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
+Params=CodigoCidade:72
 [4128625]
 Nome=Alto Paraiso
 UF=PR
@@ -19940,7 +20017,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpa)NFSE",
+    R"NFSE(ce=http://www.betha.com.br/e-nota-contribuinte-ws
 [4200408]
 Nome=Agua Doce
 UF=SC
@@ -20016,8 +20094,7 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=h)NFSE",
-    R"NFSE(ttp://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4201109]
@@ -20307,7 +20384,8 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXML)NFSE",
+    R"NFSE(NameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4203402]
 Nome=Campo Belo do Sul
@@ -20392,8 +20470,7 @@ Nome=Chapadao do Lageado
 UF=SC
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws)NFSE",
-    R"NFSE(/nfseWS
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20654,7 +20731,8 @@ Provedor=
 Nome=Grao Para
 UF=SC
 Provedor=Betha
-Versao=2.02
+Versao=2.0)NFSE",
+    R"NFSE(2
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20727,8 +20805,7 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRe)NFSE",
-    R"NFSE(cepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20994,7 +21071,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace)NFSE",
+    R"NFSE(=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4209201]
@@ -21070,8 +21148,7 @@ Nome=Lindoia do Sul
 UF=SC
 Provedor=Betha
 Versao=2.02
-)NFSE",
-    R"NFSE(ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21314,7 +21391,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www)NFSE",
+    R"NFSE(.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4211702]
@@ -21394,8 +21472,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLName)NFSE",
-    R"NFSE(Space=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4212205]
 Nome=Papanduva
 UF=SC
@@ -21664,7 +21741,8 @@ Nome=Rio do Sul
 UF=SC
 Provedor=IPM
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=http://e-gov.betha)NFSE",
+    R"NFSE(.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21746,8 +21824,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-)NFSE",
-    R"NFSE(contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4215554]
 Nome=Santa Helena
 UF=SC
@@ -22001,7 +22078,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://)NFSE",
+    R"NFSE(www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4217501]
@@ -22071,8 +22149,7 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://w)NFSE",
-    R"NFSE(ww.betha.com.br/e-nota-contribuinte-ws
+ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -22324,7 +22401,8 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-)NFSE",
+    R"NFSE(test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -22460,8 +22538,7 @@ Nome=Augusto Pestana
 UF=RS
 Provedor=
 [4301552]
-Nome=Aurea)NFSE",
-    R"NFSE(
+Nome=Aurea
 UF=RS
 Provedor=
 [4301602]
@@ -22960,7 +23037,8 @@ Nome=Dom Pedro de Alcantara
 UF=RS
 Provedor=
 [4306601]
-Nome=Dom Pedrito
+Nome=Dom Ped)NFSE",
+    R"NFSE(rito
 UF=RS
 Provedor=
 [4306700]
@@ -23140,8 +23218,7 @@ Provedor=
 [4308854]
 Nome=Gentil
 UF=RS
-Prove)NFSE",
-    R"NFSE(dor=
+Provedor=
 [4308904]
 Nome=Getulio Vargas
 UF=RS
@@ -23644,7 +23721,8 @@ Provedor=ISSNet
 ProRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/novohamburgo/servicos.asmx
 HomRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/homologacao/servicos.asmx
 ProNameSpace=http://www.issnetonline.com.br/webservice/nfd
-HomNameSpace=http://www.issnetonline.com.br/webservice/nfd
+HomNameSpace)NFSE",
+    R"NFSE(=http://www.issnetonline.com.br/webservice/nfd
 ProXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
 HomXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
 [4313425]
@@ -23781,8 +23859,7 @@ Nome=Pinheirinho do Vale
 UF=RS
 Provedor=
 [4314506]
-Nome=Pinheiro Mach)NFSE",
-    R"NFSE(ado
+Nome=Pinheiro Machado
 UF=RS
 Provedor=
 [4314548]
@@ -24236,7 +24313,8 @@ Provedor=
 Nome=Sao Sebastiao do Cai
 UF=RS
 Provedor=Tecnos
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and H)NFSE",
+    R"NFSE(omRecepcionar
 [4319604]
 Nome=Sao Sepe
 UF=RS
@@ -24385,8 +24463,7 @@ Provedor=
 Nome=Taquarucu do Sul
 UF=RS
 Provedor=
-[43213)NFSE",
-    R"NFSE(52]
+[4321352]
 Nome=Tavares
 UF=RS
 Provedor=
@@ -24806,7 +24883,8 @@ UF=MS
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-tes)NFSE",
+    R"NFSE(t-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -24922,8 +25000,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=ht)NFSE",
-    R"NFSE(tp://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [5005608]
 Nome=Miranda
 UF=MS
@@ -25261,7 +25338,8 @@ UF=MT
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test)NFSE",
+    R"NFSE(-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -25383,8 +25461,7 @@ UF=MT
 Provedor=
 [5104500]
 Nome=Indiavai
-)NFSE",
-    R"NFSE(UF=MT
+UF=MT
 Provedor=
 [5104526]
 Nome=Ipiranga do Norte
@@ -25875,7 +25952,8 @@ Provedor=
 Nome=Amaralina
 UF=GO
 Provedor=
-[5200852]
+[5200852])NFSE",
+    R"NFSE(
 Nome=Americano do Brasil
 UF=GO
 Provedor=
@@ -26019,8 +26097,7 @@ Provedor=
 [5204201]
 Nome=Cachoeira de Goias
 UF=GO
-Provedo)NFSE",
-    R"NFSE(r=
+Provedor=
 [5204250]
 Nome=Cachoeira Dourada
 UF=GO
@@ -26613,7 +26690,8 @@ Nome=Paranaiguara
 UF=GO
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=http:)NFSE",
+    R"NFSE(//e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -26787,8 +26865,7 @@ Provedor=
 Nome=Sao Luiz do Norte
 UF=GO
 Provedor=
-[5220207])NFSE",
-    R"NFSE(
+[5220207]
 Nome=Sao Miguel do Araguaia
 UF=GO
 Provedor=
@@ -26876,7 +26953,10 @@ Provedor=
 [5221858]
 Nome=Valparaiso de Goias
 UF=GO
-Provedor=
+Provedor=Governa
+Versao=1.01
+Params=VersaoArquivo:1|VersaoImpressao:3
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [5221908]
 Nome=Varjao
 UF=GO

@@ -70,7 +70,23 @@ ATRIBUICOES = {
     "3303500": "ISSDSF", "2111300": "ISSDSF", "1501402": "Siat", "3526803": "ISSLencois",
     "3551504": "PriMax", "3512803": "eISS", "3508108": "Facundo", "3556354": "Prescon",
     "3556701": "Prescon",
+    "3527603": "WebFisco", "3306008": "FGMaiss",
+    "3506904": "GeisWeb", "3509205": "GeisWeb", "3509601": "GeisWeb", "3523503": "GeisWeb", "3554508": "GeisWeb",
+    "3104007": "Governa", "3130309": "Governa", "3148004": "Governa", "3134400": "Governa", "5221858": "Governa",
 }
+
+# The Params of single cities that no source table carries: the alias that names a city's
+# own end point (AliasCidade), the file and print versions of its layout.
+PARAMS = {
+    "3506904": "AliasCidade:bofete", "3509205": "AliasCidade:cajamar", "3509601": "AliasCidade:campolimpopaulista",
+    "3523503": "AliasCidade:itatinga", "3554508": "AliasCidade:tiete",
+    "3104007": "VersaoArquivo:4|VersaoImpressao:5", "3130309": "VersaoArquivo:4|VersaoImpressao:5",
+    "3148004": "VersaoArquivo:4|VersaoImpressao:5", "3134400": "VersaoArquivo:1|VersaoImpressao:3",
+    "5221858": "VersaoArquivo:1|VersaoImpressao:3",
+}
+
+# The layout version of single cities that no source table carries.
+VERSOES_CIDADE = {"3130309": "1.01", "3134400": "1.01", "5221858": "1.01"}
 
 # Cities whose own service runs on a provider's layout: the source tables name the layout,
 # the component the city's own provider (Fortaleza's service on the Ginfes schemas).
@@ -136,6 +152,8 @@ def main():
                 c["HomNameSpace"] = d["homologacao_soapns"]
             if prov == "IPM" and d.get("tom"):
                 c["Params"] = "CodigoCidade:" + d["tom"]
+            if prov == "Equiplano" and d.get("entidade"):
+                c["Params"] = "CodigoCidade:" + d["entidade"]
             if prov == "Conam" and d.get("uri"):
                 c["Params"] = "AliasCidade:" + d["uri"]
         if len(homs) == 1:  # one test address for every city of the provider
@@ -151,6 +169,10 @@ def main():
             raise SystemExit("%s: a source table gives %s, the assignment %s" % (codigo, c["Provedor"], prov))
         c["Provedor"] = prov
         origem.setdefault(codigo, "atribuicao")
+    for codigo, params in PARAMS.items():
+        cidades[codigo]["Params"] = params
+    for codigo, versao in VERSOES_CIDADE.items():
+        cidades[codigo]["Versao"] = versao
     for codigo, flags in REGRAS.items():
         c = cidades[codigo]
         c["Params"] = "|".join(([c["Params"]] if c.get("Params") else []) + [f + ":" for f in flags])

@@ -261,8 +261,11 @@ std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo) {
       if (no && !primeiro.empty() && primeiro != fiscal::NomeLocal(no) && !nfse::xml::Filho(no, primeiro))
         if (const xmlNode* outro = nfse::xml::Filho(corpo, primeiro)) no = outro;
       std::stringstream caminho(campo);
-      for (std::string parte; no && std::getline(caminho, parte, '/');)
-        if (parte != std::string(fiscal::NomeLocal(no))) no = nfse::xml::Filho(no, parte);
+      // Only the first name may be the element the path starts at; every later one is a
+      // child, even of the same name ("EnviaLoteRps/EnviaLoteRps").
+      bool primeira = true;
+      for (std::string parte; no && std::getline(caminho, parte, '/'); primeira = false)
+        if (!primeira || parte != std::string(fiscal::NomeLocal(no))) no = nfse::xml::Filho(no, parte);
       if (!no) throw std::runtime_error("o corpo nao tem " + campo);
       // Empty: the Body's element is the message, as it stands in the request.
       if (campo.empty()) {

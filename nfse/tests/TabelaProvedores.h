@@ -57,6 +57,9 @@ struct LinhaProvedor {
   std::vector<std::string> ausentes;      // texts the message does not hold
   std::vector<std::string> trechosEnvelope;  // texts the request's body holds as sent (envelope, CDATA)
   std::vector<std::string> assinados;     // the signed elements, one per signature, in document order
+  // Given: each element of this name is its own signed document (an RPS signed as a whole,
+  // without Id, inside a lot), verified on its own; `assinados` lists what each signs.
+  std::string assinadoCadaUm;
   std::string schema;                     // under nfse/schemas; the message is valid by it
   std::string resposta;                   // the answer, under nfse/tests/respostas
   // An operation that sends more than one request (a session opened and closed around the
@@ -96,7 +99,8 @@ struct LinhaProvedor {
   std::string protocolo = "PROT1";        // the protocol the situation and lot queries give
   std::string lote = "0009";              // the lot number the issue operations give
   std::string emitente;                   // the issuer's CPF or CNPJ, when not the test company's CNPJ
-  std::string codigoVerificacao;          // the verification code Cancelar gives
+  std::string cnpjPrefeitura;             // the municipality's CNPJ the installation gives (Geral.CNPJPrefeitura)
+  std::string codigoVerificacao;          // the verification code Cancelar and ConsultarNFSePorRps give
   std::string chaveNFSe;                  // the note's access key Cancelar and Substituir give
   // Changes each RPS the operation sends gets before it is written (a field a service
   // requires that the test company's RPS leaves empty).

@@ -2,6 +2,8 @@
 // loopback municipality, its one request checked against the row, its answer as read.
 #include "nfse/tests/TabelaProvedores.h"
 
+#include <libxml/tree.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -153,7 +155,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
        }},
       {"ConsultarNFSePorRps",
        [&]() -> const TNFSeWebserviceResponse& {
-         c.ConsultarNFSePorRps("7", "A1", "1");
+         c.ConsultarNFSePorRps("7", "A1", "1", l.codigoVerificacao);
          return ws.ConsultaNFSeporRps;
        }},
       {"ConsultarNFSePorNumero",
@@ -355,6 +357,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   c.Configuracoes().Geral().setCodigoMunicipio(kMunicipio);
   if (!l.emitente.empty()) c.Configuracoes().Geral().Emitente.CNPJ = l.emitente;
   if (!l.inscricaoMunicipal.empty()) c.Configuracoes().Geral().Emitente.InscMun = l.inscricaoMunicipal;
+  c.Configuracoes().Geral().CNPJPrefeitura = l.cnpjPrefeitura;
   if (!l.autorizacao.empty()) c.Configuracoes().Geral().Emitente.WSChaveAutoriz = l.autorizacao;
   c.Configuracoes().Geral().Emitente.WSUser = l.usuario;
   c.Configuracoes().Geral().Emitente.WSSenha = l.senha;
@@ -423,7 +426,25 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
       EXPECT_TRUE(schema.Validar(mensagem, erros)) << erros << "\n" << mensagem;
     }
     std::string erroAssinatura;
-    EXPECT_EQ(ElementosAssinados(mensagem, Certs().clienteCert, erroAssinatura), l.assinados) << mensagem;
+    if (l.assinadoCadaUm.empty()) {
+      EXPECT_EQ(ElementosAssinados(mensagem, Certs().clienteCert, erroAssinatura), l.assinados) << mensagem;
+    } else {
+      std::vector<std::string> assinados;
+      const fiscal::TDocumentoXml doc(mensagem);
+      std::function<void(const xmlNode*)> andar = [&](const xmlNode* no) {
+        for (const xmlNode* f = no->children; f; f = f->next) {
+          if (f->type != XML_ELEMENT_NODE) continue;
+          if (fiscal::NomeLocal(f) != l.assinadoCadaUm) {
+            andar(f);
+            continue;
+          }
+          for (const auto& a : ElementosAssinados(fiscal::XmlDe(f), Certs().clienteCert, erroAssinatura))
+            assinados.push_back(a);
+        }
+      };
+      andar(doc.Raiz());
+      EXPECT_EQ(assinados, l.assinados) << mensagem;
+    }
     EXPECT_EQ(erroAssinatura, "") << mensagem;
   }
 
