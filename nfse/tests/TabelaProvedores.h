@@ -111,6 +111,7 @@ struct LinhaProvedor {
   // Senha, FraseSecreta), none sent as a header; given, no file the operation saved holds
   // any of them in clear, as written or escaped.
   std::map<std::string, std::string> credenciais;
+  std::string cnpjPrefeitura;             // the municipality's CNPJ, where the service asks for it
   bool recusado = false;                  // refused before sending: no request, only `lido` checked
 };
 

@@ -375,6 +375,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
         std::filesystem::path(testing_support::CaminhoFonte("nfse/schemas/") + l.schema).parent_path().string());
   c.Configuracoes().Geral().setCodigoMunicipio(kMunicipio);
   if (!l.emitente.empty()) c.Configuracoes().Geral().Emitente.CNPJ = l.emitente;
+  c.Configuracoes().Geral().CNPJPrefeitura = l.cnpjPrefeitura;
   if (!l.autorizacao.empty()) c.Configuracoes().Geral().Emitente.WSChaveAutoriz = l.autorizacao;
   c.Configuracoes().Geral().Emitente.WSUser = l.usuario;
   c.Configuracoes().Geral().Emitente.WSSenha = l.senha;
