@@ -417,6 +417,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   EXPECT_EQ(p.recusa, "");
   EXPECT_EQ(p.caminho, l.caminho);
   EXPECT_EQ(p.metodo, l.metodo);
+  if (!l.alvo.empty()) EXPECT_EQ(p.alvo, l.alvo);
   EXPECT_EQ(p.acao, l.acao);
   if (!l.autorizacao.empty()) EXPECT_EQ(p.autorizacao, l.autorizacao);
   EXPECT_EQ(SemParametros(p.tipoConteudo), l.tipoConteudo) << p.tipoConteudo;
