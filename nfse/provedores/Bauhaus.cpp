@@ -28,6 +28,15 @@ long long Inteiro(const std::string& s) {
 
 double Numero(Decimal v) { return v.toDouble(); }
 
+// A JSON text parsed; one that is not JSON is refused as the service's fault.
+Json Analisar(const std::string& texto) {
+  try {
+    return Json::parse(texto);
+  } catch (const nlohmann::json::exception& e) {
+    throw fiscal::ERUDaDFeException(std::string("WebService retornou um JSON inválido: ") + e.what());
+  }
+}
+
 // A member of an object as text: a string as it is, a number by its digits, else empty.
 std::string Texto(const Json& o, const char* nome) {
   if (!o.is_object() || !o.contains(nome)) return "";
@@ -41,7 +50,11 @@ std::string Texto(const Json& o, const char* nome) {
 Decimal Valor(const Json& o, const char* nome) {
   if (!o.is_object() || !o.contains(nome)) return {};
   const auto& v = o[nome];
-  if (v.is_number()) return Decimal::fromDouble(v.get<double>());
+  if (v.is_number()) try {
+      return Decimal::fromDouble(v.get<double>());
+    } catch (const std::exception&) {
+      throw fiscal::ERUDaDFeException(std::string("Valor inválido em ") + nome);
+    }
   if (v.is_string()) return Decimal::parsePlain(rtl::Trim(v.get<std::string>())).value_or(Decimal());
   return {};
 }
@@ -149,7 +162,7 @@ class TNFSeR_Bauhaus : public TNFSeRClass {
     Configuracao();
     quebra_ = provider_.ConfigGeral().QuebradeLinha;
     if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo Json não carregado.");
-    const Json j = Json::parse(Arquivo);
+    const Json j = Analisar(Arquivo);
     const bool nota = Arquivo.find("DadosNfse") != std::string::npos;
     tpXML = nota ? txmlNFSe : txmlRPS;
     const Json* principal = Objeto(j, nota ? "DadosNfse" : "DadosNota");
@@ -439,7 +452,7 @@ class TRUDaNFSeProviderBauhaus : public TRUDaNFSeProviderProprio {
       Erro(r, "X201", "WebService retornou um XML vazio.");
       return nullptr;
     }
-    auto j = std::make_unique<Json>(Json::parse(r.ArquivoRetorno));
+    auto j = std::make_unique<Json>(Analisar(r.ArquivoRetorno));
     if (!j->is_object()) throw fiscal::ERUDaDFeException("WebService retornou um JSON inválido.");
     LerErros(*j, r);
     r.Sucesso = r.Erros.Count() == 0;
