@@ -83,6 +83,19 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.trechos.push_back("<ISSQNRetido>1</ISSQNRetido><ResponsavelISSQN><Codigo>-1</Codigo></ResponsavelISSQN>");
           l.lido = {{"Sucesso", "S"}, {"Protocolo", "AG-55"}};
         }),
+    // A MEI company names no municipality of incidence and no ISS to collect.
+    Com(Agili("EnviarLoteMei", "EnviarLote", "EnviarLoteRpsEnvio", "EnviarLote.xml"),
+        [](LinhaProvedor& l) {
+          const auto base = l.ajustarRps;
+          l.ajustarRps = [base](nfse::TNFSe& n) {
+            base(n);
+            n.OptanteMEISimei = nfse::snSim;
+            n.Servico.Valores.ValorIss = nfse::D("50");
+          };
+          l.trechos.push_back("<OptanteSimplesNacional>0</OptanteSimplesNacional><OptanteMEISimei>1</OptanteMEISimei>");
+          l.ausentes = {"<MunicipioIncidencia>", "<ValorISSQNRecolher>"};
+          l.lido = {{"Sucesso", "S"}, {"Protocolo", "AG-55"}};
+        }),
     // The service's messages are errors, their text read by the charset declared.
     Com(Agili("EnviarLoteErro", "EnviarLote", "EnviarLoteRpsEnvio", "EnviarLoteErroLatin1.xml"),
         [](LinhaProvedor& l) {

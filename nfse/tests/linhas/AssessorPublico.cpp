@@ -72,6 +72,21 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.trechos = {"<LOCAL>F</LOCAL><UFFORA>SP</UFFORA><MUNICIPIOFORA>3550308</MUNICIPIOFORA>"};
           l.lido = {{"Sucesso", "S"}, {"Protocolo", "PROTO-77"}};
         }),
+    // Eleven items are all written.
+    Com(Lote("EnviarLoteOnzeItens", "EnviarLote.xml"),
+        [](LinhaProvedor& l) {
+          l.ajustarRps = [](nfse::TNFSe& n) {
+            n.Servico.MunicipioIncidencia = 3501905;
+            for (int i = 1; i <= 11; ++i) {
+              auto& item = n.Servico.ItemServico.New();
+              item.Descricao = "Item " + std::to_string(i);
+              item.Quantidade = nfse::D("1");
+              item.ValorUnitario = nfse::D("10");
+            }
+          };
+          l.trechos = {"<SERVICO><DESCRICAO>Item 11</DESCRICAO><VALORUNIT>10.00</VALORUNIT><QUANTIDADE>1.0000</QUANTIDADE>"};
+          l.lido = {{"Sucesso", "S"}};
+        }),
     // Each inconsistency an error, one without "ERRO" with an empty text.
     Com(Lote("EnviarLoteInconsistente", "EnviarLoteInconsistente.xml"),
         [](LinhaProvedor& l) {
