@@ -133,6 +133,9 @@ const std::vector<LinhaProvedor> kLinhas = {
                     {"Nota1.DataEmissao", "2024-03-05 10:40:00"},
                     {"Nota1.MunicipioTomador", "/MT"}};
         }),
+    // A note of another series is not the note of this RPS, though its number is.
+    Com(Agili("GerarNfseOutraSerie", "GerarNfse", "GerarNfseEnvio", "GerarNfseOutraSerie.xml"),
+        [](LinhaProvedor& l) { l.lido = {{"Sucesso", "S"}, {"Notas", "2"}, {"Nota1", ""}}; }),
     // An answer without the note is no issue.
     Com(Agili("GerarNfseSemNfse", "GerarNfse", "GerarNfseEnvio", "GerarNfseSemNfse.xml"),
         [](LinhaProvedor& l) { l.lido = {{"Sucesso", "N"}, {"Erros", "X203"}, {"Notas", "1"}, {"Nota1", ""}}; }),
