@@ -74,15 +74,7 @@ rtl::DateTime Data(const Json& o, const char* nome) {
 
 // Every occurrence of the line-break text (any letter case) as CR LF.
 std::string ComQuebras(const std::string& texto, const std::string& quebra) {
-  if (quebra.empty()) return texto;
-  const std::string baixo = rtl::LowerCase(texto), q = rtl::LowerCase(quebra);
-  std::string r;
-  std::size_t de = 0;
-  for (auto p = baixo.find(q); p != std::string::npos; p = baixo.find(q, de)) {
-    r += texto.substr(de, p - de) + "\r\n";
-    de = p + q.size();
-  }
-  return r + texto.substr(de);
+  return TrocarTodasSemCaixa(texto, quebra, "\r\n");
 }
 
 std::string Compacto(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
