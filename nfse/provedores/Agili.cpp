@@ -258,13 +258,14 @@ class TNFSeW_Agili : public TNFSeWClass {
   void GerarIntermediario() {
     const auto& i = NFSe->Intermediario;
     if (i.RazaoSocial.empty() && i.Identificacao.CpfCnpj.empty()) return;
-    Gerador.wGrupo("Intermediario");
+    // Named as the published schema names it (DadosIntermediario).
+    Gerador.wGrupo("DadosIntermediario");
     Gerador.wGrupo("IdentificacaoIntermediario");
     GerarCPFCNPJ(i.Identificacao.CpfCnpj);
     Gerador.wCampo(tcStr, "#1", "InscricaoMunicipal", 1, 15, 0, i.Identificacao.InscricaoMunicipal);
     Gerador.wGrupo("/IdentificacaoIntermediario");
     Gerador.wCampo(tcStr, "#1", "RazaoSocial", 1, 115, 0, i.RazaoSocial);
-    Gerador.wGrupo("/Intermediario");
+    Gerador.wGrupo("/DadosIntermediario");
   }
 
   void GerarListaServico() {

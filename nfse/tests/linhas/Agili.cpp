@@ -83,6 +83,21 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.trechos.push_back("<ISSQNRetido>1</ISSQNRetido><ResponsavelISSQN><Codigo>-1</Codigo></ResponsavelISSQN>");
           l.lido = {{"Sucesso", "S"}, {"Protocolo", "AG-55"}};
         }),
+    // An intermediary under the schema's name.
+    Com(Agili("EnviarLoteIntermediario", "EnviarLote", "EnviarLoteRpsEnvio", "EnviarLote.xml"),
+        [](LinhaProvedor& l) {
+          const auto base = l.ajustarRps;
+          l.ajustarRps = [base](nfse::TNFSe& n) {
+            base(n);
+            n.Intermediario.Identificacao.CpfCnpj = "11.444.777/0001-61";
+            n.Intermediario.Identificacao.InscricaoMunicipal = "998";
+            n.Intermediario.RazaoSocial = "AGENCIA & CIA";
+          };
+          l.trechos.push_back("<DadosIntermediario><IdentificacaoIntermediario><CpfCnpj><Cnpj>11444777000161</Cnpj></CpfCnpj>"
+                              "<InscricaoMunicipal>998</InscricaoMunicipal></IdentificacaoIntermediario>"
+                              "<RazaoSocial>AGENCIA &amp; CIA</RazaoSocial></DadosIntermediario>");
+          l.lido = {{"Sucesso", "S"}, {"Protocolo", "AG-55"}};
+        }),
     // A MEI company names no municipality of incidence and no ISS to collect.
     Com(Agili("EnviarLoteMei", "EnviarLote", "EnviarLoteRpsEnvio", "EnviarLote.xml"),
         [](LinhaProvedor& l) {
