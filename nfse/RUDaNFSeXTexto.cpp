@@ -88,6 +88,22 @@ bool LetraHtml(std::string_view nome, std::string& letra) {
 
 void TrocarTodas(std::string& s, std::string_view de, std::string_view para) { Trocar(s, de, para); }
 
+std::string TrocarTodasSemCaixa(const std::string& s, std::string_view de, std::string_view para) {
+  if (de.empty()) return s;
+  auto baixo = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  const std::string b = baixo(s), d = baixo(std::string(de));
+  std::string r;
+  std::size_t inicio = 0;
+  for (auto p = b.find(d); p != std::string::npos; p = b.find(d, inicio)) {
+    r.append(s, inicio, p - inicio).append(para);
+    inicio = p + d.size();
+  }
+  return r.append(s, inicio, std::string::npos);
+}
+
 std::string EscaparTags(const std::string& texto) {
   std::string r;
   r.reserve(texto.size() + texto.size() / 8);

@@ -29,6 +29,9 @@ inline std::string ComBarra(std::string p) {
 // Every occurrence of `de` in `s` replaced by `para`, left to right, without rescanning
 // what was put in.
 void TrocarTodas(std::string& s, std::string_view de, std::string_view para);
+// The same with `de` compared without regard to letter case (ASCII); an empty `de` changes
+// nothing. A reader turns a layout's line-break text back into CR LF with it.
+std::string TrocarTodasSemCaixa(const std::string& s, std::string_view de, std::string_view para);
 
 std::string EscaparTags(const std::string& texto);
 

@@ -207,4 +207,8 @@ class TRUDaNFSeXWebserviceMulti2 : public TRUDaNFSeXWebserviceNoSoap {
 // (Windows-1252 and ISO-8859-1 are converted; UTF-8 and anything unnamed stay).
 std::string DecodificarResposta(const std::string& corpo, const net::HttpHeaders& headers);
 
+// A UTF-8 text in Windows-1252, the 8-bit code page of the older services ("?" for a
+// character it lacks): what a service that digests or reads 8-bit text is given.
+std::string Utf8ParaWindows1252(const std::string& s);
+
 }  // namespace nfse

@@ -138,6 +138,7 @@ void MunicipioLoopback::Atender(const httplib::Request& req, httplib::Response& 
   PedidoHttp p;
   p.metodo = req.method;
   p.caminho = req.path;
+  p.alvo = req.target;
   p.tipoConteudo = req.get_header_value("Content-Type");
   p.autorizacao = req.get_header_value("Authorization");
   p.corpo = nfse::DecodificarResposta(req.body, {{"Content-Type", p.tipoConteudo}});
@@ -314,6 +315,7 @@ std::string MensagemDoPedido(const PedidoHttp& p, const std::string& campo) {
       return fiscal::TextoDe(no);
     }
     case Envelope::Json: {
+      if (campo.empty()) return p.corpo;
       const auto j = nlohmann::json::parse(p.corpo);
       if (!j.contains(campo) || !j[campo].is_string()) throw std::runtime_error("o JSON nao tem " + campo);
       return j[campo].get<std::string>();

@@ -30,6 +30,7 @@ struct ParteFormulario {
 
 struct PedidoHttp {
   std::string metodo, caminho, tipoConteudo, acao, autorizacao, corpo;
+  std::string alvo;  // the path with its query, as sent
   std::vector<ParteFormulario> partes;  // a multipart form's parts (its body is read into them)
   Envelope envelope = Envelope::Nenhum;
   std::string recusa;  // the status and reason it was refused with; empty: answered
@@ -73,7 +74,7 @@ class MunicipioLoopback {
 // The message a request carries: for SOAP, the element reached from the Body's first
 // element by the path of local names `campo` ("RecepcionarLoteRps/inputXML"; empty: that
 // first element; a path may start at another element of the Body), as the XML it holds (its first element when others follow it) or, when it holds only text, that text (an escaped
-// message); for JSON, the string member `campo`; for a multipart form, the part whose
+// message); for JSON, the string member `campo` (empty: the whole body, a JSON message); for a multipart form, the part whose
 // name or file name is `campo` (empty: the part that holds XML), as sent; for a plain body, the
 // body. The body is read in the charset its content type names. Raises on a request that
 // does not hold it.

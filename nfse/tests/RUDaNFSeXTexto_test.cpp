@@ -63,6 +63,19 @@ TEST(Texto, CDATA) {
   for (const auto& c : tirados) EXPECT_EQ(TirarCDATA(c.entrada), c.saida) << c.entrada;
 }
 
+TEST(Texto, TrocarTodasSemCaixa) {
+  // A layout's line-break text in any letter case becomes CR LF; the rest stays as it was.
+  const Caso casos[] = {{"Oleo|e filtro", "Oleo\r\ne filtro"},
+                        {"a<BR>b<br>c<Br>", "a\r\nb\r\nc\r\n"},
+                        {"João<bR>ção", "João\r\nção"},
+                        {"sem quebra", "sem quebra"}};
+  for (const auto& c : casos) {
+    const std::string de = c.entrada.find('|') != std::string::npos ? "|" : "<br>";
+    EXPECT_EQ(TrocarTodasSemCaixa(c.entrada, de, "\r\n"), c.saida) << c.entrada;
+  }
+  EXPECT_EQ(TrocarTodasSemCaixa("abc", "", "x"), "abc");
+}
+
 TEST(Texto, LimparQuebras) {
   const Caso casos[] = {{"a\nb", "ab"},
                         {"linha<br>outra<br >fim", "linha;outra;fim"},

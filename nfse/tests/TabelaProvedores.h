@@ -36,7 +36,8 @@ struct LinhaProvedor {
   std::string versao;    // the layout version of the table ("1.00", "2.04")
   // EnviarLote (two RPS, 7 and 8, lot `lote`; EnviarLoteQuatro: RPS 7 to 10), EnviarLoteAPrazo (RPS 7 alone, paid in three
   // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono and EnviarLoteTeste (as EnviarLote, synchronous and test sends), GerarNfse (RPS 7), GerarNfseQuatroRps (RPS 7 to 10 at once),
-  // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarLink (note 201,
+  // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarNFSePorNumeroDoLote (201 of lot "9"),
+  // CancelarRpsDoLote (note 101, RPS 7 of lot "9", code 1), ConsultarLink (note 201,
   // RPS 7 series A1 type 1, page 1; ConsultarLinkCompetencia: only the competence, March of this year), ConsultarNFSePorRps (RPS 7,
   // series A1, type 1), ConsultarNFSePorNumero (201), ConsultarNFSeDoMes (201, its initial date the 15th of March 2024),
   // ConsultarNFSePorChave (the row's chaveNFSe), ConsultarNFSePorFaixa (101 to 101), ConsultarServicoPrestado and ConsultarServicoTomado (issued in March 2024),
@@ -47,6 +48,7 @@ struct LinhaProvedor {
   // every address.
   std::string caminho = "/nfse";
   std::string metodo = "POST";
+  std::string alvo;                       // given: the path with its query the request went to
   std::string acao;                       // the SOAP action (SOAPAction header, or action= of SOAP 1.2)
   std::string tipoConteudo;               // the media type, without its parameters
   Envelope envelope = Envelope::Soap11;
@@ -82,7 +84,8 @@ struct LinhaProvedor {
   // DataCancelamento (ISO), Data (the answer's date, ISO), NotaSubstituida and NotaSubstituidora (substitution),
   // SegredosSalvos (how many files the component saved hold the row's password or access
   // key in any form it travels in: as typed, in lower case, escaped for XML once or twice,
-  // for JSON).
+  // for JSON); Salvo:<text> (how many saved files hold that text, a secret the request derives
+  // from the credentials, in the same forms).
   // Nota1.MunicipioTomador and Nota1.MunicipioPrestador (each address's municipality, "name/state").
   std::map<std::string, std::string> lido;
   std::string params;                     // the municipality's Params in its file

@@ -163,6 +163,16 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          c.ConsultarNFSePorNumero("201");
          return ws.ConsultaNFSe;
        }},
+      {"ConsultarNFSePorNumeroDoLote",
+       [&]() -> const TNFSeWebserviceResponse& {
+         nfse::TInfConsultaNFSe i;
+         i.tpConsulta = nfse::tcPorNumero;
+         i.NumeroIniNFSe = "201";
+         i.NumeroLote = "9";
+         i.Pagina = 1;
+         c.ConsultarNFSeGenerico(i);
+         return ws.ConsultaNFSe;
+       }},
       {"ConsultarNFSeDoMes",
        [&]() -> const TNFSeWebserviceResponse& {
          nfse::TInfConsultaNFSe i;
@@ -222,6 +232,17 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          inf.MotCancelamento = l.motivoCancelamento;
          inf.CodVerificacao = l.codigoVerificacao;
          inf.ChaveNFSe = l.chaveNFSe;
+         c.CancelarNFSe(inf);
+         return ws.CancelaNFSe;
+       }},
+      {"CancelarRpsDoLote",
+       [&]() -> const TNFSeWebserviceResponse& {
+         nfse::TInfCancelamento inf;
+         inf.NumeroNFSe = "101";
+         inf.NumeroRps = 7;
+         inf.NumeroLote = "9";
+         inf.CodCancelamento = l.codigoCancelamento;
+         inf.MotCancelamento = l.motivoCancelamento;
          c.CancelarNFSe(inf);
          return ws.CancelaNFSe;
        }},
@@ -303,6 +324,7 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const LinhaPro
   if (nome == "SegredosSalvos")
     return std::to_string(ArquivosComSegredo(c.Configuracoes().Arquivos().PathSalvar(), l.senha) +
                           ArquivosComSegredo(c.Configuracoes().Arquivos().PathSalvar(), l.chaveAcesso));
+  if (nome.rfind("Salvo:", 0) == 0) return std::to_string(ArquivosComSegredo(c.Configuracoes().Arquivos().PathSalvar(), nome.substr(6)));
   if (const auto* s = dynamic_cast<const nfse::TNFSeSubstituiNFSeResponse*>(&r)) {
     if (nome == "NotaSubstituida") return s->NumNotaSubstituida;
     if (nome == "NotaSubstituidora") return s->NumNotaSubstituidora;
@@ -399,6 +421,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   EXPECT_EQ(p.recusa, "");
   EXPECT_EQ(p.caminho, l.caminho);
   EXPECT_EQ(p.metodo, l.metodo);
+  if (!l.alvo.empty()) EXPECT_EQ(p.alvo, l.alvo);
   EXPECT_EQ(p.acao, l.acao);
   if (!l.autorizacao.empty()) EXPECT_EQ(p.autorizacao, l.autorizacao);
   EXPECT_EQ(SemParametros(p.tipoConteudo), l.tipoConteudo) << p.tipoConteudo;
