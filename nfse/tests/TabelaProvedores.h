@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "nfse/RUDaNFSeXClass.h"
+#include "nfse/RUDaNFSeXWebserviceResponse.h"
 #include "nfse/tests/MunicipioLoopback.h"
 
 namespace nfse_teste {
@@ -110,6 +111,10 @@ struct LinhaProvedor {
   // any of them in clear, as written or escaped.
   std::map<std::string, std::string> credenciais;
   bool recusado = false;                  // refused before sending: no request, only `lido` checked
+  // Changes the cancellation and the print-link query get before they run (the fields a
+  // service requires that the rows' operations leave empty).
+  std::function<void(nfse::TInfCancelamento&)> ajustarCancelamento;
+  std::function<void(nfse::TInfConsultaLinkNFSe&)> ajustarLink;
 };
 
 // A row made from one of a provider's base rows, changed by `mudar`.

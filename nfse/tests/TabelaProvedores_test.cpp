@@ -200,6 +200,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          inf.SerieRps = "A1";
          inf.TipoRps = "1";
          inf.Pagina = 1;
+         if (l.ajustarLink) l.ajustarLink(inf);
          c.ConsultarLinkNFSe(inf);
          return ws.ConsultaLinkNFSe;
        }},
@@ -208,6 +209,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          nfse::TInfConsultaLinkNFSe inf;
          inf.Competencia = {{rtl::Date::today().year, 3, 15}, {}};
          inf.Pagina = 1;
+         if (l.ajustarLink) l.ajustarLink(inf);
          c.ConsultarLinkNFSe(inf);
          return ws.ConsultaLinkNFSe;
        }},
@@ -219,6 +221,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          inf.MotCancelamento = l.motivoCancelamento;
          inf.CodVerificacao = l.codigoVerificacao;
          inf.ChaveNFSe = l.chaveNFSe;
+         if (l.ajustarCancelamento) l.ajustarCancelamento(inf);
          c.CancelarNFSe(inf);
          return ws.CancelaNFSe;
        }},
