@@ -51,7 +51,8 @@ struct LinhaVenda {
   // How the sale goes out (tnfse.Envio): "Gerar" one RPS, "Sincrono" a lot answered at
   // once, "Assincrono" a lot whose note is read from its query at the next click.
   std::string envio = "Gerar";
-  // How the note is queried after its issue: "RPS" by the sale's RPS, "NFSe" by its number.
+  // How the note is queried after its issue: "RPS" by the sale's RPS, "NFSe" by its number,
+  // "Protocolo" by the query of the lot it was sent in.
   std::string consulta = "RPS";
   // Where the cancellation first finds the note (tnfse.ConsultaCancelamento): "RPS",
   // "NFSe" (by its number) or "Protocolo" (the lot's query).

@@ -200,6 +200,12 @@ TEST_P(VendaPorProvedor, EmitidaConsultadaECanceladaPelaVenda) {
     const std::string rps = nota.IdentificacaoRps.Numero, serie = nota.IdentificacaoRps.Serie;
     ASSERT_TRUE(vendas::fiscal::ConsultaNFSePorRpsVenda(consulta, rps, serie, "1", ""))
         << vendas::fiscal::RelatorioNFSe("ConsultarNFSePorRps", consulta.WebService().ConsultaNFSeporRps);
+  } else if (l.consulta == "Protocolo") {
+    const std::string protocolo = campo("SELECT Protocolo FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}});
+    ASSERT_FALSE(protocolo.empty());
+    consulta.ConsultarLoteRps(protocolo, "");
+    ASSERT_TRUE(consulta.WebService().ConsultaLoteRps.Sucesso)
+        << vendas::fiscal::RelatorioNFSe("ConsultarLoteRps", consulta.WebService().ConsultaLoteRps);
   } else {
     const std::string numeroNota = nota.Numero, serie = nota.SeriePrestacao;
     ASSERT_TRUE(vendas::fiscal::ConsultaNFSePorNumeroVenda(c(), consulta, numeroNota, serie, "1", "1", "", "", "", ""))
