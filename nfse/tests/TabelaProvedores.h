@@ -115,6 +115,7 @@ struct LinhaProvedor {
   // service requires that the rows' operations leave empty).
   std::function<void(nfse::TInfCancelamento&)> ajustarCancelamento;
   std::function<void(nfse::TInfConsultaLinkNFSe&)> ajustarLink;
+  rtl::DateTime agora;  // the component's clock, when set (a message that carries the time it was made)
 };
 
 // A row made from one of a provider's base rows, changed by `mudar`.

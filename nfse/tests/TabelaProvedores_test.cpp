@@ -351,6 +351,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   TRUDaNFSeX c;
   Preparar(c, inst.dir.path());
   c.Aguardar = [](unsigned) {};
+  if (!l.agora.isNull()) c.Relogio = [agora = l.agora] { return agora; };
   if (!l.schema.empty())
     c.Configuracoes().Arquivos().setPathSchemas(
         std::filesystem::path(testing_support::CaminhoFonte("nfse/schemas/") + l.schema).parent_path().string());
