@@ -287,7 +287,7 @@ class TRUDaNFSeProviderCTAConsult : public TRUDaNFSeProviderProprio {
   }
 
   void TratarRetornoEmitir(TNFSeEmiteResponse& r) override {
-    const auto doc = Resposta(r, "retornoNfseLote");
+    const auto doc = DocumentoDaResposta(r, "retornoNfseLote");
     if (!doc) return;
     const auto* raiz = doc->Raiz();
     r.Protocolo = xml::Texto(raiz, "protocolo");
@@ -317,7 +317,7 @@ class TRUDaNFSeProviderCTAConsult : public TRUDaNFSeProviderProprio {
   }
 
   void TratarRetornoCancelaNFSe(TNFSeCancelaNFSeResponse& r) override {
-    const auto doc = Resposta(r, "retornoCancelamentoNfseLote");
+    const auto doc = DocumentoDaResposta(r, "retornoCancelamentoNfseLote");
     if (!doc) return;
     r.Protocolo = xml::Texto(doc->Raiz(), "protocolo");
     r.Situacao = xml::Texto(doc->Raiz(), "codigoStatus");
@@ -370,18 +370,6 @@ class TRUDaNFSeProviderCTAConsult : public TRUDaNFSeProviderProprio {
     return t.empty() ? "" : "<autenticacao><token>" + EscaparTags(t) + "</token></autenticacao>";
   }
 
-  std::unique_ptr<fiscal::TDocumentoXml> Resposta(TNFSeWebserviceResponse& r, const char* raiz) {
-    if (rtl::Trim(r.ArquivoRetorno).empty()) {
-      Erro(r, "X201", "WebService retornou um XML vazio.");
-      return nullptr;
-    }
-    auto doc = std::make_unique<fiscal::TDocumentoXml>(r.ArquivoRetorno);
-    if (!doc->Raiz() || fiscal::NomeLocal(doc->Raiz()) != raiz) {
-      Erro(r, "X202", std::string("Resposta não encontrada! (") + raiz + ")");
-      return nullptr;
-    }
-    return doc;
-  }
 
   // Each "erro" of the answer's "erros" (or of its root) an error.
   static void LerMensagensRetorno(const _xmlNode* raiz, TNFSeWebserviceResponse& r) {

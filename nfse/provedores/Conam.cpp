@@ -175,20 +175,6 @@ class TNFSeR_Conam : public TNFSeRClass {
     if (fiscal::NomeLocal(raiz) == "Reg20Item") return raiz;
     return xml::Filho(raiz, "Reg20Item");
   }
-  std::string ComQuebras(std::string t) const {
-    if (quebraDeLinha_.empty()) return t;
-    std::string r;
-    const std::string baixo = rtl::LowerCase(t), de = rtl::LowerCase(quebraDeLinha_);
-    for (std::size_t p = 0; p < t.size();) {
-      if (baixo.compare(p, de.size(), de) == 0) {
-        r += "\r\n";
-        p += de.size();
-      } else {
-        r += t[p++];
-      }
-    }
-    return r;
-  }
   static rtl::DateTime Data(const _xmlNode* no, const char* campo) { return xml::DataDiaMesAno(xml::Texto(no, campo)); }
 
   bool LerXmlNfse(const _xmlNode* raiz) {
@@ -234,7 +220,7 @@ class TNFSeR_Conam : public TNFSeRClass {
     p.Endereco.CEP = xml::Texto(r, "CepPre");
     p.Endereco.UF = xml::Texto(r, "SiglaUFPre");
     auto& s = n.Servico;
-    s.Discriminacao = ComQuebras(xml::Texto(r, "DiscrSrv"));
+    s.Discriminacao = ComQuebrasLidas(xml::Texto(r, "DiscrSrv"));
     s.ItemListaServico = xml::Texto(r, "CodSrv");
     s.xItemListaServico = ObterDescricaoServico(s.ItemListaServico);
     const Decimal retido = xml::Valor(r, "VlIssRet");
@@ -272,7 +258,7 @@ class TNFSeR_Conam : public TNFSeRClass {
     if (!xml::Texto(r, "DtEmi").empty()) n.DataEmissaoRps = n.Competencia = Data(r, "DtEmi");
     auto& s = n.Servico;
     s.ItemListaServico = xml::Texto(r, "CodSrv");
-    s.Discriminacao = ComQuebras(xml::Texto(r, "DiscrSrv"));
+    s.Discriminacao = ComQuebrasLidas(xml::Texto(r, "DiscrSrv"));
     auto& v = s.Valores;
     v.IssRetido = xml::Texto(r, "RetFonte") == "NAO" ? stNormal : stRetencao;
     v.ValorServicos = xml::Valor(r, "VlNFS");
@@ -611,19 +597,10 @@ class TRUDaNFSeProviderConam : public TRUDaNFSeProviderProprio {
     }
   }
 
-  // The answer's document when it is the element expected, its messages read; else the
-  // error, and nothing.
+  // The answer's document when it is the element expected, its messages read.
   std::unique_ptr<fiscal::TDocumentoXml> Resposta(TNFSeWebserviceResponse& r, const char* raiz) {
-    if (rtl::Trim(r.ArquivoRetorno).empty()) {
-      Erro(r, "X201", "WebService retornou um XML vazio.");
-      return nullptr;
-    }
-    auto doc = std::make_unique<fiscal::TDocumentoXml>(r.ArquivoRetorno);
-    if (!doc->Raiz() || fiscal::NomeLocal(doc->Raiz()) != raiz) {
-      Erro(r, "X202", std::string("Resposta não encontrada! (") + raiz + ")");
-      return nullptr;
-    }
-    LerMensagensRetorno(doc->Raiz(), r);
+    auto doc = DocumentoDaResposta(r, raiz);
+    if (doc) LerMensagensRetorno(doc->Raiz(), r);
     return doc;
   }
 

@@ -135,25 +135,11 @@ class TNFSeR_eGoverneISS : public TNFSeRClass {
   }
 
  private:
-  std::string ComQuebras(std::string t) const {
-    if (quebraDeLinha_.empty()) return t;
-    std::string r;
-    const std::string baixo = rtl::LowerCase(t), de = rtl::LowerCase(quebraDeLinha_);
-    for (std::size_t p = 0; p < t.size();) {
-      if (baixo.compare(p, de.size(), de) == 0) {
-        r += "\r\n";
-        p += de.size();
-      } else {
-        r += t[p++];
-      }
-    }
-    return r;
-  }
 
   void LerXmlRps(const _xmlNode* raiz) {
     auto& n = *NFSe;
     n.Producao = xml::Texto(raiz, "Homologacao") == "true" ? snNao : snSim;
-    n.OutrasInformacoes = ComQuebras(xml::Texto(raiz, "InformacoesAdicionais"));
+    n.OutrasInformacoes = ComQuebrasLidas(xml::Texto(raiz, "InformacoesAdicionais"));
     n.Servico.CodigoTributacaoMunicipio = xml::Texto(raiz, "Atividade");
     auto& v = n.Servico.Valores;
     v.Aliquota = xml::Valor(raiz, "Aliquota");
@@ -356,19 +342,16 @@ class TRUDaNFSeProvidereGoverneISS : public TRUDaNFSeProviderProprio {
     return c;
   }
 
-  // The answer's document whose root holds the result element, its messages read; else the
-  // error, and nothing.
-  std::unique_ptr<fiscal::TDocumentoXml> Resposta(TNFSeWebserviceResponse& r, const char* resultado) {
-    if (rtl::Trim(r.ArquivoRetorno).empty()) {
-      Erro(r, "X201", "WebService retornou um XML vazio.");
+  // The answer's document, the operation's "...Response" holding its result element
+  // ("...Result"), its messages read; else the error, and nothing.
+  std::unique_ptr<fiscal::TDocumentoXml> Resposta(TNFSeWebserviceResponse& r, const std::string& resultado) {
+    auto doc = DocumentoDaResposta(r, resultado.substr(0, resultado.size() - 6) + "Response");
+    if (!doc) return nullptr;
+    if (!xml::Filho(doc->Raiz(), resultado)) {
+      Erro(r, "X202", "Resposta não encontrada! (" + resultado + ")");
       return nullptr;
     }
-    auto doc = std::make_unique<fiscal::TDocumentoXml>(r.ArquivoRetorno);
-    if (!doc->Raiz() || !xml::Filho(doc->Raiz(), resultado)) {
-      Erro(r, "X202", std::string("Resposta não encontrada! (") + resultado + ")");
-      return nullptr;
-    }
-    LerMensagensRetorno(doc->Raiz(), r, resultado);
+    LerMensagensRetorno(doc->Raiz(), r, resultado.c_str());
     return doc;
   }
 
