@@ -622,6 +622,8 @@ class TRUDaNFSeProviderConam : public TRUDaNFSeProviderProprio {
 
 }  // namespace
 
-NFSE_PROVEDOR(Conam) { return RegistrarProvider<TRUDaNFSeProviderConam>(proConam, {ve200}); }
+// The service has one layout, "2.00"; the table's municipalities that give no version
+// (1.00) are served by it as well.
+NFSE_PROVEDOR(Conam) { return RegistrarProvider<TRUDaNFSeProviderConam>(proConam, {ve100, ve200}); }
 
 }  // namespace nfse
