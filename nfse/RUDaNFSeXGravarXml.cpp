@@ -334,6 +334,16 @@ std::string TNFSeRClass::ObterDescricaoServico(const std::string& item) {
   return tabela_->readString(chave, "Descricao", "");
 }
 
+std::string TNFSeRClass::ComQuebrasLidas(const std::string& s) const {
+  if (quebraDeLinha_.empty()) return s;
+  const std::string baixo = rtl::LowerCase(s), procurado = rtl::LowerCase(quebraDeLinha_);
+  std::string r;
+  std::size_t de = 0;
+  for (std::size_t p; (p = baixo.find(procurado, de)) != std::string::npos; de = p + procurado.size())
+    r.append(s, de, p - de).append("\r\n");
+  return r.append(s, de, std::string::npos);
+}
+
 void TNFSeRClass::LerCampoLink() {
   if (!NFSe->Link.empty()) return;
   const std::string& o = NFSe->OutrasInformacoes;

@@ -462,17 +462,6 @@ void TNFSeW_PadraoNacional::GerarValores() {
 namespace {
 using No = const _xmlNode*;
 
-// The text with every line-break text (any letter case) as a line break.
-std::string ComQuebras(const std::string& s, const std::string& quebra) {
-  if (quebra.empty()) return s;
-  const std::string baixo = rtl::LowerCase(s), procurado = rtl::LowerCase(quebra);
-  std::string r;
-  std::size_t de = 0;
-  for (std::size_t p; (p = baixo.find(procurado, de)) != std::string::npos; de = p + quebra.size())
-    r.append(s, de, p - de).append("\r\n");
-  return r.append(s, de, std::string::npos);
-}
-
 // An element whose name changed between the layouts: the first present.
 No FilhoDe(No no, std::initializer_list<std::string_view> nomes) {
   for (auto n : nomes)
@@ -601,7 +590,7 @@ bool TNFSeR_PadraoNacional::LerXmlNfse(const _xmlNode* raiz) {
     vn.vTotalRet = xml::Valor(v, "vTotalRet");
     vn.ValorLiquidoNfse = xml::Valor(v, "vLiq");
     n.ValoresNfse.ValorLiquidoNfse = vn.ValorLiquidoNfse;
-    n.OutrasInformacoes = ComQuebras(xml::Texto(v, "xOutInf"), quebraDeLinha_);
+    n.OutrasInformacoes = ComQuebrasLidas(xml::Texto(v, "xOutInf"));
     n.Servico.Valores.Aliquota = vn.Aliquota;
     n.Servico.Valores.ValorIss = vn.ValorIss;
   }
@@ -708,7 +697,7 @@ void TNFSeR_PadraoNacional::LerServico(const _xmlNode* serv) {
     s.ItemListaServico = xml::Texto(c, "cTribNac");
     s.xItemListaServico = ObterDescricaoServico(s.ItemListaServico);
     s.CodigoTributacaoMunicipio = xml::Texto(c, "cTribMun");
-    s.Discriminacao = ComQuebras(xml::Texto(c, "xDescServ"), quebraDeLinha_);
+    s.Discriminacao = ComQuebrasLidas(xml::Texto(c, "xDescServ"));
     s.CodigoNBS = xml::Texto(c, "cNBS");
     s.CodigoInterContr = xml::Texto(c, "cIntContrib");
   }

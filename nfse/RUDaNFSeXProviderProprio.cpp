@@ -121,6 +121,20 @@ void TRUDaNFSeProviderProprio::TratarRetornoConsultaNFSe(TNFSeConsultaNFSeRespon
   }
 }
 
+std::unique_ptr<fiscal::TDocumentoXml> TRUDaNFSeProviderProprio::DocumentoDaResposta(TNFSeWebserviceResponse& r,
+                                                                              const std::string& raiz) {
+  if (rtl::Trim(r.ArquivoRetorno).empty()) {
+    Erro(r, "X201", "WebService retornou um XML vazio.");
+    return nullptr;
+  }
+  auto doc = std::make_unique<fiscal::TDocumentoXml>(r.ArquivoRetorno);
+  if (!doc->Raiz() || fiscal::NomeLocal(doc->Raiz()) != raiz) {
+    Erro(r, "X202", "Resposta não encontrada! (" + raiz + ")");
+    return nullptr;
+  }
+  return doc;
+}
+
 void TRUDaNFSeProviderProprio::PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) {
   if (r.PedCanc.empty()) {
     r.Erro("X107", "Pedido de Cancelamento não informado.");

@@ -3,7 +3,10 @@
 // preparation handed to the provider's message builder, the generic NFS-e query split
 // into five kinds, and defaults for every step: a service the provider does not offer
 // is refused.
+#include <memory>
 #include <string>
+
+#include "fiscal/xml/DocumentoXml.h"
 
 #include "nfse/RUDaNFSeXProvider.h"
 
@@ -47,6 +50,10 @@ class TRUDaNFSeProviderProprio : public TRUDaNFSeXProvider {
   virtual void TratarRetornoConsultaNFSeServicoTomado(TNFSeConsultaNFSeResponse&) {}
 
   void PrepararSubstituiNFSe(TNFSeSubstituiNFSeResponse& r) override;
+
+  // The answer's document when its root element is `raiz`; else the error (X201 for an
+  // empty answer, X202 naming the element expected) and nothing.
+  static std::unique_ptr<fiscal::TDocumentoXml> DocumentoDaResposta(TNFSeWebserviceResponse& r, const std::string& raiz);
 
  private:
   // Namespace declarations and prefixes of a message element (batch or substitution).

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "nfse/RUDaNFSeXClass.h"
+#include "nfse/RUDaNFSeXWebserviceResponse.h"
 #include "nfse/tests/MunicipioLoopback.h"
 
 namespace nfse_teste {
@@ -118,6 +119,11 @@ struct LinhaProvedor {
   std::map<std::string, std::string> credenciais;
   bool recusado = false;                  // refused before sending: no request, only `lido` checked
   std::string inscricaoMunicipal;         // the issuer's municipal registration, when not the test company's
+  // Changes the cancellation and the print-link query get before they run (the fields a
+  // service requires that the rows' operations leave empty).
+  std::function<void(nfse::TInfCancelamento&)> ajustarCancelamento;
+  std::function<void(nfse::TInfConsultaLinkNFSe&)> ajustarLink;
+  rtl::DateTime agora;  // the component's clock, when set (a message that carries the time it was made)
 };
 
 // A row made from one of a provider's base rows, changed by `mudar`.

@@ -213,6 +213,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          inf.SerieRps = "A1";
          inf.TipoRps = "1";
          inf.Pagina = 1;
+         if (l.ajustarLink) l.ajustarLink(inf);
          c.ConsultarLinkNFSe(inf);
          return ws.ConsultaLinkNFSe;
        }},
@@ -221,6 +222,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          nfse::TInfConsultaLinkNFSe inf;
          inf.Competencia = {{rtl::Date::today().year, 3, 15}, {}};
          inf.Pagina = 1;
+         if (l.ajustarLink) l.ajustarLink(inf);
          c.ConsultarLinkNFSe(inf);
          return ws.ConsultaLinkNFSe;
        }},
@@ -232,6 +234,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          inf.MotCancelamento = l.motivoCancelamento;
          inf.CodVerificacao = l.codigoVerificacao;
          inf.ChaveNFSe = l.chaveNFSe;
+         if (l.ajustarCancelamento) l.ajustarCancelamento(inf);
          c.CancelarNFSe(inf);
          return ws.CancelaNFSe;
        }},
@@ -373,6 +376,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   TRUDaNFSeX c;
   Preparar(c, inst.dir.path());
   c.Aguardar = [](unsigned) {};
+  if (!l.agora.isNull()) c.Relogio = [agora = l.agora] { return agora; };
   if (!l.schema.empty())
     c.Configuracoes().Arquivos().setPathSchemas(
         std::filesystem::path(testing_support::CaminhoFonte("nfse/schemas/") + l.schema).parent_path().string());

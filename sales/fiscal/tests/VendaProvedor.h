@@ -52,7 +52,7 @@ struct LinhaVenda {
   // once, "Assincrono" a lot whose note is read from its query at the next click.
   std::string envio = "Gerar";
   // How the note is queried after its issue: "RPS" by the sale's RPS, "NFSe" by its number,
-  // "" not at all (the service offers neither query).
+  // "Protocolo" by the query of the lot it was sent in.
   std::string consulta = "RPS";
   // Where the cancellation first finds the note (tnfse.ConsultaCancelamento): "RPS",
   // "NFSe" (by its number) or "Protocolo" (the lot's query).

@@ -199,23 +199,24 @@ TEST_P(VendaPorProvedor, EmitidaConsultadaECanceladaPelaVenda) {
   ASSERT_EQ(consulta.NotasFiscais().Count(), 1u);
   const auto& nota = consulta.NotasFiscais().Items(0).NFSe;
   EXPECT_EQ(nota.IdentificacaoRps.Numero, "7");
-  if (l.consulta.empty()) {
-    // Nothing to ask: the note the sale recorded is the one the municipality numbered.
-    EXPECT_EQ(lib::RemoveZerosEsquerda(nota.Numero), l.nota);
-  } else if (l.consulta == "RPS") {
+  if (l.consulta == "RPS") {
     const std::string rps = nota.IdentificacaoRps.Numero, serie = nota.IdentificacaoRps.Serie;
     ASSERT_TRUE(vendas::fiscal::ConsultaNFSePorRpsVenda(consulta, rps, serie, "1", ""))
         << vendas::fiscal::RelatorioNFSe("ConsultarNFSePorRps", consulta.WebService().ConsultaNFSeporRps);
+  } else if (l.consulta == "Protocolo") {
+    const std::string protocolo = campo("SELECT Protocolo FROM tarquivofiscal WHERE NumOrigem = :pN", {{"pN", numero}});
+    ASSERT_FALSE(protocolo.empty());
+    consulta.ConsultarLoteRps(protocolo, "");
+    ASSERT_TRUE(consulta.WebService().ConsultaLoteRps.Sucesso)
+        << vendas::fiscal::RelatorioNFSe("ConsultarLoteRps", consulta.WebService().ConsultaLoteRps);
   } else {
     const std::string numeroNota = nota.Numero, serie = nota.SeriePrestacao;
     ASSERT_TRUE(vendas::fiscal::ConsultaNFSePorNumeroVenda(c(), consulta, numeroNota, serie, "1", "1", "", "", "", ""))
         << vendas::fiscal::RelatorioNFSe("ConsultarNFSe", consulta.WebService().ConsultaNFSe);
   }
-  if (!l.consulta.empty()) {
-    ASSERT_GT(consulta.NotasFiscais().Count(), 0u);
-    EXPECT_EQ(lib::RemoveZerosEsquerda(consulta.NotasFiscais().Items(0).NFSe.Numero), l.nota);
-    ASSERT_GT(loopback_->Pedidos().size(), emissao);
-  }
+  ASSERT_GT(consulta.NotasFiscais().Count(), 0u);
+  EXPECT_EQ(lib::RemoveZerosEsquerda(consulta.NotasFiscais().Items(0).NFSe.Numero), l.nota);
+  ASSERT_GT(loopback_->Pedidos().size(), emissao);
 
   // Cancelled from the sale: the note leaves it for the cancelled archive.
   s_.queueAnswer(ui::Answer::Yes);

@@ -1,7 +1,6 @@
 // A sale through NotaInteligente 2.00 in Itambacuri, which the table gives it: the lot sent
-// and its note read from the lot's query at the next click, then cancelled after the same
-// query; the service offers no query by RPS or by number, so the note is not asked for
-// apart. No schema of the service's 2.00 messages is published (the 2.01 one refuses its
+// and its note read from the lot's query at the next click, queried again by the lot (the
+// service offers no query by RPS or by number) and cancelled after the same query. No schema of the service's 2.00 messages is published (the 2.01 one refuses its
 // TomadorServico), so the exchange checks none.
 #include "../VendaProvedor.h"
 
@@ -13,7 +12,7 @@ const vendas_teste::LinhaVenda kVendas[] = {{
     .versao = "",
     .municipio = 3132701,
     .envio = "Assincrono",
-    .consulta = "",
+    .consulta = "Protocolo",
     .consultaCancelamento = "Protocolo",
     .trocas = {{"RecepcionarLoteRps", "NotaInteligente/EnviarLote.xml", "Body", ""},
                {"ConsultarLoteRps", "NotaInteligente/ConsultarLote.xml", "Body", ""},
