@@ -110,14 +110,9 @@ class TNFSeR_AssessorPublico : public TNFSeRClass {
  public:
   using TNFSeRClass::TNFSeRClass;
   bool LerXml() override {
-    Configuracao();
+    const auto doc = AbrirArquivo();
     quebra_ = provider_.ConfigGeral().QuebradeLinha;
-    if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
-    CarregarIniParamsTab();
-    Arquivo = NormatizarXml(Arquivo);
-    const auto doc = DocumentoNormatizado();
-    const auto* raiz = doc ? doc->Raiz() : nullptr;
-    if (!raiz) throw fiscal::ERUDaDFeException("Arquivo xml vazio.");
+    const auto* raiz = doc.Raiz();
     tpXML = Arquivo.find("NOTA") != std::string::npos ? txmlNFSe : txmlRPS;
     if (tpXML == txmlNFSe)
       LerXmlNfse(raiz);
