@@ -39,7 +39,7 @@ struct LinhaProvedor {
   // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarLink (note 201,
   // RPS 7 series A1 type 1, page 1; ConsultarLinkCompetencia: only the competence, March of this year), ConsultarNFSePorRps (RPS 7,
   // series A1, type 1), ConsultarNFSePorNumero (201), ConsultarNFSeDoMes (201, its initial date the 15th of March 2024),
-  // ConsultarNFSePorChave (the row's chaveNFSe), ConsultarNFSePorFaixa (101 to 101), ConsultarServicoPrestado and ConsultarServicoTomado (issued in March 2024),
+  // ConsultarNFSePorChave (the row's chaveNFSe), ConsultarNFSePorFaixa (101 to 101), ConsultarNFSePorPeriodo (issued from the 1st to the 31st of March 2024), ConsultarServicoPrestado and ConsultarServicoTomado (issued in March 2024),
   // Cancelar (note 101, code 1),
   // Substituir (note 101 by one RPS, code 1).
   std::string operacao;
@@ -72,7 +72,7 @@ struct LinhaProvedor {
   // Nota1.Prestador (its issuer's CPF or CNPJ), Nota1.DataEmissao (its issue date, ISO),
   // Nota1.Itens (how many service items), Nota1.Item2.Deducao (the second item's deduction as
   // "code:CPF or CNPJ"), Nota1.Competencia (ISO), Nota1.ValorServicos (shortest form), Alertas (codes joined, then
-  // ":" and the first alert's text), Link (the answer's link), Links (each
+  // ":" and the first alert's text), Link (the answer's link), Nota1.Link (the first note's link), Links (each
   // summary as "note:link", joined by ","),
   // Discriminacao1 (its service text), Resumos (each summary as "RPS:situation", joined by
   // ","), DescSituacao, Nota1.IssRetido ("retido", "normal", "substituicao", "nenhum"),

@@ -182,6 +182,15 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          c.ConsultarNFSePorFaixa("101", "101");
          return ws.ConsultaNFSe;
        }},
+      {"ConsultarNFSePorPeriodo",
+       [&]() -> const TNFSeWebserviceResponse& {
+         nfse::TInfConsultaNFSe i;
+         i.tpConsulta = nfse::tcPorPeriodo;
+         i.DataInicial = {{2024, 3, 1}, {}};
+         i.DataFinal = {{2024, 3, 31}, {}};
+         c.ConsultarNFSeGenerico(i);
+         return ws.ConsultaNFSe;
+       }},
       {"ConsultarServicoPrestado",
        [&]() -> const TNFSeWebserviceResponse& {
          c.ConsultarNFSeServicoPrestadoPorPeriodo({{2024, 3, 1}, {}}, {{2024, 3, 31}, {}});
@@ -265,6 +274,7 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const LinhaPro
   if (nome == "Alertas") return Juntar(r.Alertas) + (r.Alertas.Count() ? ":" + r.Alertas[0].Descricao : "");
   if (nome == "Nota1.DataEmissao") return notas.Count() ? rtl::toIsoText(notas.Items(0).NFSe.DataEmissao) : "(nenhuma)";
   if (nome == "Link") return r.Link;
+  if (nome == "Nota1.Link") return notas.Count() ? notas.Items(0).NFSe.Link : "(nenhuma)";
   if (nome == "Nota1.MunicipioTomador" || nome == "Nota1.MunicipioPrestador") {
     if (!notas.Count()) return "(nenhuma)";
     const auto& n = notas.Items(0).NFSe;
