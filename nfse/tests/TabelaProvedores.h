@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "nfse/RUDaNFSeXClass.h"
+#include "nfse/RUDaNFSeXWebserviceResponse.h"
 #include "nfse/tests/MunicipioLoopback.h"
 
 namespace nfse_teste {
@@ -101,6 +102,8 @@ struct LinhaProvedor {
   // Changes each RPS the operation sends gets before it is written (a field a service
   // requires that the test company's RPS leaves empty).
   std::function<void(nfse::TNFSe&)> ajustarRps;
+  // Changes the cancellation Cancelar sends gets (an RPS number or an issue date a service asks for).
+  std::function<void(nfse::TInfCancelamento&)> ajustarCancelamento;
   std::string natureza;                   // the RPS's nature of operation by its code, when not "1"
   std::vector<std::string> dados;         // files of nfse/dados the installation has beside the program
   bool certificadoCliente = true;         // the service asks for the company's client certificate

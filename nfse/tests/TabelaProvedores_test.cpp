@@ -228,6 +228,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          inf.MotCancelamento = l.motivoCancelamento;
          inf.CodVerificacao = l.codigoVerificacao;
          inf.ChaveNFSe = l.chaveNFSe;
+         if (l.ajustarCancelamento) l.ajustarCancelamento(inf);
          c.CancelarNFSe(inf);
          return ws.CancelaNFSe;
        }},
