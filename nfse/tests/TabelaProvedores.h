@@ -35,7 +35,7 @@ struct LinhaProvedor {
   std::string nome;      // the row's test name: letters and digits
   std::string provedor;  // as the municipality table names it
   std::string versao;    // the layout version of the table ("1.00", "2.04")
-  // EnviarLote (two RPS, 7 and 8, lot `lote`; EnviarLoteQuatro: RPS 7 to 10), EnviarLoteAPrazo (RPS 7 alone, paid in three
+  // EnviarLote (two RPS, 7 and 8, lot `lote`; EnviarLoteQuatro: RPS 7 to 10), EnviarLoteAposToken (a token asked for, then EnviarLote), GerarToken, EnviarLoteAPrazo (RPS 7 alone, paid in three
   // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono and EnviarLoteTeste (as EnviarLote, synchronous and test sends), GerarNfse (RPS 7), GerarNfseQuatroRps (RPS 7 to 10 at once),
   // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarLink (note 201,
   // RPS 7 series A1 type 1, page 1; ConsultarLinkCompetencia: only the competence, March of this year), ConsultarNFSePorRps (RPS 7,
@@ -81,6 +81,7 @@ struct LinhaProvedor {
   // SegredosSalvos (how many files the component saved hold the row's password or access
   // key in any form it travels in: as typed, in lower case, escaped for XML once or twice,
   // for JSON).
+  // Token (the token the component obtained), TokenSalvo (how many saved files hold it in any form it travels in).
   // Nota1.MunicipioTomador and Nota1.MunicipioPrestador (each address's municipality, "name/state").
   std::map<std::string, std::string> lido;
   std::string params;                     // the municipality's Params in its file
@@ -97,7 +98,7 @@ struct LinhaProvedor {
   std::string protocolo = "PROT1";        // the protocol the situation and lot queries give
   std::string lote = "0009";              // the lot number the issue operations give
   std::string emitente;                   // the issuer's CPF or CNPJ, when not the test company's CNPJ
-  std::string codigoVerificacao;          // the verification code Cancelar gives
+  std::string codigoVerificacao;          // the verification code Cancelar and ConsultarNFSePorRps give
   std::string chaveNFSe;                  // the note's access key Cancelar and Substituir give
   // Changes each RPS the operation sends gets before it is written (a field a service
   // requires that the test company's RPS leaves empty).

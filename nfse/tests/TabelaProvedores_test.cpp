@@ -93,6 +93,19 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          c.Emitir(l.lote, nfse::meLoteAssincrono, false);
          return ws.Emite;
        }},
+      {"EnviarLoteAposToken",
+       [&]() -> const TNFSeWebserviceResponse& {
+         c.GerarToken();
+         NovoRps(c, "7", l);
+         NovoRps(c, "8", l);
+         c.Emitir(l.lote, nfse::meLoteAssincrono, false);
+         return ws.Emite;
+       }},
+      {"GerarToken",
+       [&]() -> const TNFSeWebserviceResponse& {
+         c.GerarToken();
+         return ws.GerarToken;
+       }},
       {"EnviarLoteQuatro",
        [&]() -> const TNFSeWebserviceResponse& {
          for (const char* n : {"7", "8", "9", "10"}) NovoRps(c, n, l);
@@ -152,7 +165,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
        }},
       {"ConsultarNFSePorRps",
        [&]() -> const TNFSeWebserviceResponse& {
-         c.ConsultarNFSePorRps("7", "A1", "1");
+         c.ConsultarNFSePorRps("7", "A1", "1", l.codigoVerificacao);
          return ws.ConsultaNFSeporRps;
        }},
       {"ConsultarNFSePorNumero",
@@ -308,6 +321,9 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const LinhaPro
       t += (i ? "," : "") + r.Resumos[i].NumeroRps + ":" + r.Resumos[i].Situacao;
     return t;
   }
+  if (nome == "Token") return c.WebService().GerarToken.Token;
+  if (nome == "TokenSalvo")
+    return std::to_string(ArquivosComSegredo(c.Configuracoes().Arquivos().PathSalvar(), c.WebService().GerarToken.Token));
   if (nome == "SegredosSalvos")
     return std::to_string(ArquivosComSegredo(c.Configuracoes().Arquivos().PathSalvar(), l.senha) +
                           ArquivosComSegredo(c.Configuracoes().Arquivos().PathSalvar(), l.chaveAcesso));
