@@ -103,6 +103,8 @@ struct LinhaProvedor {
   // Changes each RPS the operation sends gets before it is written (a field a service
   // requires that the test company's RPS leaves empty).
   std::function<void(nfse::TNFSe&)> ajustarRps;
+  // Changes the query ConsultarNFSeDoMes and ConsultarNFSePorPeriodo send gets (a code a service asks for).
+  std::function<void(nfse::TInfConsultaNFSe&)> ajustarConsulta;
   // Changes the cancellation Cancelar sends gets (an RPS number or an issue date a service asks for).
   std::function<void(nfse::TInfCancelamento&)> ajustarCancelamento;
   std::string natureza;                   // the RPS's nature of operation by its code, when not "1"

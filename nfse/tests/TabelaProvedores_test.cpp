@@ -179,6 +179,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          i.tpConsulta = nfse::tcPorNumero;
          i.NumeroIniNFSe = i.NumeroFinNFSe = "201";
          i.DataInicial = {{2024, 3, 15}, {}};
+         if (l.ajustarConsulta) l.ajustarConsulta(i);
          c.ConsultarNFSeGenerico(i);
          return ws.ConsultaNFSe;
        }},
@@ -201,6 +202,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          i.tpConsulta = nfse::tcPorPeriodo;
          i.DataInicial = {{2024, 3, 1}, {}};
          i.DataFinal = {{2024, 3, 31}, {}};
+         if (l.ajustarConsulta) l.ajustarConsulta(i);
          c.ConsultarNFSeGenerico(i);
          return ws.ConsultaNFSe;
        }},
