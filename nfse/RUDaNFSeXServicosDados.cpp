@@ -9841,9 +9841,11 @@ Provedor=
 [3109006]
 Nome=Brumadinho
 UF=MG
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://brumadinho.sigiss.com.br/brumadinho/ws/sigiss_ws.php
 HomRecepcionar=https://testbrumadinho.sigiss.com.br/brumadinho/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3109105]
 Nome=Bueno Brandao
 UF=MG
@@ -9985,12 +9987,12 @@ Nome=Caparao
 UF=MG
 Provedor=
 [3112208]
-Nome=Capela Nova
+)NFSE",
+    R"NFSE(Nome=Capela Nova
 UF=MG
 Provedor=
 [3112307]
-Nome=Capelin)NFSE",
-    R"NFSE(ha
+Nome=Capelinha
 UF=MG
 Provedor=
 [3112406]
@@ -10249,11 +10251,13 @@ Provedor=
 [3117504]
 Nome=Conceicao do Mato Dentro
 UF=MG
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://conceicaodomatodentro.sigiss.com.br/conceicaodomatodentro/ws/sigiss_ws.php
 HomRecepcionar=https://testconceicaodomatodentro.sigiss.com.br/conceicaodomatodentro/ws/sigiss_ws.php
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3117603]
 Nome=Conceicao do Para
 UF=MG
@@ -10777,13 +10781,15 @@ Provedor=
 Nome=Gouveia
 UF=MG
 Provedor=
-[3127701]
+[3)NFSE",
+    R"NFSE(127701]
 Nome=Governador Valadares
 UF=MG
-Provedor=SigCorp
-ProRecepcionar=https://valadares.sigiss.com.br/valada)NFSE",
-    R"NFSE(res/ws/sigiss_ws.php
+Provedor=SigISS
+ProRecepcionar=https://valadares.sigiss.com.br/valadares/ws/sigiss_ws.php
 HomRecepcionar=https://testvaladares.sigiss.com.br/valadares/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3127800]
 Nome=Grao Mogol
 UF=MG
@@ -11508,7 +11514,8 @@ Nome=Mato Verde
 UF=MG
 Provedor=
 [3141108]
-Nome=Matozinhos
+Nome=Matoz)NFSE",
+    R"NFSE(inhos
 UF=MG
 Provedor=
 [3141207]
@@ -11524,8 +11531,7 @@ Nome=Medina
 UF=MG
 Provedor=
 [3141504]
-Nome=Mendes Pim)NFSE",
-    R"NFSE(entel
+Nome=Mendes Pimentel
 UF=MG
 Provedor=
 [3141603]
@@ -12289,7 +12295,8 @@ Nome=Ritapolis
 UF=MG
 Provedor=
 [3156205]
-Nome=Rochedo de Minas
+Nome=R)NFSE",
+    R"NFSE(ochedo de Minas
 UF=MG
 Provedor=
 [3156304]
@@ -12304,8 +12311,7 @@ Provedor=
 Nome=Rosario da Limeira
 UF=MG
 Provedor=
-[3156)NFSE",
-    R"NFSE(502]
+[3156502]
 Nome=Rubelita
 UF=MG
 Provedor=
@@ -13014,7 +13020,8 @@ Nome=Tupaciguara
 UF=MG
 Provedor=
 [3169703]
-Nome=Turmalina
+Nome=T)NFSE",
+    R"NFSE(urmalina
 UF=MG
 Provedor=
 [3169802]
@@ -13031,8 +13038,7 @@ UF=MG
 Provedor=
 [3170057]
 Nome=Ubaporanga
-)NFSE",
-    R"NFSE(UF=MG
+UF=MG
 Provedor=
 [3170107]
 Nome=Uberaba
@@ -13686,13 +13692,13 @@ Provedor=
 Nome=Itaperuna
 UF=RJ
 Provedor=
-[3302254]
+[33)NFSE",
+    R"NFSE(02254]
 Nome=Itatiaia
 UF=RJ
 Provedor=ISSNet
 ProRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/itatiaia/servicos.asmx
-HomRecepcionar=http://www.issnetonli)NFSE",
-    R"NFSE(ne.com.br/webserviceabrasf/homologacao/servicos.asmx
+HomRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/homologacao/servicos.asmx
 ProNameSpace=http://www.issnetonline.com.br/webservice/nfd
 HomNameSpace=http://www.issnetonline.com.br/webservice/nfd
 ProXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
@@ -13810,9 +13816,11 @@ Provedor=
 [3303906]
 Nome=Petropolis
 UF=RJ
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://petropolis.sigiss.com.br/petropolis/ws/sigiss_ws.php
 HomRecepcionar=https://testpetropolis.sigiss.com.br/petropolis/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3303955]
 Nome=Pinheiral
 UF=RJ
@@ -13922,9 +13930,11 @@ Provedor=
 [3305109]
 Nome=Sao Joao de Meriti
 UF=RJ
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://saojoaodemeriti.sigiss.com.br/saojoaodemeriti/ws/sigiss_ws.php
 HomRecepcionar=https://testsaojoaodemeriti.sigiss.com.br/saojoaodemeriti/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3305133]
 Nome=Sao Jose de Uba
 UF=RJ
@@ -14179,13 +14189,13 @@ Nome=Aracoiaba da Serra
 UF=SP
 Provedor=Fiorilli
 Versao=2.01
-HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
+HomRecepcionar=http://fi1.fio)NFSE",
+    R"NFSE(rilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-; no public source gives this muni)NFSE",
-    R"NFSE(cipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3503000]
 Nome=Aramina
 UF=SP
@@ -14341,9 +14351,11 @@ Provedor=
 [3505500]
 Nome=Barretos
 UF=SP
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://barretos.sigiss.com.br/barretos/ws/sigiss_ws.php
 HomRecepcionar=https://testbarretos.sigiss.com.br/barretos/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3505609]
 Nome=Barrinha
 UF=SP
@@ -14446,9 +14458,11 @@ Provedor=
 [3507506]
 Nome=Botucatu
 UF=SP
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://botucatu.sigiss.com.br/botucatu/ws/sigiss_ws.php
 HomRecepcionar=https://testbotucatu.sigiss.com.br/botucatu/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3507605]
 Nome=Braganca Paulista
 UF=SP
@@ -14682,9 +14696,11 @@ HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 [3511409]
 Nome=Cerqueira Cesar
 UF=SP
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://cerqueiracesar.sigiss.com.br/cerqueiracesar/ws/sigiss_ws.php
 HomRecepcionar=https://testcerqueiracesar.sigiss.com.br/cerqueiracesar/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3511508]
 Nome=Cerquilho
 UF=SP
@@ -14719,7 +14735,8 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source)NFSE",
+    R"NFSE( gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3512209]
 Nome=Conchal
 UF=SP
@@ -14746,8 +14763,7 @@ UF=SP
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov)NFSE",
-    R"NFSE(.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -15213,7 +15229,8 @@ Provedor=
 [3519303]
 Nome=Ibate
 UF=SP
-Provedor=Fiorilli
+Pro)NFSE",
+    R"NFSE(vedor=Fiorilli
 Versao=2.01
 ProRecepcionar=http://200.205.131.110:5661/IssWeb-ejb/IssWebWS/IssWebWS
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
@@ -15228,8 +15245,7 @@ Provedor=
 [3519501]
 Nome=Ibirarema
 UF=SP
-Pro)NFSE",
-    R"NFSE(vedor=
+Provedor=
 [3519600]
 Nome=Ibitinga
 UF=SP
@@ -15406,9 +15422,11 @@ Provedor=
 [3522604]
 Nome=Itapira
 UF=SP
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://itapira.sigiss.com.br/itapira/ws/sigiss_ws.php
 HomRecepcionar=https://testitapira.sigiss.com.br/itapira/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3522653]
 Nome=Itapirapua Paulista
 UF=SP
@@ -15755,9 +15773,11 @@ Provedor=
 [3529005]
 Nome=Marilia
 UF=SP
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://marilia.sigiss.com.br/marilia/ws/sigiss_ws.php
 HomRecepcionar=https://testmarilia.sigiss.com.br/marilia/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3529104]
 Nome=Marinopolis
 UF=SP
@@ -15770,7 +15790,8 @@ Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
-ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+ProXMLNameSpace)NFSE",
+    R"NFSE(=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3529302]
@@ -15786,8 +15807,7 @@ Nome=Maua
 UF=SP
 Provedor=Ginfes
 ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
-HomR)NFSE",
-    R"NFSE(ecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
+HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
 [3529500]
@@ -15874,9 +15894,11 @@ Provedor=SmarAPD
 [3530706]
 Nome=Mogi Guacu
 UF=SP
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://mogiguacu.sigiss.com.br/mogiguacu/ws/sigiss_ws.php
 HomRecepcionar=https://testmogiguacu.sigiss.com.br/mogiguacu/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3530805]
 Nome=Mogi Mirim
 UF=SP
@@ -16253,7 +16275,8 @@ UF=SP
 Provedor=Fiorilli
 Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
-ProNameSpace=http://ws.issweb.fiorilli.com.br/
+ProNameSpace=http://ws.issweb.)NFSE",
+    R"NFSE(fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
@@ -16280,8 +16303,7 @@ UF=SP
 Provedor=Fiorilli
 Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
-ProNameSpace=http://ws.issweb.fiorilli.com)NFSE",
-    R"NFSE(.br/
+ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
@@ -16759,7 +16781,8 @@ ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3544905]
-Nome=Sales Oliveira
+Nome=Sales Oliveira)NFSE",
+    R"NFSE(
 UF=SP
 Provedor=Fiorilli
 Versao=2.01
@@ -16785,8 +16808,7 @@ Provedor=
 Nome=Salto
 UF=SP
 Provedor=Ginfes
-ProRecepcionar=https://producao.ginfes.com.b)NFSE",
-    R"NFSE(r/ServiceGinfesImpl
+ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
 HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
@@ -17245,7 +17267,8 @@ Params=AliasCidade:sp.taboaodaserra
 [3552908]
 Nome=Taciba
 UF=SP
-Provedor=
+Pro)NFSE",
+    R"NFSE(vedor=
 [3553005]
 Nome=Taguai
 UF=SP
@@ -17287,8 +17310,7 @@ HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
 [3553807]
-Nome=Ta)NFSE",
-    R"NFSE(quarituba
+Nome=Taquarituba
 UF=SP
 Provedor=
 [3553856]
@@ -17349,9 +17371,11 @@ Provedor=
 [3554805]
 Nome=Tremembe
 UF=SP
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://tremembe.sigiss.com.br/tremembe/ws/sigiss_ws.php
 HomRecepcionar=https://testtremembe.sigiss.com.br/tremembe/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3554904]
 Nome=Tres Fronteiras
 UF=SP
@@ -17628,9 +17652,11 @@ Params=CodigoCidade:7427
 [4101606]
 Nome=Arapoti
 UF=PR
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://arapoti.sigiss.com.br/arapoti/ws/sigiss_ws.php
 HomRecepcionar=https://testarapoti.sigiss.com.br/arapoti/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [4101655]
 Nome=Arapua
 UF=PR
@@ -17762,7 +17788,8 @@ Nome=Bom Jesus do Sul
 UF=PR
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribui)NFSE",
+    R"NFSE(nte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -17796,8 +17823,7 @@ Provedor=
 Nome=Cafelandia
 UF=PR
 Provedor=Equiplano
-ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/E)NFSE",
-    R"NFSE(nfs
+ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
 HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
@@ -17965,9 +17991,11 @@ Provedor=
 [4105508]
 Nome=Cianorte
 UF=PR
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://cianorte.sigiss.com.br/cianorte/ws/sigiss_ws.php
 HomRecepcionar=https://testcianorte.sigiss.com.br/cianorte/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [4105607]
 Nome=Cidade Gaucha
 UF=PR
@@ -18199,7 +18227,8 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://)NFSE",
+    R"NFSE(www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4107801]
 Nome=Florai
@@ -18231,8 +18260,7 @@ Provedor=
 [4108205]
 Nome=Formosa do Oeste
 UF=PR
-Prove)NFSE",
-    R"NFSE(dor=
+Provedor=
 [4108304]
 Nome=Foz do Iguacu
 UF=PR
@@ -18678,7 +18706,8 @@ Provedor=
 [4113908]
 Nome=Mallet
 UF=PR
-Provedor=Betha
+Provedor=Beth)NFSE",
+    R"NFSE(a
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
@@ -18698,8 +18727,7 @@ UF=PR
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseW)NFSE",
-    R"NFSE(S
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -19118,7 +19146,8 @@ ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
 HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
-ProXMLNameSpace=http://www.equiplano.com.br/esnfs
+ProXMLNameSpace=ht)NFSE",
+    R"NFSE(tp://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
 [4119301]
 Nome=Pinhao
@@ -19154,8 +19183,7 @@ HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
-HomXMLNameSpace)NFSE",
-    R"NFSE(=http://www.equiplano.com.br/esnfs
+HomXMLNameSpace=http://www.equiplano.com.br/esnfs
 [4119905]
 Nome=Ponta Grossa
 UF=PR
@@ -19605,7 +19633,8 @@ UF=PR
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://)NFSE",
+    R"NFSE(e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -19627,8 +19656,7 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.be)NFSE",
-    R"NFSE(tha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4126108]
 Nome=Sao Tome
@@ -19647,9 +19675,11 @@ HomXMLNameSpace=http://www.equiplano.com.br/esnfs
 [4126256]
 Nome=Sarandi
 UF=PR
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://sarandi.sigiss.com.br/sarandi/ws/sigiss_ws.php
 HomRecepcionar=https://testsarandi.sigiss.com.br/sarandi/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [4126272]
 Nome=Saudade do Iguacu
 UF=PR
@@ -19988,7 +20018,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.b)NFSE",
+    R"NFSE(etha.com.br/e-nota-contribuinte-ws
 [4200754]
 Nome=Alto Bela Vista
 UF=SC
@@ -20016,8 +20047,7 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=h)NFSE",
-    R"NFSE(ttp://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4201109]
@@ -20364,7 +20394,8 @@ Provedor=Publica
 Versao=2.02
 ProRecepcionar=http://nfse1.publica.inf.br/catanduvas_nfse_integracao/Services
 HomRecepcionar=http://nfse-teste.publica.inf.br/catanduvas_nfse_integracao/Services
-ProNameSpace=http://service.nfse.integracao.ws.publica/
+ProNameSpace=http://service.nfse.integracao.)NFSE",
+    R"NFSE(ws.publica/
 HomNameSpace=http://service.nfse.integracao.ws.publica/
 ProXMLNameSpace=http://www.publica.inf.br
 HomXMLNameSpace=http://www.publica.inf.br
@@ -20392,8 +20423,7 @@ Nome=Chapadao do Lageado
 UF=SC
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws)NFSE",
-    R"NFSE(/nfseWS
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20702,7 +20732,8 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProNameSpace=http://www.betha.com.br/e-nota-con)NFSE",
+    R"NFSE(tribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20727,8 +20758,7 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRe)NFSE",
-    R"NFSE(cepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21039,7 +21069,8 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://w)NFSE",
+    R"NFSE(ww.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4209508]
 Nome=Laurentino
@@ -21070,8 +21101,7 @@ Nome=Lindoia do Sul
 UF=SC
 Provedor=Betha
 Versao=2.02
-)NFSE",
-    R"NFSE(ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21363,7 +21393,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha.com.br/)NFSE",
+    R"NFSE(e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4211892]
@@ -21394,8 +21425,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLName)NFSE",
-    R"NFSE(Space=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4212205]
 Nome=Papanduva
 UF=SC
@@ -21730,7 +21760,8 @@ Nome=Sangao
 UF=SC
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRece)NFSE",
+    R"NFSE(pcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21746,8 +21777,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-)NFSE",
-    R"NFSE(contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4215554]
 Nome=Santa Helena
 UF=SC
@@ -22046,7 +22076,8 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com)NFSE",
+    R"NFSE(.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4217758]
 Nome=Sul Brasil
@@ -22071,8 +22102,7 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://w)NFSE",
-    R"NFSE(ww.betha.com.br/e-nota-contribuinte-ws
+ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -22423,7 +22453,8 @@ Provedor=
 Nome=Arroio do Meio
 UF=RS
 Provedor=Tecnos
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source )NFSE",
+    R"NFSE(gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4301057]
 Nome=Arroio do Sal
 UF=RS
@@ -22460,8 +22491,7 @@ Nome=Augusto Pestana
 UF=RS
 Provedor=
 [4301552]
-Nome=Aurea)NFSE",
-    R"NFSE(
+Nome=Aurea
 UF=RS
 Provedor=
 [4301602]
@@ -23073,7 +23103,8 @@ Nome=Fagundes Varela
 UF=RS
 Provedor=
 [4307906]
-Nome=Farroupilha
+Nome=Farroupilha)NFSE",
+    R"NFSE(
 UF=RS
 Provedor=
 [4308003]
@@ -23140,8 +23171,7 @@ Provedor=
 [4308854]
 Nome=Gentil
 UF=RS
-Prove)NFSE",
-    R"NFSE(dor=
+Provedor=
 [4308904]
 Nome=Getulio Vargas
 UF=RS
@@ -23732,7 +23762,8 @@ Provedor=
 Nome=Passo Fundo
 UF=RS
 Provedor=Thema
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRece)NFSE",
+    R"NFSE(pcionar and HomRecepcionar
 [4314134]
 Nome=Paulo Bento
 UF=RS
@@ -23781,8 +23812,7 @@ Nome=Pinheirinho do Vale
 UF=RS
 Provedor=
 [4314506]
-Nome=Pinheiro Mach)NFSE",
-    R"NFSE(ado
+Nome=Pinheiro Machado
 UF=RS
 Provedor=
 [4314548]
@@ -23908,14 +23938,15 @@ Provedor=
 [4315602]
 Nome=Rio Grande
 UF=RS
-Provedor=SigCorp
-Versao=2.02
+Provedor=SigISS
 ProRecepcionar=https://riogrande.sigiss.com.br/riogrande/ws/sigiss_ws.php
 HomRecepcionar=https://testriogrande.sigiss.com.br/riogrande/ws/sigiss_ws.php
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [4315701]
 Nome=Rio Pardo
 UF=RS
@@ -24329,7 +24360,8 @@ ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-[4320578]
+)NFSE",
+    R"NFSE([4320578]
 Nome=Sete de Setembro
 UF=RS
 Provedor=
@@ -24385,8 +24417,7 @@ Provedor=
 Nome=Taquarucu do Sul
 UF=RS
 Provedor=
-[43213)NFSE",
-    R"NFSE(52]
+[4321352]
 Nome=Tavares
 UF=RS
 Provedor=
@@ -24877,7 +24908,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha.com.br/)NFSE",
+    R"NFSE(e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [5004700]
@@ -24922,8 +24954,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=ht)NFSE",
-    R"NFSE(tp://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [5005608]
 Nome=Miranda
 UF=MS
@@ -25329,7 +25360,8 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNa)NFSE",
+    R"NFSE(meSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [5103403]
 Nome=Cuiaba
@@ -25383,8 +25415,7 @@ UF=MT
 Provedor=
 [5104500]
 Nome=Indiavai
-)NFSE",
-    R"NFSE(UF=MT
+UF=MT
 Provedor=
 [5104526]
 Nome=Ipiranga do Norte
@@ -25941,7 +25972,8 @@ Nome=Aragoiania
 UF=GO
 Provedor=
 [5202155]
-Nome=Araguapaz
+No)NFSE",
+    R"NFSE(me=Araguapaz
 UF=GO
 Provedor=
 [5202353]
@@ -26019,8 +26051,7 @@ Provedor=
 [5204201]
 Nome=Cachoeira de Goias
 UF=GO
-Provedo)NFSE",
-    R"NFSE(r=
+Provedor=
 [5204250]
 Nome=Cachoeira Dourada
 UF=GO
@@ -26720,7 +26751,8 @@ Nome=Santa Cruz de Goias
 UF=GO
 Provedor=
 [5219258]
-Nome=Santa Fe de Goias
+Nome=Santa Fe de Goi)NFSE",
+    R"NFSE(as
 UF=GO
 Provedor=
 [5219308]
@@ -26787,8 +26819,7 @@ Provedor=
 Nome=Sao Luiz do Norte
 UF=GO
 Provedor=
-[5220207])NFSE",
-    R"NFSE(
+[5220207]
 Nome=Sao Miguel do Araguaia
 UF=GO
 Provedor=
