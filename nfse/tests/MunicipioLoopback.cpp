@@ -138,6 +138,7 @@ void MunicipioLoopback::Atender(const httplib::Request& req, httplib::Response& 
   PedidoHttp p;
   p.metodo = req.method;
   p.caminho = req.path;
+  p.alvo = req.target;
   p.tipoConteudo = req.get_header_value("Content-Type");
   p.autorizacao = req.get_header_value("Authorization");
   p.corpo = nfse::DecodificarResposta(req.body, {{"Content-Type", p.tipoConteudo}});

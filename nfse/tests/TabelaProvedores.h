@@ -35,7 +35,7 @@ struct LinhaProvedor {
   std::string nome;      // the row's test name: letters and digits
   std::string provedor;  // as the municipality table names it
   std::string versao;    // the layout version of the table ("1.00", "2.04")
-  // EnviarLote (two RPS, 7 and 8, lot `lote`; EnviarLoteQuatro: RPS 7 to 10), EnviarLoteAposToken (a token asked for, then EnviarLote), GerarToken, EnviarLoteAPrazo (RPS 7 alone, paid in three
+  // EnviarLote (two RPS, 7 and 8, lot `lote`; EnviarLoteQuatro: RPS 7 to 10), GerarToken, EnviarLoteAPrazo (RPS 7 alone, paid in three
   // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono and EnviarLoteTeste (as EnviarLote, synchronous and test sends), GerarNfse (RPS 7), GerarNfseQuatroRps (RPS 7 to 10 at once),
   // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarLink (note 201,
   // RPS 7 series A1 type 1, page 1; ConsultarLinkCompetencia: only the competence, March of this year), ConsultarNFSePorRps (RPS 7,
@@ -48,6 +48,7 @@ struct LinhaProvedor {
   // every address.
   std::string caminho = "/nfse";
   std::string metodo = "POST";
+  std::string alvo;                       // given: the request target as sent, escapes and query included
   std::string acao;                       // the SOAP action (SOAPAction header, or action= of SOAP 1.2)
   std::string tipoConteudo;               // the media type, without its parameters
   Envelope envelope = Envelope::Soap11;
@@ -65,6 +66,9 @@ struct LinhaProvedor {
   // their Body's element. The row's checks are of the request whose Body's element is `corpo`.
   std::vector<std::string> sequencia;
   std::map<std::string, std::string> respostasPor;
+  // A token asked for (GerarToken) before the operation; without `sequencia`, the row's checks
+  // are of the operation's request, the second.
+  bool tokenAntes = false;
   int status = 200;                       // the HTTP status it comes with
   // What the component read from the answer, by name: Protocolo, NumeroLote, Situacao,
   // NumeroNota, CodigoVerificacao, Sucesso ("S"/"N"), Erros (codes joined by ","; checked
@@ -91,6 +95,9 @@ struct LinhaProvedor {
   std::string codigoTributacaoMunicipio;  // each RPS's municipal tax code, where the municipality asks for one
   std::string discriminacao;              // each RPS's service text, when not the test company's
   std::string autorizacao;                // the company's authorization key; given: the request's "Authorization" header
+  // Given: the request's "Authorization" header ("-": none), with no authorization key set for
+  // the company (a token the provider obtained itself).
+  std::string cabecalhoAutorizacao;
   // The company's web-service user, password, access key and authorization key; with an
   // access or authorization key given, no saved request or answer holds it.
   std::string usuario, senha, chaveAcesso, chaveAutorizacao;

@@ -93,14 +93,6 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          c.Emitir(l.lote, nfse::meLoteAssincrono, false);
          return ws.Emite;
        }},
-      {"EnviarLoteAposToken",
-       [&]() -> const TNFSeWebserviceResponse& {
-         c.GerarToken();
-         NovoRps(c, "7", l);
-         NovoRps(c, "8", l);
-         c.Emitir(l.lote, nfse::meLoteAssincrono, false);
-         return ws.Emite;
-       }},
       {"GerarToken",
        [&]() -> const TNFSeWebserviceResponse& {
          c.GerarToken();
@@ -399,19 +391,22 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   c.Configuracoes().Geral().ConsultaAposCancelar = false;
   ASSERT_NE(c.Provider(), nullptr) << l.provedor << " " << l.versao << " has no class";
 
+  if (l.tokenAntes) c.GerarToken();
   const TNFSeWebserviceResponse& r = Executar(c, l);
 
   const auto pedidos = municipio.Pedidos();
   for (const auto& [nome, valor] : l.credenciais) EXPECT_EQ(ArquivoComSegredo(inst.dir.path(), valor), "") << nome;
   if (l.recusado) {
-    // Refused before anything is sent.
-    EXPECT_TRUE(pedidos.empty());
+    // Refused before anything is sent (but the token asked for before).
+    EXPECT_EQ(pedidos.size(), l.tokenAntes ? 1u : 0u);
     for (const auto& [nome, valor] : l.lido) EXPECT_EQ(Lido(c, r, l, nome), valor) << nome;
     return;
   }
   std::size_t conferido = 0;
   if (l.sequencia.empty()) {
-    ASSERT_EQ(pedidos.size(), 1u) << "erros: " << Juntar(r.Erros) << (r.Erros.Count() ? " " + r.Erros[0].Descricao : "");
+    ASSERT_EQ(pedidos.size(), l.tokenAntes ? 2u : 1u)
+        << "erros: " << Juntar(r.Erros) << (r.Erros.Count() ? " " + r.Erros[0].Descricao : "");
+    conferido = pedidos.size() - 1;
   } else {
     std::vector<std::string> corpos;
     for (const auto& p : pedidos) corpos.push_back(ElementoDoCorpo(p));
@@ -422,9 +417,11 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   const PedidoHttp& p = pedidos[conferido];
   EXPECT_EQ(p.recusa, "");
   EXPECT_EQ(p.caminho, l.caminho);
+  if (!l.alvo.empty()) EXPECT_EQ(p.alvo, l.alvo);
   EXPECT_EQ(p.metodo, l.metodo);
   EXPECT_EQ(p.acao, l.acao);
   if (!l.autorizacao.empty()) EXPECT_EQ(p.autorizacao, l.autorizacao);
+  if (!l.cabecalhoAutorizacao.empty()) EXPECT_EQ(p.autorizacao, l.cabecalhoAutorizacao == "-" ? "" : l.cabecalhoAutorizacao);
   EXPECT_EQ(SemParametros(p.tipoConteudo), l.tipoConteudo) << p.tipoConteudo;
   EXPECT_STREQ(NomeEnvelope(p.envelope), NomeEnvelope(l.envelope));
   if (l.envelope == Envelope::Soap11 || l.envelope == Envelope::Soap12) {

@@ -110,7 +110,7 @@ const std::vector<LinhaProvedor> kLinhas = {
     Com(Lote(),
         [](LinhaProvedor& l) {
           l.nome = "PresconEnviarLoteComOTokenObtido";
-          l.operacao = "EnviarLoteAposToken";
+          l.tokenAntes = true;
           l.sequencia = {"getToken", "setInvoice"};
           l.respostasPor = {{"getToken", "Prescon/GerarToken.xml"}, {"setInvoice", "Prescon/EnviarLote.xml"}};
           l.trechosEnvelope = {std::string("<strToken xsi:type=\"xsd:string\">") + kTokenObtido + "</strToken>"};
@@ -220,7 +220,8 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.metodo = "GET";
           l.tipoConteudo = "text/xml";
           l.envelope = Envelope::Nenhum;
-          l.codigoVerificacao = "A1B2C3";
+          l.codigoVerificacao = "A1B2/C3 x";
+          l.alvo = "/nfse?codigo=A1B2%2FC3%20x&nome=xml";
           l.credenciais = {{"ChaveAutoriz", kTokenOperador}};
           l.lido = {{"Sucesso", "S"},
                     {"NumeroNota", "15"},
