@@ -140,6 +140,18 @@ void TNFSeRClass::Configuracao() {
   provider_.ConfigGeral().ImprimirLocalPrestServ = !provider_.ConfigGeral().Params.TemParametro("NaoImprimirLocalPrestServ");
 }
 
+std::string TNFSeRClass::ComQuebrasDeLinha(const std::string& texto) const {
+  if (quebraDeLinha_.empty()) return texto;
+  const std::string baixo = rtl::LowerCase(texto), q = rtl::LowerCase(quebraDeLinha_);
+  std::string r;
+  std::size_t i = 0;
+  for (auto p = baixo.find(q); p != std::string::npos; p = baixo.find(q, i)) {
+    r += texto.substr(i, p - i) + "\r\n";
+    i = p + q.size();
+  }
+  return r + texto.substr(i);
+}
+
 bool TNFSeRClass::LerXml() { throw fiscal::ERUDaDFeException("TNFSeRClass.LerXml, não implementado"); }
 
 TtpXML TNFSeRClass::IdentificarTipoXml(const std::string& texto) {

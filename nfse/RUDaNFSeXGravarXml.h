@@ -93,6 +93,9 @@ class TNFSeRClass {
   void LerCampoLink();
 
  protected:
+  // The text with every occurrence of the provider's line-break text (QuebradeLinha, taken by
+  // Configuracao), in any letter case, written as CR LF.
+  std::string ComQuebrasDeLinha(const std::string& texto) const;
   // Arquivo normalised (NormatizarXml) and parsed: the document the base normalisation
   // parsed already, when the text it gave is what Arquivo now holds; else parsed here.
   std::unique_ptr<fiscal::TDocumentoXml> DocumentoNormatizado();

@@ -137,7 +137,6 @@ class TNFSeR_ISSCambe : public TNFSeRClass {
   using TNFSeRClass::TNFSeRClass;
   bool LerXml() override {
     Configuracao();
-    quebra_ = provider_.ConfigGeral().QuebradeLinha;
     if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
     CarregarIniParamsTab();
     Arquivo = NormatizarXml(Arquivo);
@@ -225,17 +224,6 @@ class TNFSeR_ISSCambe : public TNFSeRClass {
     tm.Contato.Email = xml::Texto(t, "tomadorEmail");
   }
   // The line break the service writes as its separator becomes CR LF.
-  std::string ComQuebras(std::string t) const {
-    if (quebra_.empty()) return t;
-    std::string r;
-    const std::string baixo = rtl::LowerCase(t), q = rtl::LowerCase(quebra_);
-    std::size_t i = 0;
-    for (auto p = baixo.find(q); p != std::string::npos; p = baixo.find(q, i)) {
-      r += t.substr(i, p - i) + "\r\n";
-      i = p + q.size();
-    }
-    return r + t.substr(i);
-  }
   void LerDemaisDados(const _xmlNode* pai) {
     const auto* d = xml::Filho(pai, "demaisDados");
     if (!d) return;
@@ -245,7 +233,7 @@ class TNFSeR_ISSCambe : public TNFSeRClass {
     auto& s = n.Servico;
     s.ItemListaServico = NormatizarItemListaServico(xml::Texto(d, "servicoISS"));
     s.xItemListaServico = ObterDescricaoServico(s.ItemListaServico);
-    s.Discriminacao = ComQuebras(xml::Texto(d, "servicoDiscriminacao"));
+    s.Discriminacao = ComQuebrasDeLinha(xml::Texto(d, "servicoDiscriminacao"));
     auto& vn = n.ValoresNfse;
     vn.ValorLiquidoNfse = xml::Valor(d, "servicoValor");
     vn.BaseCalculo = xml::Valor(d, "valorBaseCalculo");
@@ -268,14 +256,13 @@ class TNFSeR_ISSCambe : public TNFSeRClass {
     v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
     s.CodigoMunicipio = xml::Texto(d, "municipioPrestacao");
     s.MunicipioIncidencia = std::atoi(xml::Texto(d, "municipioIncidencia").c_str());
-    n.OutrasInformacoes = ComQuebras(xml::Texto(d, "outrasInformacoes"));
+    n.OutrasInformacoes = ComQuebrasDeLinha(xml::Texto(d, "outrasInformacoes"));
     bool ok = false;
     n.SituacaoTrib = provider_.StrToSituacaoTrib(ok, xml::Texto(d, "ISSDevido"));
     n.OrgaoGerador.CodigoMunicipio = xml::Texto(d, "municipioOrgaoGerador");
     n.OrgaoGerador.Uf = xml::Texto(d, "UFOrgaoGerador");
   }
 
-  std::string quebra_;
 };
 
 // Each operation's element in the service's schema namespace, the message inside it as

@@ -109,7 +109,6 @@ class TNFSeR_ISSLencois : public TNFSeRClass {
   using TNFSeRClass::TNFSeRClass;
   bool LerXml() override {
     Configuracao();
-    quebra_ = provider_.ConfigGeral().QuebradeLinha;
     if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
     CarregarIniParamsTab();
     Arquivo = NormatizarXml(Arquivo);
@@ -171,18 +170,6 @@ class TNFSeR_ISSLencois : public TNFSeRClass {
     }
   }
 
-  std::string ComQuebras(std::string t) const {
-    if (quebra_.empty()) return t;
-    std::string r;
-    const std::string baixo = rtl::LowerCase(t), q = rtl::LowerCase(quebra_);
-    std::size_t i = 0;
-    for (auto p = baixo.find(q); p != std::string::npos; p = baixo.find(q, i)) {
-      r += t.substr(i, p - i) + "\r\n";
-      i = p + q.size();
-    }
-    return r + t.substr(i);
-  }
-
   void LerXmlNfse(const _xmlNode* raiz) {
     auto& n = *NFSe;
     const bool cancelada = xml::Texto(raiz, "Situacao") == "0";
@@ -224,7 +211,7 @@ class TNFSeR_ISSLencois : public TNFSeRClass {
       n.DataEmissaoRps = xml::DataHora(pas, "DataGeracao");
       n.dhRecebimento = xml::DataHora(pas, "DataProcessamento");
     }
-    n.Servico.Discriminacao = ComQuebras(xml::Texto(raiz, "Descricao"));
+    n.Servico.Discriminacao = ComQuebrasDeLinha(xml::Texto(raiz, "Descricao"));
     if (const auto* t = xml::Filho(raiz, "Tomador")) {
       auto& tm = n.Tomador;
       tm.IdentificacaoTomador.CpfCnpj = xml::Texto(t, "Inscricao");
@@ -269,7 +256,7 @@ class TNFSeR_ISSLencois : public TNFSeRClass {
       std::string t;
       for (const xmlNode* i = inf->children; i; i = i->next)
         if (i->type == XML_ELEMENT_NODE && fiscal::NomeLocal(i) == "Informacao") t += "\r\n" + fiscal::TextoDe(i);
-      n.InformacoesComplementares = ComQuebras(rtl::Trim(t));
+      n.InformacoesComplementares = ComQuebrasDeLinha(rtl::Trim(t));
     }
     n.NomeArq = n.Numero + "-nfse.xml";
     LerCampoLink();
@@ -286,7 +273,6 @@ class TNFSeR_ISSLencois : public TNFSeRClass {
     en.CEP = xml::Texto(e, "Cep");
   }
 
-  std::string quebra_;
 };
 
 // Each operation's element with the company's registration, its password and the document

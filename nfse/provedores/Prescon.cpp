@@ -114,7 +114,6 @@ class TNFSeR_Prescon : public TNFSeRClass {
   using TNFSeRClass::TNFSeRClass;
   bool LerXml() override {
     Configuracao();
-    quebra_ = provider_.ConfigGeral().QuebradeLinha;
     if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
     CarregarIniParamsTab();
     Arquivo = NormatizarXml(Arquivo);
@@ -127,18 +126,6 @@ class TNFSeR_Prescon : public TNFSeRClass {
   }
 
  private:
-  std::string ComQuebras(std::string t) const {
-    if (quebra_.empty()) return t;
-    std::string r;
-    const std::string baixo = rtl::LowerCase(t), q = rtl::LowerCase(quebra_);
-    std::size_t i = 0;
-    for (auto p = baixo.find(q); p != std::string::npos; p = baixo.find(q, i)) {
-      r += t.substr(i, p - i) + "\r\n";
-      i = p + q.size();
-    }
-    return r + t.substr(i);
-  }
-
   void LerXmlNfse(const _xmlNode* raiz) {
     const auto* cab = xml::Filho(raiz, "NfeCabecario");
     if (!cab) cab = xml::Filho(raiz, "NfeCabecalho");
@@ -189,7 +176,7 @@ class TNFSeR_Prescon : public TNFSeRClass {
     auto& v = n.Servico.Valores;
     if (const auto* d = xml::Filho(raiz, "DetalhesServico")) {
       n.Servico.ItemListaServico = xml::Texto(d, "codigo");
-      n.Servico.Discriminacao = ComQuebras(xml::Texto(d, "descricao"));
+      n.Servico.Discriminacao = ComQuebrasDeLinha(xml::Texto(d, "descricao"));
       v.ValorServicos = xml::Valor(d, "valorServico");
       v.Aliquota = Aliquota(xml::Texto(d, "aliquota"));
       v.ValorInss = xml::Valor(d, "inss");
@@ -199,7 +186,7 @@ class TNFSeR_Prescon : public TNFSeRClass {
       v.ValorPis = xml::Valor(d, "pispasep");
       v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
       v.IssRetido = xml::Texto(d, "issretido") == "0" ? stNormal : stRetencao;
-      n.OutrasInformacoes = ComQuebras(xml::Texto(d, "obs"));
+      n.OutrasInformacoes = ComQuebrasDeLinha(xml::Texto(d, "obs"));
     }
     if (const auto* t = xml::Filho(raiz, "Totais")) {
       v.DescontoCondicionado = xml::Valor(t, "descontoCondicional");
@@ -225,7 +212,6 @@ class TNFSeR_Prescon : public TNFSeRClass {
     return rtl::Decimal::parsePlain(rtl::Trim(t)).value_or(Decimal());
   }
 
-  std::string quebra_;
 };
 
 // The service's answers for the operations whose parameters are a string each.

@@ -90,7 +90,6 @@ class TNFSeR_Siappa : public TNFSeRClass {
   using TNFSeRClass::TNFSeRClass;
   bool LerXml() override {
     Configuracao();
-    quebra_ = provider_.ConfigGeral().QuebradeLinha;
     if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
     CarregarIniParamsTab();
     Arquivo = NormatizarXml(Arquivo);
@@ -105,18 +104,6 @@ class TNFSeR_Siappa : public TNFSeRClass {
   }
 
  private:
-  std::string ComQuebras(std::string t) const {
-    if (quebra_.empty()) return t;
-    std::string r;
-    const std::string baixo = rtl::LowerCase(t), q = rtl::LowerCase(quebra_);
-    std::size_t i = 0;
-    for (auto p = baixo.find(q); p != std::string::npos; p = baixo.find(q, i)) {
-      r += t.substr(i, p - i) + "\r\n";
-      i = p + q.size();
-    }
-    return r + t.substr(i);
-  }
-
   void LerXmlNfse(const _xmlNode* raiz) {
     const auto* cab = xml::Filho(raiz, "cabecalho");
     const auto* reg = xml::Filho(xml::Filho(raiz, "Detalhes_NFS_e"), "Reg_NFS_E");
@@ -140,19 +127,18 @@ class TNFSeR_Siappa : public TNFSeRClass {
     t.Endereco.xMunicipio = xml::Texto(reg, "NFS_E_TOM_END_CID");
     t.Endereco.UF = xml::Texto(reg, "NFS_E_TOM_END_UF");
     t.Endereco.xPais = xml::Texto(reg, "NFS_E_TOM_PAIS_NOM");
-    n.Servico.Discriminacao = ComQuebras(xml::Texto(reg, "NFS_E_DES_DET"));
+    n.Servico.Discriminacao = ComQuebrasDeLinha(xml::Texto(reg, "NFS_E_DES_DET"));
     auto& v = n.Servico.Valores;
     v.ValorServicos = xml::Valor(reg, "NFS_E_VLR_BRUTO");
     v.ValorIss = xml::Valor(reg, "NFS_E_VLR_ISSQN");
     v.BaseCalculo = xml::Valor(reg, "NFS_E_VLR_BASE_CALC");
     v.Aliquota = xml::Valor(reg, "NFS_E_ALQ_APL");
-    n.OutrasInformacoes = ComQuebras(xml::Texto(reg, "NFS_E_DES_RES"));
+    n.OutrasInformacoes = ComQuebrasDeLinha(xml::Texto(reg, "NFS_E_DES_RES"));
     v.ValorLiquidoNfse = v.ValorServicos;
     v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
     LerCampoLink();
   }
 
-  std::string quebra_;
 };
 
 class TRUDaNFSeXWebserviceSiappa : public TRUDaNFSeXWebserviceSoap11 {

@@ -207,7 +207,6 @@ class TNFSeR_SigISS : public TNFSeRClass {
   using TNFSeRClass::TNFSeRClass;
   bool LerXml() override {
     Configuracao();
-    quebra_ = provider_.ConfigGeral().QuebradeLinha;
     if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
     CarregarIniParamsTab();
     Arquivo = NormatizarXml(Arquivo);
@@ -227,17 +226,6 @@ class TNFSeR_SigISS : public TNFSeRClass {
   }
 
  private:
-  std::string ComQuebras(std::string t) const {
-    if (quebra_.empty()) return t;
-    std::string r;
-    const std::string baixo = rtl::LowerCase(t), q = rtl::LowerCase(quebra_);
-    std::size_t i = 0;
-    for (auto p = baixo.find(q); p != std::string::npos; p = baixo.find(q, i)) {
-      r += t.substr(i, p - i) + "\r\n";
-      i = p + q.size();
-    }
-    return r + t.substr(i);
-  }
   void Cidade(TEndereco& e) {
     std::string uf;
     e.xMunicipio = ObterNomeMunicipio(std::atoi(e.CodigoMunicipio.c_str()), uf);
@@ -268,7 +256,7 @@ class TNFSeR_SigISS : public TNFSeRClass {
     vn.Aliquota = xml::Valor(g, "aliquota_atividade");
     vn.ValorIss = xml::Valor(g, "iss");
     n.Servico.ItemListaServico = xml::Texto(g, "servico");
-    n.Servico.Discriminacao = ComQuebras(xml::Texto(g, "descricao"));
+    n.Servico.Discriminacao = ComQuebrasDeLinha(xml::Texto(g, "descricao"));
     auto& v = n.Servico.Valores;
     v.ValorServicos = vn.ValorLiquidoNfse;
     v.BaseCalculo = v.ValorServicos;
@@ -342,7 +330,7 @@ class TNFSeR_SigISS : public TNFSeRClass {
     vn.BaseCalculo = xml::Valor(d, "BaseCalculo");
     vn.Aliquota = xml::Valor(d, "Aliquota");
     vn.ValorIss = xml::Valor(d, "ValorIss");
-    n.Servico.Discriminacao = ComQuebras(xml::Texto(d, "Discriminacao"));
+    n.Servico.Discriminacao = ComQuebrasDeLinha(xml::Texto(d, "Discriminacao"));
     auto& v = n.Servico.Valores;
     v.ValorServicos = xml::Valor(d, "ValorServicos");
     v.BaseCalculo = vn.BaseCalculo;
@@ -369,7 +357,7 @@ class TNFSeR_SigISS : public TNFSeRClass {
     t.Endereco.CodigoMunicipio = xml::Texto(d, "TomadorCodigoMunicipio");
     t.Endereco.UF = xml::Texto(d, "TomadorUf");
     Cidade(t.Endereco);
-    n.OutrasInformacoes = ComQuebras(xml::Texto(d, "Observacoes"));
+    n.OutrasInformacoes = ComQuebrasDeLinha(xml::Texto(d, "Observacoes"));
     n.OptanteSimplesNacional = xml::Texto(d, "OptanteSimplesNacional") == "true" ? snSim : snNao;
   }
 
@@ -390,7 +378,7 @@ class TNFSeR_SigISS : public TNFSeRClass {
     bool ok = false;
     n.id_sis_legado = std::atoi(xml::Texto(g, "id_sis_legado").c_str());
     n.SituacaoTrib = provider_.StrToSituacaoTrib(ok, xml::Texto(g, "situacao"));
-    n.Servico.Discriminacao = ComQuebras(xml::Texto(g, "descricaoNF"));
+    n.Servico.Discriminacao = ComQuebrasDeLinha(xml::Texto(g, "descricaoNF"));
     n.Servico.CodigoTributacaoMunicipio = xml::Texto(g, "servico");
     n.Servico.MunicipioIncidencia = xml::Inteiro(g, "codigo_cidade_local_servico");
     auto& v = n.Servico.Valores;
@@ -424,7 +412,6 @@ class TNFSeR_SigISS : public TNFSeRClass {
     n.DataEmissaoRps = d.isValid() ? rtl::DateTime{d, {}} : rtl::DateTime{rtl::Date::today(), {}};
   }
 
-  std::string quebra_;
 };
 
 // The operations of the RPC service: the SOAP action and the "urn" prefix are the

@@ -100,7 +100,6 @@ class TNFSeR_SigISSWeb : public TNFSeRClass {
   using TNFSeRClass::TNFSeRClass;
   bool LerXml() override {
     Configuracao();
-    quebra_ = provider_.ConfigGeral().QuebradeLinha;
     if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
     CarregarIniParamsTab();
     Arquivo = NormatizarXml(Arquivo);
@@ -113,18 +112,6 @@ class TNFSeR_SigISSWeb : public TNFSeRClass {
   }
 
  private:
-  std::string ComQuebras(std::string t) const {
-    if (quebra_.empty()) return t;
-    std::string r;
-    const std::string baixo = rtl::LowerCase(t), q = rtl::LowerCase(quebra_);
-    std::size_t i = 0;
-    for (auto p = baixo.find(q); p != std::string::npos; p = baixo.find(q, i)) {
-      r += t.substr(i, p - i) + "\r\n";
-      i = p + q.size();
-    }
-    return r + t.substr(i);
-  }
-
   // A returned note (`nota`) or an RPS of this layout.
   void Ler(const _xmlNode* r, bool nota) {
     auto& n = *NFSe;
@@ -166,7 +153,7 @@ class TNFSeR_SigISSWeb : public TNFSeRClass {
     n.Numero = xml::Texto(r, "numero_nf");
     n.SeriePrestacao = xml::Texto(r, "serie");
     n.DataEmissao = xml::DataDiaMesAno(xml::Texto(r, "data_emissao"));
-    n.Servico.Discriminacao = nota ? ComQuebras(xml::Texto(r, "descricao")) : xml::Texto(r, "descricao");
+    n.Servico.Discriminacao = nota ? ComQuebrasDeLinha(xml::Texto(r, "descricao")) : xml::Texto(r, "descricao");
     n.Servico.ItemListaServico = xml::Texto(r, "id_codigo_servico");
     auto& v = n.Servico.Valores;
     v.ValorServicos = xml::Valor(r, "valor_nf");
@@ -201,7 +188,6 @@ class TNFSeR_SigISSWeb : public TNFSeRClass {
     LerCampoLink();
   }
 
-  std::string quebra_;
 };
 
 // The message is the body; the token of the component's log-in goes as the Authorization

@@ -119,7 +119,6 @@ class TNFSeR_Simple : public TNFSeRClass {
   using TNFSeRClass::TNFSeRClass;
   bool LerXml() override {
     Configuracao();
-    quebra_ = provider_.ConfigGeral().QuebradeLinha;
     if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
     CarregarIniParamsTab();
     Arquivo = NormatizarXml(Arquivo);
@@ -132,18 +131,6 @@ class TNFSeR_Simple : public TNFSeRClass {
   }
 
  private:
-  std::string ComQuebras(std::string t) const {
-    if (quebra_.empty()) return t;
-    std::string r;
-    const std::string baixo = rtl::LowerCase(t), q = rtl::LowerCase(quebra_);
-    std::size_t i = 0;
-    for (auto p = baixo.find(q); p != std::string::npos; p = baixo.find(q, i)) {
-      r += t.substr(i, p - i) + "\r\n";
-      i = p + q.size();
-    }
-    return r + t.substr(i);
-  }
-
   void LerXmlNfse(const _xmlNode* r) {
     auto& n = *NFSe;
     n.Prestador.IdentificacaoPrestador.CpfCnpj = xml::Texto(r, "sContribuinte");
@@ -185,7 +172,7 @@ class TNFSeR_Simple : public TNFSeRClass {
         s.ItemListaServico = NormatizarItemListaServico(xml::Texto(it, "iServico"));
         s.xItemListaServico = ObterDescricaoServico(s.ItemListaServico);
         s.ValorUnitario = xml::Valor(it, "nValorServico");
-        s.Descricao = ComQuebras(xml::Texto(it, "sDescricao"));
+        s.Descricao = ComQuebrasDeLinha(xml::Texto(it, "sDescricao"));
         s.Aliquota = xml::Valor(it, "nAliquota");
         s.ValorISS = xml::Valor(it, "nValorIss");
         s.ValorTotal = xml::Valor(it, "nValorTotal");
@@ -194,11 +181,10 @@ class TNFSeR_Simple : public TNFSeRClass {
       }
     std::string obs;
     for (int i = 1; i <= 10; ++i) obs += xml::Texto(r, "sObservacao" + std::to_string(i));
-    n.OutrasInformacoes = ComQuebras(obs);
+    n.OutrasInformacoes = ComQuebrasDeLinha(obs);
     LerCampoLink();
   }
 
-  std::string quebra_;
 };
 
 // Each operation's element declares "tem"; the company's login goes beside the message.
