@@ -113,21 +113,6 @@ void Trocar(std::string& s, const std::string& de, const std::string& para) {
 
 }  // namespace
 
-std::string CodificarUrl(const std::string& s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string r;
-  for (unsigned char c : s) {
-    if ((c < 0x80 && std::isalnum(c)) || c == '-' || c == '_' || c == '.' || c == '~') {
-      r += static_cast<char>(c);
-    } else {
-      r += '%';
-      r += hex[c >> 4];
-      r += hex[c & 15];
-    }
-  }
-  return r;
-}
-
 
 
 std::string TNFSe::LinkNFSe(TLinkNFSeParam* param) const {

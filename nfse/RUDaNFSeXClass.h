@@ -339,9 +339,6 @@ struct TLinkNFSeParam {
 // "943.5", "100", "0.125".
 std::string DecimalCurto(Decimal v);
 
-// Percent-encoding of everything but the unreserved characters of a URL: a value put into
-// an address or its query.
-std::string CodificarUrl(const std::string& s);
 
 class TNFSe {
  public:

@@ -136,13 +136,7 @@ void TNFSeWClass::GerarCPFCNPJ(const std::string& documento, const std::string& 
 TNFSeRClass::TNFSeRClass(TRUDaNFSeXProvider& owner) : provider_(owner) {}
 
 std::string TNFSeRClass::ComQuebrasDeLinha(const std::string& texto) const {
-  if (quebraDeLinha_.empty()) return texto;
-  const std::string baixo = rtl::LowerCase(texto), procurado = rtl::LowerCase(quebraDeLinha_);
-  std::string r;
-  std::size_t de = 0;
-  for (std::size_t p; (p = baixo.find(procurado, de)) != std::string::npos; de = p + procurado.size())
-    r.append(texto, de, p - de).append("\r\n");
-  return r.append(texto, de, std::string::npos);
+  return TrocarTodasSemCaixa(texto, quebraDeLinha_, "\r\n");
 }
 
 void TNFSeRClass::Configuracao() {
@@ -332,16 +326,6 @@ std::string TNFSeRClass::ObterDescricaoServico(const std::string& item) {
   if (provider_.ConfigGeral().TabServicosExt) return nfse::ObterDescricaoServico(chave);
   CarregarIniParamsTab(true);
   return tabela_->readString(chave, "Descricao", "");
-}
-
-std::string TNFSeRClass::ComQuebrasLidas(const std::string& s) const {
-  if (quebraDeLinha_.empty()) return s;
-  const std::string baixo = rtl::LowerCase(s), procurado = rtl::LowerCase(quebraDeLinha_);
-  std::string r;
-  std::size_t de = 0;
-  for (std::size_t p; (p = baixo.find(procurado, de)) != std::string::npos; de = p + procurado.size())
-    r.append(s, de, p - de).append("\r\n");
-  return r.append(s, de, std::string::npos);
 }
 
 void TNFSeRClass::LerCampoLink() {

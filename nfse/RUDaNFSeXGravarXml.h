@@ -94,9 +94,6 @@ class TNFSeRClass {
   // The provider's service table, read when a description is first looked up.
   void CarregarIniParamsTab(bool apenasUmaVez = true);
   void LerCampoLink();
-  // The text with every occurrence of the provider's line-break sequence (quebraDeLinha_, any
-  // letter case) as CR LF.
-  std::string ComQuebrasLidas(const std::string& texto) const;
 
  protected:
   // Arquivo normalised (NormatizarXml) and parsed: NoLido when the normalisation left

@@ -590,7 +590,7 @@ bool TNFSeR_PadraoNacional::LerXmlNfse(const _xmlNode* raiz) {
     vn.vTotalRet = xml::Valor(v, "vTotalRet");
     vn.ValorLiquidoNfse = xml::Valor(v, "vLiq");
     n.ValoresNfse.ValorLiquidoNfse = vn.ValorLiquidoNfse;
-    n.OutrasInformacoes = ComQuebrasLidas(xml::Texto(v, "xOutInf"));
+    n.OutrasInformacoes = ComQuebrasDeLinha(xml::Texto(v, "xOutInf"));
     n.Servico.Valores.Aliquota = vn.Aliquota;
     n.Servico.Valores.ValorIss = vn.ValorIss;
   }
@@ -697,7 +697,7 @@ void TNFSeR_PadraoNacional::LerServico(const _xmlNode* serv) {
     s.ItemListaServico = xml::Texto(c, "cTribNac");
     s.xItemListaServico = ObterDescricaoServico(s.ItemListaServico);
     s.CodigoTributacaoMunicipio = xml::Texto(c, "cTribMun");
-    s.Discriminacao = ComQuebrasLidas(xml::Texto(c, "xDescServ"));
+    s.Discriminacao = ComQuebrasDeLinha(xml::Texto(c, "xDescServ"));
     s.CodigoNBS = xml::Texto(c, "cNBS");
     s.CodigoInterContr = xml::Texto(c, "cIntContrib");
   }

@@ -9843,9 +9843,11 @@ Provedor=
 [3109006]
 Nome=Brumadinho
 UF=MG
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://brumadinho.sigiss.com.br/brumadinho/ws/sigiss_ws.php
 HomRecepcionar=https://testbrumadinho.sigiss.com.br/brumadinho/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3109105]
 Nome=Bueno Brandao
 UF=MG
@@ -9973,13 +9975,13 @@ Provedor=
 [3111903]
 Nome=Cana Verde
 UF=MG
-Provedor=
+)NFSE",
+    R"NFSE(Provedor=
 [3112000]
 Nome=Candeias
 UF=MG
 Provedor=
-[3112)NFSE",
-    R"NFSE(059]
+[3112059]
 Nome=Cantagalo
 UF=MG
 Provedor=
@@ -10251,11 +10253,13 @@ Provedor=
 [3117504]
 Nome=Conceicao do Mato Dentro
 UF=MG
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://conceicaodomatodentro.sigiss.com.br/conceicaodomatodentro/ws/sigiss_ws.php
 HomRecepcionar=https://testconceicaodomatodentro.sigiss.com.br/conceicaodomatodentro/ws/sigiss_ws.php
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3117603]
 Nome=Conceicao do Para
 UF=MG
@@ -10764,7 +10768,8 @@ Nome=Goiabeira
 UF=MG
 Provedor=
 [3127388]
-Nome=Goiana
+Nome=Goia)NFSE",
+    R"NFSE(na
 UF=MG
 Provedor=
 [3127404]
@@ -10776,16 +10781,17 @@ Nome=Gonzaga
 UF=MG
 Provedor=
 [3127602]
-N)NFSE",
-    R"NFSE(ome=Gouveia
+Nome=Gouveia
 UF=MG
 Provedor=
 [3127701]
 Nome=Governador Valadares
 UF=MG
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://valadares.sigiss.com.br/valadares/ws/sigiss_ws.php
 HomRecepcionar=https://testvaladares.sigiss.com.br/valadares/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3127800]
 Nome=Grao Mogol
 UF=MG
@@ -11476,7 +11482,8 @@ Nome=Marlieria
 UF=MG
 Provedor=
 [3140407]
-Nome=Marmelopolis
+Nom)NFSE",
+    R"NFSE(e=Marmelopolis
 UF=MG
 Provedor=
 [3140506]
@@ -11490,8 +11497,7 @@ Provedor=
 [3140555]
 Nome=Mata Verde
 UF=MG
-Provedor=)NFSE",
-    R"NFSE(
+Provedor=
 [3140605]
 Nome=Materlandia
 UF=MG
@@ -12244,7 +12250,8 @@ UF=MG
 Provedor=
 [3154804]
 Nome=Rio Acima
-UF=MG
+UF=M)NFSE",
+    R"NFSE(G
 Provedor=
 [3154903]
 Nome=Rio Casca
@@ -12260,8 +12267,7 @@ UF=MG
 Provedor=
 [3155207]
 Nome=Rio Espera
-UF)NFSE",
-    R"NFSE(=MG
+UF=MG
 Provedor=
 [3155306]
 Nome=Rio Manso
@@ -12976,7 +12982,8 @@ UF=MG
 Provedor=
 [3168705]
 Nome=Timoteo
-UF=MG
+UF=)NFSE",
+    R"NFSE(MG
 Provedor=Betha
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3168804]
@@ -12984,8 +12991,7 @@ Nome=Tiradentes
 UF=MG
 Provedor=
 [3168903]
-Nom)NFSE",
-    R"NFSE(e=Tiros
+Nome=Tiros
 UF=MG
 Provedor=
 [3169000]
@@ -13662,7 +13668,8 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribui)NFSE",
+    R"NFSE(nte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [3301850]
 Nome=Guapimirim
@@ -13672,8 +13679,7 @@ Provedor=
 Nome=Iguaba Grande
 UF=RJ
 Provedor=
-[3301900)NFSE",
-    R"NFSE(]
+[3301900]
 Nome=Itaborai
 UF=RJ
 Provedor=Ginfes
@@ -13820,9 +13826,11 @@ Provedor=
 [3303906]
 Nome=Petropolis
 UF=RJ
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://petropolis.sigiss.com.br/petropolis/ws/sigiss_ws.php
 HomRecepcionar=https://testpetropolis.sigiss.com.br/petropolis/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3303955]
 Nome=Pinheiral
 UF=RJ
@@ -13932,9 +13940,11 @@ Provedor=
 [3305109]
 Nome=Sao Joao de Meriti
 UF=RJ
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://saojoaodemeriti.sigiss.com.br/saojoaodemeriti/ws/sigiss_ws.php
 HomRecepcionar=https://testsaojoaodemeriti.sigiss.com.br/saojoaodemeriti/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3305133]
 Nome=Sao Jose de Uba
 UF=RJ
@@ -14146,7 +14156,8 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http)NFSE",
+    R"NFSE(://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [3502101]
 Nome=Andradina
@@ -14165,8 +14176,7 @@ Nome=Anhumas
 UF=SP
 Provedor=
 [3502507]
-)NFSE",
-    R"NFSE(Nome=Aparecida
+Nome=Aparecida
 UF=SP
 Provedor=
 [3502606]
@@ -14352,9 +14362,11 @@ Provedor=
 [3505500]
 Nome=Barretos
 UF=SP
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://barretos.sigiss.com.br/barretos/ws/sigiss_ws.php
 HomRecepcionar=https://testbarretos.sigiss.com.br/barretos/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3505609]
 Nome=Barrinha
 UF=SP
@@ -14459,9 +14471,11 @@ Provedor=
 [3507506]
 Nome=Botucatu
 UF=SP
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://botucatu.sigiss.com.br/botucatu/ws/sigiss_ws.php
 HomRecepcionar=https://testbotucatu.sigiss.com.br/botucatu/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3507605]
 Nome=Braganca Paulista
 UF=SP
@@ -14695,13 +14709,16 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRece)NFSE",
+    R"NFSE(pcionar
 [3511409]
 Nome=Cerqueira Cesar
 UF=SP
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://cerqueiracesar.sigiss.com.br/cerqueiracesar/ws/sigiss_ws.php
 HomRecepcionar=https://testcerqueiracesar.sigiss.com.br/cerqueiracesar/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3511508]
 Nome=Cerquilho
 UF=SP
@@ -14715,8 +14732,7 @@ Nome=Charqueada
 UF=SP
 Provedor=
 [3511904]
-Nome=Clementi)NFSE",
-    R"NFSE(na
+Nome=Clementina
 UF=SP
 Provedor=
 [3512001]
@@ -15185,7 +15201,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha.com.)NFSE",
+    R"NFSE(br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [3518909]
@@ -15203,8 +15220,7 @@ Provedor=Fiorilli
 Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
-HomNameSpace=http://)NFSE",
-    R"NFSE(ws.issweb.fiorilli.com.br/
+HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
@@ -15423,9 +15439,11 @@ Provedor=
 [3522604]
 Nome=Itapira
 UF=SP
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://itapira.sigiss.com.br/itapira/ws/sigiss_ws.php
 HomRecepcionar=https://testitapira.sigiss.com.br/itapira/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3522653]
 Nome=Itapirapua Paulista
 UF=SP
@@ -15716,7 +15734,8 @@ Provedor=WebFisco
 Nome=Luiziania
 UF=SP
 Provedor=
-[3527801]
+[352780)NFSE",
+    R"NFSE(1]
 Nome=Lupercio
 UF=SP
 Provedor=
@@ -15755,8 +15774,7 @@ Params=AliasCidade:sp.mairipora
 Nome=Manduri
 UF=SP
 Provedor=
-[35)NFSE",
-    R"NFSE(28700]
+[3528700]
 Nome=Maraba Paulista
 UF=SP
 Provedor=
@@ -15776,9 +15794,11 @@ Provedor=
 [3529005]
 Nome=Marilia
 UF=SP
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://marilia.sigiss.com.br/marilia/ws/sigiss_ws.php
 HomRecepcionar=https://testmarilia.sigiss.com.br/marilia/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3529104]
 Nome=Marinopolis
 UF=SP
@@ -15894,9 +15914,11 @@ Provedor=SmarAPD
 [3530706]
 Nome=Mogi Guacu
 UF=SP
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://mogiguacu.sigiss.com.br/mogiguacu/ws/sigiss_ws.php
 HomRecepcionar=https://testmogiguacu.sigiss.com.br/mogiguacu/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3530805]
 Nome=Mogi Mirim
 UF=SP
@@ -16207,7 +16229,8 @@ HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 Nome=Paraguacu Paulista
 UF=SP
 Provedor=SimplISS
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and)NFSE",
+    R"NFSE( HomRecepcionar
 [3535606]
 Nome=Paraibuna
 UF=SP
@@ -16248,8 +16271,7 @@ Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
-ProXMLNameSpace=http:)NFSE",
-    R"NFSE(//www.abrasf.org.br/nfse.xsd
+ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3536406]
@@ -16732,7 +16754,8 @@ Provedor=Fiorilli
 Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
-HomNameSpace=http://ws.issweb.fiorilli.com.br/
+HomN)NFSE",
+    R"NFSE(ameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
@@ -16759,8 +16782,7 @@ Provedor=Fiorilli
 Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
-HomNameSpace=http://ws.issweb.fi)NFSE",
-    R"NFSE(orilli.com.br/
+HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
@@ -17199,7 +17221,8 @@ HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 Nome=Sertaozinho
 UF=SP
 Provedor=SmarAPD
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar)NFSE",
+    R"NFSE( and HomRecepcionar
 [3551801]
 Nome=Sete Barras
 UF=SP
@@ -17230,8 +17253,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-; no public source gives this municipality's ad)NFSE",
-    R"NFSE(dress: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3552403]
 Nome=Sumare
 UF=SP
@@ -17371,9 +17393,11 @@ Provedor=
 [3554805]
 Nome=Tremembe
 UF=SP
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://tremembe.sigiss.com.br/tremembe/ws/sigiss_ws.php
 HomRecepcionar=https://testtremembe.sigiss.com.br/tremembe/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [3554904]
 Nome=Tres Fronteiras
 UF=SP
@@ -17651,9 +17675,11 @@ Params=CodigoCidade:7427
 [4101606]
 Nome=Arapoti
 UF=PR
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://arapoti.sigiss.com.br/arapoti/ws/sigiss_ws.php
 HomRecepcionar=https://testarapoti.sigiss.com.br/arapoti/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [4101655]
 Nome=Arapua
 UF=PR
@@ -17732,7 +17758,8 @@ Provedor=Equiplano
 ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
 HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
-HomNameSpace=http://services.enfsws.es
+HomNameSpace=h)NFSE",
+    R"NFSE(ttp://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
 Params=CodigoCidade:29
@@ -17755,8 +17782,7 @@ Provedor=
 Nome=Bituruna
 UF=PR
 Provedor=Betha
-Versao=)NFSE",
-    R"NFSE(2.02
+Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -17995,9 +18021,11 @@ Provedor=
 [4105508]
 Nome=Cianorte
 UF=PR
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://cianorte.sigiss.com.br/cianorte/ws/sigiss_ws.php
 HomRecepcionar=https://testcianorte.sigiss.com.br/cianorte/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [4105607]
 Nome=Cidade Gaucha
 UF=PR
@@ -18178,7 +18206,8 @@ Nome=Esperanca Nova
 UF=PR
 Provedor=
 [4107538]
-Nome=Entre Rios do Oeste
+Nome=Entre Rios )NFSE",
+    R"NFSE(do Oeste
 UF=PR
 Provedor=
 [4107546]
@@ -18207,8 +18236,7 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contrib)NFSE",
-    R"NFSE(uinte-ws
+ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -18645,7 +18673,8 @@ Nome=Juranda
 UF=PR
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcion)NFSE",
+    R"NFSE(ar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -18673,8 +18702,7 @@ Nome=Laranjeiras do Sul
 UF=PR
 Provedor=Equiplano
 ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
-HomRecepci)NFSE",
-    R"NFSE(onar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
+HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
@@ -19096,7 +19124,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpa)NFSE",
+    R"NFSE(ce=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4118451]
@@ -19122,8 +19151,7 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Paulo Frontin
 UF=PR
 Provedor=
-[411880)NFSE",
-    R"NFSE(8]
+[4118808]
 Nome=Peabiru
 UF=PR
 Provedor=
@@ -19588,7 +19616,8 @@ UF=PR
 Provedor=Equiplano
 ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
 HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
-ProNameSpace=http://services.enfsws.es
+ProNameSpace=http://services.en)NFSE",
+    R"NFSE(fsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
@@ -19619,8 +19648,7 @@ Params=CodigoCidade:163
 [4125308]
 Nome=Sao Jorge do Ivai
 UF=PR
-Provedor=Betha)NFSE",
-    R"NFSE(
+Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
@@ -19719,9 +19747,11 @@ Params=CodigoCidade:113
 [4126256]
 Nome=Sarandi
 UF=PR
-Provedor=SigCorp
+Provedor=SigISS
 ProRecepcionar=https://sarandi.sigiss.com.br/sarandi/ws/sigiss_ws.php
 HomRecepcionar=https://testsarandi.sigiss.com.br/sarandi/ws/sigiss_ws.php
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [4126272]
 Nome=Saudade do Iguacu
 UF=PR
@@ -19996,7 +20026,8 @@ Nome=Abelardo Luz
 UF=SC
 Provedor=Publica
 ProRecepcionar=http://nfse1.publica.inf.br/abelardoluz_nfse_integracao/Services
-HomRecepcionar=http://nfse-teste.publica.inf.br/abelardoluz_nfse_integracao/Services
+HomRecepcionar=http:)NFSE",
+    R"NFSE(//nfse-teste.publica.inf.br/abelardoluz_nfse_integracao/Services
 ProNameSpace=http://service.nfse.integracao.ws.publica/
 HomNameSpace=http://service.nfse.integracao.ws.publica/
 ProXMLNameSpace=http://www.publica.inf.br
@@ -20017,8 +20048,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpa)NFSE",
-    R"NFSE(ce=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4200408]
 Nome=Agua Doce
 UF=SC
@@ -20353,7 +20383,8 @@ Nome=Cacador
 UF=SC
 Provedor=Publica
 ProRecepcionar=http://nfse1.publica.inf.br/cacador_nfse_integracao/Services
-HomRecepcionar=http://nfse-teste.publica.inf.br/cacador_nfse_integracao/Services
+HomRecepcionar=http://nfse-teste.publica.)NFSE",
+    R"NFSE(inf.br/cacador_nfse_integracao/Services
 ProNameSpace=http://service.nfse.integracao.ws.publica/
 HomNameSpace=http://service.nfse.integracao.ws.publica/
 ProXMLNameSpace=http://www.publica.inf.br
@@ -20384,8 +20415,7 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXML)NFSE",
-    R"NFSE(NameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4203402]
 Nome=Campo Belo do Sul
@@ -20703,7 +20733,8 @@ UF=SC
 Provedor=
 [4205704]
 Nome=Garopaba
-UF=SC
+UF=S)NFSE",
+    R"NFSE(C
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
@@ -20731,8 +20762,7 @@ Provedor=
 Nome=Grao Para
 UF=SC
 Provedor=Betha
-Versao=2.0)NFSE",
-    R"NFSE(2
+Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21047,7 +21077,8 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseW)NFSE",
+    R"NFSE(S
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21071,8 +21102,7 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace)NFSE",
-    R"NFSE(=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4209201]
@@ -21370,7 +21400,8 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-)NFSE",
+    R"NFSE(contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4211603]
 Nome=Nova Veneza
@@ -21391,8 +21422,7 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www)NFSE",
-    R"NFSE(.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4211702]
@@ -21710,7 +21740,8 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProNameSpace=http://www.betha.com.br/e-nota-contri)NFSE",
+    R"NFSE(buinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21741,8 +21772,7 @@ Nome=Rio do Sul
 UF=SC
 Provedor=IPM
 Versao=2.02
-ProRecepcionar=http://e-gov.betha)NFSE",
-    R"NFSE(.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -22052,7 +22082,8 @@ Nome=Sao Miguel da Boa Vista
 UF=SC
 Provedor=
 [4217204]
-Nome=Sao Miguel do Oeste
+Nome=)NFSE",
+    R"NFSE(Sao Miguel do Oeste
 UF=SC
 Provedor=Betha
 Versao=2.02
@@ -22078,8 +22109,7 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://)NFSE",
-    R"NFSE(www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4217501]
@@ -22381,7 +22411,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNam)NFSE",
+    R"NFSE(eSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4219853]
@@ -22401,8 +22432,7 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-)NFSE",
-    R"NFSE(test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -22989,7 +23019,8 @@ Provedor=
 Nome=Cruz Alta
 UF=RS
 Provedor=ISSNet
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no pub)NFSE",
+    R"NFSE(lic source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4306130]
 Nome=Cruzaltense
 UF=RS
@@ -23037,8 +23068,7 @@ Nome=Dom Pedro de Alcantara
 UF=RS
 Provedor=
 [4306601]
-Nome=Dom Ped)NFSE",
-    R"NFSE(rito
+Nome=Dom Pedrito
 UF=RS
 Provedor=
 [4306700]
@@ -23681,7 +23711,8 @@ Nome=Nova Hartz
 UF=RS
 Provedor=
 [4313086]
-Nome=Nova Padua
+Nome=Nova Padu)NFSE",
+    R"NFSE(a
 UF=RS
 Provedor=
 [4313102]
@@ -23721,8 +23752,7 @@ Provedor=ISSNet
 ProRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/novohamburgo/servicos.asmx
 HomRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/homologacao/servicos.asmx
 ProNameSpace=http://www.issnetonline.com.br/webservice/nfd
-HomNameSpace)NFSE",
-    R"NFSE(=http://www.issnetonline.com.br/webservice/nfd
+HomNameSpace=http://www.issnetonline.com.br/webservice/nfd
 ProXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
 HomXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
 [4313425]
@@ -23985,14 +24015,15 @@ Provedor=
 [4315602]
 Nome=Rio Grande
 UF=RS
-Provedor=SigCorp
-Versao=2.02
+Provedor=SigISS
 ProRecepcionar=https://riogrande.sigiss.com.br/riogrande/ws/sigiss_ws.php
 HomRecepcionar=https://testriogrande.sigiss.com.br/riogrande/ws/sigiss_ws.php
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProSoapAction=urn:sigiss_ws
+HomSoapAction=urn:sigiss_ws
 [4315701]
 Nome=Rio Pardo
 UF=RS
@@ -24275,7 +24306,8 @@ Nome=Sao Martinho da Serra
 UF=RS
 Provedor=
 [4319158]
-Nome=Sao Miguel das Missoes
+Nome=Sao Miguel das)NFSE",
+    R"NFSE( Missoes
 UF=RS
 Provedor=
 [4319208]
@@ -24313,8 +24345,7 @@ Provedor=
 Nome=Sao Sebastiao do Cai
 UF=RS
 Provedor=Tecnos
-; no public source gives this municipality's address: set ProRecepcionar and H)NFSE",
-    R"NFSE(omRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4319604]
 Nome=Sao Sepe
 UF=RS
@@ -24854,7 +24885,8 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws)NFSE",
+    R"NFSE(
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -24883,8 +24915,7 @@ UF=MS
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-tes)NFSE",
-    R"NFSE(t-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -25309,7 +25340,8 @@ Nome=Campinapolis
 UF=MT
 Provedor=
 [5102637]
-Nome=Campo Novo do Parecis
+Nome=Campo Novo )NFSE",
+    R"NFSE(do Parecis
 UF=MT
 Provedor=Coplan
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
@@ -25338,8 +25370,7 @@ UF=MT
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test)NFSE",
-    R"NFSE(-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -25882,7 +25913,8 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha)NFSE",
+    R"NFSE(.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [5108808]
 Nome=Nova Guarita
@@ -25952,8 +25984,7 @@ Provedor=
 Nome=Amaralina
 UF=GO
 Provedor=
-[5200852])NFSE",
-    R"NFSE(
+[5200852]
 Nome=Americano do Brasil
 UF=GO
 Provedor=
@@ -26621,7 +26652,8 @@ Nome=Nova Crixas
 UF=GO
 Provedor=
 [5214861]
-Nome=Nova Gloria
+Nome=No)NFSE",
+    R"NFSE(va Gloria
 UF=GO
 Provedor=
 [5214879]
@@ -26690,8 +26722,7 @@ Nome=Paranaiguara
 UF=GO
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=http:)NFSE",
-    R"NFSE(//e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws

@@ -307,4 +307,20 @@ std::string ConverterXmlParaUtf8(const std::string& texto) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + RecodificarUtf8(corpo);
 }
 
+std::string CodificarUrl(const std::string& valor) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string r;
+  for (unsigned char c : valor) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' ||
+        c == '~') {
+      r += static_cast<char>(c);
+    } else {
+      r += '%';
+      r += kHex[c >> 4];
+      r += kHex[c & 15];
+    }
+  }
+  return r;
+}
+
 }  // namespace nfse

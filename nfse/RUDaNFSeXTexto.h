@@ -109,6 +109,10 @@ std::string RecodificarUtf8(const std::string& texto);
 // any, gives way to "<?xml version="1.0" encoding="UTF-8"?>" and the rest is recoded.
 std::string ConverterXmlParaUtf8(const std::string& texto);
 
+// A value put into a URL (a path segment or a query value): every byte but the letters,
+// digits, "-", "_", "." and "~" written as "%" and two upper-case hex digits.
+std::string CodificarUrl(const std::string& valor);
+
 // The text without its first processing instruction (the XML declaration).
 inline std::string SemDeclaracao(const std::string& s) { return TirarDeclaracaoXml(s); }
 

@@ -220,7 +220,7 @@ class TNFSeR_Conam : public TNFSeRClass {
     p.Endereco.CEP = xml::Texto(r, "CepPre");
     p.Endereco.UF = xml::Texto(r, "SiglaUFPre");
     auto& s = n.Servico;
-    s.Discriminacao = ComQuebrasLidas(xml::Texto(r, "DiscrSrv"));
+    s.Discriminacao = ComQuebrasDeLinha(xml::Texto(r, "DiscrSrv"));
     s.ItemListaServico = xml::Texto(r, "CodSrv");
     s.xItemListaServico = ObterDescricaoServico(s.ItemListaServico);
     const Decimal retido = xml::Valor(r, "VlIssRet");
@@ -258,7 +258,7 @@ class TNFSeR_Conam : public TNFSeRClass {
     if (!xml::Texto(r, "DtEmi").empty()) n.DataEmissaoRps = n.Competencia = Data(r, "DtEmi");
     auto& s = n.Servico;
     s.ItemListaServico = xml::Texto(r, "CodSrv");
-    s.Discriminacao = ComQuebrasLidas(xml::Texto(r, "DiscrSrv"));
+    s.Discriminacao = ComQuebrasDeLinha(xml::Texto(r, "DiscrSrv"));
     auto& v = s.Valores;
     v.IssRetido = xml::Texto(r, "RetFonte") == "NAO" ? stNormal : stRetencao;
     v.ValorServicos = xml::Valor(r, "VlNFS");

@@ -208,23 +208,6 @@ class TNFSeR_EL : public TNFSeRClass {
   }
 
  private:
-  std::string ComQuebras(std::string t) const {
-    if (!quebraDeLinha_.empty()) TrocarTodasSemCaixa(t, quebraDeLinha_, "\r\n");
-    return t;
-  }
-  static void TrocarTodasSemCaixa(std::string& t, const std::string& de, const std::string& para) {
-    const std::string baixoDe = rtl::LowerCase(de);
-    std::string r;
-    for (std::size_t p = 0; p < t.size();) {
-      if (rtl::LowerCase(t.substr(p, de.size())) == baixoDe) {
-        r += para;
-        p += de.size();
-      } else {
-        r += t[p++];
-      }
-    }
-    t = r;
-  }
 
   bool LerXmlNfse(const _xmlNode* raiz) {
     auto& n = *NFSe;
@@ -278,7 +261,7 @@ class TNFSeR_EL : public TNFSeRClass {
   void LerComuns(const _xmlNode* no) {
     auto& n = *NFSe;
     n.DataEmissao = xml::DataHora(no, "DataEmissao");
-    n.OutrasInformacoes = ComQuebras(xml::Texto(no, "Observacao"));
+    n.OutrasInformacoes = ComQuebrasDeLinha(xml::Texto(no, "Observacao"));
     const std::string status = xml::Texto(no, "Status");
     n.SituacaoNfse = status == "2" ? snCancelado : status == "3" ? snSubstituido : snNormal;
     bool ok = false;
@@ -360,7 +343,7 @@ class TNFSeR_EL : public TNFSeRClass {
       item.Quantidade = xml::Valor(i, "Quantidade");
       item.Unidade = xml::Texto(i, "Unidade");
       item.ValorUnitario = xml::Valor(i, "ValorServico");
-      item.Descricao = ComQuebras(xml::Texto(i, "Descricao"));
+      item.Descricao = ComQuebrasDeLinha(xml::Texto(i, "Descricao"));
       item.Aliquota = xml::Valor(i, "Aliquota");
       item.ValorISS = xml::Valor(i, "ValorIssqn");
       item.ValorTotal = item.Quantidade.times(item.ValorUnitario, 2, rtl::Rounding::HalfEven);

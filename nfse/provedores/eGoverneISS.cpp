@@ -139,7 +139,7 @@ class TNFSeR_eGoverneISS : public TNFSeRClass {
   void LerXmlRps(const _xmlNode* raiz) {
     auto& n = *NFSe;
     n.Producao = xml::Texto(raiz, "Homologacao") == "true" ? snNao : snSim;
-    n.OutrasInformacoes = ComQuebrasLidas(xml::Texto(raiz, "InformacoesAdicionais"));
+    n.OutrasInformacoes = ComQuebrasDeLinha(xml::Texto(raiz, "InformacoesAdicionais"));
     n.Servico.CodigoTributacaoMunicipio = xml::Texto(raiz, "Atividade");
     auto& v = n.Servico.Valores;
     v.Aliquota = xml::Valor(raiz, "Aliquota");

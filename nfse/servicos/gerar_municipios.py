@@ -46,7 +46,7 @@ TABELAS = [
     ("LeonardoTeixeira-sped-nfse-tinus-urls_webservices.json", "Tinus"),
     ("ctodobom-sped-nfse-egoverne-urls_webservices.json", "ISSCuritiba"),
     ("joserrodrigues-sped-nfse-giss-urls_webservices.json", "Giss"),
-    ("jsellos-sped-nfse-sigcorp-municipios_sigcorp.json", "SigCorp"),
+    ("jsellos-sped-nfse-sigcorp-municipios_sigcorp.json", "SigISS"),
     ("michelfarias-sped-nfse-bhiss-urls_webservices.json", "BHISS"),
     ("michelfarias-sped-nfse-natal-urls_webservices.json", "ISSNatal"),
     ("rcarpi-sped-nfse-prodam-urls_webservices.json", "ISSSaoPaulo"),
@@ -133,6 +133,9 @@ def main():
             origem[codigo] = arquivo
             v = str(d.get("version", d.get("versao", ""))).strip()
             v = VERSAO_GISS.get(v, v) if prov == "Giss" else v
+            # SigISS's cities take no version another provider's table gave them.
+            if prov == "SigISS":
+                c.pop("Versao", None)
             if v in VERSOES and v != "1.00":
                 c["Versao"] = v
             pro = d.get("producao", d.get("assincrono_producao", ""))
@@ -150,6 +153,10 @@ def main():
                 c["ProNameSpace"] = d["producao_soapns"]
             if d.get("homologacao_soapns"):
                 c["HomNameSpace"] = d["homologacao_soapns"]
+            # Its cities' addresses are SigISS's own RPC service (".../ws/sigiss_ws.php"), whose
+            # SOAP action is its namespace.
+            if prov == "SigISS":
+                c["ProSoapAction"] = c["HomSoapAction"] = "urn:sigiss_ws"
             if prov == "IPM" and d.get("tom"):
                 c["Params"] = "CodigoCidade:" + d["tom"]
             if prov == "Equiplano" and d.get("entidade"):
@@ -185,7 +192,7 @@ def main():
         "; RUDaNFSeXServicos.ini in the program's folder replaces this table.",
     ]
     ordem = ["Nome", "UF", "Provedor", "Versao", "ProRecepcionar", "HomRecepcionar", "ProNameSpace",
-             "HomNameSpace", "ProXMLNameSpace", "HomXMLNameSpace", "Params"]
+             "HomNameSpace", "ProXMLNameSpace", "HomXMLNameSpace", "ProSoapAction", "HomSoapAction", "Params"]
     enderecos = {}  # provider: [rows with an address, rows without]
     for codigo in sorted(cidades):
         c = cidades[codigo]

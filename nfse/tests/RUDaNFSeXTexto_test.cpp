@@ -86,6 +86,15 @@ TEST(Texto, LimparQuebras) {
   for (const auto& c : casos) EXPECT_EQ(LimparQuebras(c.entrada), c.saida) << c.entrada;
 }
 
+TEST(Texto, CodificarUrl) {
+  const Caso casos[] = {{"AZaz09-_.~", "AZaz09-_.~"},
+                        {"a/b?c=d&e f#g", "a%2Fb%3Fc%3Dd%26e%20f%23g"},
+                        {"Erro na emissão", "Erro%20na%20emiss%C3%A3o"},
+                        {"%2F", "%252F"},
+                        {"", ""}};
+  for (const auto& c : casos) EXPECT_EQ(CodificarUrl(c.entrada), c.saida) << c.entrada;
+}
+
 TEST(Texto, DeclaracaoXml) {
   const std::string d = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
   const struct {

@@ -35,13 +35,13 @@ struct LinhaProvedor {
   std::string nome;      // the row's test name: letters and digits
   std::string provedor;  // as the municipality table names it
   std::string versao;    // the layout version of the table ("1.00", "2.04")
-  // EnviarLote (two RPS, 7 and 8, lot `lote`; EnviarLoteQuatro: RPS 7 to 10), EnviarLoteAPrazo (RPS 7 alone, paid in three
+  // EnviarLote (two RPS, 7 and 8, lot `lote`; EnviarLoteQuatro: RPS 7 to 10), GerarToken, EnviarLoteAPrazo (RPS 7 alone, paid in three
   // instalments of 333.33 due on the 5th of April, May and June 2024), EnviarLoteSincrono and EnviarLoteTeste (as EnviarLote, synchronous and test sends), GerarNfse (RPS 7), GerarNfseQuatroRps (RPS 7 to 10 at once),
   // ConsultarSituacao, ConsultarLote (protocol "PROT1", lot "9"), ConsultarNFSePorNumeroDoLote (201 of lot "9"),
   // CancelarRpsDoLote (note 101, RPS 7 of lot "9", code 1), ConsultarLink (note 201,
   // RPS 7 series A1 type 1, page 1; ConsultarLinkCompetencia: only the competence, March of this year), ConsultarNFSePorRps (RPS 7,
   // series A1, type 1), ConsultarNFSePorNumero (201), ConsultarNFSeDoMes (201, its initial date the 15th of March 2024),
-  // ConsultarNFSePorChave (the row's chaveNFSe), ConsultarNFSePorFaixa (101 to 101), ConsultarServicoPrestado and ConsultarServicoTomado (issued in March 2024),
+  // ConsultarNFSePorChave (the row's chaveNFSe), ConsultarNFSePorFaixa (101 to 101), ConsultarNFSePorPeriodo (issued from the 1st to the 31st of March 2024), ConsultarServicoPrestado and ConsultarServicoTomado (issued in March 2024),
   // Cancelar (note 101, code 1),
   // Substituir (note 101 by one RPS, code 1).
   std::string operacao;
@@ -49,7 +49,7 @@ struct LinhaProvedor {
   // every address.
   std::string caminho = "/nfse";
   std::string metodo = "POST";
-  std::string alvo;                       // given: the path with its query the request went to
+  std::string alvo;                       // given: the request target as sent, escapes and query included
   std::string acao;                       // the SOAP action (SOAPAction header, or action= of SOAP 1.2)
   std::string tipoConteudo;               // the media type, without its parameters
   Envelope envelope = Envelope::Soap11;
@@ -70,6 +70,9 @@ struct LinhaProvedor {
   // their Body's element. The row's checks are of the request whose Body's element is `corpo`.
   std::vector<std::string> sequencia;
   std::map<std::string, std::string> respostasPor;
+  // A token asked for (GerarToken) before the operation; without `sequencia`, the row's checks
+  // are of the operation's request, the second.
+  bool tokenAntes = false;
   int status = 200;                       // the HTTP status it comes with
   // What the component read from the answer, by name: Protocolo, NumeroLote, Situacao,
   // NumeroNota, CodigoVerificacao, Sucesso ("S"/"N"), Erros (codes joined by ","; checked
@@ -78,15 +81,15 @@ struct LinhaProvedor {
   // Nota1.Prestador (its issuer's CPF or CNPJ), Nota1.DataEmissao (its issue date, ISO),
   // Nota1.Itens (how many service items), Nota1.Item2.Deducao (the second item's deduction as
   // "code:CPF or CNPJ"), Nota1.Competencia (ISO), Nota1.ValorServicos (shortest form), Alertas (codes joined, then
-  // ":" and the first alert's text), Link (the answer's link), Links (each
+  // ":" and the first alert's text), Link (the answer's link), Nota1.Link (the first note's link), Links (each
   // summary as "note:link", joined by ","),
   // Discriminacao1 (its service text), Resumos (each summary as "RPS:situation", joined by
   // ","), DescSituacao, Nota1.IssRetido ("retido", "normal", "substituicao", "nenhum"),
   // DataCancelamento (ISO), Data (the answer's date, ISO), NotaSubstituida and NotaSubstituidora (substitution),
   // SegredosSalvos (how many files the component saved hold the row's password or access
   // key in any form it travels in: as typed, in lower case, escaped for XML once or twice,
-  // for JSON); Salvo:<text> (how many saved files hold that text, a secret the request derives
-  // from the credentials, in the same forms).
+  // for JSON).
+  // Token (the token the component obtained), TokenSalvo (how many saved files hold it in any form it travels in).
   // Nota1.MunicipioTomador and Nota1.MunicipioPrestador (each address's municipality, "name/state").
   std::map<std::string, std::string> lido;
   std::string params;                     // the municipality's Params in its file
@@ -96,6 +99,9 @@ struct LinhaProvedor {
   std::string codigoTributacaoMunicipio;  // each RPS's municipal tax code, where the municipality asks for one
   std::string discriminacao;              // each RPS's service text, when not the test company's
   std::string autorizacao;                // the company's authorization key; given: the request's "Authorization" header
+  // Given: the request's "Authorization" header ("-": none), with no authorization key set for
+  // the company (a token the provider obtained itself).
+  std::string cabecalhoAutorizacao;
   // The company's web-service user, password, access key and authorization key; with an
   // access or authorization key given, no saved request or answer holds it.
   std::string usuario, senha, chaveAcesso, chaveAutorizacao;
@@ -109,6 +115,10 @@ struct LinhaProvedor {
   // Changes each RPS the operation sends gets before it is written (a field a service
   // requires that the test company's RPS leaves empty).
   std::function<void(nfse::TNFSe&)> ajustarRps;
+  // Changes the query ConsultarNFSeDoMes and ConsultarNFSePorPeriodo send gets (a code a service asks for).
+  std::function<void(nfse::TInfConsultaNFSe&)> ajustarConsulta;
+  // Changes the cancellation Cancelar sends gets (an RPS number or an issue date a service asks for).
+  std::function<void(nfse::TInfCancelamento&)> ajustarCancelamento;
   std::string natureza;                   // the RPS's nature of operation by its code, when not "1"
   std::vector<std::string> dados;         // files of nfse/dados the installation has beside the program
   bool certificadoCliente = true;         // the service asks for the company's client certificate
@@ -119,9 +129,8 @@ struct LinhaProvedor {
   std::map<std::string, std::string> credenciais;
   bool recusado = false;                  // refused before sending: no request, only `lido` checked
   std::string inscricaoMunicipal;         // the issuer's municipal registration, when not the test company's
-  // Changes the cancellation and the print-link query get before they run (the fields a
-  // service requires that the rows' operations leave empty).
-  std::function<void(nfse::TInfCancelamento&)> ajustarCancelamento;
+  // Changes the print-link query gets before it runs (a field a service requires that the
+  // row's operation leaves empty).
   std::function<void(nfse::TInfConsultaLinkNFSe&)> ajustarLink;
   rtl::DateTime agora;  // the component's clock, when set (a message that carries the time it was made)
 };

@@ -96,6 +96,11 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          c.Emitir(l.lote, nfse::meLoteAssincrono, false);
          return ws.Emite;
        }},
+      {"GerarToken",
+       [&]() -> const TNFSeWebserviceResponse& {
+         c.GerarToken();
+         return ws.GerarToken;
+       }},
       {"EnviarLoteQuatro",
        [&]() -> const TNFSeWebserviceResponse& {
          for (const char* n : {"7", "8", "9", "10"}) NovoRps(c, n, l);
@@ -179,6 +184,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          i.tpConsulta = nfse::tcPorNumero;
          i.NumeroIniNFSe = i.NumeroFinNFSe = "201";
          i.DataInicial = {{2024, 3, 15}, {}};
+         if (l.ajustarConsulta) l.ajustarConsulta(i);
          c.ConsultarNFSeGenerico(i);
          return ws.ConsultaNFSe;
        }},
@@ -193,6 +199,16 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
       {"ConsultarNFSePorFaixa",
        [&]() -> const TNFSeWebserviceResponse& {
          c.ConsultarNFSePorFaixa("101", "101");
+         return ws.ConsultaNFSe;
+       }},
+      {"ConsultarNFSePorPeriodo",
+       [&]() -> const TNFSeWebserviceResponse& {
+         nfse::TInfConsultaNFSe i;
+         i.tpConsulta = nfse::tcPorPeriodo;
+         i.DataInicial = {{2024, 3, 1}, {}};
+         i.DataFinal = {{2024, 3, 31}, {}};
+         if (l.ajustarConsulta) l.ajustarConsulta(i);
+         c.ConsultarNFSeGenerico(i);
          return ws.ConsultaNFSe;
        }},
       {"ConsultarServicoPrestado",
@@ -292,6 +308,7 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const LinhaPro
   if (nome == "Alertas") return Juntar(r.Alertas) + (r.Alertas.Count() ? ":" + r.Alertas[0].Descricao : "");
   if (nome == "Nota1.DataEmissao") return notas.Count() ? rtl::toIsoText(notas.Items(0).NFSe.DataEmissao) : "(nenhuma)";
   if (nome == "Link") return r.Link;
+  if (nome == "Nota1.Link") return notas.Count() ? notas.Items(0).NFSe.Link : "(nenhuma)";
   if (nome == "Nota1.MunicipioTomador" || nome == "Nota1.MunicipioPrestador") {
     if (!notas.Count()) return "(nenhuma)";
     const auto& n = notas.Items(0).NFSe;
@@ -324,6 +341,9 @@ std::string Lido(TRUDaNFSeX& c, const TNFSeWebserviceResponse& r, const LinhaPro
       t += (i ? "," : "") + r.Resumos[i].NumeroRps + ":" + r.Resumos[i].Situacao;
     return t;
   }
+  if (nome == "Token") return c.WebService().GerarToken.Token;
+  if (nome == "TokenSalvo")
+    return std::to_string(ArquivosComSegredo(c.Configuracoes().Arquivos().PathSalvar(), c.WebService().GerarToken.Token));
   if (nome == "SegredosSalvos")
     return std::to_string(ArquivosComSegredo(c.Configuracoes().Arquivos().PathSalvar(), l.senha) +
                           ArquivosComSegredo(c.Configuracoes().Arquivos().PathSalvar(), l.chaveAcesso));
@@ -401,19 +421,22 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   c.Configuracoes().Geral().ConsultaAposCancelar = false;
   ASSERT_NE(c.Provider(), nullptr) << l.provedor << " " << l.versao << " has no class";
 
+  if (l.tokenAntes) c.GerarToken();
   const TNFSeWebserviceResponse& r = Executar(c, l);
 
   const auto pedidos = municipio.Pedidos();
   for (const auto& [nome, valor] : l.credenciais) EXPECT_EQ(ArquivoComSegredo(inst.dir.path(), valor), "") << nome;
   if (l.recusado) {
-    // Refused before anything is sent.
-    EXPECT_TRUE(pedidos.empty());
+    // Refused before anything is sent (but the token asked for before).
+    EXPECT_EQ(pedidos.size(), l.tokenAntes ? 1u : 0u);
     for (const auto& [nome, valor] : l.lido) EXPECT_EQ(Lido(c, r, l, nome), valor) << nome;
     return;
   }
   std::size_t conferido = 0;
   if (l.sequencia.empty()) {
-    ASSERT_EQ(pedidos.size(), 1u) << "erros: " << Juntar(r.Erros) << (r.Erros.Count() ? " " + r.Erros[0].Descricao : "");
+    ASSERT_EQ(pedidos.size(), l.tokenAntes ? 2u : 1u)
+        << "erros: " << Juntar(r.Erros) << (r.Erros.Count() ? " " + r.Erros[0].Descricao : "");
+    conferido = pedidos.size() - 1;
   } else {
     std::vector<std::string> corpos;
     for (const auto& p : pedidos) corpos.push_back(ElementoDoCorpo(p));
@@ -428,6 +451,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   if (!l.alvo.empty()) EXPECT_EQ(p.alvo, l.alvo);
   EXPECT_EQ(p.acao, l.acao);
   if (!l.autorizacao.empty()) EXPECT_EQ(p.autorizacao, l.autorizacao);
+  if (!l.cabecalhoAutorizacao.empty()) EXPECT_EQ(p.autorizacao, l.cabecalhoAutorizacao == "-" ? "" : l.cabecalhoAutorizacao);
   EXPECT_EQ(SemParametros(p.tipoConteudo), l.tipoConteudo) << p.tipoConteudo;
   EXPECT_STREQ(NomeEnvelope(p.envelope), NomeEnvelope(l.envelope));
   if (l.envelope == Envelope::Soap11 || l.envelope == Envelope::Soap12) {
