@@ -82,6 +82,13 @@ std::string SemQuebras(std::string s) {
   return s;
 }
 
+void Trocar(std::string& s, const std::string& de, const std::string& para) {
+  if (de.empty()) return;
+  for (std::size_t p = s.find(de); p != std::string::npos; p = s.find(de, p + para.size())) s.replace(p, de.size(), para);
+}
+
+}  // namespace
+
 std::string Utf8ParaWindows1252(const std::string& s) {
   std::string r;
   for (char32_t c : rtl::Utf8ToU32(s)) {
@@ -90,13 +97,6 @@ std::string Utf8ParaWindows1252(const std::string& s) {
   }
   return r;
 }
-
-void Trocar(std::string& s, const std::string& de, const std::string& para) {
-  if (de.empty()) return;
-  for (std::size_t p = s.find(de); p != std::string::npos; p = s.find(de, p + para.size())) s.replace(p, de.size(), para);
-}
-
-}  // namespace
 
 std::string DecodificarResposta(const std::string& corpo, const net::HttpHeaders& headers) {
   std::string charset;
