@@ -10252,8 +10252,6 @@ UF=MG
 Provedor=SigCorp
 ProRecepcionar=https://conceicaodomatodentro.sigiss.com.br/conceicaodomatodentro/ws/sigiss_ws.php
 HomRecepcionar=https://testconceicaodomatodentro.sigiss.com.br/conceicaodomatodentro/ws/sigiss_ws.php
-ProNameSpace=http://producao.ginfes.com.br
-HomNameSpace=http://homologacao.ginfes.com.br
 [3117603]
 Nome=Conceicao do Para
 UF=MG
@@ -10781,9 +10779,9 @@ Provedor=
 Nome=Governador Valadares
 UF=MG
 Provedor=SigCorp
-ProRecepcionar=https://valadares.sigiss.com.br/valada)NFSE",
-    R"NFSE(res/ws/sigiss_ws.php
-HomRecepcionar=https://testvaladares.sigiss.com.br/valadares/ws/sigiss_ws.php
+ProRecepcionar=https://valadares.sigiss.com.br/valadares/ws/sigiss_ws.php
+HomRecepcionar=https://testvaladares.sigiss.com.br/valadares/ws/sigi)NFSE",
+    R"NFSE(ss_ws.php
 [3127800]
 Nome=Grao Mogol
 UF=MG
@@ -11089,12 +11087,12 @@ Nome=Itau de Minas
 UF=MG
 Provedor=Fiorilli
 Versao=2.01
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3133808]
 Nome=Itauna
 UF=MG
@@ -11524,15 +11522,15 @@ Nome=Medina
 UF=MG
 Provedor=
 [3141504]
-Nome=Mendes Pim)NFSE",
-    R"NFSE(entel
+Nome=Mendes Pimentel
 UF=MG
 Provedor=
 [3141603]
 Nome=Merces
 UF=MG
 Provedor=
-[3141702]
+[3141702)NFSE",
+    R"NFSE(]
 Nome=Mesquita
 UF=MG
 Provedor=
@@ -12304,15 +12302,15 @@ Provedor=
 Nome=Rosario da Limeira
 UF=MG
 Provedor=
-[3156)NFSE",
-    R"NFSE(502]
+[3156502]
 Nome=Rubelita
 UF=MG
 Provedor=
 [3156601]
 Nome=Rubim
 UF=MG
-Provedor=
+Proved)NFSE",
+    R"NFSE(or=
 [3156700]
 Nome=Sabara
 UF=MG
@@ -13031,14 +13029,14 @@ UF=MG
 Provedor=
 [3170057]
 Nome=Ubaporanga
-)NFSE",
-    R"NFSE(UF=MG
+UF=MG
 Provedor=
 [3170107]
 Nome=Uberaba
 UF=MG
 Provedor=WebISS
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no pu)NFSE",
+    R"NFSE(blic source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3170206]
 Nome=Uberlandia
 UF=MG
@@ -13085,11 +13083,8 @@ Nome=Varginha
 UF=MG
 Provedor=Conam
 Versao=2.00
-ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
-HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
-ProNameSpace=http://producao.ginfes.com.br
-HomNameSpace=http://homologacao.ginfes.com.br
 Params=AliasCidade:mg.varginha
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3170750]
 Nome=Varjao de Minas
 UF=MG
@@ -13691,11 +13686,11 @@ Nome=Itatiaia
 UF=RJ
 Provedor=ISSNet
 ProRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/itatiaia/servicos.asmx
-HomRecepcionar=http://www.issnetonli)NFSE",
-    R"NFSE(ne.com.br/webserviceabrasf/homologacao/servicos.asmx
+HomRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/homologacao/servicos.asmx
 ProNameSpace=http://www.issnetonline.com.br/webservice/nfd
 HomNameSpace=http://www.issnetonline.com.br/webservice/nfd
-ProXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
+ProXMLNameSpace=http://ww)NFSE",
+    R"NFSE(w.issnetonline.com.br/webserviceabrasf/vsd
 HomXMLNameSpace=http://www.issnetonline.com.br/webserviceabrasf/vsd
 [3302270]
 Nome=Japeri
@@ -14184,8 +14179,7 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-; no public source gives this muni)NFSE",
-    R"NFSE(cipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3503000]
 Nome=Aramina
 UF=SP
@@ -14199,7 +14193,8 @@ Nome=Arapei
 UF=SP
 Provedor=
 [3503208]
-Nome=Araraquara
+Nome=Araraqua)NFSE",
+    R"NFSE(ra
 UF=SP
 Provedor=Ginfes
 ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
@@ -14601,12 +14596,12 @@ Nome=Candido Rodrigues
 UF=SP
 Provedor=Fiorilli
 Versao=2.01
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3510153]
 Nome=Canitar
 UF=SP
@@ -14746,11 +14741,11 @@ UF=SP
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov)NFSE",
-    R"NFSE(.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXML)NFSE",
+    R"NFSE(NameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [3512803]
 Nome=Cosmopolis
@@ -14896,11 +14891,8 @@ Nome=Embu-Guacu
 UF=SP
 Provedor=Conam
 Versao=2.00
-ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
-HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
-ProNameSpace=http://producao.ginfes.com.br
-HomNameSpace=http://homologacao.ginfes.com.br
 Params=AliasCidade:sp.embuguacu
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3515129]
 Nome=Emilianopolis
 UF=SP
@@ -15228,8 +15220,7 @@ Provedor=
 [3519501]
 Nome=Ibirarema
 UF=SP
-Pro)NFSE",
-    R"NFSE(vedor=
+Provedor=
 [3519600]
 Nome=Ibitinga
 UF=SP
@@ -15239,7 +15230,8 @@ HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+HomXMLNameSpace=)NFSE",
+    R"NFSE(http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3519709]
 Nome=Ibiuna
@@ -15786,8 +15778,7 @@ Nome=Maua
 UF=SP
 Provedor=Ginfes
 ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
-HomR)NFSE",
-    R"NFSE(ecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
+HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
 [3529500]
@@ -15804,7 +15795,8 @@ UF=SP
 Provedor=
 [3529708]
 Nome=Miguelopolis
-UF=SP
+U)NFSE",
+    R"NFSE(F=SP
 Provedor=Fiorilli
 Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
@@ -16280,8 +16272,7 @@ UF=SP
 Provedor=Fiorilli
 Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
-ProNameSpace=http://ws.issweb.fiorilli.com)NFSE",
-    R"NFSE(.br/
+ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
@@ -16290,7 +16281,8 @@ HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 Nome=Pedrinhas Paulista
 UF=SP
 Provedor=
-[3537206]
+[3537206])NFSE",
+    R"NFSE(
 Nome=Pedro de Toledo
 UF=SP
 Provedor=
@@ -16785,8 +16777,7 @@ Provedor=
 Nome=Salto
 UF=SP
 Provedor=Ginfes
-ProRecepcionar=https://producao.ginfes.com.b)NFSE",
-    R"NFSE(r/ServiceGinfesImpl
+ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
 HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
@@ -16795,7 +16786,8 @@ Nome=Salto de Pirapora
 UF=SP
 Provedor=Fiorilli
 Versao=2.01
-HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
+HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/)NFSE",
+    R"NFSE(IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
@@ -17287,8 +17279,7 @@ HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
 HomNameSpace=http://homologacao.ginfes.com.br
 [3553807]
-Nome=Ta)NFSE",
-    R"NFSE(quarituba
+Nome=Taquarituba
 UF=SP
 Provedor=
 [3553856]
@@ -17313,7 +17304,8 @@ UF=SP
 Provedor=Conam
 Versao=2.00
 Params=AliasCidade:sp.taubate
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this munic)NFSE",
+    R"NFSE(ipality's address: set ProRecepcionar and HomRecepcionar
 [3554201]
 Nome=Tejupa
 UF=SP
@@ -17587,7 +17579,6 @@ Provedor=
 Nome=Ampere
 UF=PR
 Provedor=Publica
-Versao=2.02
 ProRecepcionar=http://nfse1.publica.inf.br/ampere_nfse_integracao/Services
 HomRecepcionar=http://nfse-teste.publica.inf.br/ampere_nfse_integracao/Services
 ProNameSpace=http://service.nfse.integracao.ws.publica/
@@ -17796,8 +17787,7 @@ Provedor=
 Nome=Cafelandia
 UF=PR
 Provedor=Equiplano
-ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/E)NFSE",
-    R"NFSE(nfs
+ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
 HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
@@ -17808,7 +17798,8 @@ Nome=Cafezal do Sul
 UF=PR
 Provedor=
 [4103503]
-Nome=California
+Nome)NFSE",
+    R"NFSE(=California
 UF=PR
 Provedor=
 [4103602]
@@ -18231,8 +18222,7 @@ Provedor=
 [4108205]
 Nome=Formosa do Oeste
 UF=PR
-Prove)NFSE",
-    R"NFSE(dor=
+Provedor=
 [4108304]
 Nome=Foz do Iguacu
 UF=PR
@@ -18246,7 +18236,8 @@ Provedor=
 Nome=Francisco Beltrao
 UF=PR
 Provedor=Equiplano
-ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
+ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/E)NFSE",
+    R"NFSE(nfs
 HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
@@ -18698,8 +18689,7 @@ UF=PR
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseW)NFSE",
-    R"NFSE(S
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -18709,7 +18699,8 @@ Nome=Mandaguari
 UF=PR
 Provedor=
 [4114302]
-Nome=Mandirituba
+Nome=Mandiritub)NFSE",
+    R"NFSE(a
 UF=PR
 Provedor=Betha
 Versao=2.02
@@ -19154,8 +19145,7 @@ HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
-HomXMLNameSpace)NFSE",
-    R"NFSE(=http://www.equiplano.com.br/esnfs
+HomXMLNameSpace=http://www.equiplano.com.br/esnfs
 [4119905]
 Nome=Ponta Grossa
 UF=PR
@@ -19172,7 +19162,8 @@ Provedor=
 [4120101]
 Nome=Porto Amazonas
 UF=PR
-Provedor=Equiplano
+Provedor=Equi)NFSE",
+    R"NFSE(plano
 ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
 HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
@@ -19627,8 +19618,7 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.be)NFSE",
-    R"NFSE(tha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4126108]
 Nome=Sao Tome
@@ -19639,7 +19629,8 @@ Nome=Sapopema
 UF=PR
 Provedor=Equiplano
 ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
-HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
+HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/serv)NFSE",
+    R"NFSE(ices/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
@@ -19715,14 +19706,8 @@ Provedor=
 Nome=Telemaco Borba
 UF=PR
 Provedor=IPM
-Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Params=CodigoCidade:7915
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4127205]
 Nome=Terra Boa
 UF=PR
@@ -19993,7 +19978,6 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Alto Bela Vista
 UF=SC
 Provedor=Publica
-Versao=2.02
 ProRecepcionar=http://nfse1.publica.inf.br/agronomica_nfse_integracao/Services
 HomRecepcionar=http://nfse-teste.publica.inf.br/agronomica_nfse_integracao/Services
 ProNameSpace=http://service.nfse.integracao.ws.publica/
@@ -20016,8 +20000,7 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=h)NFSE",
-    R"NFSE(ttp://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4201109]
@@ -20032,7 +20015,8 @@ HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4201208]
-Nome=Antonio Carlos
+Nome=A)NFSE",
+    R"NFSE(ntonio Carlos
 UF=SC
 Provedor=Betha
 Versao=2.02
@@ -20361,7 +20345,6 @@ Provedor=
 Nome=Catanduvas
 UF=SC
 Provedor=Publica
-Versao=2.02
 ProRecepcionar=http://nfse1.publica.inf.br/catanduvas_nfse_integracao/Services
 HomRecepcionar=http://nfse-teste.publica.inf.br/catanduvas_nfse_integracao/Services
 ProNameSpace=http://service.nfse.integracao.ws.publica/
@@ -20392,8 +20375,7 @@ Nome=Chapadao do Lageado
 UF=SC
 Provedor=Betha
 Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws)NFSE",
-    R"NFSE(/nfseWS
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20407,7 +20389,8 @@ ProRecepcionar=http://nfse1.publica.inf.br/chapeco_nfse_integracao/Services
 HomRecepcionar=http://nfse-teste.publica.inf.br/homologa_nfse_integracao/Services
 ProNameSpace=http://service.nfse.integracao.ws.publica/
 HomNameSpace=http://service.nfse.integracao.ws.publica/
-ProXMLNameSpace=http://www.publica.inf.br
+ProXML)NFSE",
+    R"NFSE(NameSpace=http://www.publica.inf.br
 HomXMLNameSpace=http://www.publica.inf.br
 [4204251]
 Nome=Cocal do Sul
@@ -20727,8 +20710,7 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRe)NFSE",
-    R"NFSE(cepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20742,20 +20724,15 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSp)NFSE",
+    R"NFSE(ace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4206900]
 Nome=Ibirama
 UF=SC
 Provedor=IPM
-Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Params=CodigoCidade:8135
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4207007]
 Nome=Icara
 UF=SC
@@ -21070,8 +21047,7 @@ Nome=Lindoia do Sul
 UF=SC
 Provedor=Betha
 Versao=2.02
-)NFSE",
-    R"NFSE(ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21093,7 +21069,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://w)NFSE",
+    R"NFSE(ww.betha.com.br/e-nota-contribuinte-ws
 [4210035]
 Nome=Luzerna
 UF=SC
@@ -21343,14 +21320,8 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Ouro
 UF=SC
 Provedor=IPM
-Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Params=CodigoCidade:8231
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4211850]
 Nome=Ouro Verde
 UF=SC
@@ -21394,8 +21365,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLName)NFSE",
-    R"NFSE(Space=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4212205]
 Nome=Papanduva
 UF=SC
@@ -21430,7 +21400,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpac)NFSE",
+    R"NFSE(e=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4212304]
@@ -21663,14 +21634,8 @@ Params=CodigoCidade:8289
 Nome=Rio do Sul
 UF=SC
 Provedor=IPM
-Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Params=CodigoCidade:8291
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4214904]
 Nome=Rio Fortuna
 UF=SC
@@ -21746,8 +21711,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-)NFSE",
-    R"NFSE(contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4215554]
 Nome=Santa Helena
 UF=SC
@@ -21796,7 +21760,8 @@ Provedor=
 [4215703]
 Nome=Santo Amaro da Imperatriz
 UF=SC
-Provedor=Betha
+P)NFSE",
+    R"NFSE(rovedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
@@ -22056,14 +22021,8 @@ Provedor=
 Nome=Taio
 UF=SC
 Provedor=IPM
-Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Params=CodigoCidade:8351
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4217907]
 Nome=Tangara
 UF=SC
@@ -22071,8 +22030,7 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://w)NFSE",
-    R"NFSE(ww.betha.com.br/e-nota-contribuinte-ws
+ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -22127,7 +22085,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.)NFSE",
+    R"NFSE(betha.com.br/e-nota-contribuinte-ws
 [4218400]
 Nome=Treze de Maio
 UF=SC
@@ -22460,8 +22419,7 @@ Nome=Augusto Pestana
 UF=RS
 Provedor=
 [4301552]
-Nome=Aurea)NFSE",
-    R"NFSE(
+Nome=Aurea
 UF=RS
 Provedor=
 [4301602]
@@ -22570,7 +22528,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http)NFSE",
+    R"NFSE(://www.betha.com.br/e-nota-contribuinte-ws
 [4302501]
 Nome=Bossoroca
 UF=RS
@@ -23140,8 +23099,7 @@ Provedor=
 [4308854]
 Nome=Gentil
 UF=RS
-Prove)NFSE",
-    R"NFSE(dor=
+Provedor=
 [4308904]
 Nome=Getulio Vargas
 UF=RS
@@ -23240,7 +23198,8 @@ Nome=Ibiruba
 UF=RS
 Provedor=Digifred
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
-[4310108]
+[431010)NFSE",
+    R"NFSE(8]
 Nome=Igrejinha
 UF=RS
 Provedor=IPM
@@ -23781,8 +23740,7 @@ Nome=Pinheirinho do Vale
 UF=RS
 Provedor=
 [4314506]
-Nome=Pinheiro Mach)NFSE",
-    R"NFSE(ado
+Nome=Pinheiro Machado
 UF=RS
 Provedor=
 [4314548]
@@ -23885,7 +23843,8 @@ HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 Nome=Quevedos
 UF=RS
 Provedor=
-[4315354]
+[4315354])NFSE",
+    R"NFSE(
 Nome=Quinze de Novembro
 UF=RS
 Provedor=
@@ -23909,13 +23868,8 @@ Provedor=
 Nome=Rio Grande
 UF=RS
 Provedor=SigCorp
-Versao=2.02
 ProRecepcionar=https://riogrande.sigiss.com.br/riogrande/ws/sigiss_ws.php
 HomRecepcionar=https://testriogrande.sigiss.com.br/riogrande/ws/sigiss_ws.php
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4315701]
 Nome=Rio Pardo
 UF=RS
@@ -24385,8 +24339,7 @@ Provedor=
 Nome=Taquarucu do Sul
 UF=RS
 Provedor=
-[43213)NFSE",
-    R"NFSE(52]
+[4321352]
 Nome=Tavares
 UF=RS
 Provedor=
@@ -24466,7 +24419,8 @@ Provedor=
 Nome=Tres de Maio
 UF=RS
 Provedor=ABase
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar)NFSE",
+    R"NFSE( and HomRecepcionar
 [4321832]
 Nome=Tres Forquilhas
 UF=RS
@@ -24922,8 +24876,7 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=ht)NFSE",
-    R"NFSE(tp://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [5005608]
 Nome=Miranda
 UF=MS
@@ -24988,7 +24941,8 @@ Provedor=
 [5006309]
 Nome=Paranaiba
 UF=MS
-Provedor=Fiorilli
+Provedor=Fiorill)NFSE",
+    R"NFSE(i
 Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
@@ -25383,8 +25337,7 @@ UF=MT
 Provedor=
 [5104500]
 Nome=Indiavai
-)NFSE",
-    R"NFSE(UF=MT
+UF=MT
 Provedor=
 [5104526]
 Nome=Ipiranga do Norte
@@ -25477,7 +25430,8 @@ Provedor=
 Nome=Matupa
 UF=MT
 Provedor=Coplan
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set Pro)NFSE",
+    R"NFSE(Recepcionar and HomRecepcionar
 [5105622]
 Nome=Mirassol d'Oeste
 UF=MT
@@ -26019,8 +25973,7 @@ Provedor=
 [5204201]
 Nome=Cachoeira de Goias
 UF=GO
-Provedo)NFSE",
-    R"NFSE(r=
+Provedor=
 [5204250]
 Nome=Cachoeira Dourada
 UF=GO
@@ -26147,7 +26100,8 @@ Provedor=
 [5206305]
 Nome=Cristianopolis
 UF=GO
-Provedor=
+Prov)NFSE",
+    R"NFSE(edor=
 [5206404]
 Nome=Crixas
 UF=GO
@@ -26787,8 +26741,7 @@ Provedor=
 Nome=Sao Luiz do Norte
 UF=GO
 Provedor=
-[5220207])NFSE",
-    R"NFSE(
+[5220207]
 Nome=Sao Miguel do Araguaia
 UF=GO
 Provedor=
@@ -26919,7 +26872,8 @@ HomRecepcionar=https://wsnfsev1homologacao.natal.rn.gov.br:8443/axis2/services/N
 [ISSNet]
 HomRecepcionar=http://www.issnetonline.com.br/webserviceabrasf/homologacao/servicos.asmx
 [PadraoNacional]
-HomRecepcionar=https://sefin.producaorestrita.nfse.gov.br/SefinNacional
+HomRecepcionar=https://s)NFSE",
+    R"NFSE(efin.producaorestrita.nfse.gov.br/SefinNacional
 ProRecepcionar=https://sefin.nfse.gov.br/SefinNacional
 )NFSE",
     nullptr};

@@ -215,6 +215,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
        [&]() -> const TNFSeWebserviceResponse& {
          nfse::TInfCancelamento inf;
          inf.NumeroNFSe = "101";
+         inf.SerieNFSe = l.serieNFSe;
          inf.CodCancelamento = l.codigoCancelamento;
          inf.MotCancelamento = l.motivoCancelamento;
          inf.CodVerificacao = l.codigoVerificacao;
