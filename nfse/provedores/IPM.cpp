@@ -741,11 +741,128 @@ class TRUDaNFSeProviderIPM101 : public TRUDaNFSeProviderIPM {
   }
 };
 
+// ---- 2.04 ---------------------------------------------------------------------------------
+
+class TNFSeW_IPM204 : public TNFSeW_ABRASFv2 {
+ public:
+  using TNFSeW_ABRASFv2::TNFSeW_ABRASFv2;
+  void Configuracao() override {
+    TNFSeW_ABRASFv2::Configuracao();
+    FormatoAliq = fiscal::tcDe2;
+    NrOcorrInformacoesComplemetares = 0;
+    NrOcorrCodigoPaisTomador = -1;
+    TagTomador = "TomadorServico";
+  }
+};
+
+// One message list of the layout with the one message of a service's error.
+std::string ListaComMensagem(const std::string& codigo, const std::string& mensagem) {
+  return "<ListaMensagemRetorno><MensagemRetorno><Codigo>" + EscaparTags(codigo) + "</Codigo><Mensagem>" +
+         EscaparTags(mensagem) + "</Mensagem><Correcao></Correcao></MensagemRetorno></ListaMensagemRetorno>";
+}
+
+// Each operation a "net:" element of the service's namespace holding the message's
+// content (its root's children, as they stand), on the action namespace + "#" + message;
+// the answer escaped under "return". The credentials go under Basic authorization.
+class TRUDaNFSeXWebserviceIPM204 : public TRUDaNFSeXWebserviceSoap11 {
+ public:
+  TRUDaNFSeXWebserviceIPM204(TRUDaNFSeX& o, TMetodo m, std::string url, std::string ns)
+      : TRUDaNFSeXWebserviceSoap11(o, m, std::move(url)), ns_(std::move(ns)) {}
+  std::string Recepcionar(const std::string&, const std::string& m) override {
+    return Chamar("EnviarLoteRpsEnvio", "EnviarLoteRpsResposta", m);
+  }
+  std::string RecepcionarSincrono(const std::string&, const std::string& m) override {
+    return Chamar("EnviarLoteRpsSincronoEnvio", "EnviarLoteRpsSincronoResposta", m);
+  }
+  std::string GerarNFSe(const std::string&, const std::string& m) override {
+    return Chamar("GerarNfseEnvio", "GerarNfseResposta", m);
+  }
+  std::string ConsultarLote(const std::string&, const std::string& m) override {
+    return Chamar("ConsultarLoteRpsEnvio", "ConsultarLoteRpsResposta", m);
+  }
+  std::string ConsultarNFSePorRps(const std::string&, const std::string& m) override {
+    return Chamar("ConsultarNfseRpsEnvio", "ConsultarNFSePorRpsResposta", m);
+  }
+  std::string ConsultarNFSePorFaixa(const std::string&, const std::string& m) override {
+    return Chamar("ConsultarNfseFaixaEnvio", "ConsultarNfseFaixaResposta", m);
+  }
+  std::string ConsultarNFSeServicoPrestado(const std::string&, const std::string& m) override {
+    return Chamar("ConsultarNfseServicoPrestadoEnvio", "ConsultarNfseServicoPrestadoResposta", m);
+  }
+  std::string Cancelar(const std::string&, const std::string& m) override {
+    return Chamar("CancelarNfseEnvio", "CancelarNfseResposta", m);
+  }
+  std::string SubstituirNFSe(const std::string&, const std::string& m) override {
+    return Chamar("SubstituirNfseEnvio", "SubstituirNfseResposta", m);
+  }
+
+  // A JSON error or the service's "<retorno><msg>" error as one message of the layout;
+  // else the answer escaped in "return" taken in as markup.
+  std::string TratarXmlRetornado(const std::string& xml) override {
+    if (xml.find("{\"") != std::string::npos && xml.find("\":\"") != std::string::npos) {
+      try {
+        const auto j = nlohmann::json::parse(xml);
+        if (!j.contains("retorno") || !j["retorno"].is_object()) return "";
+        const auto& r = j["retorno"];
+        auto texto = [&](const char* k) {
+          return !r.contains(k) ? std::string() : r[k].is_string() ? r[k].get<std::string>() : r[k].dump();
+        };
+        return ListaComMensagem(texto("code"), texto("msg"));
+      } catch (const nlohmann::json::exception&) {
+        return "";
+      }
+    }
+    std::string t = MarcacaoDoTextoEscapado(ExtrairConteudoBody(xml));
+    if (t.find("<retorno><msg>") != std::string::npos)
+      t = ListaComMensagem(SepararConteudoTag(t, "code", false, true, true), SepararConteudoTag(t, "msg", false, true, true));
+    TrocarTodas(t, "&#13;", "\r\n");
+    return rtl::Trim(t);
+  }
+
+ protected:
+  void IncluirHeaders(net::HttpHeaders& h) override {
+    TRUDaNFSeXWebserviceSoap11::IncluirHeaders(h);
+    h.emplace_back("Authorization", AutorizacaoBasica(owner_));
+  }
+
+ private:
+  std::string ns_;
+  std::string Chamar(const std::string& elemento, const std::string& resposta, const std::string& m) {
+    msgOrig_ = m;
+    const std::string corpo =
+        "<net:" + elemento + ">" + SepararConteudoTag(m, elemento, false, true, true) + "</net:" + elemento + ">";
+    return Executar(ns_ + "#" + elemento, corpo, {"return", resposta}, {"xmlns:net=\"" + ns_ + "\""});
+  }
+};
+
+class TRUDaNFSeProviderIPM204 : public TRUDaNFSeProviderABRASFv2 {
+ public:
+  using TRUDaNFSeProviderABRASFv2::TRUDaNFSeProviderABRASFv2;
+  void Configuracao() override {
+    TRUDaNFSeProviderABRASFv2::Configuracao();
+    auto& g = ConfigGeral();
+    g.QuebradeLinha = "\r\n";
+    g.Identificador.clear();
+    g.ConsultaPorFaixaPreencherNumNfseFinal = true;
+    g.Autenticacao.RequerLogin = true;
+    g.ServicosDisponibilizados.ConsultarServicoTomado = false;
+    ConfigMsgDados().GerarPrestadorLoteRps = true;
+    SetSchema("nfse_v2-04.xsd");
+  }
+
+ protected:
+  std::unique_ptr<TNFSeWClass> CriarGeradorXml(TNFSe&) override { return std::make_unique<TNFSeW_IPM204>(*this); }
+  std::unique_ptr<TRUDaNFSeXWebservice> CriarServiceClient(TMetodo metodo) override {
+    return std::make_unique<TRUDaNFSeXWebserviceIPM204>(Owner(), metodo, GetWebServiceURL(metodo), NameSpaceDoAmbiente());
+  }
+};
+
 }  // namespace
 
 NFSE_PROVEDOR(IPM) {
   return RegistrarProvider<TRUDaNFSeProviderIPM>(proIPM, {ve100}) &&
-         RegistrarProvider<TRUDaNFSeProviderIPM101>(proIPM, {ve101});
+         RegistrarProvider<TRUDaNFSeProviderIPM101>(proIPM, {ve101}) &&
+         RegistrarProvider<TRUDaNFSeProviderIPM204>(proIPM, {ve204});
 }
 
 }  // namespace nfse
