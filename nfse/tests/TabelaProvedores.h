@@ -110,7 +110,7 @@ struct LinhaProvedor {
   // any of them in clear, as written or escaped.
   std::map<std::string, std::string> credenciais;
   bool recusado = false;                  // refused before sending: no request, only `lido` checked
-  std::string serieNFSe;                  // the note's series Cancelar gives
+  std::string serieNFSe;                  // the note's series Cancelar and ConsultarLink give
 };
 
 // A row made from one of a provider's base rows, changed by `mudar`.

@@ -199,6 +199,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          inf.NumeroRps = 7;
          inf.SerieRps = "A1";
          inf.TipoRps = "1";
+         inf.SerieNFSe = l.serieNFSe;
          inf.Pagina = 1;
          c.ConsultarLinkNFSe(inf);
          return ws.ConsultaLinkNFSe;
