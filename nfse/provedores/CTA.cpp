@@ -5,7 +5,6 @@
 // (asynchronous) and the cancellation.
 #include <libxml/tree.h>
 
-#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -399,12 +398,9 @@ class TRUDaNFSeProviderCTA200 : public TRUDaNFSeProviderProprio {
   static void LerNota(const xmlNode* no, TNFSeWebserviceResponse& r, TNFSeResumoCollectionItem& s) {
     r.NumeroNota = xml::Texto(no, "numero_nfse");
     r.SerieNota = xml::Texto(no, "serie_nfse");
-    r.Data = xml::DataDiaMesAno(xml::Texto(no, "data_nfse"));
-    const std::string hora = xml::Texto(no, "hora_nfse");
-    int h = 0, m = 0, sg = 0;
-    if (!r.Data.isNull() && std::sscanf(hora.c_str(), "%d:%d:%d", &h, &m, &sg) == 3) r.Data.time = {h, m, sg, 0};
+    r.Data = xml::DataDiaMesAno(xml::Texto(no, "data_nfse"), xml::Texto(no, "hora_nfse"));
     r.Link = xml::Texto(no, "link_nfse");
-    for (auto p = r.Link.find("&amp;"); p != std::string::npos; p = r.Link.find("&amp;", p + 1)) r.Link.replace(p, 5, "&");
+    TrocarTodas(r.Link, "&amp;", "&");
     r.Protocolo = xml::Texto(no, "cod_verificador_autenticidade");
     r.Situacao = xml::Texto(no, "situacao_codigo_nfse");
     r.DescSituacao = xml::Texto(no, "situacao_descricao_nfse");

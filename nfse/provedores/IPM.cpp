@@ -267,7 +267,7 @@ class TNFSeR_IPM : public TNFSeRClass {
     auto& n = *NFSe;
     if (const auto* g = xml::Filho(nota, "rps")) {
       n.DataEmissao = n.DataEmissaoRps =
-          DataEHora(xml::Texto(g, "data_emissao_recibo_provisorio"), xml::Texto(g, "hora_emissao_recibo_provisorio"));
+          xml::DataDiaMesAno(xml::Texto(g, "data_emissao_recibo_provisorio"), xml::Texto(g, "hora_emissao_recibo_provisorio"));
       n.IdentificacaoRps.Numero = xml::Texto(g, "nro_recibo_provisorio");
       n.IdentificacaoRps.Serie = xml::Texto(g, "serie_recibo_provisorio");
     }
@@ -289,14 +289,6 @@ class TNFSeR_IPM : public TNFSeRClass {
 
  private:
   std::string quebra_;
-
-  // A date of the form dd/mm/yyyy and a time hh:nn:ss; null without a readable date.
-  static rtl::DateTime DataEHora(const std::string& data, const std::string& hora) {
-    rtl::DateTime d = xml::DataDiaMesAno(data);
-    int h = 0, m = 0, s = 0;
-    if (!d.isNull() && std::sscanf(hora.c_str(), "%d:%d:%d", &h, &m, &s) >= 2) d.time = {h, m, s, 0};
-    return d;
-  }
 
   std::string ComQuebras(std::string t) const {
     if (quebra_.empty()) return t;
@@ -351,11 +343,11 @@ class TNFSeR_IPM : public TNFSeRClass {
     n.CodigoVerificacao = xml::Texto(g, "codigo_autenticidade");
     if (rtl::Trim(n.CodigoVerificacao).empty()) n.CodigoVerificacao = xml::Texto(g, "cod_verificador_autenticidade");
     n.Link = xml::Texto(g, "link_nfse");
-    for (auto p = n.Link.find("&amp;"); p != std::string::npos; p = n.Link.find("&amp;", p + 1)) n.Link.replace(p, 5, "&");
+    TrocarTodas(n.Link, "&amp;", "&");
     if (n.Numero.empty()) {
       n.Numero = xml::Texto(g, "numero_nfse");
       n.SeriePrestacao = xml::Texto(g, "serie_nfse");
-      n.DataEmissao = DataEHora(xml::Texto(g, "data_nfse"), xml::Texto(g, "hora_nfse"));
+      n.DataEmissao = xml::DataDiaMesAno(xml::Texto(g, "data_nfse"), xml::Texto(g, "hora_nfse"));
     }
     bool ok = false;
     n.SituacaoNfse = xml::Texto(g, "situacao") == "C" ? snCancelado : StrToStatusNFSe(ok, xml::Texto(g, "situacao_codigo_nfse"));
@@ -426,44 +418,41 @@ std::string TratarRetornoIPM(const std::string& xml) {
   return rtl::Trim(LimparQuebras(TirarEspacosEntreTags(TirarDeclaracaoXml(RepararEntidades(RecodificarUtf8(t))))));
 }
 
-class TRUDaNFSeXWebserviceIPM : public TRUDaNFSeXWebserviceMulti1 {
+// The operations of both forms: the message posted as it is, the answer as the readers
+// take it. The query by RPS only where the form offers it.
+template <class Formulario, bool ComConsultaPorRps>
+class TRUDaNFSeXWebserviceIPMDe : public Formulario {
  public:
-  using TRUDaNFSeXWebserviceMulti1::TRUDaNFSeXWebserviceMulti1;
+  using Formulario::Formulario;
   std::string GerarNFSe(const std::string&, const std::string& m) override { return Chamar(m); }
   std::string ConsultarLote(const std::string&, const std::string& m) override { return Chamar(m); }
-  std::string ConsultarNFSePorRps(const std::string&, const std::string& m) override { return Chamar(m); }
+  std::string ConsultarNFSePorRps(const std::string& c, const std::string& m) override {
+    return ComConsultaPorRps ? Chamar(m) : Formulario::ConsultarNFSePorRps(c, m);
+  }
   std::string ConsultarNFSe(const std::string&, const std::string& m) override { return Chamar(m); }
   std::string Cancelar(const std::string&, const std::string& m) override { return Chamar(m); }
   std::string TratarXmlRetornado(const std::string& xml) override { return TratarRetornoIPM(xml); }
 
  private:
   std::string Chamar(const std::string& m) {
-    msgOrig_ = m;
-    return Executar("", m, {}, {});
+    this->msgOrig_ = m;
+    return this->Executar("", m, {}, {});
   }
 };
 
+// 1.00: the login and the password as fields of the form.
+using TRUDaNFSeXWebserviceIPM = TRUDaNFSeXWebserviceIPMDe<TRUDaNFSeXWebserviceMulti1, true>;
+
 // 1.01: the file alone in the form, the credentials under Basic authorization; no query
 // by RPS.
-class TRUDaNFSeXWebserviceIPM101 : public TRUDaNFSeXWebserviceMulti2 {
+class TRUDaNFSeXWebserviceIPM101 : public TRUDaNFSeXWebserviceIPMDe<TRUDaNFSeXWebserviceMulti2, false> {
  public:
-  using TRUDaNFSeXWebserviceMulti2::TRUDaNFSeXWebserviceMulti2;
-  std::string GerarNFSe(const std::string&, const std::string& m) override { return Chamar(m); }
-  std::string ConsultarLote(const std::string&, const std::string& m) override { return Chamar(m); }
-  std::string ConsultarNFSe(const std::string&, const std::string& m) override { return Chamar(m); }
-  std::string Cancelar(const std::string&, const std::string& m) override { return Chamar(m); }
-  std::string TratarXmlRetornado(const std::string& xml) override { return TratarRetornoIPM(xml); }
+  using TRUDaNFSeXWebserviceIPMDe::TRUDaNFSeXWebserviceIPMDe;
 
  protected:
   void IncluirHeaders(net::HttpHeaders& h) override {
-    TRUDaNFSeXWebserviceMulti2::IncluirHeaders(h);
+    TRUDaNFSeXWebserviceIPMDe::IncluirHeaders(h);
     h.emplace_back("Authorization", AutorizacaoBasica(owner_));
-  }
-
- private:
-  std::string Chamar(const std::string& m) {
-    msgOrig_ = m;
-    return Executar("", m, {}, {});
   }
 };
 
@@ -643,12 +632,9 @@ class TRUDaNFSeProviderIPM : public TRUDaNFSeProviderProprio {
   static void LerValores(const xmlNode* no, TNFSeWebserviceResponse& r) {
     r.NumeroNota = xml::Texto(no, "numero_nfse");
     r.SerieNota = xml::Texto(no, "serie_nfse");
-    r.Data = xml::DataDiaMesAno(xml::Texto(no, "data_nfse"));
-    int h = 0, m = 0, s = 0;
-    if (!r.Data.isNull() && std::sscanf(xml::Texto(no, "hora_nfse").c_str(), "%d:%d:%d", &h, &m, &s) >= 2)
-      r.Data.time = {h, m, s, 0};
+    r.Data = xml::DataDiaMesAno(xml::Texto(no, "data_nfse"), xml::Texto(no, "hora_nfse"));
     r.Link = xml::Texto(no, "link_nfse");
-    for (auto p = r.Link.find("&amp;"); p != std::string::npos; p = r.Link.find("&amp;", p + 1)) r.Link.replace(p, 5, "&");
+    TrocarTodas(r.Link, "&amp;", "&");
     r.Protocolo = r.CodigoVerificacao = xml::Texto(no, "cod_verificador_autenticidade");
     r.Situacao = xml::Texto(no, "situacao_codigo_nfse");
     r.DescSituacao = xml::Texto(no, "situacao_descricao_nfse");
