@@ -41,10 +41,11 @@ int Inteiro(const std::string& s) {
 }
 
 std::string SiafiDe(const std::string& ibge) { return CodIBGEToCodSIAFI(Inteiro(ibge)); }
-// The IBGE code of a SIAFI code read from an answer; empty when there is none.
+// The IBGE code of a SIAFI code read from an answer; empty when there is none or the text
+// is no such code (not digits, or more of them than any code has).
 std::string IbgeDe(const std::string& siafi) {
   const std::string t = rtl::Trim(siafi);
-  return t.empty() || Digitos(t) != t ? std::string() : CodSIAFIToCodIBGE(t);
+  return t.empty() || t.size() > 9 || Digitos(t) != t ? std::string() : CodSIAFIToCodIBGE(t);
 }
 
 // `s` left-padded with zeros to `n` characters; a longer text keeps its first `n`.
@@ -802,6 +803,11 @@ class TRUDaNFSeXWebserviceIPM204 : public TRUDaNFSeXWebserviceSoap11 {
     if (t.find("<retorno><msg>") != std::string::npos)
       t = ListaComMensagem(SepararConteudoTag(t, "code", false, true, true), SepararConteudoTag(t, "msg", false, true, true));
     TrocarTodas(t, "&#13;", "\r\n");
+    // A CompNfse may hold its Nfse inside an "item": taken out, so every reader of the
+    // layout finds the note where it stands in the layout.
+    t = TirarEspacosEntreTags(t);
+    TrocarTodas(t, "<CompNfse><item>", "<CompNfse>");
+    TrocarTodas(t, "</item></CompNfse>", "</CompNfse>");
     return rtl::Trim(t);
   }
 

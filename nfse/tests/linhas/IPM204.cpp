@@ -53,6 +53,12 @@ const std::vector<LinhaProvedor> kLinhas = {
           l.trechos = {"<Protocolo>PROT1</Protocolo>"};
           l.lido = {{"Sucesso", "S"}, {"Notas", "1"}, {"Nota1", "201"}};
         }),
+    // The query by RPS, its note inside an "item" of CompNfse.
+    Com(IPM204("ConsultarNFSePorRps", "ConsultarNfseRpsEnvio"),
+        [](LinhaProvedor& l) {
+          l.trechos = {"<IdentificacaoRps><Numero>7</Numero><Serie>A1</Serie><Tipo>1</Tipo></IdentificacaoRps>"};
+          l.lido = {{"Sucesso", "S"}, {"Notas", "1"}, {"Nota1", "201"}, {"CodigoVerificacao", "IPM-201"}};
+        }),
     Com(IPM204("Cancelar", "CancelarNfseEnvio"),
         [](LinhaProvedor& l) {
           l.trechos = {"<Pedido><InfPedidoCancelamento><IdentificacaoNfse><Numero>101</Numero>"};
