@@ -803,11 +803,6 @@ class TRUDaNFSeXWebserviceIPM204 : public TRUDaNFSeXWebserviceSoap11 {
     if (t.find("<retorno><msg>") != std::string::npos)
       t = ListaComMensagem(SepararConteudoTag(t, "code", false, true, true), SepararConteudoTag(t, "msg", false, true, true));
     TrocarTodas(t, "&#13;", "\r\n");
-    // A CompNfse may hold its Nfse inside an "item": taken out, so every reader of the
-    // layout finds the note where it stands in the layout.
-    t = TirarEspacosEntreTags(t);
-    TrocarTodas(t, "<CompNfse><item>", "<CompNfse>");
-    TrocarTodas(t, "</item></CompNfse>", "</CompNfse>");
     return rtl::Trim(t);
   }
 
