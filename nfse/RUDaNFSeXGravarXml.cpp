@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <fstream>
@@ -412,6 +413,16 @@ rtl::DateTime DataDiaMesAno(const std::string& t) {
   else if (t.size() >= 10 && t[4] == '-' && t[7] == '-')
     d = {std::atoi(t.substr(0, 4).c_str()), std::atoi(t.substr(5, 2).c_str()), std::atoi(t.substr(8, 2).c_str())};
   return d.isValid() ? rtl::DateTime{d, {}} : rtl::DateTime{};
+}
+
+rtl::DateTime DataDiaMesAno(const std::string& data, const std::string& hora) {
+  rtl::DateTime d = DataDiaMesAno(data);
+  int h = 0, m = 0, s = 0;
+  if (!d.isNull() && std::sscanf(hora.c_str(), "%d:%d:%d", &h, &m, &s) >= 2) {
+    const rtl::Time t{h, m, s, 0};
+    if (t.isValid()) d.time = t;
+  }
+  return d;
 }
 
 }  // namespace xml

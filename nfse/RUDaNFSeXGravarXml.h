@@ -138,6 +138,9 @@ rtl::DateTime DataHora(const _xmlNode* no, std::string_view filho);
 // A date written as day/month/year ("15/03/2024"), or as ISO ("2024-03-15"); null when it
 // is neither.
 rtl::DateTime DataDiaMesAno(const std::string& texto);
+// The same date with a time of day written hh:nn:ss (or hh:nn) beside it; a time that is
+// not one leaves midnight.
+rtl::DateTime DataDiaMesAno(const std::string& data, const std::string& hora);
 }  // namespace xml
 
 }  // namespace nfse

@@ -10256,8 +10256,6 @@ UF=MG
 Provedor=SigISS
 ProRecepcionar=https://conceicaodomatodentro.sigiss.com.br/conceicaodomatodentro/ws/sigiss_ws.php
 HomRecepcionar=https://testconceicaodomatodentro.sigiss.com.br/conceicaodomatodentro/ws/sigiss_ws.php
-ProNameSpace=http://producao.ginfes.com.br
-HomNameSpace=http://homologacao.ginfes.com.br
 ProSoapAction=urn:sigiss_ws
 HomSoapAction=urn:sigiss_ws
 [3117603]
@@ -10768,8 +10766,7 @@ Nome=Goiabeira
 UF=MG
 Provedor=
 [3127388]
-Nome=Goia)NFSE",
-    R"NFSE(na
+Nome=Goiana
 UF=MG
 Provedor=
 [3127404]
@@ -10779,7 +10776,8 @@ Provedor=
 [3127503]
 Nome=Gonzaga
 UF=MG
-Provedor=
+)NFSE",
+    R"NFSE(Provedor=
 [3127602]
 Nome=Gouveia
 UF=MG
@@ -11100,12 +11098,12 @@ Nome=Itau de Minas
 UF=MG
 Provedor=Fiorilli
 Versao=2.01
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3133808]
 Nome=Itauna
 UF=MG
@@ -11482,14 +11480,14 @@ Nome=Marlieria
 UF=MG
 Provedor=
 [3140407]
-Nom)NFSE",
-    R"NFSE(e=Marmelopolis
+Nome=Marmelopolis
 UF=MG
 Provedor=
 [3140506]
 Nome=Martinho Campos
 UF=MG
-Provedor=
+)NFSE",
+    R"NFSE(Provedor=
 [3140530]
 Nome=Martins Soares
 UF=MG
@@ -12250,15 +12248,15 @@ UF=MG
 Provedor=
 [3154804]
 Nome=Rio Acima
-UF=M)NFSE",
-    R"NFSE(G
+UF=MG
 Provedor=
 [3154903]
 Nome=Rio Casca
 UF=MG
 Provedor=
 [3155009]
-Nome=Rio Doce
+Nome=)NFSE",
+    R"NFSE(Rio Doce
 UF=MG
 Provedor=
 [3155108]
@@ -12982,10 +12980,10 @@ UF=MG
 Provedor=
 [3168705]
 Nome=Timoteo
-UF=)NFSE",
-    R"NFSE(MG
+UF=MG
 Provedor=Betha
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's addre)NFSE",
+    R"NFSE(ss: set ProRecepcionar and HomRecepcionar
 [3168804]
 Nome=Tiradentes
 UF=MG
@@ -13101,11 +13099,8 @@ Nome=Varginha
 UF=MG
 Provedor=Conam
 Versao=2.00
-ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
-HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
-ProNameSpace=http://producao.ginfes.com.br
-HomNameSpace=http://homologacao.ginfes.com.br
 Params=AliasCidade:mg.varginha
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3170750]
 Nome=Varjao de Minas
 UF=MG
@@ -13668,8 +13663,7 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribui)NFSE",
-    R"NFSE(nte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [3301850]
 Nome=Guapimirim
@@ -13682,7 +13676,8 @@ Provedor=
 [3301900]
 Nome=Itaborai
 UF=RJ
-Provedor=Ginfes
+Provedor=)NFSE",
+    R"NFSE(Ginfes
 ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
 HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
 ProNameSpace=http://producao.ginfes.com.br
@@ -14156,8 +14151,7 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http)NFSE",
-    R"NFSE(://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [3502101]
 Nome=Andradina
@@ -14167,7 +14161,8 @@ Provedor=
 Nome=Angatuba
 UF=SP
 Provedor=
-[3502309]
+[3502309])NFSE",
+    R"NFSE(
 Nome=Anhembi
 UF=SP
 Provedor=
@@ -14632,12 +14627,12 @@ Nome=Candido Rodrigues
 UF=SP
 Provedor=Fiorilli
 Versao=2.01
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3510153]
 Nome=Canitar
 UF=SP
@@ -14709,14 +14704,14 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-; no public source gives this municipality's address: set ProRecepcionar and HomRece)NFSE",
-    R"NFSE(pcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3511409]
 Nome=Cerqueira Cesar
 UF=SP
 Provedor=SigISS
 ProRecepcionar=https://cerqueiracesar.sigiss.com.br/cerqueiracesar/ws/sigiss_ws.php
-HomRecepcionar=https://testcerqueiracesar.sigiss.com.br/cerqueiracesar/ws/sigiss_ws.php
+HomRecepcionar=https://testcer)NFSE",
+    R"NFSE(queiracesar.sigiss.com.br/cerqueiracesar/ws/sigiss_ws.php
 ProSoapAction=urn:sigiss_ws
 HomSoapAction=urn:sigiss_ws
 [3511508]
@@ -14929,11 +14924,8 @@ Nome=Embu-Guacu
 UF=SP
 Provedor=Conam
 Versao=2.00
-ProRecepcionar=https://producao.ginfes.com.br/ServiceGinfesImpl
-HomRecepcionar=https://homologacao.ginfes.com.br/ServiceGinfesImpl
-ProNameSpace=http://producao.ginfes.com.br
-HomNameSpace=http://homologacao.ginfes.com.br
 Params=AliasCidade:sp.embuguacu
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3515129]
 Nome=Emilianopolis
 UF=SP
@@ -15201,8 +15193,7 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.)NFSE",
-    R"NFSE(br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [3518909]
@@ -15218,7 +15209,8 @@ Nome=Holambra
 UF=SP
 Provedor=Fiorilli
 Versao=2.01
-HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
+HomRec)NFSE",
+    R"NFSE(epcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
@@ -15734,8 +15726,7 @@ Provedor=WebFisco
 Nome=Luiziania
 UF=SP
 Provedor=
-[352780)NFSE",
-    R"NFSE(1]
+[3527801]
 Nome=Lupercio
 UF=SP
 Provedor=
@@ -15766,7 +15757,8 @@ Provedor=
 [3528502]
 Nome=Mairipora
 UF=SP
-Provedor=Conam
+P)NFSE",
+    R"NFSE(rovedor=Conam
 Versao=2.00
 Params=AliasCidade:sp.mairipora
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
@@ -16229,8 +16221,7 @@ HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 Nome=Paraguacu Paulista
 UF=SP
 Provedor=SimplISS
-; no public source gives this municipality's address: set ProRecepcionar and)NFSE",
-    R"NFSE( HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3535606]
 Nome=Paraibuna
 UF=SP
@@ -16258,7 +16249,8 @@ Provedor=
 [3536208]
 Nome=Pariquera-Acu
 UF=SP
-Provedor=
+Provedor)NFSE",
+    R"NFSE(=
 [3536257]
 Nome=Parisi
 UF=SP
@@ -16754,8 +16746,7 @@ Provedor=Fiorilli
 Versao=2.01
 HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
-HomN)NFSE",
-    R"NFSE(ameSpace=http://ws.issweb.fiorilli.com.br/
+HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
@@ -16766,7 +16757,8 @@ Provedor=
 [3544301]
 Nome=Roseira
 UF=SP
-Provedor=
+P)NFSE",
+    R"NFSE(rovedor=
 [3544400]
 Nome=Rubiacea
 UF=SP
@@ -17221,8 +17213,7 @@ HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 Nome=Sertaozinho
 UF=SP
 Provedor=SmarAPD
-; no public source gives this municipality's address: set ProRecepcionar)NFSE",
-    R"NFSE( and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [3551801]
 Nome=Sete Barras
 UF=SP
@@ -17248,7 +17239,8 @@ Nome=Sud Mennucci
 UF=SP
 Provedor=Fiorilli
 Versao=2.01
-HomRecepcionar=http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
+HomRecepcionar=)NFSE",
+    R"NFSE(http://fi1.fiorilli.com.br:5663/IssWeb-ejb/IssWebWS/IssWebWS
 ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
@@ -17634,7 +17626,6 @@ Provedor=
 Nome=Ampere
 UF=PR
 Provedor=Publica
-Versao=2.02
 ProRecepcionar=http://nfse1.publica.inf.br/ampere_nfse_integracao/Services
 HomRecepcionar=http://nfse-teste.publica.inf.br/ampere_nfse_integracao/Services
 ProNameSpace=http://service.nfse.integracao.ws.publica/
@@ -17758,8 +17749,7 @@ Provedor=Equiplano
 ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
 HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
-HomNameSpace=h)NFSE",
-    R"NFSE(ttp://services.enfsws.es
+HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
 Params=CodigoCidade:29
@@ -17769,7 +17759,8 @@ UF=PR
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov)NFSE",
+    R"NFSE(.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -18206,8 +18197,7 @@ Nome=Esperanca Nova
 UF=PR
 Provedor=
 [4107538]
-Nome=Entre Rios )NFSE",
-    R"NFSE(do Oeste
+Nome=Entre Rios do Oeste
 UF=PR
 Provedor=
 [4107546]
@@ -18218,7 +18208,8 @@ ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
 HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
 ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
-ProXMLNameSpace=http://www.equiplano.com.br/esnfs
+ProXMLName)NFSE",
+    R"NFSE(Space=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
 Params=CodigoCidade:131
 [4107553]
@@ -18673,12 +18664,12 @@ Nome=Juranda
 UF=PR
 Provedor=Betha
 Versao=2.02
-ProRecepcion)NFSE",
-    R"NFSE(ar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
+ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-)NFSE",
+    R"NFSE(ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4113007]
 Nome=Jussara
@@ -19124,8 +19115,7 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpa)NFSE",
-    R"NFSE(ce=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4118451]
@@ -19140,7 +19130,8 @@ Provedor=
 Nome=Paula Freitas
 UF=PR
 Provedor=Betha
-Versao=2.02
+Ve)NFSE",
+    R"NFSE(rsao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -19616,8 +19607,7 @@ UF=PR
 Provedor=Equiplano
 ProRecepcionar=https://www.esnfs.com.br:8444/enfsws/services/Enfs
 HomRecepcionar=https://www.esnfs.com.br:9444/homologacaows/services/Enfs
-ProNameSpace=http://services.en)NFSE",
-    R"NFSE(fsws.es
+ProNameSpace=http://services.enfsws.es
 HomNameSpace=http://services.enfsws.es
 ProXMLNameSpace=http://www.equiplano.com.br/esnfs
 HomXMLNameSpace=http://www.equiplano.com.br/esnfs
@@ -19633,7 +19623,8 @@ Provedor=
 [4125100]
 Nome=Sao Joao do Triunfo
 UF=PR
-Provedor=
+Provedo)NFSE",
+    R"NFSE(r=
 [4125209]
 Nome=Sao Jorge d'Oeste
 UF=PR
@@ -19818,14 +19809,8 @@ Provedor=
 Nome=Telemaco Borba
 UF=PR
 Provedor=IPM
-Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Params=CodigoCidade:7915
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4127205]
 Nome=Terra Boa
 UF=PR
@@ -20026,8 +20011,7 @@ Nome=Abelardo Luz
 UF=SC
 Provedor=Publica
 ProRecepcionar=http://nfse1.publica.inf.br/abelardoluz_nfse_integracao/Services
-HomRecepcionar=http:)NFSE",
-    R"NFSE(//nfse-teste.publica.inf.br/abelardoluz_nfse_integracao/Services
+HomRecepcionar=http://nfse-teste.publica.inf.br/abelardoluz_nfse_integracao/Services
 ProNameSpace=http://service.nfse.integracao.ws.publica/
 HomNameSpace=http://service.nfse.integracao.ws.publica/
 ProXMLNameSpace=http://www.publica.inf.br
@@ -20044,7 +20028,8 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS)NFSE",
+    R"NFSE(
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20101,7 +20086,6 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Alto Bela Vista
 UF=SC
 Provedor=Publica
-Versao=2.02
 ProRecepcionar=http://nfse1.publica.inf.br/agronomica_nfse_integracao/Services
 HomRecepcionar=http://nfse-teste.publica.inf.br/agronomica_nfse_integracao/Services
 ProNameSpace=http://service.nfse.integracao.ws.publica/
@@ -20383,8 +20367,7 @@ Nome=Cacador
 UF=SC
 Provedor=Publica
 ProRecepcionar=http://nfse1.publica.inf.br/cacador_nfse_integracao/Services
-HomRecepcionar=http://nfse-teste.publica.)NFSE",
-    R"NFSE(inf.br/cacador_nfse_integracao/Services
+HomRecepcionar=http://nfse-teste.publica.inf.br/cacador_nfse_integracao/Services
 ProNameSpace=http://service.nfse.integracao.ws.publica/
 HomNameSpace=http://service.nfse.integracao.ws.publica/
 ProXMLNameSpace=http://www.publica.inf.br
@@ -20412,7 +20395,8 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=ht)NFSE",
+    R"NFSE(tp://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -20469,7 +20453,6 @@ Provedor=
 Nome=Catanduvas
 UF=SC
 Provedor=Publica
-Versao=2.02
 ProRecepcionar=http://nfse1.publica.inf.br/catanduvas_nfse_integracao/Services
 HomRecepcionar=http://nfse-teste.publica.inf.br/catanduvas_nfse_integracao/Services
 ProNameSpace=http://service.nfse.integracao.ws.publica/
@@ -20733,8 +20716,7 @@ UF=SC
 Provedor=
 [4205704]
 Nome=Garopaba
-UF=S)NFSE",
-    R"NFSE(C
+UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
@@ -20753,7 +20735,8 @@ Params=CodigoCidade:8115
 Nome=Gaspar
 UF=SC
 Provedor=Thema
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this)NFSE",
+    R"NFSE( municipality's address: set ProRecepcionar and HomRecepcionar
 [4206009]
 Nome=Governador Celso Ramos
 UF=SC
@@ -20855,14 +20838,8 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Ibirama
 UF=SC
 Provedor=IPM
-Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Params=CodigoCidade:8135
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4207007]
 Nome=Icara
 UF=SC
@@ -21077,8 +21054,7 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseW)NFSE",
-    R"NFSE(S
+HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21104,7 +21080,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.be)NFSE",
+    R"NFSE(tha.com.br/e-nota-contribuinte-ws
 [4209201]
 Nome=Lacerdopolis
 UF=SC
@@ -21400,8 +21377,7 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-)NFSE",
-    R"NFSE(contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4211603]
 Nome=Nova Veneza
@@ -21424,7 +21400,8 @@ HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomXMLNameSpace=http://www.betha.com.br/)NFSE",
+    R"NFSE(e-nota-contribuinte-ws
 [4211702]
 Nome=Orleans
 UF=SC
@@ -21451,14 +21428,8 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Nome=Ouro
 UF=SC
 Provedor=IPM
-Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Params=CodigoCidade:8231
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4211850]
 Nome=Ouro Verde
 UF=SC
@@ -21740,8 +21711,7 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contri)NFSE",
-    R"NFSE(buinte-ws
+ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -21771,14 +21741,8 @@ Params=CodigoCidade:8289
 Nome=Rio do Sul
 UF=SC
 Provedor=IPM
-Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Params=CodigoCidade:8291
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4214904]
 Nome=Rio Fortuna
 UF=SC
@@ -21806,7 +21770,8 @@ Nome=Romelandia
 UF=SC
 Provedor=
 [4215307]
-Nome=Salete
+Nom)NFSE",
+    R"NFSE(e=Salete
 UF=SC
 Provedor=IPM
 Params=CodigoCidade:8301
@@ -22082,8 +22047,7 @@ Nome=Sao Miguel da Boa Vista
 UF=SC
 Provedor=
 [4217204]
-Nome=)NFSE",
-    R"NFSE(Sao Miguel do Oeste
+Nome=Sao Miguel do Oeste
 UF=SC
 Provedor=Betha
 Versao=2.02
@@ -22129,7 +22093,8 @@ UF=SC
 Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
+HomRecepcionar=http://e)NFSE",
+    R"NFSE(-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -22164,14 +22129,8 @@ Provedor=
 Nome=Taio
 UF=SC
 Provedor=IPM
-Versao=2.02
-ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
-HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 Params=CodigoCidade:8351
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4217907]
 Nome=Tangara
 UF=SC
@@ -22411,8 +22370,7 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNam)NFSE",
-    R"NFSE(eSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4219853]
@@ -22489,7 +22447,8 @@ UF=RS
 Provedor=IPM
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4300638]
-Nome=Amaral Ferrador
+Nome=Amaral Ferrad)NFSE",
+    R"NFSE(or
 UF=RS
 Provedor=
 [4300646]
@@ -23019,8 +22978,7 @@ Provedor=
 Nome=Cruz Alta
 UF=RS
 Provedor=ISSNet
-; no pub)NFSE",
-    R"NFSE(lic source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4306130]
 Nome=Cruzaltense
 UF=RS
@@ -23149,7 +23107,8 @@ Provedor=
 Nome=Estacao
 UF=RS
 Provedor=SystemPro
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public sour)NFSE",
+    R"NFSE(ce gives this municipality's address: set ProRecepcionar and HomRecepcionar
 [4307609]
 Nome=Estancia Velha
 UF=RS
@@ -23711,8 +23670,7 @@ Nome=Nova Hartz
 UF=RS
 Provedor=
 [4313086]
-Nome=Nova Padu)NFSE",
-    R"NFSE(a
+Nome=Nova Padua
 UF=RS
 Provedor=
 [4313102]
@@ -23798,7 +23756,8 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [4313805]
 Nome=Palmitinho
 UF=RS
-Provedor=
+Pr)NFSE",
+    R"NFSE(ovedor=
 [4313904]
 Nome=Panambi
 UF=RS
@@ -24018,10 +23977,6 @@ UF=RS
 Provedor=SigISS
 ProRecepcionar=https://riogrande.sigiss.com.br/riogrande/ws/sigiss_ws.php
 HomRecepcionar=https://testriogrande.sigiss.com.br/riogrande/ws/sigiss_ws.php
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProSoapAction=urn:sigiss_ws
 HomSoapAction=urn:sigiss_ws
 [4315701]
@@ -24306,8 +24261,7 @@ Nome=Sao Martinho da Serra
 UF=RS
 Provedor=
 [4319158]
-Nome=Sao Miguel das)NFSE",
-    R"NFSE( Missoes
+Nome=Sao Miguel das Missoes
 UF=RS
 Provedor=
 [4319208]
@@ -24418,7 +24372,8 @@ ProNameSpace=http://ws.issweb.fiorilli.com.br/
 HomNameSpace=http://ws.issweb.fiorilli.com.br/
 ProXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
 HomXMLNameSpace=http://www.abrasf.org.br/nfse.xsd
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRecepciona)NFSE",
+    R"NFSE(r and HomRecepcionar
 [4320453]
 Nome=Serio
 UF=RS
@@ -24885,8 +24840,7 @@ Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
-ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws)NFSE",
-    R"NFSE(
+ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
@@ -24955,7 +24909,8 @@ HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [5003900]
-Nome=Figueirao
+Nom)NFSE",
+    R"NFSE(e=Figueirao
 UF=MS
 Provedor=
 [5004007]
@@ -25340,8 +25295,7 @@ Nome=Campinapolis
 UF=MT
 Provedor=
 [5102637]
-Nome=Campo Novo )NFSE",
-    R"NFSE(do Parecis
+Nome=Campo Novo do Parecis
 UF=MT
 Provedor=Coplan
 ; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
@@ -25422,7 +25376,8 @@ Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
+HomNameSpace=http)NFSE",
+    R"NFSE(://www.betha.com.br/e-nota-contribuinte-ws
 ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [5103361]
@@ -25913,8 +25868,7 @@ ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
 ProNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
-ProXMLNameSpace=http://www.betha)NFSE",
-    R"NFSE(.com.br/e-nota-contribuinte-ws
+ProXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [5108808]
 Nome=Nova Guarita
@@ -26029,7 +25983,8 @@ HomXMLNameSpace=http://www.betha.com.br/e-nota-contribuinte-ws
 [5201504]
 Nome=Apore
 UF=GO
-Provedor=Betha
+)NFSE",
+    R"NFSE(Provedor=Betha
 Versao=2.02
 ProRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-ws/nfseWS
 HomRecepcionar=http://e-gov.betha.com.br/e-nota-contribuinte-test-ws/nfseWS
@@ -26652,8 +26607,7 @@ Nome=Nova Crixas
 UF=GO
 Provedor=
 [5214861]
-Nome=No)NFSE",
-    R"NFSE(va Gloria
+Nome=Nova Gloria
 UF=GO
 Provedor=
 [5214879]
@@ -26790,7 +26744,8 @@ Provedor=
 Nome=Professor Jamil
 UF=GO
 Provedor=MegaSoft
-; no public source gives this municipality's address: set ProRecepcionar and HomRecepcionar
+; no public source gives this municipality's address: set ProRece)NFSE",
+    R"NFSE(pcionar and HomRecepcionar
 [5218508]
 Nome=Quirinopolis
 UF=GO

@@ -206,6 +206,9 @@ class TRUDaNFSeXWebserviceMulti2 : public TRUDaNFSeXWebserviceNoSoap {
 // The answer as UTF-8 by the charset its headers or its XML declaration name
 // (Windows-1252 and ISO-8859-1 are converted; UTF-8 and anything unnamed stay).
 std::string DecodificarResposta(const std::string& corpo, const net::HttpHeaders& headers);
+// The text in Windows-1252, the 8-bit code page of the services that read one; a
+// character it lacks becomes "?".
+std::string Utf8ParaWindows1252(const std::string& s);
 
 // A UTF-8 text in Windows-1252, the 8-bit code page of the older services ("?" for a
 // character it lacks): what a service that digests or reads 8-bit text is given.

@@ -129,6 +129,11 @@ def main():
             if codigo not in cidades:  # the provider's test entry
                 continue
             c = cidades[codigo]
+            if origem.get(codigo, "layout") != "layout" and c["Provedor"] != prov:
+                # An earlier table named another provider: its version and addresses are not
+                # this provider's.
+                for k in [k for k in c if k not in ("Nome", "UF")]:
+                    del c[k]
             c["Provedor"] = prov
             origem[codigo] = arquivo
             v = str(d.get("version", d.get("versao", ""))).strip()

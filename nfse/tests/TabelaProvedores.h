@@ -133,6 +133,7 @@ struct LinhaProvedor {
   // row's operation leaves empty).
   std::function<void(nfse::TInfConsultaLinkNFSe&)> ajustarLink;
   rtl::DateTime agora;  // the component's clock, when set (a message that carries the time it was made)
+  std::string serieNFSe;                  // the note's series Cancelar and ConsultarLink give
 };
 
 // A row made from one of a provider's base rows, changed by `mudar`.

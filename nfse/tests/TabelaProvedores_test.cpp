@@ -228,6 +228,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
          inf.NumeroRps = 7;
          inf.SerieRps = "A1";
          inf.TipoRps = "1";
+         inf.SerieNFSe = l.serieNFSe;
          inf.Pagina = 1;
          if (l.ajustarLink) l.ajustarLink(inf);
          c.ConsultarLinkNFSe(inf);
@@ -246,6 +247,7 @@ const TNFSeWebserviceResponse& Executar(TRUDaNFSeX& c, const LinhaProvedor& l) {
        [&]() -> const TNFSeWebserviceResponse& {
          nfse::TInfCancelamento inf;
          inf.NumeroNFSe = "101";
+         inf.SerieNFSe = l.serieNFSe;
          inf.CodCancelamento = l.codigoCancelamento;
          inf.MotCancelamento = l.motivoCancelamento;
          inf.CodVerificacao = l.codigoVerificacao;
