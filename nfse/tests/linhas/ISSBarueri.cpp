@@ -7,6 +7,7 @@
 #include "nfse/RUDaNFSeX.h"
 #include "nfse/tests/DecimalTeste.h"
 #include "nfse/tests/MunicipioTeste.h"
+#include "nfse/tests/TabelaProvedores.h"
 #include "platform/rtl/text.h"
 
 namespace nfse_teste {
@@ -166,6 +167,92 @@ TEST(ISSBarueri, RetornoRecusado) {
   EXPECT_EQ(n.NFSe.Numero, "5");
   EXPECT_THROW(n.LerXML("112345  PMB00200000000007\r\n402000000000000650\r\n"), fiscal::ERUDaDFeException);
 }
+
+constexpr const char* kNs = "http://localhost:8080/nfe";
+
+LinhaProvedor Barueri(const std::string& nome, std::string operacao, const std::string& elemento, std::string raiz,
+                      const std::string& resposta) {
+  LinhaProvedor l;
+  l.nome = "ISSBarueri" + nome;
+  l.provedor = "ISSBarueri";
+  l.versao = "1.00";
+  l.operacao = std::move(operacao);
+  l.acao = std::string(kNs) + "/" + elemento;
+  l.tipoConteudo = "application/soap+xml";
+  l.envelope = Envelope::Soap12;
+  l.corpo = elemento;
+  l.campo = "MensagemXML";
+  l.raiz = std::move(raiz);
+  l.assinados = {};
+  l.resposta = "ISSBarueri/" + resposta;
+  l.trechosEnvelope = {"<nfe:VersaoSchema>1</nfe:VersaoSchema><nfe:MensagemXML><![CDATA[<" + l.raiz + " xmlns=\"" + kNs + "\">",
+                       std::string("xmlns:nfe=\"") + kNs + "\""};
+  return l;
+}
+LinhaProvedor Lote(const std::string& nome, const std::string& resposta) {
+  return Barueri(nome, "EnviarLote", "NFeLoteEnviarArquivo", "NFeLoteEnviarArquivo", resposta);
+}
+LinhaProvedor Baixar(const std::string& nome, const std::string& resposta) {
+  LinhaProvedor l = Barueri(nome, "ConsultarLote", "NFeLoteBaixarArquivo", "NFeLoteBaixarArquivo", resposta);
+  l.trechos = {"<InscricaoMunicipal>12345</InscricaoMunicipal><CPFCNPJContrib>11222333000181</CPFCNPJContrib>"
+               "<NomeArqRetorno>PROT1</NomeArqRetorno>"};
+  return l;
+}
+
+const std::vector<LinhaProvedor> kLinhas = {
+    // The remittance uploaded: the issuer, the file named by the first RPS number, its two
+    // files one after the other in Base64 (the first starting with its header line).
+    Com(Lote("EnviarLote", "EnviarLote.xml"),
+        [](LinhaProvedor& l) {
+          l.trechos = {"<InscricaoMunicipal>12345</InscricaoMunicipal><CPFCNPJContrib>11222333000181</CPFCNPJContrib>"
+                       "<NomeArquivoRPS>Rps-07.txt</NomeArquivoRPS><ApenasValidaArq>false</ApenasValidaArq>"
+                       "<ArquivoRPSBase64>MTEyMzQ1ICBQTUIwMDIwMDAwMDAwMDAwNw0K"};
+          l.lido = {{"Sucesso", "S"}, {"Protocolo", "REM4711"}};
+        }),
+    Com(Lote("EnviarLoteRecusado", "EnviarLoteRecusado.xml"),
+        [](LinhaProvedor& l) {
+          l.lido = {{"Sucesso", "N"}, {"Erros", "102"}, {"Erro1", "Identificação da Remessa já informada"}};
+        }),
+    // The status names the return file, which the lot query then asks for.
+    Com(Barueri("ConsultarSituacao", "ConsultarSituacao", "NFeLoteStatusArquivo", "NFeLoteStatusArquivo",
+                "ConsultarSituacao.xml"),
+        [](LinhaProvedor& l) {
+          l.trechos = {"<InscricaoMunicipal>12345</InscricaoMunicipal><CPFCNPJContrib>11222333000181</CPFCNPJContrib>"
+                       "<ProtocoloRemessa>PROT1</ProtocoloRemessa>"};
+          l.lido = {{"Sucesso", "S"}, {"Protocolo", "RET-4711.txt"}, {"Situacao", "1"},
+                    {"DescSituacao", "Arquivo Importado"}, {"Data", "2024-03-05 10:00:05"}};
+        }),
+    Com(Barueri("ConsultarSituacaoSemLista", "ConsultarSituacao", "NFeLoteStatusArquivo", "NFeLoteStatusArquivo",
+                "ConsultarSituacaoSemLista.xml"),
+        [](LinhaProvedor& l) { l.lido = {{"Sucesso", "N"}, {"Erros", "X201"}}; }),
+    // An imported remittance: the note of its first record, read from the return file's
+    // lines in homologation (no download link).
+    Com(Baixar("ConsultarLote", "ConsultarLote.xml"),
+        [](LinhaProvedor& l) {
+          l.lido = {{"Sucesso", "S"},          {"Situacao", "1"},       {"Protocolo", "AUT0123456789"},
+                    {"NumeroNota", "000321"}, {"Link", ""},            {"Notas", "1"},
+                    {"Nota1", "000321"},      {"Nota1.Rps", "0000000007"}, {"Nota1.DataEmissao", "2024-03-05 10:05:09"},
+                    {"Nota1.Itens", "1"},     {"Discriminacao1", "Troca de oleo\r\ne filtro"}};
+        }),
+    // The service's codes after a record, each an error with the layout's texts.
+    Com(Baixar("ConsultarLoteComErros", "ConsultarLoteComErros.xml"),
+        [](LinhaProvedor& l) {
+          l.lido = {{"Sucesso", "N"}, {"Erros", "205,211"}, {"Erro1", "Número de RPS já enviado"}, {"Situacao", ""}};
+        }),
+    // A return file whose header is 25 characters long: no note was imported.
+    Com(Baixar("ConsultarLoteSemImportar", "ConsultarLoteSemImportar.xml"),
+        [](LinhaProvedor& l) { l.lido = {{"Sucesso", "S"}, {"Situacao", ""}, {"Notas", "0"}}; }),
+    Com(Baixar("ConsultarLoteNaoBase64", "ConsultarLoteNaoBase64.xml"),
+        [](LinhaProvedor& l) { l.lido = {{"Sucesso", "N"}, {"Erros", "X201"}}; }),
+    // A cancellation resends an RPS of the component: without one nothing is sent.
+    Com(Barueri("CancelarSemRps", "Cancelar", "NFeLoteEnviarArquivo", "NFeLoteEnviarArquivo", "EnviarLote.xml"),
+        [](LinhaProvedor& l) {
+          l.recusado = true;
+          l.lido = {{"Sucesso", "N"}, {"Erros", "X002"}};
+        }),
+};
+
+INSTANTIATE_TEST_SUITE_P(ISSBarueri, TabelaProvedores, testing::ValuesIn(kLinhas), NomeDaLinha);
 
 }  // namespace
 }  // namespace nfse_teste
