@@ -161,8 +161,21 @@ class TNFSeR_ISSBarueri : public TNFSeRClass {
     quebraDeLinha_ = provider_.ConfigGeral().QuebradeLinha;
     if (Arquivo.empty()) throw fiscal::ERUDaDFeException("Arquivo XML não carregado.");
     CarregarIniParamsTab();
+    Arquivo = NormatizarXml(Arquivo);
     *NFSe = TNFSe{};
     tpXML = txmlNFSe;
+    if (ArquivoEhXml()) {
+      fiscal::TDocumentoXml doc(Arquivo);
+      const auto* raiz = doc.Raiz();
+      if (!raiz) throw fiscal::ERUDaDFeException("Arquivo XML vazio.");
+      const auto* no = xml::Filho(raiz, "ListaNfeServPrestado")
+                           ? xml::Filho(xml::Filho(xml::Filho(xml::Filho(raiz, "ListaNfeServPrestado"), "CompNfeServPrestado"),
+                                                   "NfeServPrestado"),
+                                        "InfNfeServPrestado")
+                           : xml::Filho(xml::Filho(raiz, "Nfe"), "InfNFe");
+      if (!no) throw ERUDaNFSeException("Nota não encontrada no XML.");
+      return LerXmlNfse(no);
+    }
     std::size_t inicio = 0;
     while (inicio <= Arquivo.size()) {
       std::size_t fim = Arquivo.find('\n', inicio);
@@ -176,6 +189,117 @@ class TNFSeR_ISSBarueri : public TNFSeRClass {
   }
 
  private:
+  bool ArquivoEhXml() const {
+    return Arquivo.find("<ConsultarNfeServPrestadoResposta") != std::string::npos ||
+           Arquivo.find("<CompNfe>") != std::string::npos;
+  }
+
+  // The municipality's NFS-e document (the download of a note, an item of the received
+  // notes).
+  bool LerXmlNfse(const _xmlNode* no) {
+    auto& n = *NFSe;
+    auto& v = n.Servico.Valores;
+    n.SituacaoNfse = snNormal;
+    n.Numero = xml::Texto(no, "NumeroNfe");
+    n.SeriePrestacao = xml::Texto(no, "SerieNfe");
+    n.CodigoVerificacao = xml::Texto(no, "CodigoVerificacao");
+    n.DataEmissao = xml::DataHora(no, "DataEmissao");
+    if (const auto* valores = xml::Filho(no, "ValoresNfe")) {
+      v.BaseCalculo = xml::Valor(valores, "BaseCalculo");
+      v.Aliquota = xml::Valor(valores, "Aliquota");
+      v.ValorIss = xml::Valor(valores, "ValorIss");
+      v.ValorLiquidoNfse = xml::Valor(valores, "ValorLiquidoNfe");
+    }
+    if (const auto* p = xml::Filho(no, "PrestadorServico")) {
+      n.Prestador.RazaoSocial = xml::Texto(p, "RazaoSocial");
+      const auto* id = xml::Filho(p, "IdentificacaoPrestador");
+      n.Prestador.IdentificacaoPrestador.InscricaoMunicipal = xml::Texto(id, "InscricaoMunicipal");
+      if (const auto* doc = xml::Filho(id, "CpfCnpj")) n.Prestador.IdentificacaoPrestador.CpfCnpj = xml::Texto(doc, "Cnpj");
+      const auto* e = xml::Filho(p, "Endereco");
+      auto& en = n.Prestador.Endereco;
+      en.Endereco = xml::Texto(e, "Endereco");
+      en.Numero = xml::Texto(e, "NumeroEndereco");
+      en.Bairro = xml::Texto(e, "Bairro");
+      en.CEP = xml::Texto(e, "Cep");
+      en.UF = xml::Texto(e, "Uf");
+      en.xMunicipio = xml::Texto(e, "Cidade");
+    }
+    const auto* d = xml::Filho(xml::Filho(no, "DeclaracaoServicoPrestado"), "InfDeclaracaoServicoPrestado");
+    if (!d) d = xml::Filho(xml::Filho(no, "DeclaracaoPrestacaoServico"), "InfDeclaracaoPrestacaoServico");
+    if (d) LerDeclaracaoServico(d);
+    if (const auto* c = xml::Filho(no, "CancelamentoNFe")) {
+      n.NfseCancelamento.Sucesso = false;
+      const auto data = xml::DataHora(c, "DataCancelamento");
+      if (!data.isNull()) {
+        n.NfseCancelamento.Sucesso = true;
+        n.NfseCancelamento.DataHora = data;
+        n.MotivoCancelamento = xml::Texto(c, "MotivoCancelamento");
+        n.SituacaoNfse = snCancelado;
+      }
+    }
+    LerCampoLink();
+    v.ValorTotalNotaFiscal = v.ValorServicos - v.DescontoCondicionado - v.DescontoIncondicionado;
+    return true;
+  }
+
+  void LerDeclaracaoServico(const _xmlNode* d) {
+    auto& n = *NFSe;
+    auto& v = n.Servico.Valores;
+    bool ok = false;
+    n.Competencia = xml::DataHora(d, "Competencia");
+    if (const auto* rps = xml::Filho(d, "Rps")) {
+      n.DataEmissaoRps = xml::DataHora(rps, "DataEmissao");
+      n.IdentificacaoRps.Tipo = trRPS;
+      const auto* id = xml::Filho(rps, "IdentificacaoRps");
+      n.IdentificacaoRps.Numero = rtl::Trim(xml::Texto(id, "Numero"));
+      n.IdentificacaoRps.Serie = rtl::Trim(xml::Texto(id, "Serie"));
+    }
+    const auto* s = xml::Filho(d, "ServicoPrestado") ? xml::Filho(d, "ServicoPrestado") : xml::Filho(d, "Servico");
+    if (s) {
+      n.Servico.CodigoMunicipio = xml::Texto(s, "CodigoServico");
+      n.Servico.Descricao = chave::ComQuebras(xml::Texto(s, "DescricaoServico"), quebraDeLinha_);
+      n.Servico.Discriminacao = chave::ComQuebras(xml::Texto(s, "Discriminacao"), quebraDeLinha_);
+      n.InformacoesComplementares = xml::Texto(s, "ObservacaoLocalTributado");
+      v.IssRetido = provider_.StrToSituacaoTributaria(ok, xml::Texto(s, "IssRetido"));
+      const auto* vs = xml::Filho(s, "ValoresServicoPrestado") ? xml::Filho(s, "ValoresServicoPrestado") : s;
+      const std::pair<const char*, Decimal*> campos[] = {
+          {"ValorIss", &v.ValorIss},     {"Aliquota", &v.Aliquota},       {"ValorServicos", &v.ValorServicos},
+          {"ValorPis", &v.ValorPis},     {"ValorCofins", &v.ValorCofins}, {"ValorIr", &v.ValorIr},
+          {"ValorCsll", &v.ValorCsll},   {"ValTotTributos", &v.ValorTotalTributos}};
+      for (const auto& [tag, alvo] : campos) *alvo = xml::Valor(vs, tag);
+      v.RetencoesFederais = v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll;
+      if (const auto* f = xml::Filho(s, "Fatura")) {
+        n.FormaPagamento = static_cast<int>(rtl::StrToInt64Def(xml::Texto(f, "FormaPagamentoFatura"), 0));
+        auto& parcela = n.CondicaoPagamento.Parcelas.New();
+        parcela.Parcela = xml::Texto(f, "NumeroFatura");
+        try {
+          parcela.Valor = xml::Valor(f, "ValorFatura");
+        } catch (const std::exception&) {
+          parcela.Valor = {};
+        }
+      }
+    }
+    if (const auto* t = xml::Filho(d, "TomadorServico")) {
+      auto& to = n.Tomador;
+      to.RazaoSocial = xml::Texto(t, "RazaoSocial");
+      const auto* id = xml::Filho(t, "IdentificacaoTomador");
+      to.IdentificacaoTomador.InscricaoMunicipal = xml::Texto(id, "InscricaoMunicipal");
+      const auto* doc = xml::Filho(id, "CpfCnpj");
+      to.IdentificacaoTomador.CpfCnpj = xml::Texto(doc, "Cnpj");
+      if (to.IdentificacaoTomador.CpfCnpj.empty()) to.IdentificacaoTomador.CpfCnpj = xml::Texto(doc, "Cpf");
+      to.Contato.Email = xml::Texto(xml::Filho(t, "Contato"), "Email");
+      const auto* e = xml::Filho(t, "Endereco");
+      to.Endereco.Endereco = xml::Texto(e, "Endereco");
+      to.Endereco.Numero = xml::Texto(e, "NumeroEndereco");
+      to.Endereco.Complemento = xml::Texto(e, "ComplementoEndereco");
+      to.Endereco.Bairro = xml::Texto(e, "Bairro");
+      to.Endereco.CEP = xml::Texto(e, "Cep");
+      to.Endereco.UF = xml::Texto(e, "Uf");
+      to.Endereco.xMunicipio = xml::Texto(e, "Cidade");
+    }
+    n.RegimeEspecialTributacao = provider_.StrToRegimeEspecialTributacao(ok, xml::Texto(d, "RegimeEspecialTributacao"));
+  }
+
   void LerLinha(const std::u32string& l) {
     if (l.empty()) return;
     auto& n = *NFSe;

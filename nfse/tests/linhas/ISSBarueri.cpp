@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "nfse/RUDaNFSeX.h"
+#include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/tests/DecimalTeste.h"
 #include "nfse/tests/MunicipioTeste.h"
 #include "nfse/tests/TabelaProvedores.h"
@@ -157,6 +158,39 @@ TEST(ISSBarueri, LeArquivoDeRetorno) {
   EXPECT_EQ(i.ValorPIS, nfse::D("6.5"));
 }
 
+// The municipality's document of a note, told from record lines by its "<CompNfe>" tag
+// as written: a cancelled note with its taker; a text whose only CompNfe tag has
+// attributes is taken as record lines.
+TEST(ISSBarueri, LeDocumentoDaNota) {
+  Barueri b;
+  const std::string doc =
+      "<CompNfe><Nfe><InfNFe><NumeroNfe>555</NumeroNfe><DataEmissao>2024-03-12T09:15:00</DataEmissao>"
+      "<DeclaracaoPrestacaoServico><InfDeclaracaoPrestacaoServico><Servico><CodigoServico>0701</CodigoServico>"
+      "<ValorServicos>800.00</ValorServicos><ValorPis>5.20</ValorPis><ValorCofins>24.00</ValorCofins></Servico>"
+      "<TomadorServico><IdentificacaoTomador><CpfCnpj><Cpf>12345678909</Cpf></CpfCnpj></IdentificacaoTomador>"
+      "</TomadorServico></InfDeclaracaoPrestacaoServico></DeclaracaoPrestacaoServico><CancelamentoNFe>"
+      "<DataCancelamento>2024-03-13T08:00:00</DataCancelamento><MotivoCancelamento>Dados incorretos</MotivoCancelamento>"
+      "</CancelamentoNFe></InfNFe></Nfe></CompNfe>";
+  auto& n = b.c.NotasFiscais().New();
+  ASSERT_TRUE(n.LerXML(doc));
+  EXPECT_EQ(n.NFSe.Numero, "555");
+  EXPECT_EQ(n.NFSe.Servico.CodigoMunicipio, "0701");
+  EXPECT_EQ(n.NFSe.Servico.Valores.ValorServicos, nfse::D("800"));
+  EXPECT_EQ(n.NFSe.Servico.Valores.RetencoesFederais, nfse::D("29.2"));
+  EXPECT_EQ(n.NFSe.Tomador.IdentificacaoTomador.CpfCnpj, "12345678909");
+  EXPECT_EQ(n.NFSe.SituacaoNfse, nfse::snCancelado);
+  EXPECT_TRUE(n.NFSe.NfseCancelamento.Sucesso);
+  EXPECT_EQ(n.NFSe.NfseCancelamento.DataHora, (rtl::DateTime{{2024, 3, 13}, {8, 0, 0, 0}}));
+  EXPECT_EQ(n.NFSe.MotivoCancelamento, "Dados incorretos");
+
+  std::string comAtributo = doc;
+  nfse::TrocarTodas(comAtributo, "<CompNfe>", "<CompNfe id=\"1\">");
+  auto& m = b.c.NotasFiscais().New();
+  ASSERT_TRUE(m.LerXML(comAtributo));
+  EXPECT_EQ(m.NFSe.Numero, "");
+  EXPECT_EQ(m.NFSe.SituacaoNfse, nfse::snNormal);
+}
+
 // An empty text is refused and leaves the note as it was; another values line without an
 // item before it is refused.
 TEST(ISSBarueri, RetornoRecusado) {
@@ -244,6 +278,25 @@ const std::vector<LinhaProvedor> kLinhas = {
         [](LinhaProvedor& l) { l.lido = {{"Sucesso", "S"}, {"Situacao", ""}, {"Notas", "0"}}; }),
     Com(Baixar("ConsultarLoteNaoBase64", "ConsultarLoteNaoBase64.xml"),
         [](LinhaProvedor& l) { l.lido = {{"Sucesso", "N"}, {"Erros", "X201"}}; }),
+    // The notes received in a period: the dates and the page asked for, each "CompNfe" a
+    // note read from the municipality's document.
+    Com(Barueri("ConsultarServicoTomado", "ConsultarServicoTomado", "ConsultaNFeRecebidaPeriodo", "NFeRecebidaPeriodo",
+                "ConsultarServicoTomado.xml"),
+        [](LinhaProvedor& l) {
+          l.trechosEnvelope.push_back(std::string("<nfe:ConsultaNFeRecebidaPeriodo  xmlns=\"") + kNs + "\">");
+          l.trechos = {"<DataInicial>2024-03-01</DataInicial><DataFinal>2024-03-31</DataFinal><Pagina>1</Pagina>"};
+          l.ausentes = {"<CPFCNPJTomador>", "<CPFCNPJPrestador>"};
+          l.lido = {{"Sucesso", "S"},
+                    {"Notas", "1"},
+                    {"Nota1", "555"},
+                    {"Nota1.Rps", "41"},
+                    {"Nota1.Prestador", "44555666000172"},
+                    {"Nota1.DataEmissao", "2024-03-12 09:15:00"},
+                    {"Nota1.ValorServicos", "800"}};
+        }),
+    Com(Barueri("ConsultarServicoTomadoVazia", "ConsultarServicoTomado", "ConsultaNFeRecebidaPeriodo", "NFeRecebidaPeriodo",
+                "ConsultarServicoTomadoVazia.xml"),
+        [](LinhaProvedor& l) { l.lido = {{"Sucesso", "N"}, {"Erros", "X203"}, {"Notas", "0"}}; }),
     // A cancellation resends an RPS of the component: without one nothing is sent.
     Com(Barueri("CancelarSemRps", "Cancelar", "NFeLoteEnviarArquivo", "NFeLoteEnviarArquivo", "EnviarLote.xml"),
         [](LinhaProvedor& l) {
