@@ -161,12 +161,12 @@ class TNFSeR_ISSBarueri : public TNFSeRClass {
     quebraDeLinha_ = provider_.ConfigGeral().QuebradeLinha;
     if (Arquivo.empty()) throw fiscal::ERUDaDFeException("Arquivo XML não carregado.");
     CarregarIniParamsTab();
-    Arquivo = NormatizarXml(Arquivo);
     *NFSe = TNFSe{};
     tpXML = txmlNFSe;
+    // Only the XML is normalised: the record lines are text, where "&" is a character.
     if (ArquivoEhXml()) {
-      fiscal::TDocumentoXml doc(Arquivo);
-      const auto* raiz = doc.Raiz();
+      const auto doc = DocumentoNormatizado();
+      const auto* raiz = doc->Raiz();
       if (!raiz) throw fiscal::ERUDaDFeException("Arquivo XML vazio.");
       const auto* no = xml::Filho(raiz, "ListaNfeServPrestado")
                            ? xml::Filho(xml::Filho(xml::Filho(xml::Filho(raiz, "ListaNfeServPrestado"), "CompNfeServPrestado"),

@@ -122,7 +122,7 @@ TEST(ISSBarueri, LeArquivoDeRetorno) {
   Barueri b;
   std::string nota = "2" + Campo("U", 5) + Campo("000321", 6) + "20240305" + Campo("", 6) + Campo("ABC123", 24) +
                      Campo("A1", 4) + Campo("0000000007", 10) + "2" + "S" + "C" + "20240310" + Campo("", 18) +
-                     Campo("12345678909", 14) + Campo("JOÃO DA SILVA", 100) + Campo("Rua B", 100) + Campo("10", 9) +
+                     Campo("12345678909", 14) + Campo("JOÃO & FILHOS", 100) + Campo("Rua B", 100) + Campo("10", 9) +
                      Campo("", 20) + Campo("Centro", 40) + Campo("Barueri", 40) + "SP" + "06400000" +
                      Campo("Brasil", 50) + Campo("joao@example.com", 152) + Campo("Troca|Filtro", 1000);
   const std::string texto = "112345  PMB00200000000007\r\n" + nota + "\r\n\r\n" + "3000002" + Campo("Filtro", 60) +
@@ -142,7 +142,7 @@ TEST(ISSBarueri, LeArquivoDeRetorno) {
   EXPECT_EQ(f.SituacaoNfse, nfse::snCancelado);
   EXPECT_TRUE(f.NfseCancelamento.Sucesso);
   EXPECT_EQ(f.NfseCancelamento.DataHora, (rtl::DateTime{{2024, 3, 10}, {}}));
-  EXPECT_EQ(f.Tomador.RazaoSocial, "JOÃO DA SILVA");
+  EXPECT_EQ(f.Tomador.RazaoSocial, "JOÃO & FILHOS");
   EXPECT_EQ(f.Tomador.Endereco.CEP, "06400000");
   EXPECT_EQ(f.Tomador.Endereco.xPais, "Brasil");
   EXPECT_EQ(f.Tomador.Contato.Email, "joao@example.com");
