@@ -175,9 +175,8 @@ class TNFSeR_ISSSaoPaulo : public TNFSeRClass {
     quebraDeLinha_ = provider_.ConfigGeral().QuebradeLinha;
     if (rtl::Trim(Arquivo).empty()) throw fiscal::ERUDaDFeException("Arquivo xml não carregado.");
     CarregarIniParamsTab();
-    Arquivo = NormatizarXml(Arquivo);
-    fiscal::TDocumentoXml doc(Arquivo);
-    const auto* raiz = doc.Raiz();
+    const auto doc = DocumentoNormatizado();
+    const auto* raiz = doc->Raiz();
     if (!raiz) throw fiscal::ERUDaDFeException("Arquivo xml vazio.");
     // The kind of document is its root: a text that mentions a note inside an RPS is
     // still an RPS.
