@@ -4,6 +4,7 @@
 #include "fiscal/util/TextoFiscal.h"
 #include "nfse/legado/layouts/pnfsNFSeW_ABRASFv1.h"
 #include "nfse/legado/layouts/pnfsNFSeW_ABRASFv2.h"
+#include "nfse/legado/layouts/pnfsNFSeW_ISSDSF.h"
 
 namespace nfse::legado {
 
@@ -48,6 +49,7 @@ const TEscritores& EscritoresDoSistema() {
     TEscritores e{};
     e[loABRASFv1] = [](TNFSeW& w) { return std::make_unique<TNFSeW_ABRASFv1>(w); };
     e[loABRASFv2] = [](TNFSeW& w) { return std::make_unique<TNFSeW_ABRASFv2>(w); };
+    e[loISSDSF] = [](TNFSeW& w) { return std::make_unique<TNFSeW_ISSDSF>(w); };
     return e;
   }();
   return escritores;

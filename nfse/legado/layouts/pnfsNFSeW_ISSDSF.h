@@ -1,0 +1,43 @@
+#pragma once
+// The ISSDSF layout's RPS writer (providers IssDSF and CTA): one RPS element without
+// namespace or prefix, its Assinatura the SHA-1 of a fixed-width summary of the RPS, and
+// municipality codes written as SIAFI codes.
+#include <string>
+
+#include "nfse/legado/pnfsNFSeW.h"
+
+namespace nfse::legado {
+
+// The summary the signature hashes: provider registration (11), series (5), number (12),
+// issue date, taxation letter and a blank, situation, ISS withheld, net value and
+// deductions (15 each), activity (10) and taker document (14).
+std::string CadeiaAssinaturaISSDSF(const TNFSe& n, const std::string& situacao);
+// Area code and number of a phone, as the layout splits them.
+struct TTelefoneISSDSF {
+  std::string DDD, Numero;
+};
+TTelefoneISSDSF DividirTelefoneISSDSF(const std::string& telefone);
+
+class TNFSeW_ISSDSF : public TNFSeWLayout {
+ public:
+  using TNFSeWLayout::TNFSeWLayout;
+
+  // Both set while writing and kept until the next generation.
+  std::string Situacao, TipoRecolhimento;
+
+ protected:
+  void GerarRps() override;
+
+ private:
+  void GerarPrestador();
+  void GerarIdentificacaoRPS();
+  void GerarRPSSubstituido();
+  void GerarTomador();
+  void GerarServicoValores();
+  void GerarIntermediarioServico();
+  void GerarDeducoesItens();
+  void GerarTelefone(const char* ddd, const char* numero, const std::string& telefone);
+  void GerarMunicipio(const char* tag, const std::string& codigoIBGE);
+};
+
+}  // namespace nfse::legado

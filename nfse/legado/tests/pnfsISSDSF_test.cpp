@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "nfse/legado/layouts/pnfsNFSeW_ISSDSF.h"
+
+namespace nfse::legado {
+namespace {
+
+Decimal D(const char* texto) { return *Decimal::parsePlain(texto); }
+bool Tem(const std::string& xml, const std::string& trecho) { return xml.find(trecho) != std::string::npos; }
+
+// A complete RPS: every required element has a value of a size the layout accepts.
+TNFSe Rps() {
+  TNFSe n;
+  n.IdentificacaoRps = {"123", "", trRPS};
+  n.DataEmissaoRps = DateTime{{2023, 5, 10}, {14, 30, 5, 0}};
+  n.Prestador.InscricaoMunicipal = "  12345 ";
+  n.PrestadorServico.RazaoSocial = "OFICINA SAO JOSE LTDA";
+  n.PrestadorServico.Contato.Telefone = "(19) 3234-5678";
+  n.OutrasInformacoes = "Conserto de bomba";
+  auto& s = n.Servico;
+  s.CodigoCnae = "6201-5/01";
+  s.ItemListaServico = "1.05";
+  s.CodigoMunicipio = "3509502";
+  s.Operacao = toSemDeducao;
+  s.Tributacao = ttTributavel;
+  s.Valores.ValorServicos = D("1000");
+  s.Valores.ValorDeducoes = D("150.5");
+  s.Valores.Aliquota = 5;
+  s.Valores.IssRetido = stNormal;
+  auto& t = n.Tomador;
+  t.IdentificacaoTomador.CpfCnpj = "123.456.789-09";
+  t.IdentificacaoTomador.InscricaoMunicipal = "0";
+  t.RazaoSocial = "JOSE DA SILVA";
+  t.Endereco.Endereco = "Rua Barao de Jaguara";
+  t.Endereco.Numero = "10";
+  t.Endereco.Bairro = "Centro";
+  t.Endereco.CodigoMunicipio = "3550308";
+  t.Endereco.CEP = "01001-000";
+  t.Contato.Email = "jose@exemplo.com.br";
+  t.Contato.Telefone = "1132345678";
+  auto& i = s.ItemServico.New();
+  i.Descricao = "Mao de obra";
+  i.Quantidade = D("1");
+  i.ValorUnitario = D("1000");
+  i.ValorTotal = D("1000");
+  return n;
+}
+
+struct Escrita {
+  TNFSe nfse = Rps();
+  TNFSeW front{nfse};
+  explicit Escrita(TnfseProvedor p = proIssDSF) {
+    front.SetLayOutXML(loISSDSF);
+    w().Provedor = p;
+    w().Identificador = "Id";
+  }
+  TNFSeW_ISSDSF& w() { return dynamic_cast<TNFSeW_ISSDSF&>(front.NFSeWClass()); }
+  std::string Xml() {
+    resultado = front.GerarXml();
+    return w().Gerador.ArquivoFormatoXML;
+  }
+  const std::vector<std::string>& Alertas() { return w().Gerador.ListaDeAlertas; }
+  bool resultado = false;
+};
+
+const char* const kCadeia = "00000012345     00000000012320230510T NN000000000084950000000000015050000620150100012345678909";
+
+TEST(ISSDSFLegado, TheSignatureIsTheSha1OfTheFixedWidthSummary) {
+  Escrita e;
+  EXPECT_EQ(CadeiaAssinaturaISSDSF(e.nfse, "N"), kCadeia);
+  const std::string xml = e.Xml();
+  // The digest of kCadeia, computed apart from this code.
+  EXPECT_TRUE(Tem(xml, "<Assinatura>a582abad331821e9879a8761a34306d3c9f1a504</Assinatura>")) << xml;
+  EXPECT_TRUE(Tem(xml, "<RPS Id=\"rps:123\">")) << xml;
+  EXPECT_TRUE(e.resultado) << (e.Alertas().empty() ? "" : e.Alertas()[0]);
+}
+
+TEST(ISSDSFLegado, SignaturePiecesKeepTheirWidths) {
+  {  // a 13-digit number keeps its first 12 digits in the summary and is written whole
+    Escrita e;
+    e.nfse.IdentificacaoRps.Numero = "1234567890123";
+    EXPECT_EQ(CadeiaAssinaturaISSDSF(e.nfse, "N").substr(16, 12), "123456789012");
+    const std::string xml = e.Xml();
+    EXPECT_TRUE(Tem(xml, "<NumeroRPS>1234567890123</NumeroRPS>")) << xml;
+    EXPECT_FALSE(e.resultado);
+  }
+  {  // a substituted tax has no withheld letter: 93 characters, empty TipoRecolhimento
+    Escrita e;
+    e.nfse.Servico.Valores.IssRetido = stSubstituicao;
+    EXPECT_EQ(CadeiaAssinaturaISSDSF(e.nfse, "N").size(), 93u);
+    const std::string xml = e.Xml();
+    EXPECT_TRUE(Tem(xml, "<TipoRecolhimento></TipoRecolhimento>") || Tem(xml, "<TipoRecolhimento/>")) << xml;
+    EXPECT_EQ(e.w().TipoRecolhimento, "");
+    EXPECT_FALSE(e.resultado);
+  }
+  {  // deductions above the services: the digits of the difference, no sign
+    Escrita e;
+    e.nfse.Servico.Valores.ValorDeducoes = D("1200");
+    EXPECT_EQ(CadeiaAssinaturaISSDSF(e.nfse, "N").substr(40, 30), "000000000020000000000000120000");
+  }
+  {  // a cancelled RPS carries "C", with withholding "S"
+    Escrita e;
+    e.nfse.Status = srCancelado;
+    e.nfse.Servico.Valores.IssRetido = stRetencao;
+    e.nfse.MotivoCancelamento = "Emitida em duplicidade";
+    const std::string xml = e.Xml();
+    EXPECT_EQ(CadeiaAssinaturaISSDSF(e.nfse, e.w().Situacao).substr(38, 2), "CS");
+    EXPECT_TRUE(Tem(xml, "<SituacaoRPS>C</SituacaoRPS>")) << xml;
+    EXPECT_TRUE(Tem(xml, "<TipoRecolhimento>R</TipoRecolhimento>")) << xml;
+    EXPECT_TRUE(Tem(xml, "<MotCancelamento>Emitida em duplicidade</MotCancelamento>")) << xml;
+  }
+}
+
+TEST(ISSDSFLegado, WritesSiafiCodesSeriesAndProviderBranches) {
+  Escrita dsf;
+  const std::string xml = dsf.Xml();
+  EXPECT_TRUE(Tem(xml, "<CidadeTomador>7107</CidadeTomador>")) << xml;
+  EXPECT_TRUE(Tem(xml, "<MunicipioPrestacao>6291</MunicipioPrestacao>")) << xml;
+  EXPECT_TRUE(Tem(xml, "<SerieRPS>NF</SerieRPS>")) << xml;
+  EXPECT_TRUE(Tem(xml, "<SeriePrestacao>99</SeriePrestacao>")) << xml;
+  EXPECT_TRUE(Tem(xml, "<DataEmissaoRPS>2023-05-10T14:30:05</DataEmissaoRPS>")) << xml;
+  EXPECT_TRUE(Tem(xml, "<DocTomadorEstrangeiro></DocTomadorEstrangeiro>") || Tem(xml, "<DocTomadorEstrangeiro/>"))
+      << xml;
+  EXPECT_FALSE(Tem(xml, "CodigoServico")) << xml;
+  EXPECT_FALSE(Tem(xml, "MotCancelamento")) << xml;
+  EXPECT_FALSE(Tem(xml, "Deducoes")) << xml;
+  EXPECT_FALSE(Tem(xml, "SerieRPSSubstituido")) << xml;
+  EXPECT_TRUE(Tem(xml, "<Itens><Item><DiscriminacaoServico>Mao de obra</DiscriminacaoServico>")) << xml;
+  EXPECT_EQ(dsf.w().ObterNomeArquivo(), "123.xml");
+
+  Escrita cta(proCTA);
+  const std::string outro = cta.Xml();
+  EXPECT_TRUE(Tem(outro, "<CodigoServico>0105</CodigoServico>")) << outro;
+  EXPECT_FALSE(Tem(outro, "DocTomadorEstrangeiro")) << outro;
+}
+
+TEST(ISSDSFLegado, PhonesAreSplitIntoAreaCodeAndNumber) {
+  struct Caso {
+    const char* telefone;
+    const char* ddd;
+    const char* numero;
+  } const casos[] = {
+      {"11987654321", "11", "987654321"},
+      {"01932345678", "19", "32345678"},
+      {"(19) 3234-5678", "19", "32345678"},
+      {"32345678", "", "32345678"},
+      {"", "", ""},
+  };
+  for (const auto& c : casos) {
+    const auto t = DividirTelefoneISSDSF(c.telefone);
+    EXPECT_EQ(t.DDD, c.ddd) << c.telefone;
+    EXPECT_EQ(t.Numero, c.numero) << c.telefone;
+  }
+  Escrita e;
+  e.nfse.Tomador.Contato.Telefone = "11987654321";
+  const std::string xml = e.Xml();
+  EXPECT_TRUE(Tem(xml, "<DDDPrestador>19</DDDPrestador><TelefonePrestador>32345678</TelefonePrestador>")) << xml;
+  // the layout's number holds eight digits: a mobile number is written whole, with its alert
+  EXPECT_TRUE(Tem(xml, "<DDDTomador>11</DDDTomador><TelefoneTomador>987654321</TelefoneTomador>")) << xml;
+  ASSERT_EQ(e.Alertas().size(), 1u);
+  EXPECT_TRUE(Tem(e.Alertas()[0], "TelefoneTomador")) << e.Alertas()[0];
+}
+
+TEST(ISSDSFLegado, AMunicipalityCodeThatIsNoNumberIsAnAlertNamingTheField) {
+  for (const char* codigo : {"35A0308", ""}) {
+    Escrita e;
+    e.nfse.Tomador.Endereco.CodigoMunicipio = codigo;
+    std::string xml;
+    ASSERT_NO_THROW(xml = e.Xml()) << codigo;
+    EXPECT_FALSE(e.resultado) << codigo;
+    bool nomeia = false;
+    for (const auto& a : e.Alertas()) nomeia = nomeia || Tem(a, "CidadeTomador");
+    EXPECT_TRUE(nomeia) << codigo;
+    EXPECT_TRUE(Tem(xml, "<MunicipioPrestacao>6291</MunicipioPrestacao>")) << xml;
+  }
+}
+
+}  // namespace
+}  // namespace nfse::legado
