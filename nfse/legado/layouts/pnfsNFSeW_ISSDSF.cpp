@@ -137,8 +137,9 @@ void TNFSeW_ISSDSF::GerarRPSSubstituido() {
   const auto& r = NFSe->RpsSubstituido;
   if (r.Numero.empty()) return;
   Gerador.wCampo(tcStr, "", "SerieRPSSubstituido", 0, 2, 1, SerieOuNF(r.Serie));
-  Gerador.wCampo(tcStr, "", "NumeroNFSeSubstituida", 0, 12, 1, r.Numero);
+  // In the order of the lot's schema, which refuses the NFS-e number before the RPS's.
   Gerador.wCampo(tcStr, "", "NumeroRPSSubstituido", 0, 12, 1, r.Numero);
+  Gerador.wCampo(tcStr, "", "NumeroNFSeSubstituida", 0, 12, 1, r.Numero);
 }
 
 // A code that is no whole number has no SIAFI code: the element stays empty and the

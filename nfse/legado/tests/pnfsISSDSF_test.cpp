@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "fiscal/util/ValidadorSchema.h"
 #include "nfse/legado/layouts/pnfsNFSeW_ISSDSF.h"
+#include "platform/testing/caminhos.h"
 
 namespace nfse::legado {
 namespace {
@@ -15,12 +17,12 @@ TNFSe Rps() {
   TNFSe n;
   n.IdentificacaoRps = {"123", "", trRPS};
   n.DataEmissaoRps = DateTime{{2023, 5, 10}, {14, 30, 5, 0}};
-  n.Prestador.InscricaoMunicipal = "  12345 ";
+  n.Prestador.InscricaoMunicipal = "  0012345 ";
   n.PrestadorServico.RazaoSocial = "OFICINA SAO JOSE LTDA";
   n.PrestadorServico.Contato.Telefone = "(19) 3234-5678";
   n.OutrasInformacoes = "Conserto de bomba";
   auto& s = n.Servico;
-  s.CodigoCnae = "6201-5/01";
+  s.CodigoCnae = "620150100";
   s.ItemListaServico = "1.05";
   s.CodigoMunicipio = "3509502";
   s.Operacao = toSemDeducao;
@@ -31,7 +33,7 @@ TNFSe Rps() {
   s.Valores.IssRetido = stNormal;
   auto& t = n.Tomador;
   t.IdentificacaoTomador.CpfCnpj = "123.456.789-09";
-  t.IdentificacaoTomador.InscricaoMunicipal = "0";
+  t.IdentificacaoTomador.InscricaoMunicipal = "123456";
   t.RazaoSocial = "JOSE DA SILVA";
   t.Endereco.Endereco = "Rua Barao de Jaguara";
   t.Endereco.Numero = "10";
@@ -65,16 +67,62 @@ struct Escrita {
   bool resultado = false;
 };
 
-const char* const kCadeia = "00000012345     00000000012320230510T NN000000000084950000000000015050000620150100012345678909";
+const char* const kCadeia = "00000012345     00000000012320230510T NN000000000084950000000000015050062015010000012345678909";
 
 TEST(ISSDSFLegado, TheSignatureIsTheSha1OfTheFixedWidthSummary) {
   Escrita e;
   EXPECT_EQ(CadeiaAssinaturaISSDSF(e.nfse, "N"), kCadeia);
   const std::string xml = e.Xml();
   // The digest of kCadeia, computed apart from this code.
-  EXPECT_TRUE(Tem(xml, "<Assinatura>a582abad331821e9879a8761a34306d3c9f1a504</Assinatura>")) << xml;
+  EXPECT_TRUE(Tem(xml, "<Assinatura>24518573616d555ef0b36e23ae32511d6d5a51d0</Assinatura>")) << xml;
   EXPECT_TRUE(Tem(xml, "<RPS Id=\"rps:123\">")) << xml;
   EXPECT_TRUE(e.resultado) << (e.Alertas().empty() ? "" : e.Alertas()[0]);
+}
+
+// The batch the municipality takes around the written RPS (built elsewhere in the system).
+std::string Lote(const std::string& rps) {
+  return "<ns1:ReqEnvioLoteRPS xmlns:ns1=\"http://localhost:8080/WsNFe2/lote\" "
+         "xmlns:tipos=\"http://localhost:8080/WsNFe2/tp\"><Cabecalho><CodCidade>6291</CodCidade>"
+         "<CPFCNPJRemetente>12345678000190</CPFCNPJRemetente><RazaoSocialRemetente>OFICINA SAO JOSE LTDA"
+         "</RazaoSocialRemetente><transacao>true</transacao><dtInicio>2023-05-10</dtInicio>"
+         "<dtFim>2023-05-10</dtFim><QtdRPS>1</QtdRPS><ValorTotalServicos>1000</ValorTotalServicos>"
+         "<ValorTotalDeducoes>150.5</ValorTotalDeducoes><Versao>1</Versao><MetodoEnvio>WS</MetodoEnvio>"
+         "</Cabecalho><Lote Id=\"lote:1\">" +
+         rps + "</Lote></ns1:ReqEnvioLoteRPS>";
+}
+
+TEST(ISSDSFLegado, TheWrittenRpsIsAcceptedByTheLotSchema) {
+  fiscal::TSchemaXML schema(testing_support::CaminhoFonte("nfse/schemas/DSF/v1.00/ReqEnvioLoteRPS.xsd"));
+  ASSERT_TRUE(schema.Carregado());
+  struct Caso {
+    const char* nome;
+    void (*ajuste)(TNFSe&);
+  } const casos[] = {
+      {"normal", [](TNFSe&) {}},
+      {"cancelled, substituting, withheld, with deductions",
+       [](TNFSe& n) {
+         n.Status = srCancelado;
+         n.MotivoCancelamento = "Emitida em duplicidade";
+         n.RpsSubstituido.Numero = "120";
+         n.Servico.Valores.IssRetido = stRetencao;
+         n.IntermediarioServico.CpfCnpj = "11.222.333/0001-81";
+         auto& d = n.Servico.Deducao.New();
+         d.DeducaoPor = dpValor;
+         d.TipoDeducao = tdMateriais;
+         d.CpfCnpjReferencia = "11.222.333/0001-81";
+         d.NumeroNFReferencia = "77";
+         d.ValorTotalReferencia = D("300");
+         d.ValorDeduzir = D("150.5");
+       }},
+  };
+  for (const auto& c : casos) {
+    Escrita e;
+    c.ajuste(e.nfse);
+    const std::string xml = e.Xml();
+    EXPECT_TRUE(e.resultado) << c.nome << ": " << (e.Alertas().empty() ? "" : e.Alertas()[0]);
+    std::string erros;
+    EXPECT_TRUE(schema.Validar(Lote(xml), erros)) << c.nome << ": " << erros << "\n" << xml;
+  }
 }
 
 TEST(ISSDSFLegado, SignaturePiecesKeepTheirWidths) {
