@@ -13,6 +13,7 @@
 #include "fiscal/util/TextoFiscal.h"
 #include "nfse/legado/layouts/pnfsNFSeR_ABRASFv1.h"
 #include "nfse/legado/layouts/pnfsNFSeR_ABRASFv2.h"
+#include "nfse/legado/layouts/pnfsNFSeR_ISSDSF.h"
 #include "platform/ini/ini.h"
 #include "platform/rtl/format.h"
 
@@ -103,6 +104,7 @@ const TLeitores& LeitoresDoSistema() {
     l.Nfse[loABRASFv1] = LerNFSe_ABRASF_V1;
     l.Rps[loABRASFv2] = LerRPS_ABRASF_V2;
     l.Nfse[loABRASFv2] = LerNFSe_ABRASF_V2;
+    l.Rps[loISSDSF] = LerRPS_ISSDSF;
     return l;
   }();
   return leitores;

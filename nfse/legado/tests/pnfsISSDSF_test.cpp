@@ -4,6 +4,7 @@
 
 #include "fiscal/util/ValidadorSchema.h"
 #include "nfse/legado/layouts/pnfsNFSeW_ISSDSF.h"
+#include "nfse/legado/pnfsNFSeR.h"
 #include "platform/testing/caminhos.h"
 
 namespace nfse::legado {
@@ -222,6 +223,100 @@ TEST(ISSDSFLegado, AMunicipalityCodeThatIsNoNumberIsAnAlertNamingTheField) {
     for (const auto& a : e.Alertas()) nomeia = nomeia || Tem(a, "CidadeTomador");
     EXPECT_TRUE(nomeia) << codigo;
     EXPECT_TRUE(Tem(xml, "<MunicipioPrestacao>6291</MunicipioPrestacao>")) << xml;
+  }
+}
+
+TNFSe Ler(const std::string& xml, TnfseProvedor p = proIssDSF) {
+  TNFSe n;
+  TNFSeR r(n);
+  r.Provedor = p;
+  r.Leitor.Arquivo = xml;
+  EXPECT_TRUE(r.LerXml()) << xml;
+  EXPECT_EQ(r.LayoutXML, loISSDSF);
+  return n;
+}
+
+TEST(ISSDSFLegado, AWrittenRpsReadsBackEqual) {
+  Escrita e;
+  auto& w = e.nfse;
+  w.Servico.Valores.ValorPis = D("6.5");
+  w.Servico.Valores.AliquotaPis = D("0.65");
+  w.Servico.Tributacao = ttTributavelSN;
+  w.Servico.Operacao = toComDeducaoMateriais;
+  w.IntermediarioServico.CpfCnpj = "11222333000181";
+  w.Tomador.Contato.Telefone = "11987654321";
+  auto& outro = w.Servico.ItemServico.New();
+  outro.Descricao = "Pecas";
+  outro.Quantidade = D("2");
+  outro.ValorUnitario = D("25.5");
+  outro.ValorTotal = D("51");
+  outro.Tributavel = snNao;
+  const std::string xml = e.Xml();
+  const TNFSe n = Ler(xml);
+  EXPECT_EQ(n.IdentificacaoRps.Numero, "123");
+  EXPECT_EQ(n.IdentificacaoRps.Serie, "NF");
+  EXPECT_EQ(n.InfID.ID, "123");
+  EXPECT_EQ(n.DataEmissaoRps, w.DataEmissaoRps);
+  EXPECT_EQ(n.SeriePrestacao, "99");
+  EXPECT_EQ(n.Prestador.InscricaoMunicipal, "0012345");
+  EXPECT_EQ(n.PrestadorServico.Contato.Telefone, "1932345678");
+  EXPECT_EQ(n.Tomador.Contato.Telefone, "11987654321");
+  EXPECT_EQ(n.Tomador.IdentificacaoTomador.CpfCnpj, "12345678909");
+  EXPECT_EQ(n.Tomador.IdentificacaoTomador.InscricaoMunicipal, "123456");
+  EXPECT_EQ(n.Tomador.RazaoSocial, "JOSE DA SILVA");
+  EXPECT_EQ(n.Tomador.Endereco.Endereco, "Rua Barao de Jaguara");
+  EXPECT_EQ(n.Tomador.Endereco.CodigoMunicipio, "3550308");  // back from SIAFI 7107
+  EXPECT_EQ(n.Tomador.Endereco.xMunicipio, "Sao Paulo/SP");
+  EXPECT_EQ(n.Tomador.Endereco.CEP, "01001000");
+  EXPECT_EQ(n.Tomador.Contato.Email, "jose@exemplo.com.br");
+  EXPECT_EQ(n.Servico.CodigoMunicipio, "3509502");
+  EXPECT_EQ(n.Servico.CodigoCnae, "620150100");
+  EXPECT_DOUBLE_EQ(n.Servico.Valores.Aliquota, 5);
+  EXPECT_EQ(n.Servico.Valores.IssRetido, stNormal);
+  EXPECT_EQ(n.Servico.Operacao, toComDeducaoMateriais);
+  EXPECT_EQ(n.Servico.Tributacao, ttTributavelSN);
+  EXPECT_EQ(n.OptanteSimplesNacional, snSim);  // from the taxation letter H
+  EXPECT_EQ(n.DeducaoMateriais, snSim);        // from the operation letter B
+  EXPECT_EQ(n.Servico.Valores.ValorPis, D("6.5"));
+  EXPECT_EQ(n.Servico.Valores.AliquotaPis, D("0.65"));
+  EXPECT_EQ(n.OutrasInformacoes, "Conserto de bomba");
+  EXPECT_EQ(n.IntermediarioServico.CpfCnpj, "11222333000181");
+  ASSERT_EQ(n.Servico.ItemServico.Count(), 2u);
+  EXPECT_EQ(n.Servico.ItemServico[1].Descricao, "Pecas");
+  EXPECT_EQ(n.Servico.ItemServico[1].Quantidade, D("2"));
+  EXPECT_EQ(n.Servico.ItemServico[1].ValorUnitario, D("25.5"));
+  EXPECT_EQ(n.Servico.ItemServico[1].Tributavel, snNao);
+  EXPECT_EQ(n.Servico.Valores.ValorServicos, D("1051"));  // the sum of the items
+  EXPECT_EQ(n.Servico.Valores.BaseCalculo, D("1051"));
+  EXPECT_EQ(n.Status, srNormal);
+}
+
+TEST(ISSDSFLegado, TheLotReaderTakesTheHeaderAndTheFirstRps) {
+  Escrita a, b;
+  b.nfse.IdentificacaoRps.Numero = "124";
+  b.nfse.Tomador.RazaoSocial = "MARIA SOUZA";
+  const std::string lote = Lote(a.Xml() + b.Xml());
+  const TNFSe n = Ler(lote);
+  EXPECT_EQ(n.Prestador.Cnpj, "12345678000190");
+  EXPECT_EQ(n.PrestadorServico.RazaoSocial, "OFICINA SAO JOSE LTDA");
+  EXPECT_EQ(n.PrestadorServico.Endereco.CodigoMunicipio, "3509502");
+  EXPECT_EQ(n.IdentificacaoRps.Numero, "123");
+  EXPECT_EQ(n.Tomador.RazaoSocial, "JOSE DA SILVA");
+  // the items of every RPS of the lot
+  EXPECT_EQ(n.Servico.ItemServico.Count(), 2u);
+  EXPECT_EQ(n.Servico.Valores.ValorServicos, D("2000"));
+
+  std::string errado = lote;
+  errado.replace(errado.find("6291</CodCidade>"), 4, "62X1");
+  TNFSe m;
+  TNFSeR r(m);
+  r.Provedor = proIssDSF;
+  r.Leitor.Arquivo = errado;
+  try {
+    r.LerXml();
+    ADD_FAILURE() << "a malformed CodCidade was read";
+  } catch (const std::exception& ex) {
+    EXPECT_TRUE(Tem(ex.what(), "CodCidade")) << ex.what();
   }
 }
 

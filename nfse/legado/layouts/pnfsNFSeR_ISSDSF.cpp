@@ -1,0 +1,165 @@
+#include "nfse/legado/layouts/pnfsNFSeR_ISSDSF.h"
+
+#include "fiscal/base/ERUDaDFeException.h"
+#include "fiscal/base/fscAuxiliar.h"
+#include "fiscal/util/TextoFiscal.h"
+#include "nfse/legado/layouts/pnfsLeituraCampos.h"
+#include "platform/rtl/format.h"
+
+namespace nfse::legado {
+namespace {
+
+using fiscal::SomenteNumeros;
+using fiscal::UpperAscii;
+
+// A SIAFI code element: empty keeps `destino`; digits go through the SIAFI table; anything
+// else is an error naming the element.
+bool LerMunicipio(Campos& c, std::string_view tag, std::string& destino) {
+  const std::string siafi = c.Texto(tag);
+  if (siafi.empty()) return false;
+  if (!fiscal::SoDigitos(siafi))
+    throw fiscal::ERUDaException("Tag <" + std::string(tag) + "> com número inválido: " + siafi);
+  destino = CodSIAFIToCodIBGE(siafi);
+  return true;
+}
+
+TnfseSituacaoTributaria Recolhimento(const std::string& letra) {
+  return UpperAscii(letra) == "R" ? stRetencao : stNormal;
+}
+
+// The operation and taxation letters into the record, and what the taxation letter also
+// says (the nature of the operation each reader chooses before).
+void LerLetras(TNFSe& n, const std::string& operacao, const std::string& tributacao) {
+  bool ok = false;
+  n.Servico.Operacao = StrToOperacao(ok, operacao);
+  n.Servico.Tributacao = StrToTributacao(ok, tributacao);
+  if (tributacao == "K") n.NaturezaOperacao = no5;
+  n.OptanteSimplesNacional = tributacao == "H" ? snSim : snNao;
+  n.RegimeEspecialTributacao = tributacao == "M" ? retMicroempresarioIndividual : retNenhum;
+  n.DeducaoMateriais = operacao == "B" ? snSim : snNao;
+}
+
+void LerValoresEAliquotas(Campos& c, TValores& v) {
+  v.ValorPis = c.Valor("ValorPIS");
+  v.ValorCofins = c.Valor("ValorCOFINS");
+  v.ValorInss = c.Valor("ValorINSS");
+  v.ValorIr = c.Valor("ValorIR");
+  v.ValorCsll = c.Valor("ValorCSLL");
+  v.AliquotaPis = c.Valor("AliquotaPIS");
+  v.AliquotaCofins = c.Valor("AliquotaCOFINS");
+  v.AliquotaInss = c.Valor("AliquotaINSS");
+  v.AliquotaIr = c.Valor("AliquotaIR");
+  v.AliquotaCsll = c.Valor("AliquotaCSLL");
+}
+
+std::string Telefone(Campos& c, std::string_view ddd, std::string_view numero) {
+  return c.Texto(ddd) + c.Texto(numero);
+}
+
+// Every Item of the document, in order, appended and summed into ValorServicos.
+void LerItens(TNFSeR& r, Campos& c) {
+  auto& L = r.Leitor;
+  const fiscal::TGrupoXml documento = L.Documento();
+  for (int i = 1;; ++i) {
+    L.FNivel[0] = documento;
+    if (L.rExtrai(1, "Item", i).empty()) break;
+    auto& item = r.NFSe.Servico.ItemServico.New();
+    item.Descricao = c.Texto("DiscriminacaoServico");
+    item.Quantidade = c.Valor("Quantidade");
+    item.ValorUnitario = c.Valor("ValorUnitario");
+    item.ValorTotal = c.Valor("ValorTotal");
+    item.Tributavel = UpperAscii(c.Texto("Tributavel")) == "S" ? snSim : snNao;
+    r.NFSe.Servico.Valores.ValorServicos = r.NFSe.Servico.Valores.ValorServicos + item.ValorTotal;
+  }
+  L.FNivel[0] = documento;
+}
+
+bool Tem(TNFSeR& r, std::string_view tag) {
+  r.Leitor.FNivel[0] = r.Leitor.Documento();
+  return !r.Leitor.rExtrai(1, tag).empty();
+}
+
+// The taker's fields both readers read alike (the current group).
+void LerTomador(Campos& c, TDadosTomador& t) {
+  t.RazaoSocial = c.Texto("RazaoSocialTomador");
+  auto& e = t.Endereco;
+  e.TipoLogradouro = c.Texto("TipoLogradouroTomador");
+  e.Endereco = c.Texto("LogradouroTomador");
+  e.Numero = c.Texto("NumeroEnderecoTomador");
+  e.Complemento = c.Texto("ComplementoEnderecoTomador");
+  e.TipoBairro = c.Texto("TipoBairroTomador");
+  e.Bairro = c.Texto("BairroTomador");
+  t.IdentificacaoTomador.InscricaoMunicipal = c.Texto("InscricaoMunicipalTomador");
+  t.IdentificacaoTomador.CpfCnpj = c.Texto("CPFCNPJTomador");
+  t.Contato.Email = c.Texto("EmailTomador");
+}
+
+}  // namespace
+
+bool LerRPS_ISSDSF(TNFSeR& r) {
+  auto& n = r.NFSe;
+  auto& L = r.Leitor;
+  Campos c{r};
+  r.VersaoNFSe = ve100;
+  if (Tem(r, "Cabecalho")) {
+    n.PrestadorServico.IdentificacaoPrestador.Cnpj = c.Texto("CPFCNPJRemetente");
+    n.Prestador.Cnpj = n.PrestadorServico.IdentificacaoPrestador.Cnpj;
+    n.PrestadorServico.RazaoSocial = c.Texto("RazaoSocialRemetente");
+    if (!LerMunicipio(c, "CodCidade", n.PrestadorServico.Endereco.CodigoMunicipio))
+      throw fiscal::ERUDaException("Tag <CodCidade> com número inválido: ");
+  }
+  if (!Tem(r, "RPS")) return true;
+  const fiscal::TGrupoXml rps = L.Grupo;
+  n.DataEmissaoRps = c.Data("DataEmissaoRPS");
+  n.Status = UpperAscii(c.Texto("Status")) == "C" ? srCancelado : srNormal;
+  n.IdentificacaoRps.Numero = c.Texto("NumeroRPS");
+  n.IdentificacaoRps.Serie = c.Texto("SerieRPS");
+  n.IdentificacaoRps.Tipo = trRPS;
+  n.InfID.ID = SomenteNumeros(n.IdentificacaoRps.Numero);
+  n.SeriePrestacao = c.Texto("SeriePrestacao");
+  n.Prestador.InscricaoMunicipal = c.Texto("InscricaoMunicipalPrestador");
+  n.PrestadorServico.Contato.Telefone = Telefone(c, "DDDPrestador", "TelefonePrestador");
+  auto& t = n.Tomador;
+  LerTomador(c, t);
+  LerMunicipio(c, "CidadeTomador", t.Endereco.CodigoMunicipio);
+  t.Endereco.xMunicipio = c.Texto("CidadeTomadorDescricao");
+  t.Endereco.UF = c.Texto("Uf");
+  t.Endereco.CEP = c.Texto("CEPTomador");
+  t.IdentificacaoTomador.DocTomadorEstrangeiro = c.Texto("DocTomadorEstrangeiro");
+  t.Contato.Telefone = Telefone(c, "DDDTomador", "TelefoneTomador");
+  auto& s = n.Servico;
+  s.CodigoCnae = c.Texto("CodigoAtividade");
+  s.Valores.Aliquota = c.Real("AliquotaAtividade");
+  const std::string recolhimento = UpperAscii(c.Texto("TipoRecolhimento"));
+  s.Valores.IssRetido = Recolhimento(recolhimento);
+  LerMunicipio(c, "MunicipioPrestacao", s.CodigoMunicipio);
+  const std::string operacao = UpperAscii(c.Texto("Operacao"));
+  const std::string tributacao = UpperAscii(c.Texto("Tributacao"));
+  n.TipoRecolhimento = recolhimento;
+  if (operacao == "A" || operacao == "B") {
+    if (operacao == "A" && tributacao == "N")
+      n.NaturezaOperacao = no7;
+    else if (tributacao == "G")
+      n.NaturezaOperacao = no2;
+    else if (tributacao == "T")
+      n.NaturezaOperacao = no1;
+  } else if (operacao == "C" && tributacao == "C") {
+    n.NaturezaOperacao = no3;
+  } else if (operacao == "C" && tributacao == "F") {
+    n.NaturezaOperacao = no4;
+  }
+  LerLetras(n, operacao, tributacao);
+  LerValoresEAliquotas(c, s.Valores);
+  n.OutrasInformacoes = c.Texto("DescricaoRPS");
+  n.MotivoCancelamento = c.Texto("MotCancelamento");
+  n.IntermediarioServico.CpfCnpj = c.Texto("CPFCNPJIntermediario");
+  L.Grupo = rps;
+  if (Tem(r, "Itens")) LerItens(r, c);
+  auto& v = s.Valores;
+  v.ValorLiquidoNfse = v.ValorServicos - (v.ValorDeducoes + v.DescontoCondicionado + v.DescontoIncondicionado +
+                                          v.ValorIssRetido);
+  v.BaseCalculo = v.ValorLiquidoNfse;
+  return true;
+}
+
+}  // namespace nfse::legado
