@@ -105,6 +105,7 @@ const TLeitores& LeitoresDoSistema() {
     l.Rps[loABRASFv2] = LerRPS_ABRASF_V2;
     l.Nfse[loABRASFv2] = LerNFSe_ABRASF_V2;
     l.Rps[loISSDSF] = LerRPS_ISSDSF;
+    l.Nfse[loISSDSF] = LerNFSe_ISSDSF;
     return l;
   }();
   return leitores;

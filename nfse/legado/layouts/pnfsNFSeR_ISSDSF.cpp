@@ -74,6 +74,32 @@ void LerItens(TNFSeR& r, Campos& c) {
   L.FNivel[0] = documento;
 }
 
+// Every Deducao of the document, in order. Besides the texts a municipality answers, the
+// two this system's writer sends ("Despesas com Subempreitada", "Deducao de Valor") read
+// back as what they say.
+void LerDeducoes(TNFSeR& r, Campos& c) {
+  auto& L = r.Leitor;
+  const fiscal::TGrupoXml documento = L.Documento();
+  for (int i = 1;; ++i) {
+    L.FNivel[0] = documento;
+    if (L.rExtrai(1, "Deducao", i).empty()) break;
+    auto& d = r.NFSe.Servico.Deducao.New();
+    const std::string por = c.Texto("DeducaoPor");
+    d.DeducaoPor = por == "Percentual" ? dpPercentual : por == "Valor" ? dpValor : dpNenhum;
+    const std::string tipo = c.Texto("TipoDeducao");
+    d.TipoDeducao = tipo == "Despesas com Materiais"                                      ? tdMateriais
+                    : tipo == "Despesas com Sub-empreitada" || tipo == "Despesas com Subempreitada" ? tdSubEmpreitada
+                    : tipo == "Deducao de Valor"                                          ? tdValor
+                                                                                          : tdNenhum;
+    d.CpfCnpjReferencia = c.Texto("CPFCNPJReferencia");
+    d.NumeroNFReferencia = c.Texto("NumeroNFReferencia");
+    d.ValorTotalReferencia = c.Valor("ValorTotalReferencia");
+    d.PercentualDeduzir = c.Valor("PercentualDeduzir");
+    d.ValorDeduzir = c.Valor("ValorDeduzir");
+  }
+  L.FNivel[0] = documento;
+}
+
 bool Tem(TNFSeR& r, std::string_view tag) {
   r.Leitor.FNivel[0] = r.Leitor.Documento();
   return !r.Leitor.rExtrai(1, tag).empty();
@@ -159,6 +185,80 @@ bool LerRPS_ISSDSF(TNFSeR& r) {
   v.ValorLiquidoNfse = v.ValorServicos - (v.ValorDeducoes + v.DescontoCondicionado + v.DescontoIncondicionado +
                                           v.ValorIssRetido);
   v.BaseCalculo = v.ValorLiquidoNfse;
+  return true;
+}
+
+bool LerNFSe_ISSDSF(TNFSeR& r) {
+  auto& n = r.NFSe;
+  auto& L = r.Leitor;
+  Campos c{r};
+  auto& s = n.Servico;
+  auto& v = s.Valores;
+  if (Tem(r, "Notas") || Tem(r, "Nota") || Tem(r, "ConsultaNFSe")) {
+    L.Grupo = L.Documento();
+    r.VersaoNFSe = ve100;
+    n.Numero = c.Texto("NumeroNota");
+    if (n.Numero.empty()) n.Numero = c.Texto("NumeroNFe");
+    n.NumeroLote = c.Texto("NumeroLote");
+    n.CodigoVerificacao = c.Texto("CodigoVerificacao");
+    if (n.CodigoVerificacao.empty()) n.CodigoVerificacao = c.Texto("CodigoVerificao");
+    n.DataEmissaoRps = c.Data("DataEmissaoRPS");
+    if (!n.DataEmissaoRps.isNull()) n.Competencia = rtl::FormatDateTime("yyyymm", n.DataEmissaoRps.date);
+    n.DataEmissao = c.Data("DataProcessamento");
+    if (n.DataEmissao.isNull()) n.DataEmissao = n.DataEmissaoRps;
+    n.Status = UpperAscii(c.Texto("SituacaoRPS")) == "C" ? srCancelado : srNormal;
+    n.IdentificacaoRps.Numero = c.Texto("NumeroRPS");
+    n.IdentificacaoRps.Serie = c.Texto("SerieRPS");
+    n.IdentificacaoRps.Tipo = trRPS;
+    if (n.InfID.ID.empty()) n.InfID.ID = SomenteNumeros(n.IdentificacaoRps.Numero);
+    n.SeriePrestacao = c.Texto("SeriePrestacao");
+
+    auto& t = n.Tomador;
+    LerTomador(c, t);
+    if (LerMunicipio(c, "CidadeTomador", t.Endereco.CodigoMunicipio)) {
+      const int codigo = ComoInteiro(t.Endereco.CodigoMunicipio);
+      t.Endereco.xMunicipio = codigo > 0 ? CodIBGEToCidade(codigo) : std::string();
+      t.Endereco.UF = codigo > 0 ? fiscal::SiglaUFDoCodigo(codigo / 100000) : std::string();
+    }
+    t.Endereco.CEP = c.Texto("CEPTomador");
+
+    s.CodigoCnae = c.Texto("CodigoAtividade");
+    v.Aliquota = c.Real("AliquotaAtividade");
+    const std::string recolhimento = UpperAscii(c.Texto("TipoRecolhimento"));
+    v.IssRetido = Recolhimento(recolhimento);
+    LerMunicipio(c, "MunicipioPrestacao", s.CodigoMunicipio);
+    const std::string operacao = UpperAscii(c.Texto("Operacao"));
+    const std::string tributacao = UpperAscii(c.Texto("Tributacao"));
+    n.TipoRecolhimento = recolhimento;
+    if (operacao == "A" || operacao == "B")
+      n.NaturezaOperacao = s.CodigoMunicipio == n.PrestadorServico.Endereco.CodigoMunicipio ? no1 : no2;
+    else if (operacao == "C" && tributacao == "C")
+      n.NaturezaOperacao = no3;
+    else if (operacao == "C" && tributacao == "F")
+      n.NaturezaOperacao = no4;
+    LerLetras(n, operacao, tributacao);
+
+    LerValoresEAliquotas(c, v);
+    n.OutrasInformacoes.clear();
+    s.Discriminacao = c.Texto("DescricaoRPS");
+    s.CodigoTributacaoMunicipio = c.Texto("CodigoAtividade");
+    n.PrestadorServico.Contato.Telefone = Telefone(c, "DDDPrestador", "TelefonePrestador");
+    t.Contato.Telefone = Telefone(c, "DDDTomador", "TelefoneTomador");
+    n.MotivoCancelamento = c.Texto("MotCancelamento");
+    n.IntermediarioServico.CpfCnpj = c.Texto("CPFCNPJIntermediario");
+
+    if (Tem(r, "Deducoes")) LerDeducoes(r, c);
+    if (Tem(r, "Itens")) LerItens(r, c);
+  }
+  if ((v.ValorIssRetido.isZero() || v.ValorIss.isZero()) && v.Aliquota > 0) {
+    const Decimal iss = v.ValorServicos.percent(Decimal::fromDouble(v.Aliquota), 4);
+    if (v.IssRetido == stRetencao) v.ValorIssRetido = iss;
+    v.ValorIss = iss;
+  }
+  v.ValorLiquidoNfse = v.ValorServicos - (v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll +
+                                          v.ValorDeducoes + v.DescontoCondicionado + v.DescontoIncondicionado +
+                                          v.ValorIssRetido);
+  v.BaseCalculo = v.ValorServicos - (v.ValorDeducoes + v.DescontoIncondicionado);
   return true;
 }
 

@@ -320,5 +320,121 @@ TEST(ISSDSFLegado, TheLotReaderTakesTheHeaderAndTheFirstRps) {
   }
 }
 
+// An answer to a query of notes as the municipality returns it.
+const char* const kNotas =
+    "<ns1:RetornoConsultaNotas xmlns:ns1=\"http://localhost:8080/WsNFe2/lote\"><Cabecalho><CodCidade>6291"
+    "</CodCidade><CPFCNPJRemetente>12345678000190</CPFCNPJRemetente></Cabecalho><Notas><Nota>"
+    "<NumeroNota>4567</NumeroNota><DataProcessamento>2023-05-11T09:15:00</DataProcessamento>"
+    "<NumeroLote>88</NumeroLote><CodigoVerificacao>AB12CD34</CodigoVerificacao>"
+    "<InscricaoMunicipalPrestador>0012345</InscricaoMunicipalPrestador><SerieRPS>NF</SerieRPS>"
+    "<NumeroRPS>123</NumeroRPS><DataEmissaoRPS>2023-05-10T14:30:05</DataEmissaoRPS><SituacaoRPS>c</SituacaoRPS>"
+    "<SeriePrestacao>99</SeriePrestacao><InscricaoMunicipalTomador>123456</InscricaoMunicipalTomador>"
+    "<CPFCNPJTomador>12345678909</CPFCNPJTomador><RazaoSocialTomador>JOSE DA SILVA</RazaoSocialTomador>"
+    "<LogradouroTomador>Rua Barao de Jaguara</LogradouroTomador><NumeroEnderecoTomador>10</NumeroEnderecoTomador>"
+    "<BairroTomador>Centro</BairroTomador><CidadeTomador>7107</CidadeTomador><CEPTomador>01001000</CEPTomador>"
+    "<CodigoAtividade>620150100</CodigoAtividade><AliquotaAtividade>5.000</AliquotaAtividade>"
+    "<TipoRecolhimento>r</TipoRecolhimento><MunicipioPrestacao>6291</MunicipioPrestacao><Operacao>a</Operacao>"
+    "<Tributacao>t</Tributacao><ValorPIS>6.50</ValorPIS><ValorCOFINS>0</ValorCOFINS><ValorINSS>0</ValorINSS>"
+    "<ValorIR>0</ValorIR><ValorCSLL>0</ValorCSLL><DescricaoRPS>Conserto de bomba</DescricaoRPS>"
+    "<DDDTomador>11</DDDTomador><TelefoneTomador>32345678</TelefoneTomador>"
+    "<MotCancelamento>Emitida em duplicidade</MotCancelamento>"
+    "<Deducoes><Deducao><DeducaoPor>Valor</DeducaoPor><TipoDeducao>Despesas com Sub-empreitada</TipoDeducao>"
+    "<ValorDeduzir>100.00</ValorDeduzir></Deducao><Deducao><DeducaoPor>Percentual</DeducaoPor>"
+    "<TipoDeducao>Deducao de Valor</TipoDeducao><PercentualDeduzir>2.50</PercentualDeduzir></Deducao></Deducoes>"
+    "<Itens><Item><DiscriminacaoServico>Mao de obra</DiscriminacaoServico><Quantidade>1</Quantidade>"
+    "<ValorUnitario>1000.00</ValorUnitario><ValorTotal>1000.00</ValorTotal><Tributavel>S</Tributavel></Item>"
+    "</Itens></Nota></Notas></ns1:RetornoConsultaNotas>";
+
+TEST(ISSDSFLegado, TheNfseOfAnAnswerIsRead) {
+  TNFSe n;
+  n.PrestadorServico.Endereco.CodigoMunicipio = "3509502";
+  TNFSeR r(n);
+  r.Provedor = proIssDSF;
+  r.Leitor.Arquivo = kNotas;
+  ASSERT_TRUE(r.LerXml());
+  EXPECT_EQ(n.Numero, "4567");
+  EXPECT_EQ(n.NumeroLote, "88");
+  EXPECT_EQ(n.CodigoVerificacao, "AB12CD34");
+  EXPECT_EQ(n.DataEmissao, DateTime({2023, 5, 11}, {9, 15, 0, 0}));
+  EXPECT_EQ(n.DataEmissaoRps, DateTime({2023, 5, 10}, {14, 30, 5, 0}));
+  EXPECT_EQ(n.Competencia, "202305");
+  EXPECT_EQ(n.Status, srCancelado);
+  EXPECT_EQ(n.IdentificacaoRps.Numero, "123");
+  EXPECT_EQ(n.InfID.ID, "123");
+  EXPECT_EQ(n.Tomador.Endereco.CodigoMunicipio, "3550308");
+  EXPECT_EQ(n.Tomador.Endereco.xMunicipio, "Sao Paulo/SP");
+  EXPECT_EQ(n.Tomador.Endereco.UF, "SP");
+  EXPECT_EQ(n.Tomador.Contato.Telefone, "1132345678");
+  EXPECT_EQ(n.Servico.CodigoMunicipio, "3509502");
+  EXPECT_EQ(n.NaturezaOperacao, no1);  // served in the provider's own municipality
+  EXPECT_EQ(n.Servico.Operacao, toSemDeducao);
+  EXPECT_EQ(n.Servico.Tributacao, ttTributavel);
+  EXPECT_EQ(n.Servico.Valores.IssRetido, stRetencao);
+  EXPECT_EQ(n.TipoRecolhimento, "R");
+  EXPECT_EQ(n.Servico.Discriminacao, "Conserto de bomba");
+  EXPECT_EQ(n.OutrasInformacoes, "");
+  EXPECT_EQ(n.Servico.CodigoTributacaoMunicipio, "620150100");
+  EXPECT_EQ(n.MotivoCancelamento, "Emitida em duplicidade");
+  ASSERT_EQ(n.Servico.Deducao.Count(), 2u);
+  EXPECT_EQ(n.Servico.Deducao[0].DeducaoPor, dpValor);
+  EXPECT_EQ(n.Servico.Deducao[0].TipoDeducao, tdSubEmpreitada);
+  EXPECT_EQ(n.Servico.Deducao[0].ValorDeduzir, D("100"));
+  EXPECT_EQ(n.Servico.Deducao[1].DeducaoPor, dpPercentual);
+  EXPECT_EQ(n.Servico.Deducao[1].TipoDeducao, tdValor);
+  EXPECT_EQ(n.Servico.Deducao[1].PercentualDeduzir, D("2.5"));
+  ASSERT_EQ(n.Servico.ItemServico.Count(), 1u);
+  const auto& v = n.Servico.Valores;
+  EXPECT_EQ(v.ValorServicos, D("1000"));
+  EXPECT_EQ(v.ValorIss, D("50"));
+  EXPECT_EQ(v.ValorIssRetido, D("50"));
+  EXPECT_EQ(v.ValorLiquidoNfse, D("943.5"));  // 1000 - 6.50 PIS - 50 withheld
+  EXPECT_EQ(v.BaseCalculo, D("1000"));
+}
+
+TEST(ISSDSFLegado, AMalformedValueOfAnAnswerNamesItsElement) {
+  struct Caso {
+    const char* de;
+    const char* para;
+    const char* elemento;
+  } const casos[] = {
+      {"<ValorPIS>6.50<", "<ValorPIS>6,50<", "ValorPIS"},
+      {"<CidadeTomador>7107<", "<CidadeTomador>71O7<", "CidadeTomador"},
+      {"<DataEmissaoRPS>2023-05-10T14:30:05<", "<DataEmissaoRPS>10/05/2023<", "DataEmissaoRPS"},
+  };
+  for (const auto& c : casos) {
+    std::string xml = kNotas;
+    xml.replace(xml.find(c.de), std::string(c.de).size(), c.para);
+    TNFSe n;
+    TNFSeR r(n);
+    r.Provedor = proIssDSF;
+    r.Leitor.Arquivo = xml;
+    try {
+      r.LerXml();
+      ADD_FAILURE() << c.elemento << " was read";
+    } catch (const std::exception& ex) {
+      EXPECT_TRUE(Tem(ex.what(), c.elemento)) << ex.what();
+    }
+  }
+}
+
+TEST(ISSDSFLegado, DeductionTypesTheWriterSendsReadBack) {
+  Escrita e;
+  for (const auto tipo : {tdMateriais, tdSubEmpreitada, tdValor}) {
+    auto& d = e.nfse.Servico.Deducao.New();
+    d.DeducaoPor = dpValor;
+    d.TipoDeducao = tipo;
+  }
+  const std::string nota = "<Notas><Nota>" + e.Xml() + "</Nota></Notas>";
+  TNFSe n;
+  TNFSeR r(n);
+  r.Provedor = proIssDSF;
+  r.Leitor.Arquivo = nota;
+  ASSERT_TRUE(r.LerXml());
+  ASSERT_EQ(n.Servico.Deducao.Count(), 3u);
+  EXPECT_EQ(n.Servico.Deducao[0].TipoDeducao, tdMateriais);
+  EXPECT_EQ(n.Servico.Deducao[1].TipoDeducao, tdSubEmpreitada);
+  EXPECT_EQ(n.Servico.Deducao[2].TipoDeducao, tdValor);
+}
+
 }  // namespace
 }  // namespace nfse::legado
