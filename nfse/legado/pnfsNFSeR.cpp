@@ -106,6 +106,8 @@ const TLeitores& LeitoresDoSistema() {
     l.Nfse[loABRASFv2] = LerNFSe_ABRASF_V2;
     l.Rps[loISSDSF] = LerRPS_ISSDSF;
     l.Nfse[loISSDSF] = LerNFSe_ISSDSF;
+    l.Rps[loSiat] = LerRPS_ISSDSF;
+    l.Nfse[loSiat] = LerNFSe_Siat;
     return l;
   }();
   return leitores;

@@ -50,6 +50,7 @@ const TEscritores& EscritoresDoSistema() {
     e[loABRASFv1] = [](TNFSeW& w) { return std::make_unique<TNFSeW_ABRASFv1>(w); };
     e[loABRASFv2] = [](TNFSeW& w) { return std::make_unique<TNFSeW_ABRASFv2>(w); };
     e[loISSDSF] = [](TNFSeW& w) { return std::make_unique<TNFSeW_ISSDSF>(w); };
+    e[loSiat] = [](TNFSeW& w) { return std::make_unique<TNFSeW_Siat>(w); };
     return e;
   }();
   return escritores;

@@ -188,7 +188,9 @@ bool LerRPS_ISSDSF(TNFSeR& r) {
   return true;
 }
 
-bool LerNFSe_ISSDSF(TNFSeR& r) {
+namespace {
+
+bool LerNFSe(TNFSeR& r, bool siat) {
   auto& n = r.NFSe;
   auto& L = r.Leitor;
   Campos c{r};
@@ -250,7 +252,7 @@ bool LerNFSe_ISSDSF(TNFSeR& r) {
     if (Tem(r, "Deducoes")) LerDeducoes(r, c);
     if (Tem(r, "Itens")) LerItens(r, c);
   }
-  if ((v.ValorIssRetido.isZero() || v.ValorIss.isZero()) && v.Aliquota > 0) {
+  if (!siat && (v.ValorIssRetido.isZero() || v.ValorIss.isZero()) && v.Aliquota > 0) {
     const Decimal iss = v.ValorServicos.percent(Decimal::fromDouble(v.Aliquota), 4);
     if (v.IssRetido == stRetencao) v.ValorIssRetido = iss;
     v.ValorIss = iss;
@@ -258,8 +260,13 @@ bool LerNFSe_ISSDSF(TNFSeR& r) {
   v.ValorLiquidoNfse = v.ValorServicos - (v.ValorPis + v.ValorCofins + v.ValorInss + v.ValorIr + v.ValorCsll +
                                           v.ValorDeducoes + v.DescontoCondicionado + v.DescontoIncondicionado +
                                           v.ValorIssRetido);
-  v.BaseCalculo = v.ValorServicos - (v.ValorDeducoes + v.DescontoIncondicionado);
+  v.BaseCalculo = siat ? v.ValorLiquidoNfse : v.ValorServicos - (v.ValorDeducoes + v.DescontoIncondicionado);
   return true;
 }
+
+}  // namespace
+
+bool LerNFSe_ISSDSF(TNFSeR& r) { return LerNFSe(r, false); }
+bool LerNFSe_Siat(TNFSeR& r) { return LerNFSe(r, true); }
 
 }  // namespace nfse::legado

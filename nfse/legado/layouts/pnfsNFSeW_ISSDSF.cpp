@@ -117,8 +117,8 @@ void TNFSeW_ISSDSF::GerarRps() {
 void TNFSeW_ISSDSF::GerarPrestador() {
   const auto& n = *NFSe;
   Gerador.wCampo(tcStr, "", "InscricaoMunicipalPrestador", 1, 11, 1, n.Prestador.InscricaoMunicipal);
-  const std::string& razao =
-      n.PrestadorServico.RazaoSocial.empty() ? n.Prestador.RazaoSocial : n.PrestadorServico.RazaoSocial;
+  const std::string& razao = n.PrestadorServico.RazaoSocial.empty() && !siat_ ? n.Prestador.RazaoSocial
+                                                                               : n.PrestadorServico.RazaoSocial;
   Gerador.wCampo(tcStr, "", "RazaoSocialPrestador", 1, 120, 1, razao);
 }
 
@@ -160,7 +160,7 @@ void TNFSeW_ISSDSF::GerarTomador() {
   Gerador.wCampo(tcStr, "", "InscricaoMunicipalTomador", 1, 11, 1, t.IdentificacaoTomador.InscricaoMunicipal);
   Gerador.wCampo(tcStr, "", "CPFCNPJTomador", 1, 14, 1, SomenteNumeros(t.IdentificacaoTomador.CpfCnpj));
   Gerador.wCampo(tcStr, "", "RazaoSocialTomador", 1, 120, 1, t.RazaoSocial);
-  if (Provedor == proIssDSF)
+  if (Provedor == proIssDSF || siat_)
     Gerador.wCampo(tcStr, "", "DocTomadorEstrangeiro", 0, 20, 1, t.IdentificacaoTomador.DocTomadorEstrangeiro);
   Gerador.wCampo(tcStr, "", "TipoLogradouroTomador", 0, 10, 1, e.TipoLogradouro);
   Gerador.wCampo(tcStr, "", "LogradouroTomador", 1, 50, 1, e.Endereco);
@@ -183,7 +183,7 @@ void TNFSeW_ISSDSF::GerarServicoValores() {
   const auto& s = NFSe->Servico;
   const auto& v = s.Valores;
   Gerador.wCampo(tcStr, "", "CodigoAtividade", 1, 9, 1, s.CodigoCnae);
-  if (Provedor == proCTA) Gerador.wCampo(tcInt, "", "CodigoServico", 4, 5, 1, SomenteNumeros(s.ItemListaServico));
+  if (Provedor == proCTA && !siat_) Gerador.wCampo(tcInt, "", "CodigoServico", 4, 5, 1, SomenteNumeros(s.ItemListaServico));
   Gerador.wCampo(tcDe4, "", "AliquotaAtividade", 1, 11, 1, v.Aliquota);
   TipoRecolhimento.clear();
   if (v.IssRetido == stNormal) TipoRecolhimento = "A";
@@ -242,7 +242,7 @@ void TNFSeW_ISSDSF::GerarDeducoesItens() {
       Gerador.wGrupo("Item");
       Gerador.wCampo(tcStr, "", "DiscriminacaoServico", 1, 80, 1, i.Descricao);
       Gerador.wCampo(tcDe4, "", "Quantidade", 1, 15, 1, i.Quantidade.plain(4));
-      Gerador.wCampo(tcDe2, "", "ValorUnitario", 1, 20, 1, i.ValorUnitario.plain(4));
+      Gerador.wCampo(siat_ ? tcDe4 : tcDe2, "", "ValorUnitario", 1, 20, 1, i.ValorUnitario.plain(4));
       Gerador.wCampo(tcDe2, "", "ValorTotal", 1, 18, 1, i.ValorTotal.plain(4));
       Gerador.wCampo(tcStr, "", "Tributavel", 1, 1, 0, i.Tributavel == snSim ? "S" : "N");
       Gerador.wGrupo("/Item");

@@ -1,7 +1,8 @@
 #pragma once
 // The ISSDSF layout's RPS writer (providers IssDSF and CTA): one RPS element without
 // namespace or prefix, its Assinatura the SHA-1 of a fixed-width summary of the RPS, and
-// municipality codes written as SIAFI codes.
+// municipality codes written as SIAFI codes. The Siat layout is the same RPS but for four
+// elements (TNFSeW_Siat).
 #include <string>
 
 #include "nfse/legado/pnfsNFSeW.h"
@@ -27,6 +28,9 @@ class TNFSeW_ISSDSF : public TNFSeWLayout {
 
  protected:
   void GerarRps() override;
+  // The Siat layout: the provider's name from PrestadorServico only, DocTomadorEstrangeiro
+  // for every provider, no CodigoServico, unit values with four decimals.
+  bool siat_ = false;
 
  private:
   void GerarPrestador();
@@ -38,6 +42,11 @@ class TNFSeW_ISSDSF : public TNFSeWLayout {
   void GerarDeducoesItens();
   void GerarTelefone(const char* ddd, const char* numero, const std::string& telefone);
   void GerarMunicipio(const char* tag, const std::string& codigoIBGE);
+};
+
+class TNFSeW_Siat : public TNFSeW_ISSDSF {
+ public:
+  explicit TNFSeW_Siat(TNFSeW& owner) : TNFSeW_ISSDSF(owner) { siat_ = true; }
 };
 
 }  // namespace nfse::legado

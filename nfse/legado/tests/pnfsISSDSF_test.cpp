@@ -54,8 +54,8 @@ TNFSe Rps() {
 struct Escrita {
   TNFSe nfse = Rps();
   TNFSeW front{nfse};
-  explicit Escrita(TnfseProvedor p = proIssDSF) {
-    front.SetLayOutXML(loISSDSF);
+  explicit Escrita(TnfseProvedor p = proIssDSF, TLayOutXML layout = loISSDSF) {
+    front.SetLayOutXML(layout);
     w().Provedor = p;
     w().Identificador = "Id";
   }
@@ -434,6 +434,75 @@ TEST(ISSDSFLegado, DeductionTypesTheWriterSendsReadBack) {
   EXPECT_EQ(n.Servico.Deducao[0].TipoDeducao, tdMateriais);
   EXPECT_EQ(n.Servico.Deducao[1].TipoDeducao, tdSubEmpreitada);
   EXPECT_EQ(n.Servico.Deducao[2].TipoDeducao, tdValor);
+}
+
+TEST(SiatLegado, TheRpsDiffersInFourElements) {
+  struct Caso {
+    TLayOutXML layout;
+    TnfseProvedor provedor;
+    const char* razao;
+    bool documentoEstrangeiro, codigoServico;
+    const char* unitario;
+  } const casos[] = {
+      {loISSDSF, proIssDSF, "<RazaoSocialPrestador>CADASTRO ANTIGO</RazaoSocialPrestador>", true, false,
+       "<ValorUnitario>12.35</ValorUnitario>"},
+      {loISSDSF, proCTA, "<RazaoSocialPrestador>CADASTRO ANTIGO</RazaoSocialPrestador>", false, true,
+       "<ValorUnitario>12.35</ValorUnitario>"},
+      {loSiat, proSiat, "<RazaoSocialPrestador/>", true, false, "<ValorUnitario>12.3456</ValorUnitario>"},
+      {loSiat, proCTA, "<RazaoSocialPrestador/>", true, false, "<ValorUnitario>12.3456</ValorUnitario>"},
+  };
+  for (const auto& c : casos) {
+    Escrita e(c.provedor, c.layout);
+    e.nfse.PrestadorServico.RazaoSocial.clear();
+    e.nfse.Prestador.RazaoSocial = "CADASTRO ANTIGO";
+    e.nfse.Servico.ItemServico[0].ValorUnitario = D("12.3456");
+    const std::string xml = e.Xml();
+    EXPECT_TRUE(Tem(xml, c.razao)) << xml;
+    EXPECT_EQ(Tem(xml, "<RazaoSocialTomador>JOSE DA SILVA</RazaoSocialTomador><DocTomadorEstrangeiro"),
+              c.documentoEstrangeiro)
+        << xml;
+    EXPECT_EQ(Tem(xml, "<CodigoServico>"), c.codigoServico) << xml;
+    EXPECT_TRUE(Tem(xml, c.unitario)) << xml;
+    // the same signature
+    EXPECT_TRUE(Tem(xml, "<Assinatura>24518573616d555ef0b36e23ae32511d6d5a51d0</Assinatura>")) << xml;
+    if (c.layout == loSiat) {
+      ASSERT_FALSE(e.Alertas().empty());
+      EXPECT_TRUE(Tem(e.Alertas()[0], "RazaoSocialPrestador")) << e.Alertas()[0];
+    }
+  }
+}
+
+TEST(SiatLegado, TheNfseTotalsLeaveTheIssAsTheRecordHoldsIt) {
+  std::string xml = kNotas;
+  xml.replace(xml.find("<Deducoes>"), xml.find("</Deducoes>") + 11 - xml.find("<Deducoes>"), "");
+  for (const auto layout : {loSiat, loISSDSF}) {
+    TNFSe n;
+    TNFSeR r(n);
+    r.Provedor = layout == loSiat ? proSiat : proIssDSF;
+    r.Leitor.Arquivo = xml;
+    ASSERT_TRUE(r.LerXml());
+    ASSERT_EQ(r.LayoutXML, layout);
+    const auto& v = n.Servico.Valores;
+    EXPECT_EQ(n.Numero, "4567");
+    if (layout == loSiat) {
+      EXPECT_TRUE(v.ValorIss.isZero());
+      EXPECT_TRUE(v.ValorIssRetido.isZero());
+      EXPECT_EQ(v.ValorLiquidoNfse, D("993.5"));  // 1000 less the PIS
+      EXPECT_EQ(v.BaseCalculo, D("993.5"));
+    } else {
+      EXPECT_EQ(v.ValorIss, D("50"));
+      EXPECT_EQ(v.BaseCalculo, D("1000"));
+    }
+  }
+  // a written Siat RPS reads back through the same reader
+  Escrita e(proSiat, loSiat);
+  TNFSe n;
+  TNFSeR r(n);
+  r.Provedor = proSiat;
+  r.Leitor.Arquivo = e.Xml();
+  ASSERT_TRUE(r.LerXml());
+  EXPECT_EQ(n.Tomador.Endereco.CodigoMunicipio, "3550308");
+  EXPECT_EQ(n.Servico.Valores.ValorServicos, D("1000"));
 }
 
 }  // namespace
