@@ -5,6 +5,7 @@
 #include "nfse/legado/layouts/pnfsNFSeW_ABRASFv1.h"
 #include "nfse/legado/layouts/pnfsNFSeW_ABRASFv2.h"
 #include "nfse/legado/layouts/pnfsNFSeW_ISSDSF.h"
+#include "nfse/legado/layouts/pnfsNFSeW_Infisc.h"
 
 namespace nfse::legado {
 
@@ -51,6 +52,7 @@ const TEscritores& EscritoresDoSistema() {
     e[loABRASFv2] = [](TNFSeW& w) { return std::make_unique<TNFSeW_ABRASFv2>(w); };
     e[loISSDSF] = [](TNFSeW& w) { return std::make_unique<TNFSeW_ISSDSF>(w); };
     e[loSiat] = [](TNFSeW& w) { return std::make_unique<TNFSeW_Siat>(w); };
+    e[loInfisc] = [](TNFSeW& w) { return std::make_unique<TNFSeW_Infisc>(w); };
     return e;
   }();
   return escritores;
