@@ -14,6 +14,7 @@
 #include "nfse/legado/layouts/pnfsNFSeR_ABRASFv1.h"
 #include "nfse/legado/layouts/pnfsNFSeR_ABRASFv2.h"
 #include "nfse/legado/layouts/pnfsNFSeR_ISSDSF.h"
+#include "nfse/legado/layouts/pnfsNFSeR_Infisc.h"
 #include "platform/ini/ini.h"
 #include "platform/rtl/format.h"
 
@@ -108,6 +109,7 @@ const TLeitores& LeitoresDoSistema() {
     l.Nfse[loISSDSF] = LerNFSe_ISSDSF;
     l.Rps[loSiat] = LerRPS_ISSDSF;
     l.Nfse[loSiat] = LerNFSe_Siat;
+    l.Nfse[loInfisc] = LerNFSe_Infisc;
     return l;
   }();
   return leitores;

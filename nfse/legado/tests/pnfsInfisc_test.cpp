@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "nfse/legado/layouts/pnfsNFSeR_Infisc.h"
 #include "nfse/legado/layouts/pnfsNFSeW_Infisc.h"
 #include "nfse/legado/pnfsNFSeR.h"
 
@@ -247,6 +248,152 @@ TEST(InfiscLegado, Version110InstalmentsExpensesAndTransport) {
   EXPECT_TRUE(Tem(xml, "<vtLiqFaturas>300.00</vtLiqFaturas><vtDespesas>20.00</vtDespesas>")) << xml;
   EXPECT_TRUE(Tem(xml, "<transportadora><xNomeTrans>TRANSPORTES</xNomeTrans>")) << xml;
   EXPECT_TRUE(Tem(xml, "<vTipoFreteTrans>1</vTipoFreteTrans></transportadora>")) << xml;
+}
+
+TNFSe Ler(const std::string& xml, TnfseProvedor p) {
+  TNFSe n;
+  TNFSeR r(n);
+  r.Provedor = p;
+  r.Leitor.Arquivo = xml;
+  EXPECT_TRUE(r.LerXml()) << xml;
+  EXPECT_EQ(r.LayoutXML, loInfisc);
+  return n;
+}
+
+TEST(InfiscLegado, AWrittenVersion100NoteReadsBack) {
+  Escrita e(ve100);
+  e.nfse.Servico.Valores.ValorIssRetido = D("15");
+  e.nfse.OutrasInformacoes = "Garantia de 90 dias";
+  const TNFSe n = Ler(e.Xml(), proInfisc);
+  EXPECT_EQ(n.Numero, "123");
+  EXPECT_EQ(n.CodigoVerificacao, "ABC123456");
+  EXPECT_EQ(n.InfID.ID, "123456");
+  EXPECT_EQ(n.ChaveNFSe, e.nfse.ChaveNFSe);
+  EXPECT_EQ(n.DataEmissao, DateTime({2023, 5, 10}, {14, 30, 0, 0}));
+  EXPECT_EQ(n.Competencia, "2023-05-10");
+  EXPECT_EQ(n.NaturezaOperacao, e.nfse.NaturezaOperacao);
+  EXPECT_EQ(n.Status, srNormal);
+  EXPECT_EQ(n.Prestador.Cnpj, "12345678000190");
+  EXPECT_EQ(n.PrestadorServico.Endereco.xMunicipio, "Porto Alegre/RS");
+  EXPECT_EQ(n.PrestadorServico.Contato.Telefone, "5133334444");
+  EXPECT_EQ(n.Tomador.IdentificacaoTomador.CpfCnpj, "12345678909");
+  EXPECT_EQ(n.Tomador.Endereco.Complemento, "Ap 1");
+  EXPECT_EQ(n.Tomador.Contato.Email, "");  // written after ender, read inside it
+  ASSERT_EQ(n.Servico.ItemServico.Count(), 3u);
+  EXPECT_EQ(n.Servico.ItemServico[0].Codigo, "7");
+  EXPECT_EQ(n.Servico.ItemServico[0].Discriminacao, "7 - Conserto");
+  EXPECT_EQ(n.Servico.ItemServico[0].ValorUnitario, D("100"));
+  EXPECT_EQ(n.Servico.ItemServico[0].BaseCalculo, D("0.10"));
+  EXPECT_EQ(n.Servico.Valores.ValorServicos, D("300"));
+  EXPECT_EQ(n.Servico.Valores.BaseCalculo, D("0.30"));
+  EXPECT_EQ(n.Servico.Valores.ValorIssRetido, D("15"));
+  EXPECT_EQ(n.Servico.Valores.IssRetido, stRetencao);
+  EXPECT_EQ(n.Servico.MunicipioIncidencia, 4314902);  // the taker's, ISS being withheld
+  EXPECT_EQ(n.OutrasInformacoes, "Garantia de 90 dias");
+}
+
+TEST(InfiscLegado, AWrittenVersion110NoteReadsBack) {
+  Escrita e(ve110);
+  e.nfse.Cancelada = snSim;
+  e.nfse.OutrasInformacoes = std::string(260, 'y');
+  e.nfse.RegimeEspecialTributacao = retLucroPresumido;
+  auto& p = e.nfse.CondicaoPagamento.Parcelas.New();
+  p.Parcela = 2;
+  p.DataVencimento = DateTime{{2023, 6, 10}, {}};
+  p.Valor = D("300");
+  auto& d = e.nfse.Despesa.New();
+  d.nItemDesp = "1";
+  d.xDesp = "Frete";
+  d.dDesp = DateTime{{2023, 5, 9}, {}};
+  d.vDesp = D("20");
+  e.nfse.Transportadora.xCpfCnpjTrans = "11222333000181";
+  e.nfse.Transportadora.cMunTrans = 4314902;
+  e.nfse.Transportadora.cPaisTrans = 1058;
+  e.nfse.Transportadora.vTipoFreteTrans = tfTomador;
+  e.nfse.Servico.Valores.ValorInss = D("11");
+  const TNFSe n = Ler(e.Xml(), proInfiscv11);
+  EXPECT_EQ(n.Numero, "123");
+  EXPECT_EQ(n.ModeloNFSe, "55");
+  EXPECT_EQ(n.Cancelada, snSim);
+  EXPECT_EQ(n.Producao, snSim);
+  EXPECT_EQ(n.RegimeEspecialTributacao, retLucroReal);  // "3" reads back as real profit
+  EXPECT_EQ(n.Prestador.InscricaoEstadual, "1234567890");
+  EXPECT_EQ(n.PrestadorServico.IdentificacaoPrestador.InscricaoEstadual, "1234567890");
+  EXPECT_EQ(n.PrestadorServico.Endereco.CodigoPais, 1058);
+  EXPECT_EQ(n.Tomador.Contato.Email, "jose@exemplo.com.br");
+  EXPECT_EQ(n.Tomador.IdentificacaoTomador.InscricaoEstadual, "ISENTO");
+  EXPECT_EQ(n.Servico.CodigoMunicipio, "4314902");  // from infAdicLT
+  EXPECT_EQ(n.Servico.MunicipioIncidencia, 4314902);
+  ASSERT_EQ(n.Servico.ItemServico.Count(), 3u);
+  EXPECT_EQ(n.Servico.ItemServico[0].CodServ, "7");
+  EXPECT_EQ(n.Servico.ItemServico[0].CodLCServ, "1401");
+  EXPECT_EQ(n.Servico.ItemServico[0].ValorTotal, D("100"));
+  ASSERT_EQ(n.Despesa.Count(), 1u);
+  EXPECT_EQ(n.Despesa[0].dDesp, DateTime({2023, 5, 9}, {}));
+  EXPECT_EQ(n.Despesa[0].vDesp, D("20"));
+  ASSERT_EQ(n.CondicaoPagamento.Parcelas.Count(), 1u);
+  EXPECT_EQ(n.CondicaoPagamento.Parcelas[0].Parcela, 2);
+  EXPECT_EQ(n.CondicaoPagamento.Parcelas[0].Valor, D("300"));
+  EXPECT_EQ(n.Transportadora.xCpfCnpjTrans, "11222333000181");
+  EXPECT_EQ(n.Transportadora.cMunTrans, 4314902);
+  EXPECT_EQ(n.Transportadora.vTipoFreteTrans, tfTomador);
+  EXPECT_EQ(n.Servico.Valores.ValorInss, D("11"));
+  EXPECT_EQ(n.Servico.Valores.BaseCalculo, D("0.30"));
+  EXPECT_EQ(n.OutrasInformacoes, std::string(260, 'y'));  // the pieces joined again
+}
+
+TEST(InfiscLegado, AMalformedFieldOfANoteNamesItsElement) {
+  struct Caso {
+    TVersaoNFSe versao;
+    TnfseProvedor provedor;
+    const char* de;
+    const char* para;
+    const char* elemento;
+  } const casos[] = {
+      {ve100, proInfisc, "<dEmi>2023-05-10<", "<dEmi>10/05/2023<", "dEmi"},
+      {ve110, proInfiscv11, "<hEmi>14:30<", "<hEmi>1430<", "hEmi"},
+      {ve110, proInfiscv11, "<localTributacao>4314902<", "<localTributacao>POA<", "localTributacao"},
+      {ve110, proInfiscv11, "<vServ>100.00<", "<vServ>100,00<", "vServ"},
+  };
+  for (const auto& c : casos) {
+    Escrita e(c.versao);
+    std::string xml = e.Xml();
+    ASSERT_NE(xml.find(c.de), std::string::npos) << c.de;
+    xml.replace(xml.find(c.de), std::string(c.de).size(), c.para);
+    TNFSe n;
+    TNFSeR r(n);
+    r.Provedor = c.provedor;
+    r.Leitor.Arquivo = xml;
+    try {
+      r.LerXml();
+      ADD_FAILURE() << c.elemento << " was read";
+    } catch (const std::exception& ex) {
+      EXPECT_TRUE(Tem(ex.what(), c.elemento)) << ex.what();
+    }
+  }
+}
+
+TEST(InfiscLegado, TheReaderTakesOnlyInfiscDocuments) {
+  struct Caso {
+    const char* xml;
+    bool infisc;
+  } const casos[] = {
+      {"<NFS-e><infNFSe versao=\"1.00\"><Id><nNFS-e>9</nNFS-e><dEmi>2023-05-10</dEmi><hEmi>10:00</hEmi></Id>"
+       "</infNFSe></NFS-e>",
+       true},
+      {"<lote><infNFSe versao=\"1.1\"><Id><nNFS-e>9</nNFS-e><dEmi>2023-05-10</dEmi><hEmi>10:00</hEmi></Id>"
+       "</infNFSe></lote>",
+       true},
+      {"<Nfse><infNFSe><Numero>9</Numero></infNFSe></Nfse>", false},
+      {"<Nfse><!-- <NFS-e> --><Numero>9</Numero></Nfse>", false},
+  };
+  for (const auto& c : casos) {
+    TNFSe n;
+    TNFSeR r(n);
+    r.Leitor.Arquivo = c.xml;
+    EXPECT_EQ(LerNFSe_Infisc(r), c.infisc) << c.xml;
+    EXPECT_EQ(n.Numero, c.infisc ? "9" : "") << c.xml;
+  }
 }
 
 }  // namespace
