@@ -4,6 +4,7 @@
 #include "fiscal/util/TextoFiscal.h"
 #include "nfse/legado/layouts/pnfsNFSeW_ABRASFv1.h"
 #include "nfse/legado/layouts/pnfsNFSeW_ABRASFv2.h"
+#include "nfse/legado/layouts/pnfsNFSeW_Agili.h"
 #include "nfse/legado/layouts/pnfsNFSeW_ISSDSF.h"
 #include "nfse/legado/layouts/pnfsNFSeW_Infisc.h"
 
@@ -53,6 +54,7 @@ const TEscritores& EscritoresDoSistema() {
     e[loISSDSF] = [](TNFSeW& w) { return std::make_unique<TNFSeW_ISSDSF>(w); };
     e[loSiat] = [](TNFSeW& w) { return std::make_unique<TNFSeW_Siat>(w); };
     e[loInfisc] = [](TNFSeW& w) { return std::make_unique<TNFSeW_Infisc>(w); };
+    e[loAgili] = [](TNFSeW& w) { return std::make_unique<TNFSeW_Agili>(w); };
     return e;
   }();
   return escritores;
