@@ -13,6 +13,7 @@
 #include "fiscal/util/TextoFiscal.h"
 #include "nfse/legado/layouts/pnfsNFSeR_ABRASFv1.h"
 #include "nfse/legado/layouts/pnfsNFSeR_ABRASFv2.h"
+#include "nfse/legado/layouts/pnfsNFSeR_Agili.h"
 #include "nfse/legado/layouts/pnfsNFSeR_ISSDSF.h"
 #include "nfse/legado/layouts/pnfsNFSeR_Infisc.h"
 #include "platform/ini/ini.h"
@@ -110,6 +111,8 @@ const TLeitores& LeitoresDoSistema() {
     l.Rps[loSiat] = LerRPS_ISSDSF;
     l.Nfse[loSiat] = LerNFSe_Siat;
     l.Nfse[loInfisc] = LerNFSe_Infisc;
+    l.Rps[loAgili] = LerRPS_Agili;
+    l.Nfse[loAgili] = LerNFSe_Agili;
     return l;
   }();
   return leitores;

@@ -4,6 +4,7 @@
 
 #include "fiscal/util/ValidadorSchema.h"
 #include "nfse/legado/layouts/pnfsNFSeW_Agili.h"
+#include "nfse/legado/pnfsNFSeR.h"
 #include "platform/testing/caminhos.h"
 
 namespace nfse::legado {
@@ -197,6 +198,144 @@ TEST(AgiliLegado, AProviderMunicipalityThatIsNoNumberIsAnAlertNamingTheField) {
     ASSERT_FALSE(e.Alertas().empty());
     EXPECT_TRUE(Tem(e.Alertas()[0], "CodigoMunicipio")) << e.Alertas()[0];
     EXPECT_TRUE(Tem(xml, "<CodigoAtividadeEconomica>")) << xml;
+  }
+}
+
+TNFSe Ler(const std::string& xml, TnfseProvedor p) {
+  TNFSe n;
+  TNFSeR r(n);
+  r.Provedor = p;
+  r.Leitor.Arquivo = xml;
+  EXPECT_TRUE(r.LerXml()) << xml;
+  EXPECT_EQ(r.LayoutXML, loAgili);
+  return n;
+}
+
+TEST(AgiliLegado, AWrittenRpsReadsBack) {
+  for (const auto [versao, provedor] : {std::pair{ve100, proAgili}, std::pair{ve200, proAgiliv2}}) {
+    Escrita e(versao);
+    e.nfse.Servico.Valores.IssRetido = stRetencao;
+    e.nfse.Servico.Valores.ValorPis = D("6.5");
+    e.nfse.OutrasInformacoes = "Garantia";
+    e.nfse.Servico.ExigibilidadeISS = exiIsencao;
+    e.nfse.RegimeEspecialTributacao = retMicroempresarioEmpresaPP;
+    auto& outro = e.nfse.Servico.ItemServico.New();
+    outro.Discriminacao = "Pecas";
+    outro.CodLCServ = "0107";
+    outro.Quantidade = D("2");
+    outro.ValorUnitario = D("25.5");
+    const TNFSe n = Ler(e.Xml(), provedor);
+    const bool v1 = versao == ve100;
+    EXPECT_EQ(n.IdentificacaoRps.Numero, "15");
+    EXPECT_EQ(n.IdentificacaoRps.Serie, "A");
+    EXPECT_EQ(n.IdentificacaoRps.Tipo, trRPS);
+    EXPECT_EQ(n.InfID.ID, "15A");
+    EXPECT_EQ(n.DataEmissaoRps, DateTime({2023, 5, 10}, {}));
+    EXPECT_EQ(n.Prestador.Cnpj, "12345678000190");
+    EXPECT_EQ(n.Prestador.ChaveAcesso, std::string(32, 'k'));
+    EXPECT_EQ(n.Prestador.InscricaoMunicipal, "98765");
+    EXPECT_EQ(n.Tomador.IdentificacaoTomador.CpfCnpj, "12345678909");
+    EXPECT_EQ(n.Tomador.RazaoSocial, "JOSE DA SILVA");
+    EXPECT_EQ(n.Tomador.Endereco.Endereco, "Barao de Melgaco");
+    EXPECT_EQ(n.Tomador.Endereco.CEP, "78005000");
+    EXPECT_EQ(n.Tomador.Contato.Email, "jose@exemplo.com.br");
+    // version 2 writes the taker's code where the RPS reader does not look
+    EXPECT_EQ(n.Tomador.Endereco.CodigoMunicipio, v1 ? "5103403" : "00000");
+    EXPECT_EQ(n.Servico.ExigibilidadeISS, exiIsencao);
+    EXPECT_EQ(n.RegimeEspecialTributacao, retMicroempresarioEmpresaPP);
+    EXPECT_EQ(n.Servico.MunicipioIncidencia, 5103403);
+    EXPECT_EQ(n.Servico.Valores.ValorServicos, D("1000"));
+    EXPECT_EQ(n.Servico.Valores.ValorPis, D("6.5"));
+    EXPECT_EQ(n.Servico.Valores.ValorIss, D("50"));
+    EXPECT_EQ(n.Servico.Valores.ValorIssRetido, D("50"));
+    EXPECT_DOUBLE_EQ(n.Servico.Valores.Aliquota, 5);
+    EXPECT_EQ(n.OutrasInformacoes, v1 ? "Garantia" : "");
+    ASSERT_EQ(n.Servico.ItemServico.Count(), 2u);
+    EXPECT_EQ(n.Servico.ItemServico[0].CodLCServ, "14.01");
+    EXPECT_EQ(n.Servico.ItemServico[1].CodLCServ, "01.07");  // written 1.07
+    EXPECT_EQ(n.Servico.ItemServico[1].Quantidade, D("2"));
+    EXPECT_EQ(n.Servico.ItemServico[1].ValorServicos, D("25.5"));
+    EXPECT_EQ(n.Servico.ItemListaServico, "1.07");
+    EXPECT_EQ(n.Servico.CodigoCnae, v1 ? "45.2.0-0.01" : "");
+  }
+}
+
+// An NFS-e of the Agili system around a declaration this system wrote.
+std::string Nfse(const std::string& rps, const char* situacao, bool v1) {
+  const std::string abre = "<InfDeclaracaoPrestacaoServico>", fecha = "</InfDeclaracaoPrestacaoServico>";
+  const auto de = rps.find(abre);
+  const auto ate = rps.find(fecha) + fecha.size();
+  const std::string municipio = v1 ? "CodigoMunicipioIBGE" : "CodigoMunicipio";
+  return std::string("<ConsultarNfseResposta><Nfse><Numero>777</Numero><CodigoAutenticidade>XYZ9</CodigoAutenticidade>"
+                     "<DataEmissao>2023-05-11T09:15:00</DataEmissao><SituacaoNfse><Codigo>") +
+         situacao +
+         "</Codigo><MotivoCancelamento>Duplicada</MotivoCancelamento></SituacaoNfse><IdentificacaoOrgaoGerador><" +
+         municipio + ">5103403</" + municipio + "><Uf>MT</Uf></IdentificacaoOrgaoGerador><DadosPrestador>"
+         "<IdentificacaoPrestador><CpfCnpj><Cnpj>12345678000190</Cnpj></CpfCnpj><InscricaoMunicipal>98765"
+         "</InscricaoMunicipal></IdentificacaoPrestador><RazaoSocial>OFICINA LTDA</RazaoSocial><Endereco><Logradouro>"
+         "Rua A</Logradouro><" + municipio + ">5103403</" + municipio + "><Uf>MT</Uf></Endereco></DadosPrestador>" +
+         rps.substr(de, ate - de) + "</Nfse></ConsultarNfseResposta>";
+}
+
+TEST(AgiliLegado, TheNfseIsRead) {
+  struct Caso {
+    const char* situacao;
+    TnfseSimNao cancelada;
+  } const casos[] = {{"-2", snSim}, {"-8", snNao}};
+  for (const auto& c : casos) {
+    Escrita e(ve100);
+    auto& outro = e.nfse.Servico.ItemServico.New();
+    outro.Discriminacao = "Pecas";
+    outro.Quantidade = D("2");
+    outro.ValorUnitario = D("25");
+    e.nfse.Servico.Valores.ValorServicos = D("1050");  // 1000 + 2 x 25: the items carry unit prices
+    e.nfse.Servico.Valores.ValorLiquidoNfse = {};
+    e.nfse.Servico.Valores.ValorPis = D("10");
+    const TNFSe n = Ler(Nfse(e.Xml(), c.situacao, true), proAgili);
+    EXPECT_EQ(n.Numero, "777");
+    EXPECT_EQ(n.CodigoVerificacao, "XYZ9");
+    EXPECT_EQ(n.DataEmissao, DateTime({2023, 5, 11}, {9, 15, 0, 0}));
+    EXPECT_EQ(n.Competencia, "05/2023");
+    EXPECT_EQ(n.Cancelada, c.cancelada);
+    EXPECT_EQ(n.MotivoCancelamento, c.cancelada == snSim ? "Duplicada" : "");
+    EXPECT_EQ(n.OrgaoGerador.CodigoMunicipio, "5103403");
+    EXPECT_EQ(n.PrestadorServico.RazaoSocial, "OFICINA LTDA");
+    EXPECT_EQ(n.PrestadorServico.Endereco.xMunicipio, "Cuiaba/MT");
+    EXPECT_EQ(n.Prestador.Cnpj, "12345678000190");
+    EXPECT_EQ(n.Prestador.ChaveAcesso, std::string(32, '*'));
+    EXPECT_EQ(n.IdentificacaoRps.Numero, "15");
+    EXPECT_EQ(n.Tomador.RazaoSocial, "JOSE DA SILVA");
+    ASSERT_EQ(n.Servico.ItemServico.Count(), 2u);
+    EXPECT_EQ(n.Servico.ItemServico[1].ValorUnitario, D("25"));
+    EXPECT_EQ(n.Servico.ItemServico[1].ValorTotal, D("50"));
+    EXPECT_DOUBLE_EQ(n.Servico.ItemServico[1].Aliquota, 5);
+    EXPECT_EQ(n.Servico.Valores.ValorServicos, D("1050"));
+    EXPECT_EQ(n.Servico.Valores.ValorLiquidoNfse, D("1040"));  // computed: 1050 - 10 PIS
+    EXPECT_EQ(n.ValoresNfse.ValorIss, D("50"));
+  }
+  {  // items whose values add up to the total carry their totals
+    Escrita e(ve200);
+    e.nfse.Servico.ItemServico[0].Quantidade = D("4");
+    const TNFSe n = Ler(Nfse(e.Xml(), "-8", false), proAgiliv2);
+    ASSERT_EQ(n.Servico.ItemServico.Count(), 1u);
+    EXPECT_EQ(n.Servico.ItemServico[0].ValorTotal, D("1000"));
+    EXPECT_EQ(n.Servico.ItemServico[0].ValorUnitario, D("250"));
+    EXPECT_EQ(n.OrgaoGerador.CodigoMunicipio, "5103403");
+    EXPECT_EQ(n.Tomador.Endereco.CodigoMunicipio, "5103403");
+  }
+}
+
+TEST(AgiliLegado, AMalformedSituationCodeNamesItsElement) {
+  Escrita e(ve100);
+  TNFSe n;
+  TNFSeR r(n);
+  r.Provedor = proAgili;
+  r.Leitor.Arquivo = Nfse(e.Xml(), "cancelada", true);
+  try {
+    r.LerXml();
+    ADD_FAILURE() << "the situation was read";
+  } catch (const std::exception& ex) {
+    EXPECT_TRUE(Tem(ex.what(), "SituacaoNfse")) << ex.what();
   }
 }
 
