@@ -44,6 +44,19 @@ void TNFSeW_Infisc::Valor(const char* tag, int occ, const Decimal& v) {
   Gerador.wCampo(tcDe2, "", tag, 1, 15, occ, v.plain(4));
 }
 
+// The street, number, complement, district, municipality (its code and its name, with
+// or without the state) and postal code of an address.
+void TNFSeW_Infisc::GerarEndereco(const TEndereco& e, bool complemento, bool cidadeComUF) {
+  Gerador.wCampo(tcStr, "", "xLgr", 1, 100, 1, e.Endereco);
+  Gerador.wCampo(tcStr, "", "nro", 1, 15, 1, e.Numero);
+  if (complemento) Gerador.wCampo(tcStr, "", "xCpl", 1, 100, 1, e.Complemento);
+  Gerador.wCampo(tcStr, "", "xBairro", 1, 100, 1, e.Bairro);
+  Gerador.wCampo(tcStr, "", "cMun", 1, 7, 1, e.CodigoMunicipio);
+  Gerador.wCampo(tcStr, "", "xMun", 1, 60, 1, cidadeComUF ? Cidade(e.CodigoMunicipio) : NomeDaCidade(e.CodigoMunicipio));
+  Gerador.wCampo(tcStr, "", "UF", 1, 2, 1, e.UF);
+  Gerador.wCampo(tcStr, "", "CEP", 1, 8, 1, e.CEP);
+}
+
 void TNFSeW_Infisc::GerarRps() {
   NFSe->InfID.ID = NFSe->Numero;
   if (VersaoNFSe == ve100)
@@ -105,14 +118,7 @@ void TNFSeW_Infisc::GerarEmit_V100() {
   Gerador.wCampo(tcStr, "", "xFant", 1, 60, 1, p.NomeFantasia);
   Gerador.wCampo(tcStr, "", "IM", 1, 15, 1, n.Prestador.InscricaoMunicipal);
   Gerador.wGrupo("end");
-  Gerador.wCampo(tcStr, "", "xLgr", 1, 100, 1, e.Endereco);
-  Gerador.wCampo(tcStr, "", "nro", 1, 15, 1, e.Numero);
-  Gerador.wCampo(tcStr, "", "xCpl", 1, 100, 1, e.Complemento);
-  Gerador.wCampo(tcStr, "", "xBairro", 1, 100, 1, e.Bairro);
-  Gerador.wCampo(tcStr, "", "cMun", 1, 7, 1, e.CodigoMunicipio);
-  Gerador.wCampo(tcStr, "", "xMun", 1, 60, 1, NomeDaCidade(e.CodigoMunicipio));
-  Gerador.wCampo(tcStr, "", "UF", 1, 2, 1, e.UF);
-  Gerador.wCampo(tcStr, "", "CEP", 1, 8, 1, e.CEP);
+  GerarEndereco(e, true, false);
   Gerador.wCampo(tcInt, "", "cPais", 1, 100, 1, std::to_string(e.CodigoPais));
   Gerador.wCampo(tcStr, "", "xPais", 1, 100, 1, e.xPais);
   Gerador.wCampo(tcStr, "", "fone", 1, 100, 1, p.Contato.Telefone);
@@ -133,14 +139,7 @@ void TNFSeW_Infisc::GerarTomS_V100() {
     Gerador.wCampo(tcStr, "", "CNPJ", 1, 14, 1, doc);
   Gerador.wCampo(tcStr, "", "xNome", 1, 100, 1, t.RazaoSocial);
   Gerador.wGrupo("ender");
-  Gerador.wCampo(tcStr, "", "xLgr", 1, 100, 1, e.Endereco);
-  Gerador.wCampo(tcStr, "", "nro", 1, 15, 1, e.Numero);
-  Gerador.wCampo(tcStr, "", "xCpl", 1, 100, 1, e.Complemento);
-  Gerador.wCampo(tcStr, "", "xBairro", 1, 100, 1, e.Bairro);
-  Gerador.wCampo(tcStr, "", "cMun", 1, 7, 1, e.CodigoMunicipio);
-  Gerador.wCampo(tcStr, "", "xMun", 1, 60, 1, Cidade(e.CodigoMunicipio));
-  Gerador.wCampo(tcStr, "", "UF", 1, 2, 1, e.UF);
-  Gerador.wCampo(tcStr, "", "CEP", 1, 8, 1, e.CEP);
+  GerarEndereco(e, true, true);
   Gerador.wCampo(tcStr, "", "cPais", 1, 4, 1, "1058");
   Gerador.wCampo(tcStr, "", "xPais", 1, 100, 1, "Brasil");
   Gerador.wCampo(tcStr, "", "fone", 1, 100, 1, t.Contato.Telefone);
@@ -297,13 +296,7 @@ void TNFSeW_Infisc::GerarPrest_V110() {
   Gerador.wCampo(tcStr, "", "IM", 1, 15, 1, n.Prestador.InscricaoMunicipal);
   Gerador.wCampo(tcStr, "", "xEmail", 1, 50, 1, p.Contato.Email);
   Gerador.wGrupo("end");
-  Gerador.wCampo(tcStr, "", "xLgr", 1, 100, 1, e.Endereco);
-  Gerador.wCampo(tcStr, "", "nro", 1, 15, 1, e.Numero);
-  Gerador.wCampo(tcStr, "", "xBairro", 1, 100, 1, e.Bairro);
-  Gerador.wCampo(tcStr, "", "cMun", 1, 7, 1, e.CodigoMunicipio);
-  Gerador.wCampo(tcStr, "", "xMun", 1, 60, 1, NomeDaCidade(e.CodigoMunicipio));
-  Gerador.wCampo(tcStr, "", "UF", 1, 2, 1, e.UF);
-  Gerador.wCampo(tcStr, "", "CEP", 1, 8, 1, e.CEP);
+  GerarEndereco(e, false, false);
   Gerador.wCampo(tcInt, "", "cPais", 1, 100, 1, std::to_string(e.CodigoPais));
   Gerador.wCampo(tcStr, "", "xPais", 1, 100, 1, e.xPais);
   Gerador.wGrupo("/end");
@@ -324,14 +317,7 @@ void TNFSeW_Infisc::GerarTomS_V110() {
     Gerador.wCampo(tcStr, "", "CNPJ", 1, 14, 1, doc);
   Gerador.wCampo(tcStr, "", "xNome", 1, 100, 1, t.RazaoSocial);
   Gerador.wGrupo("ender");
-  Gerador.wCampo(tcStr, "", "xLgr", 1, 100, 1, e.Endereco);
-  Gerador.wCampo(tcStr, "", "nro", 1, 15, 1, e.Numero);
-  Gerador.wCampo(tcStr, "", "xCpl", 1, 100, 1, e.Complemento);
-  Gerador.wCampo(tcStr, "", "xBairro", 1, 100, 1, e.Bairro);
-  Gerador.wCampo(tcStr, "", "cMun", 1, 7, 1, e.CodigoMunicipio);
-  Gerador.wCampo(tcStr, "", "xMun", 1, 60, 1, NomeDaCidade(e.CodigoMunicipio));
-  Gerador.wCampo(tcStr, "", "UF", 1, 2, 1, e.UF);
-  Gerador.wCampo(tcStr, "", "CEP", 1, 8, 1, e.CEP);
+  GerarEndereco(e, true, false);
   Gerador.wCampo(tcInt, "", "cPais", 1, 100, 1, std::to_string(e.CodigoPais));
   Gerador.wCampo(tcStr, "", "xPais", 1, 100, 1, e.xPais);
   Gerador.wGrupo("/ender");

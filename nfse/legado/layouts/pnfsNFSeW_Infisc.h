@@ -33,6 +33,7 @@ class TNFSeW_Infisc : public TNFSeWLayout {
   void GerarDadosDaObra();
   void GerarDespesas();
   void Valor(const char* tag, int occ, const Decimal& v);
+  void GerarEndereco(const TEndereco& e, bool complemento, bool cidadeComUF);
 
   // The ISS base and value of the items written, for the totals.
   Decimal FdTotBCISS, FdTotISS;

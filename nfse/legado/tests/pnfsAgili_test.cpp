@@ -212,7 +212,7 @@ TNFSe Ler(const std::string& xml, TnfseProvedor p) {
 }
 
 TEST(AgiliLegado, AWrittenRpsReadsBack) {
-  for (const auto [versao, provedor] : {std::pair{ve100, proAgili}, std::pair{ve200, proAgiliv2}}) {
+  for (const auto& [versao, provedor] : {std::pair{ve100, proAgili}, std::pair{ve200, proAgiliv2}}) {
     Escrita e(versao);
     e.nfse.Servico.Valores.IssRetido = stRetencao;
     e.nfse.Servico.Valores.ValorPis = D("6.5");
