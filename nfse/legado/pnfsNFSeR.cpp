@@ -13,6 +13,9 @@
 #include "fiscal/util/TextoFiscal.h"
 #include "nfse/legado/layouts/pnfsNFSeR_ABRASFv1.h"
 #include "nfse/legado/layouts/pnfsNFSeR_ABRASFv2.h"
+#include "nfse/legado/layouts/pnfsNFSeR_Agili.h"
+#include "nfse/legado/layouts/pnfsNFSeR_ISSDSF.h"
+#include "nfse/legado/layouts/pnfsNFSeR_Infisc.h"
 #include "platform/ini/ini.h"
 #include "platform/rtl/format.h"
 
@@ -103,6 +106,13 @@ const TLeitores& LeitoresDoSistema() {
     l.Nfse[loABRASFv1] = LerNFSe_ABRASF_V1;
     l.Rps[loABRASFv2] = LerRPS_ABRASF_V2;
     l.Nfse[loABRASFv2] = LerNFSe_ABRASF_V2;
+    l.Rps[loISSDSF] = LerRPS_ISSDSF;
+    l.Nfse[loISSDSF] = LerNFSe_ISSDSF;
+    l.Rps[loSiat] = LerRPS_ISSDSF;
+    l.Nfse[loSiat] = LerNFSe_Siat;
+    l.Nfse[loInfisc] = LerNFSe_Infisc;
+    l.Rps[loAgili] = LerRPS_Agili;
+    l.Nfse[loAgili] = LerNFSe_Agili;
     return l;
   }();
   return leitores;

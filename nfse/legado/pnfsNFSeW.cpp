@@ -4,6 +4,9 @@
 #include "fiscal/util/TextoFiscal.h"
 #include "nfse/legado/layouts/pnfsNFSeW_ABRASFv1.h"
 #include "nfse/legado/layouts/pnfsNFSeW_ABRASFv2.h"
+#include "nfse/legado/layouts/pnfsNFSeW_Agili.h"
+#include "nfse/legado/layouts/pnfsNFSeW_ISSDSF.h"
+#include "nfse/legado/layouts/pnfsNFSeW_Infisc.h"
 
 namespace nfse::legado {
 
@@ -48,6 +51,10 @@ const TEscritores& EscritoresDoSistema() {
     TEscritores e{};
     e[loABRASFv1] = [](TNFSeW& w) { return std::make_unique<TNFSeW_ABRASFv1>(w); };
     e[loABRASFv2] = [](TNFSeW& w) { return std::make_unique<TNFSeW_ABRASFv2>(w); };
+    e[loISSDSF] = [](TNFSeW& w) { return std::make_unique<TNFSeW_ISSDSF>(w); };
+    e[loSiat] = [](TNFSeW& w) { return std::make_unique<TNFSeW_Siat>(w); };
+    e[loInfisc] = [](TNFSeW& w) { return std::make_unique<TNFSeW_Infisc>(w); };
+    e[loAgili] = [](TNFSeW& w) { return std::make_unique<TNFSeW_Agili>(w); };
     return e;
   }();
   return escritores;
