@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fiscal/base/ERUDaDFeException.h"
+#include "fiscal/ssl/tests/CertificadosTeste.h"
+#include "fiscal/util/ValidadorSchema.h"
+#include "nfse/legado/webservices/pnfsNFSeEnviarLoteRPS.h"
+#include "nfse/tests/MunicipioLoopback.h"
+#include "nfse/tests/MunicipioTeste.h"
+#include "platform/testing/caminhos.h"
+#include "platform/testing/testing.h"
+
+namespace nfse::legado {
+namespace {
+
+namespace fs = std::filesystem;
+using nfse_teste::MunicipioLoopback;
+
+// The company certificate and the authority the loopback municipality trusts.
+using nfse_teste::Certs;
+
+// A shop of Joinville on the ABRASF 2.02 service of a loopback municipality: SOAP 1.1, the
+// lot in the envelope's input, the answer in its output.
+struct Loja {
+  MunicipioLoopback municipio{testing_support::CaminhoFonte("nfse/legado/tests/respostas")};
+  testing_support::TempDir dir;
+  TRUDaNFSe comp;
+
+  Loja() {
+    const std::string url = municipio.Url("/nfse");
+    testing_support::writeFile(dir / "Cidades.ini", "[4209102]\nProvedor=Bethav2\nNome=Joinville\nUF=SC\n");
+    testing_support::writeFile(
+        dir / "Bethav2.ini",
+        "[Geral]\nVersaoSoap=1.1\nIdentificador=Id\nUseCertificado=1\n"
+        "[XML]\nVersaoXML=2.00\nVersaoDados=2.02\nNameSpace=http://www.abrasf.org.br/nfse.xsd\n"
+        "[Schemas]\nValidar=1\nServicoEnviar=nfse_v2-02.xsd\n"
+        "[SoapAction]\nRecepcionar=http://nfse.abrasf.org.br/RecepcionarLoteRps\n"
+        "[URL_H]\nRecepcaoLoteRPS=" + url + "\n[URL_P]\nRecepcaoLoteRPS=" + url + "\n"
+        "[Recepcionar]\nTexto1=<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<soapenv:Body><RecepcionarLoteRps><inputXML>%DadosMsg%</inputXML></RecepcionarLoteRps>"
+        "</soapenv:Body></soapenv:Envelope>\n");
+    auto& g = comp.Configuracoes().Geral();
+    g.PathIniCidades = g.PathIniProvedor = dir.path().string();
+    g.setCodigoMunicipio(4209102);
+    g.Emitente.CNPJ = Certs().cnpj;
+    g.Emitente.InscMun = "123";
+    g.Emitente.RazSocial = "Loja";
+    comp.Configuracoes().Arquivos().setPathSalvar((dir / "salvos").string());
+    comp.Configuracoes().Arquivos().setPathSchemas(testing_support::CaminhoFonte("nfse/schemas/abrasf/v2.02/"));
+    fiscal::TDFeSSL& ssl = comp.SSL();
+    ssl.setSSLCryptLib(fiscal::cryOpenSSL);
+    ssl.setSSLHttpLib(fiscal::httpOpenSSL);
+    ssl.setSSLXmlSignLib(fiscal::xsLibXml2);
+    ssl.setArquivoPFX(Certs().pfx);
+    ssl.setSenha(Certs().senha);
+    ssl.ArquivoCAs = Certs().ca;
+  }
+
+  // Notes as the shop fills them.
+  void Notas(std::initializer_list<const char*> numeros) {
+    for (const char* numero : numeros) {
+      TNFSe& n = comp.NotasFiscais().Add().NFSe();
+      n.IdentificacaoRps.Numero = numero;
+      n.IdentificacaoRps.Serie = "UN";
+      n.IdentificacaoRps.Tipo = trRPS;
+      n.DataEmissao = rtl::DateTime{{2026, 12, 19}, {10, 0, 0, 0}};
+      n.Prestador.Cnpj = Certs().cnpj;
+      n.Prestador.InscricaoMunicipal = "123";
+      auto& s = n.Servico;
+      s.Valores.ValorServicos = rtl::Decimal::fromInt(100);
+      s.Valores.ValorIss = rtl::Decimal::fromInt(2);
+      s.Valores.Aliquota = 2;
+      s.ItemListaServico = "14.01";
+      s.CodigoTributacaoMunicipio = "14.01";
+      s.Discriminacao = "Conserto de impressora";
+      s.CodigoMunicipio = "4209102";
+      s.ExigibilidadeISS = exiExigivel;
+      s.MunicipioIncidencia = 4209102;
+      n.Tomador.IdentificacaoTomador.CpfCnpj = "12345678909";
+      n.Tomador.RazaoSocial = "CLIENTE";
+    }
+    comp.NotasFiscais().Assinar(false);
+  }
+
+  std::string Erro(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const fiscal::ERUDaDFeException& e) {
+      return e.what();
+    }
+    return "";
+  }
+};
+
+TEST(EnviarLoteRPSLegado, LoteRecebidoDaAoProtocoloAsNotas) {
+  Loja loja;
+  loja.Notas({"21", "22"});
+  loja.municipio.Responder("EnviarLoteRecebido.xml");
+  TNFSeEnviarLoteRPS envio(loja.comp);
+  envio.NumeroLote = "12";
+  ASSERT_TRUE(envio.Executar()) << envio.Msg;
+
+  // What reached the municipality: one SOAP 1.1 call with its action and the lot of both RPS,
+  // valid by the schema of its version.
+  const auto pedidos = loja.municipio.Pedidos();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(pedidos[0].recusa, "");
+  EXPECT_EQ(pedidos[0].acao, "\"http://nfse.abrasf.org.br/RecepcionarLoteRps\"");
+  const std::string lote = nfse_teste::MensagemDoPedido(pedidos[0], "RecepcionarLoteRps/inputXML");
+  fiscal::TSchemaXML schema(testing_support::CaminhoFonte("nfse/schemas/abrasf/v2.02/nfse_v2-02.xsd"));
+  std::string erros;
+  EXPECT_TRUE(schema.Validar(lote, erros)) << erros << "\n" << lote;
+  EXPECT_NE(lote.find("<NumeroLote>12</NumeroLote>"), std::string::npos) << lote;
+  EXPECT_NE(lote.find("<QuantidadeRps>2</QuantidadeRps>"), std::string::npos) << lote;
+
+  EXPECT_EQ(envio.Protocolo, "PRT-2026-000451");
+  const rtl::DateTime recebido{{2026, 12, 19}, {14, 5, 9}};
+  EXPECT_EQ(envio.DataRecebimento, recebido);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(loja.comp.NotasFiscais().Items(i).NFSe().Protocolo, "PRT-2026-000451");
+    EXPECT_EQ(loja.comp.NotasFiscais().Items(i).NFSe().dhRecebimento, recebido);
+  }
+  EXPECT_EQ(envio.Msg, "");
+  EXPECT_NE(envio.aMsg.find("Protocolo..... : PRT-2026-000451\r\n"), std::string::npos) << envio.aMsg;
+  EXPECT_NE(envio.aMsg.find("Recebimento... : 19/12/2026 14:05:09\r\n"), std::string::npos) << envio.aMsg;
+  EXPECT_EQ(loja.comp.Status(), stNFSeIdle);
+}
+
+TEST(EnviarLoteRPSLegado, LoteRecusadoDeixaAsNotasEDaAsMensagens) {
+  Loja loja;
+  loja.Notas({"21", "22"});
+  loja.municipio.Responder("EnviarLoteRecusado.xml");
+  TNFSeEnviarLoteRPS envio(loja.comp);
+  envio.NumeroLote = "13";
+  EXPECT_FALSE(envio.Executar());
+  // The "received" code of the provider tells the user nothing; accents go, as the
+  // configuration's default says.
+  EXPECT_EQ(envio.Msg, "RPS ja informado.\r\nInforme um RPS ainda nao enviado.\r\n");
+  EXPECT_EQ(envio.aMsg.find("L000"), std::string::npos);
+  EXPECT_NE(envio.aMsg.find("Código Erro : E10\r\n"), std::string::npos) << envio.aMsg;
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(loja.comp.NotasFiscais().Items(i).NFSe().Protocolo, "");
+    EXPECT_TRUE(loja.comp.NotasFiscais().Items(i).NFSe().dhRecebimento.isNull());
+  }
+}
+
+TEST(EnviarLoteRPSLegado, ListaVaziaOuGrandeDemaisNaoSaiDaLoja) {
+  Loja loja;
+  loja.municipio.Responder("EnviarLoteRecebido.xml");
+  TNFSeEnviarLoteRPS envio(loja.comp);
+  envio.NumeroLote = "14";
+  EXPECT_EQ(loja.Erro([&] { envio.Executar(); }), "ERRO: Nenhum RPS adicionado ao Lote");
+  loja.Notas({"21", "22"});
+  envio.qMaxRps = 1;
+  EXPECT_EQ(loja.Erro([&] { envio.Executar(); }),
+            "ERRO: Conjunto de RPS transmitidos (máximo de 1 RPS) excedido. Quantidade atual: 2");
+  EXPECT_TRUE(loja.municipio.Pedidos().empty());
+  EXPECT_EQ(loja.comp.Status(), stNFSeIdle);
+  // Exactly the limit goes.
+  envio.qMaxRps = 2;
+  EXPECT_TRUE(envio.Executar()) << envio.Msg;
+}
+
+TEST(EnviarLoteRPSLegado, NumeroDoLoteDaRespostaViraNomeDeArquivoSeguro) {
+  Loja loja;
+  loja.Notas({"21"});
+  loja.comp.Configuracoes().Geral().Salvar = true;
+  loja.municipio.Responder("EnviarLoteNumeroDeFora.xml");
+  TNFSeEnviarLoteRPS envio(loja.comp);
+  envio.NumeroLote = "15";
+  ASSERT_TRUE(envio.Executar()) << envio.Msg;
+  EXPECT_EQ(envio.NumeroLote, "../../fora");
+  // The answer is saved inside the folder, under the number's safe form; nothing above it.
+  bool achado = false;
+  for (const auto& e : fs::recursive_directory_iterator(loja.dir / "salvos"))
+    if (e.path().filename() == "fora-rec.xml") achado = true;
+  EXPECT_TRUE(achado);
+  EXPECT_FALSE(fs::exists(loja.dir.path().parent_path() / "fora-rec.xml"));
+  EXPECT_FALSE(fs::exists(loja.dir / "fora-rec.xml"));
+}
+
+TEST(EnviarLoteRPSLegado, LoteGeradoSemEnviar) {
+  Loja loja;
+  loja.Notas({"21", "22"});
+  TNFSeGerarLoteRPS gerar(loja.comp);
+  gerar.NumeroLote = "16";
+  gerar.Sincrono = true;
+  ASSERT_TRUE(gerar.Executar());
+  EXPECT_TRUE(loja.municipio.Pedidos().empty());
+  EXPECT_NE(gerar.DadosMsg.find("EnviarLoteRpsSincronoEnvio"), std::string::npos) << gerar.DadosMsg;
+  EXPECT_EQ(gerar.DadosMsg.find("<EnviarLoteRpsEnvio"), std::string::npos);
+  const std::string nome = loja.comp.NotasFiscais().Items(0).NomeArq;
+  EXPECT_EQ(fs::path(nome).filename(), "16-lot-rps.xml");
+  EXPECT_EQ(loja.comp.Status(), stNFSeIdle);
+}
+
+}  // namespace
+}  // namespace nfse::legado
