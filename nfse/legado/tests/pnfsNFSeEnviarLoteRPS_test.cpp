@@ -6,6 +6,7 @@
 #include "fiscal/base/ERUDaDFeException.h"
 #include "fiscal/ssl/tests/CertificadosTeste.h"
 #include "fiscal/util/ValidadorSchema.h"
+#include "nfse/legado/webservices/pnfsNFSeCancelarNFSe.h"
 #include "nfse/legado/webservices/pnfsNFSeEnviarLoteRPS.h"
 #include "nfse/tests/MunicipioLoopback.h"
 #include "nfse/tests/MunicipioTeste.h"
@@ -35,11 +36,16 @@ struct Loja {
         dir / "Bethav2.ini",
         "[Geral]\nVersaoSoap=1.1\nIdentificador=Id\nUseCertificado=1\n"
         "[XML]\nVersaoXML=2.00\nVersaoDados=2.02\nNameSpace=http://www.abrasf.org.br/nfse.xsd\n"
-        "[Schemas]\nValidar=1\nServicoEnviar=nfse_v2-02.xsd\n"
+        "[Schemas]\nValidar=1\nServicoEnviar=nfse_v2-02.xsd\nServicoCancelar=nfse_v2-02.xsd\n"
         "[SoapAction]\nRecepcionar=http://nfse.abrasf.org.br/RecepcionarLoteRps\n"
-        "[URL_H]\nRecepcaoLoteRPS=" + url + "\n[URL_P]\nRecepcaoLoteRPS=" + url + "\n"
+        "Cancelar=http://nfse.abrasf.org.br/CancelarNfse\n"
+        "[URL_H]\nRecepcaoLoteRPS=" + url + "\nCancelaNFSe=" + url + "\n[URL_P]\nRecepcaoLoteRPS=" + url +
+        "\nCancelaNFSe=" + url + "\n"
         "[Recepcionar]\nTexto1=<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
         "<soapenv:Body><RecepcionarLoteRps><inputXML>%DadosMsg%</inputXML></RecepcionarLoteRps>"
+        "</soapenv:Body></soapenv:Envelope>\n"
+        "[Cancelar]\nTexto1=<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<soapenv:Body><CancelarNfse><inputXML>%DadosMsg%</inputXML></CancelarNfse>"
         "</soapenv:Body></soapenv:Envelope>\n");
     auto& g = comp.Configuracoes().Geral();
     g.PathIniCidades = g.PathIniProvedor = dir.path().string();
@@ -194,6 +200,46 @@ TEST(EnviarLoteRPSLegado, LoteGeradoSemEnviar) {
   const std::string nome = loja.comp.NotasFiscais().Items(0).NomeArq;
   EXPECT_EQ(fs::path(nome).filename(), "16-lot-rps.xml");
   EXPECT_EQ(loja.comp.Status(), stNFSeIdle);
+}
+
+TEST(CancelarNFSeLegado, CanceladaSoComAConfirmacaoDoProvedor) {
+  Loja loja;
+  loja.municipio.Responder("CancelarConfirmado.xml");
+  TNFSeCancelarNFSe canc(loja.comp);
+  canc.NumeroNFSe = "201";
+  canc.CodigoCancelamento = "2";
+  canc.MotivoCancelamento = "Servico nao prestado";
+  ASSERT_TRUE(canc.Executar()) << canc.Msg;
+
+  const auto pedidos = loja.municipio.Pedidos();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(pedidos[0].acao, "\"http://nfse.abrasf.org.br/CancelarNfse\"");
+  const std::string pedido = nfse_teste::MensagemDoPedido(pedidos[0], "CancelarNfse/inputXML");
+  fiscal::TSchemaXML schema(testing_support::CaminhoFonte("nfse/schemas/abrasf/v2.02/nfse_v2-02.xsd"));
+  std::string erros;
+  EXPECT_TRUE(schema.Validar(pedido, erros)) << erros << "\n" << pedido;
+  EXPECT_NE(pedido.find("<Numero>201</Numero>"), std::string::npos) << pedido;
+  EXPECT_NE(pedido.find("<CodigoCancelamento>2</CodigoCancelamento>"), std::string::npos) << pedido;
+  EXPECT_NE(pedido.find("Id=\"Canc_" + Certs().cnpj + "123201\""), std::string::npos) << pedido;
+
+  EXPECT_EQ(canc.DataHora, (rtl::DateTime{{2026, 12, 19}, {16, 45, 0}}));
+  EXPECT_EQ(canc.RetCancNFSe()->InfCanc.Confirmacao, "CONF201");
+  EXPECT_EQ(canc.Msg, "");
+  EXPECT_NE(canc.aMsg.find("Numero da NFSe : 201\r\nData Hora..... : 19/12/2026 16:45:00\r\n"), std::string::npos)
+      << canc.aMsg;
+  EXPECT_EQ(loja.comp.Status(), stNFSeIdle);
+}
+
+TEST(CancelarNFSeLegado, RecusaDoProvedorNaoCancela) {
+  Loja loja;
+  loja.municipio.Responder("CancelarRecusado.xml");
+  TNFSeCancelarNFSe canc(loja.comp);
+  canc.NumeroNFSe = "201";
+  canc.CodigoCancelamento = "2";
+  EXPECT_FALSE(canc.Executar());
+  EXPECT_TRUE(canc.DataHora.isNull());
+  EXPECT_EQ(canc.Msg, "NFS-e ja cancelada\r\nConsulte a NFS-e\r\n");
+  EXPECT_NE(canc.aMsg.find("Código Erro : E79\r\n"), std::string::npos) << canc.aMsg;
 }
 
 }  // namespace
