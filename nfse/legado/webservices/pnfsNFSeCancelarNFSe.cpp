@@ -8,6 +8,7 @@
 #include "nfse/legado/layouts/pnfsLeituraCampos.h"
 #include "nfse/legado/pnfsConversao.h"
 #include "nfse/legado/webservices/pnfsRetornoWS.h"
+#include "nfse/legado/webservices/pnfsTextosRetorno.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/text.h"
 
@@ -21,14 +22,6 @@ bool Um(TnfseProvedor p, std::initializer_list<TnfseProvedor> lista) {
   for (TnfseProvedor x : lista)
     if (x == p) return true;
   return false;
-}
-
-std::string TextoDataHora(const DateTime& d) {
-  if (d.isNull()) return "";
-  char b[32];
-  std::snprintf(b, sizeof b, "%02d/%02d/%04d %02d:%02d:%02d", d.date.day, d.date.month, d.date.year, d.time.hour,
-                d.time.minute, d.time.second);
-  return b;
 }
 
 }  // namespace
@@ -238,9 +231,7 @@ bool TNFSeCancelarNFSe::TratarResposta() {
   }
   for (const auto& m : c.MsgRetorno) {
     Msg += m.Mensagem + kCRLF + m.Correcao + kCRLF;
-    aMsg += std::string("Método..... : ") + metodo + kCRLF + "Código Erro : " + m.Codigo + kCRLF +
-            "Mensagem... : " + m.Mensagem + kCRLF + "Correção... : " + m.Correcao + kCRLF + "Provedor... : " +
-            g.xProvedor() + kCRLF;
+    aMsg += BlocoMensagem(metodo, m.Codigo, m.Mensagem, m.Correcao, g.xProvedor());
   }
   return !DataHora.isNull() || c.Sucesso == "S" || rtl::UpperCase(c.Sucesso) == "TRUE";
 }

@@ -6,6 +6,7 @@
 #include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/legado/pnfsConversao.h"
 #include "nfse/legado/webservices/pnfsRetornoWS.h"
+#include "nfse/legado/webservices/pnfsTextosRetorno.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
 
@@ -20,14 +21,6 @@ bool Um(TnfseProvedor p, std::initializer_list<TnfseProvedor> lista) {
   for (TnfseProvedor x : lista)
     if (x == p) return true;
   return false;
-}
-
-std::string TextoDataHora(const DateTime& d) {
-  if (d.isNull()) return "";
-  char b[32];
-  std::snprintf(b, sizeof b, "%02d/%02d/%04d %02d:%02d:%02d", d.date.day, d.date.month, d.date.year, d.time.hour,
-                d.time.minute, d.time.second);
-  return b;
 }
 
 }  // namespace
@@ -200,6 +193,12 @@ void TNFSeEnviarLoteRPS::LerRecibo() {
   aMsg.clear();
 }
 
+std::string TNFSeEnviarLoteRPS::TextoRecibo() {
+  return std::string("Método........ : ") + LayOutToDescricao(Layout) + kCRLF + "Numero do Lote : " +
+         retEnvLote_->InfRec.NumeroLote + kCRLF + "Recebimento... : " + TextoDataHora(DataRecebimento) + kCRLF +
+         "Protocolo..... : " + Protocolo + kCRLF + "Provedor...... : " + Geral().xProvedor() + kCRLF;
+}
+
 std::string TNFSeEnviarLoteRPS::PrefixoArquivo() { return os::safeFileName(NumeroLote); }
 
 void TNFSeEnviarLoteRPS::IncluirMensagens() {
@@ -208,9 +207,7 @@ void TNFSeEnviarLoteRPS::IncluirMensagens() {
     // Codes the providers use for "received" carry no message for the user.
     if (m.Codigo == "L000" || m.Codigo == "A0000") continue;
     Msg += m.Mensagem + kCRLF + m.Correcao + kCRLF;
-    aMsg += std::string("Método..... : ") + metodo + kCRLF + "Código Erro : " + m.Codigo + kCRLF +
-            "Mensagem... : " + m.Mensagem + kCRLF + "Correção... : " + m.Correcao + kCRLF +
-            "Provedor... : " + Geral().xProvedor() + kCRLF;
+    aMsg += BlocoMensagem(metodo, m.Codigo, m.Mensagem, m.Correcao, Geral().xProvedor());
   }
 }
 
@@ -241,9 +238,7 @@ bool TNFSeEnviarLoteRPS::TratarResposta() {
         }
       }
     }
-    aMsg = std::string("Método........ : ") + LayOutToDescricao(Layout) + kCRLF + "Numero do Lote : " +
-           r.NumeroLote + kCRLF + "Recebimento... : " + TextoDataHora(DataRecebimento) + kCRLF +
-           "Protocolo..... : " + Protocolo + kCRLF + "Provedor...... : " + Geral().xProvedor() + kCRLF;
+    aMsg = TextoRecibo();
   }
   bool ok;
   if (Um(Provedor, {proSP, proNotaBlu}))
@@ -269,9 +264,7 @@ bool TNFSeTesteEnvioLoteRPS::TratarResposta() {
   LerRecibo();
   const TInfRec& r = retEnvLote_->InfRec;
   if (!Protocolo.empty())
-    aMsg = std::string("Método........ : ") + LayOutToDescricao(Layout) + kCRLF + "Numero do Lote : " +
-           r.NumeroLote + kCRLF + "Recebimento... : " + TextoDataHora(DataRecebimento) + kCRLF +
-           "Protocolo..... : " + Protocolo + kCRLF + "Provedor...... : " + Geral().xProvedor() + kCRLF;
+    aMsg = TextoRecibo();
   IncluirMensagens();
   return rtl::UpperCase(r.Sucesso) == "TRUE";
 }

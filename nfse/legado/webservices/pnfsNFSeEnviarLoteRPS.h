@@ -44,6 +44,8 @@ class TNFSeEnviarLoteRPS : public TNFSeWebService {
   // The receipt read from the answer into the fields; its messages into Msg and aMsg.
   void LerRecibo();
   void IncluirMensagens();
+  // The receipt's summary for the log.
+  std::string TextoRecibo();
   std::unique_ptr<TretEnvLote> retEnvLote_;
 };
 
