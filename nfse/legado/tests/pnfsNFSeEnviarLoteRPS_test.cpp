@@ -7,6 +7,7 @@
 #include "fiscal/ssl/tests/CertificadosTeste.h"
 #include "fiscal/util/ValidadorSchema.h"
 #include "nfse/legado/webservices/pnfsNFSeCancelarNFSe.h"
+#include "nfse/legado/webservices/pnfsNFSeConsultarSituacaoLoteRPS.h"
 #include "nfse/legado/webservices/pnfsNFSeEnviarLoteRPS.h"
 #include "nfse/tests/MunicipioLoopback.h"
 #include "nfse/tests/MunicipioTeste.h"
@@ -36,16 +37,19 @@ struct Loja {
         dir / "Bethav2.ini",
         "[Geral]\nVersaoSoap=1.1\nIdentificador=Id\nUseCertificado=1\n"
         "[XML]\nVersaoXML=2.00\nVersaoDados=2.02\nNameSpace=http://www.abrasf.org.br/nfse.xsd\n"
-        "[Schemas]\nValidar=1\nServicoEnviar=nfse_v2-02.xsd\nServicoCancelar=nfse_v2-02.xsd\n"
+        "[Schemas]\nValidar=1\nServicoEnviar=nfse_v2-02.xsd\nServicoCancelar=nfse_v2-02.xsd\nServicoConSit=nfse_v2-02.xsd\n"
         "[SoapAction]\nRecepcionar=http://nfse.abrasf.org.br/RecepcionarLoteRps\n"
-        "Cancelar=http://nfse.abrasf.org.br/CancelarNfse\n"
-        "[URL_H]\nRecepcaoLoteRPS=" + url + "\nCancelaNFSe=" + url + "\n[URL_P]\nRecepcaoLoteRPS=" + url +
-        "\nCancelaNFSe=" + url + "\n"
+        "Cancelar=http://nfse.abrasf.org.br/CancelarNfse\nConsSit=http://nfse.abrasf.org.br/ConsultarSituacaoLoteRps\n"
+        "[URL_H]\nRecepcaoLoteRPS=" + url + "\nCancelaNFSe=" + url + "\nConsultaSitLoteRPS=" + url +
+        "\n[URL_P]\nRecepcaoLoteRPS=" + url + "\nCancelaNFSe=" + url + "\nConsultaSitLoteRPS=" + url + "\n"
         "[Recepcionar]\nTexto1=<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
         "<soapenv:Body><RecepcionarLoteRps><inputXML>%DadosMsg%</inputXML></RecepcionarLoteRps>"
         "</soapenv:Body></soapenv:Envelope>\n"
         "[Cancelar]\nTexto1=<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
         "<soapenv:Body><CancelarNfse><inputXML>%DadosMsg%</inputXML></CancelarNfse>"
+        "</soapenv:Body></soapenv:Envelope>\n"
+        "[ConsSit]\nTexto1=<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<soapenv:Body><ConsultarSituacaoLoteRps><inputXML>%DadosMsg%</inputXML></ConsultarSituacaoLoteRps>"
         "</soapenv:Body></soapenv:Envelope>\n");
     auto& g = comp.Configuracoes().Geral();
     g.PathIniCidades = g.PathIniProvedor = dir.path().string();
@@ -240,6 +244,48 @@ TEST(CancelarNFSeLegado, RecusaDoProvedorNaoCancela) {
   EXPECT_TRUE(canc.DataHora.isNull());
   EXPECT_EQ(canc.Msg, "NFS-e ja cancelada\r\nConsulte a NFS-e\r\n");
   EXPECT_NE(canc.aMsg.find("Código Erro : E79\r\n"), std::string::npos) << canc.aMsg;
+}
+
+TEST(ConsultarSituacaoLoteLegado, PerguntaDeNovoEnquantoNaoProcessado) {
+  struct Caso {
+    const char* resposta;
+    int consultas;  // the first and the configured attempts more while the lot is not processed
+    const char* situacao;
+    const char* descricao;
+  };
+  const Caso casos[] = {
+      {"ConsSitLoteProcessado.xml", 1, "4", "4-Lote Processado com Sucesso."},
+      {"ConsSitLoteProcessando.xml", 3, "2", "2-Lote não Processado."},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.resposta);
+    Loja loja;
+    loja.Notas({"21"});
+    loja.municipio.Responder(c.resposta);
+    auto& ws = loja.comp.Configuracoes().WebServices();
+    ws.AguardarConsultaRet = 3000;
+    ws.setTentativas(2);
+    ws.setIntervaloTentativas(1500);
+    std::vector<unsigned> esperas;
+    loja.comp.Aguardar = [&](unsigned ms) { esperas.push_back(ms); };
+    TNFSeConsultarSituacaoLoteRPS sit(loja.comp);
+    sit.Protocolo = "PRT-2026-000451";
+    sit.NumeroLote = "12";
+    EXPECT_TRUE(sit.Executar()) << sit.Msg;
+    EXPECT_EQ(static_cast<int>(loja.municipio.Pedidos().size()), c.consultas);
+    EXPECT_EQ(sit.Consultas, c.consultas);
+    // The configured wait first, then the interval before each repeated query.
+    std::vector<unsigned> esperadas = {3000};
+    for (int i = 1; i < c.consultas; ++i) esperadas.push_back(1500);
+    EXPECT_EQ(esperas, esperadas);
+    const std::string pedido = nfse_teste::MensagemDoPedido(loja.municipio.Pedidos().at(0),
+                                                            "ConsultarSituacaoLoteRps/inputXML");
+    EXPECT_NE(pedido.find("<Protocolo>PRT-2026-000451</Protocolo>"), std::string::npos) << pedido;
+    EXPECT_EQ(sit.Situacao, c.situacao);
+    EXPECT_EQ(loja.comp.NotasFiscais().Items(0).NFSe().Situacao, c.situacao);
+    EXPECT_NE(sit.aMsg.find(std::string("Situação...... : ") + c.descricao), std::string::npos) << sit.aMsg;
+    EXPECT_EQ(loja.comp.Status(), stNFSeIdle);
+  }
 }
 
 }  // namespace
