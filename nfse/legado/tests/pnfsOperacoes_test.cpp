@@ -9,6 +9,7 @@
 #include "nfse/legado/webservices/pnfsNFSeCancelarNFSe.h"
 #include "nfse/legado/webservices/pnfsNFSeConsultarSituacaoLoteRPS.h"
 #include "nfse/legado/webservices/pnfsNFSeEnviarLoteRPS.h"
+#include "nfse/legado/webservices/pnfsWebServices.h"
 #include "nfse/tests/MunicipioLoopback.h"
 #include "nfse/tests/MunicipioTeste.h"
 #include "platform/testing/caminhos.h"
@@ -286,6 +287,46 @@ TEST(ConsultarSituacaoLoteLegado, PerguntaDeNovoEnquantoNaoProcessado) {
     EXPECT_NE(sit.aMsg.find(std::string("Situação...... : ") + c.descricao), std::string::npos) << sit.aMsg;
     EXPECT_EQ(loja.comp.Status(), stNFSeIdle);
   }
+}
+
+TEST(WebServicesLegado, ComponenteEnviaECancelaPeloConjunto) {
+  Loja loja;
+  loja.comp.SetWebServices(std::make_unique<TWebServicesNFSe>(loja.comp));
+  loja.Notas({"21", "22"});
+  loja.municipio.Responder("EnviarLoteRecebido.xml");
+  ASSERT_TRUE(loja.comp.Enviar("12", false));
+  ASSERT_EQ(loja.municipio.Pedidos().size(), 1u);  // no query follows when the setting says so
+  EXPECT_EQ(loja.comp.NotasFiscais().Items(1).NFSe().Protocolo, "PRT-2026-000451");
+  auto* ws = static_cast<TWebServicesNFSe*>(loja.comp.WebServices());
+  // The protocol waits in the situation query for the caller.
+  EXPECT_EQ(ws->ConsSitLoteRPS.Protocolo, "PRT-2026-000451");
+  EXPECT_EQ(ws->ConsSitLoteRPS.NumeroLote, "12");
+
+  // A cancellation confirmed with no note loaded needs no query after it.
+  loja.comp.NotasFiscais().Clear();
+  loja.municipio.Responder("CancelarConfirmado.xml");
+  EXPECT_TRUE(loja.comp.CancelarNFSe("2", "201", "Servico nao prestado"));
+  EXPECT_EQ(ws->CancNFSe.DataHora, (rtl::DateTime{{2026, 12, 19}, {16, 45, 0}}));
+}
+
+TEST(WebServicesLegado, FalhaDoProvedorLevantaSuaMensagem) {
+  Loja loja;
+  loja.comp.SetWebServices(std::make_unique<TWebServicesNFSe>(loja.comp));
+  loja.Notas({"21", "22"});
+  loja.municipio.Responder("EnviarLoteRecusado.xml");
+  EXPECT_NE(loja.Erro([&] { loja.comp.Enviar("13", false); }).find("Informe um RPS ainda nao enviado."),
+            std::string::npos);
+  // Taken by the log handler: no exception, a false answer, the message in the log.
+  std::vector<std::string> log;
+  loja.comp.OnGerarLog = [&](const std::string& l, bool& tratado) {
+    log.push_back(l);
+    tratado = true;
+  };
+  EXPECT_FALSE(loja.comp.Enviar("13", false));
+  bool registrado = false;
+  for (const auto& l : log)
+    if (l.find("RPS ja informado.") != std::string::npos) registrado = true;
+  EXPECT_TRUE(registrado);
 }
 
 }  // namespace
