@@ -1,13 +1,11 @@
 #include "nfse/legado/webservices/pnfsNFSeCancelarNFSe.h"
 
 #include <cstdio>
-#include <initializer_list>
 
 #include "fiscal/base/ERUDaDFeException.h"
 #include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/legado/layouts/pnfsLeituraCampos.h"
 #include "nfse/legado/pnfsConversao.h"
-#include "nfse/legado/webservices/pnfsRetornoWS.h"
 #include "nfse/legado/webservices/pnfsTextosRetorno.h"
 #include "platform/os/paths.h"
 #include "platform/rtl/text.h"
@@ -17,12 +15,6 @@ namespace nfse::legado {
 namespace {
 
 const char* const kCRLF = "\r\n";
-
-bool Um(TnfseProvedor p, std::initializer_list<TnfseProvedor> lista) {
-  for (TnfseProvedor x : lista)
-    if (x == p) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -48,7 +40,7 @@ std::string TNFSeCancelarNFSe::NotasDoPedido() {
   TNotasFiscais& notas = Componente().NotasFiscais();
   fiscal::TGerador g;
   AjustarOpcoesGerador(g.Opcoes);
-  if (Um(Provedor, {proIssDSF, proCTA, proSiat})) {
+  if (ProvedorEm(Provedor, {proIssDSF, proCTA, proSiat})) {
     auto nota = [&](const std::string& numero, const std::string& digitos, const std::string& codigo) {
       g.wGrupo("Nota Id=\"nota:" + numero + "\"");
       g.wCampo(fiscal::tcStr, "", "InscricaoMunicipalPrestador", 1, 11, 1, Geral().Emitente.InscMun);
@@ -82,42 +74,37 @@ std::string TNFSeCancelarNFSe::NotasDoPedido() {
 
 void TNFSeCancelarNFSe::DefinirDadosMsg() {
   // The providers whose request needs parts this build does not write.
-  if (Um(Provedor, {proInfisc, proInfiscv11, proSigIss, proSP, proNotaBlu, proSigep}))
+  if (ProvedorEm(Provedor, {proInfisc, proInfiscv11, proSigIss, proSP, proNotaBlu, proSigep}))
     LancarErro("A funcionalidade [Cancelar NFSe] não está disponível para o provedor: " + Geral().xProvedor());
 
   TGeralConfNFSe& g = Geral();
   const TParamEnvelope& env = g.ConfigEnvelope().Cancelar;
-  CabecalhoStr = env.CabecalhoStr;
-  DadosStr = env.DadosStr;
-  TagGrupo = env.TagGrupo;
-  TagElemento = env.TagElemento;
-  DocElemento = env.DocElemento;
-  InfElemento = env.InfElemento;
+  CopiarEnvelope(env);
   xsdServico = g.ConfigSchemas().ServicoCancelar;
   PrepararDadosMsg(env.IncluiEncodingCab);
 
-  if (!TagGrupo.empty() && !Um(Provedor, {proGINFES, proDSFSJC})) TagGrupo = Prefixo3 + TagGrupo;
-  if (!DocElemento.empty() && !Um(Provedor, {proGINFES, proBetha, proDSFSJC})) DocElemento = Prefixo3 + DocElemento;
+  if (!TagGrupo.empty() && !ProvedorEm(Provedor, {proGINFES, proDSFSJC})) TagGrupo = Prefixo3 + TagGrupo;
+  if (!DocElemento.empty() && !ProvedorEm(Provedor, {proGINFES, proBetha, proDSFSJC})) DocElemento = Prefixo3 + DocElemento;
 
   TNotasFiscais& notas = Componente().NotasFiscais();
   const bool comNotas = notas.Count() > 0;
   if (comNotas) {
     const TNFSe& primeira = notas.Items(0).NFSe();
     if (NumeroNFSe.empty()) NumeroNFSe = primeira.Numero;
-    if (Um(Provedor, {proIssDSF, proSiat})) CodigoVerificacao = primeira.CodigoVerificacao;
+    if (ProvedorEm(Provedor, {proIssDSF, proSiat})) CodigoVerificacao = primeira.CodigoVerificacao;
   }
 
   const std::string cnpj = g.Emitente.CNPJ, im = g.Emitente.InscMun;
-  if (Um(Provedor, {proISSNet, proISSIntel, proEquiplano, proIssCuritiba, proSP, proNotaBlu, proSMARAPD, proIPM,
+  if (ProvedorEm(Provedor, {proISSNet, proISSIntel, proEquiplano, proIssCuritiba, proSP, proNotaBlu, proSMARAPD, proIPM,
                     proGiap, proSigIss, proSmarAPDv23})) {
     URI.clear();
-  } else if (Um(Provedor, {proRecife, proRJ, proFriburgo})) {
+  } else if (ProvedorEm(Provedor, {proRecife, proRJ, proFriburgo})) {
     URI = "Cancelamento_NF" + NumeroNFSe;
-  } else if (Um(Provedor, {proPublica, proDigifred, proPronimv2})) {
+  } else if (ProvedorEm(Provedor, {proPublica, proDigifred, proPronimv2})) {
     URI = "CANC" + NumeroNFSe;
   } else if (Provedor == proSaatri) {
     URI = "Cancelamento_" + cnpj;
-  } else if (Um(Provedor, {proGovDigital, ProTecnos})) {
+  } else if (ProvedorEm(Provedor, {proGovDigital, ProTecnos})) {
     URI = NumeroNFSe;
   } else if (Provedor == proCONAM) {
     URI = "Sdt_cancelanfe";
@@ -140,7 +127,7 @@ void TNFSeCancelarNFSe::DefinirDadosMsg() {
   ConfigurarGerador(gerador);
   if (Provedor == proISSNet && Homologacao()) {
     gerador.CodMunicipio = 999;
-  } else if (Um(Provedor, {proBetha, proBethav2}) && comNotas) {
+  } else if (ProvedorEm(Provedor, {proBetha, proBethav2}) && comNotas) {
     gerador.CodMunicipio = ComoInteiro(notas.Items(0).NFSe().PrestadorServico.Endereco.CodigoMunicipio);
   } else if (Provedor == proFiorilli && comNotas) {
     gerador.CodMunicipio = notas.Items(0).NFSe().Servico.MunicipioIncidencia;
@@ -175,7 +162,7 @@ void TNFSeCancelarNFSe::DefinirDadosMsg() {
   if (Provedor == proISSNet) {
     inserirAntes("><tc:InfPedido");
     DadosMsg = msg;
-  } else if (Um(Provedor, {proISSe, ProTecnos})) {
+  } else if (ProvedorEm(Provedor, {proISSe, ProTecnos})) {
     inserirAntes("><InfPedido");
     DadosMsg = msg;
   } else if (Provedor == proAEG) {
@@ -189,7 +176,7 @@ void TNFSeCancelarNFSe::DefinirDadosMsg() {
   DefinirNoAssinatura(TagGrupo);
   DadosMsg = notas.AssinarXML(DadosMsg, DocElemento, InfElemento, g.ConfigAssinar().Cancelar, xSignatureNode,
                               xDSIGNSLote, xIdSignature);
-  if (Um(Provedor, {proISSNet, proISSe, ProTecnos})) {
+  if (ProvedorEm(Provedor, {proISSNet, proISSe, ProTecnos})) {
     const auto p = NameSpaceCan.empty() ? std::string::npos : DadosMsg.find(NameSpaceCan);
     if (p != std::string::npos) DadosMsg.erase(p, NameSpaceCan.size());
     DadosMsg = TagI + DadosMsg + TagF;
@@ -201,17 +188,13 @@ void TNFSeCancelarNFSe::DefinirDadosMsg() {
   if (Provedor == proDSFSJC) TrocarTodas(DadosMsg, "http://www.abrasf.org.br", "http:/www.abrasf.org.br");
   if (Provedor == proAdm) DadosEnvelope = DadosMsg;
 
-  if ((DadosMsg.empty() || DadosEnvelope.empty()) && !Um(Provedor, {proIPM, proAdm}))
+  if ((DadosMsg.empty() || DadosEnvelope.empty()) && !ProvedorEm(Provedor, {proIPM, proAdm}))
     LancarErro("A funcionalidade [Cancelar NFSe] não foi disponibilizada pelo provedor: " + g.xProvedor());
 }
 
 bool TNFSeCancelarNFSe::TratarResposta() {
   const TGeralConfNFSe& g = Geral();
-  TOpcoesRetornoWS o;
-  o.Remover = g.ConfigRemover();
-  o.Provedor = Provedor;
-  o.RetirarAcentos = Conf().Geral().RetirarAcentos;
-  RetWS = ExtrairRetornoWS(RetornoWS, g.ConfigGrupoMsgRet().GrupoMsg, g.ConfigGrupoMsgRet().Cancelar, o);
+  RetWS = ExtrairRetorno(g.ConfigGrupoMsgRet().Cancelar);
   retCanc_ = std::make_unique<TretCancNFSe>();
   if (Relogio) retCanc_->Relogio = Relogio;
   retCanc_->Leitor.Arquivo = RetWS;

@@ -2,7 +2,6 @@
 
 #include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/legado/pnfsConversao.h"
-#include "nfse/legado/webservices/pnfsRetornoWS.h"
 #include "nfse/legado/webservices/pnfsTextosRetorno.h"
 #include "platform/os/paths.h"
 
@@ -53,12 +52,7 @@ std::string TNFSeConsultarSituacaoLoteRPS::PrefixoArquivo() { return os::safeFil
 void TNFSeConsultarSituacaoLoteRPS::DefinirDadosMsg() {
   TGeralConfNFSe& g = Geral();
   const TParamEnvelope& env = g.ConfigEnvelope().ConsSit;
-  CabecalhoStr = env.CabecalhoStr;
-  DadosStr = env.DadosStr;
-  TagGrupo = env.TagGrupo;
-  TagElemento = env.TagElemento;
-  DocElemento = env.DocElemento;
-  InfElemento = env.InfElemento;
+  CopiarEnvelope(env);
   xsdServico = g.ConfigSchemas().ServicoConSit;
   PrepararDadosMsg(env.IncluiEncodingCab);
   if (!TagGrupo.empty()) TagGrupo = Prefixo3 + TagGrupo;
@@ -95,12 +89,7 @@ void TNFSeConsultarSituacaoLoteRPS::DefinirDadosMsg() {
 bool TNFSeConsultarSituacaoLoteRPS::TratarResposta() {
   Msg.clear();
   aMsg.clear();
-  const TGeralConfNFSe& g = Geral();
-  TOpcoesRetornoWS o;
-  o.Remover = g.ConfigRemover();
-  o.Provedor = Provedor;
-  o.RetirarAcentos = Conf().Geral().RetirarAcentos;
-  RetWS = ExtrairRetornoWS(RetornoWS, g.ConfigGrupoMsgRet().GrupoMsg, g.ConfigGrupoMsgRet().ConsSit, o);
+  RetWS = ExtrairRetorno(Geral().ConfigGrupoMsgRet().ConsSit);
   retSit_ = std::make_unique<TretSitLote>();
   retSit_->Leitor.Arquivo = RetWS;
   retSit_->Provedor = Provedor;

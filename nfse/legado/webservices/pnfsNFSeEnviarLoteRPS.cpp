@@ -1,11 +1,9 @@
 #include "nfse/legado/webservices/pnfsNFSeEnviarLoteRPS.h"
 
-#include <initializer_list>
 
 #include "platform/os/paths.h"
 #include "nfse/RUDaNFSeXTexto.h"
 #include "nfse/legado/pnfsConversao.h"
-#include "nfse/legado/webservices/pnfsRetornoWS.h"
 #include "nfse/legado/webservices/pnfsTextosRetorno.h"
 #include "platform/rtl/format.h"
 #include "platform/rtl/text.h"
@@ -16,12 +14,6 @@ namespace {
 
 const char* const kCRLF = "\r\n";
 const char* const kDeclaracaoUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
-bool Um(TnfseProvedor p, std::initializer_list<TnfseProvedor> lista) {
-  for (TnfseProvedor x : lista)
-    if (x == p) return true;
-  return false;
-}
 
 }  // namespace
 
@@ -54,19 +46,14 @@ void TNFSeEnviarLoteRPS::MontarLote(bool teste) {
   TGeralConfNFSe& g = Geral();
   const TParamEnvelope& rec = g.ConfigEnvelope().Recepcionar;
   const TParamEnvelope& env = teste ? g.ConfigEnvelope().Teste : rec;
-  CabecalhoStr = env.CabecalhoStr;
-  DadosStr = env.DadosStr;
-  TagGrupo = env.TagGrupo;
-  TagElemento = env.TagElemento;
-  DocElemento = env.DocElemento;
-  InfElemento = env.InfElemento;
+  CopiarEnvelope(env);
   xsdServico = teste ? g.ConfigSchemas().ServicoTeste : g.ConfigSchemas().ServicoEnviar;
   PrepararDadosMsg(env.IncluiEncodingCab);
 
   if (!TagGrupo.empty()) TagGrupo = Prefixo3 + TagGrupo;
   // The element of the lot's RPS keeps its own name for the providers whose lot does.
-  const bool semPrefixo = teste ? Um(Provedor, {proIssDSF, proBetha, proCTA, proSiat})
-                                : Um(Provedor, {proIssDSF, proBetha, proCTA, proSigIss, proSiat});
+  const bool semPrefixo = teste ? ProvedorEm(Provedor, {proIssDSF, proBetha, proCTA, proSiat})
+                                : ProvedorEm(Provedor, {proIssDSF, proBetha, proCTA, proSigIss, proSiat});
   if (!TagElemento.empty() && !semPrefixo) TagElemento = Prefixo3 + TagElemento;
 
   for (std::size_t i = 0; i < n; ++i) {
@@ -127,7 +114,7 @@ void TNFSeEnviarLoteRPS::MontarLote(bool teste) {
   AjustarOpcoesGerador(gerador.Gerador.Opcoes);
   const std::string lote = gerador.Gera_DadosMsgEnviarLote();
 
-  if (!teste && Um(Provedor, {proISSNet, proAEG})) {
+  if (!teste && ProvedorEm(Provedor, {proISSNet, proAEG})) {
     DadosMsg = TagI + lote + DadosSenha + TagF;
   } else if (!teste && Provedor == proEL) {
     std::string escapado = lote;
@@ -156,8 +143,8 @@ void TNFSeEnviarLoteRPS::MontarLote(bool teste) {
     DadosMsg = notas.AssinarLote(DadosMsg, TagGrupo, TagElemento, g.ConfigAssinar().Lote, xSignatureNode,
                                  xDSIGNSLote, xIdSignature);
     if (!teste) {
-      if (!Um(Provedor, {proSP, proNotaBlu})) TrocarTodas(DadosMsg, " xmlns=\"\"", "");
-      if (Um(Provedor, {proSMARAPD, proGiap})) TrocarTodas(DadosMsg, kDeclaracaoUtf8, "");
+      if (!ProvedorEm(Provedor, {proSP, proNotaBlu})) TrocarTodas(DadosMsg, " xmlns=\"\"", "");
+      if (ProvedorEm(Provedor, {proSMARAPD, proGiap})) TrocarTodas(DadosMsg, kDeclaracaoUtf8, "");
     }
     if (g.ConfigSchemas().Validar)
       notas.ValidarLote(DadosMsg, Conf().Arquivos().PathSchemas() + g.ConfigSchemas().ServicoEnviar);
@@ -175,12 +162,7 @@ void TNFSeEnviarLoteRPS::MontarLote(bool teste) {
 }
 
 void TNFSeEnviarLoteRPS::LerRecibo() {
-  const TGeralConfNFSe& g = Geral();
-  TOpcoesRetornoWS o;
-  o.Remover = g.ConfigRemover();
-  o.Provedor = Provedor;
-  o.RetirarAcentos = Conf().Geral().RetirarAcentos;
-  RetWS = ExtrairRetornoWS(RetornoWS, g.ConfigGrupoMsgRet().GrupoMsg, g.ConfigGrupoMsgRet().Recepcionar, o);
+  RetWS = ExtrairRetorno(Geral().ConfigGrupoMsgRet().Recepcionar);
   retEnvLote_ = std::make_unique<TretEnvLote>();
   retEnvLote_->Leitor.Arquivo = RetWS;
   retEnvLote_->Provedor = Provedor;
@@ -223,12 +205,12 @@ bool TNFSeEnviarLoteRPS::TratarResposta() {
       x.dhRecebimento = DataRecebimento;
       // A receipt with fewer keys than the lot has notes gives nothing to the notes
       // without one.
-      if (i >= chaves.size() || !Um(Provedor, {proGoverna, proCTA, proSP, proNotaBlu, proIPM, proGiap})) continue;
+      if (i >= chaves.size() || !ProvedorEm(Provedor, {proGoverna, proCTA, proSP, proNotaBlu, proIPM, proGiap})) continue;
       const TChaveNFeRPS& k = chaves[i].ChaveNFeRPS;
       x.Numero = k.Numero;
       if (Provedor == proGoverna) continue;
       x.CodigoVerificacao = k.CodigoVerificacao;
-      if (Um(Provedor, {proCTA, proSP, proNotaBlu})) {
+      if (ProvedorEm(Provedor, {proCTA, proSP, proNotaBlu})) {
         x.NumeroLote = r.NumeroLote;
       } else {
         x.Link = k.Link;
@@ -241,7 +223,7 @@ bool TNFSeEnviarLoteRPS::TratarResposta() {
     aMsg = TextoRecibo();
   }
   bool ok;
-  if (Um(Provedor, {proSP, proNotaBlu}))
+  if (ProvedorEm(Provedor, {proSP, proNotaBlu}))
     ok = rtl::UpperCase(r.Sucesso) == "TRUE";
   else if (Provedor == proGiap)
     ok = !r.ListaChaveNFeRPS.empty();

@@ -5,6 +5,7 @@
 #include "fiscal/base/ERUDaDFeException.h"
 #include "nfse/legado/layouts/pnfsLeituraCampos.h"
 #include "nfse/legado/pnfsConversao.h"
+#include "nfse/legado/webservices/pnfsLeituraRetorno.h"
 #include "platform/rtl/text.h"
 
 namespace nfse::legado {
@@ -40,11 +41,7 @@ void TretCancNFSe::LerIdentificacaoNfse(bool cpfCnpj) {
 }
 
 bool TretCancNFSe::LerXml() {
-  const std::string bruto = Leitor.Arquivo;
-  Leitor.Arquivo = Provedor == proIssCuritiba
-                       ? RetirarNameSpace(bruto)
-                       : RetirarNameSpace(RetirarXmlLang(RetirarPrefixos(bruto, Provedor)));
-  Leitor.Grupo = Leitor.Documento();
+  LimparRetorno(Leitor, Provedor);
   try {
     switch (Provedor) {
       case proIssDSF: case proCTA: case proSiat:

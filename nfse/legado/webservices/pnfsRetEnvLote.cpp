@@ -2,6 +2,7 @@
 
 #include "fiscal/base/ERUDaDFeException.h"
 #include "nfse/legado/pnfsConversao.h"
+#include "nfse/legado/webservices/pnfsLeituraRetorno.h"
 
 namespace nfse::legado {
 
@@ -12,11 +13,7 @@ std::string TretEnvLote::Texto(std::string_view tag) { return LerTexto(Leitor.rC
 TMsgRetornoEnvCollectionItem& TretEnvLote::NovaMensagem() { return InfRec.MsgRetorno.emplace_back(); }
 
 bool TretEnvLote::LerXml() {
-  const std::string bruto = Leitor.Arquivo;
-  Leitor.Arquivo = Provedor == proIssCuritiba
-                       ? RetirarNameSpace(bruto)
-                       : RetirarNameSpace(RetirarXmlLang(RetirarPrefixos(bruto, Provedor)));
-  Leitor.Grupo = Leitor.Documento();
+  LimparRetorno(Leitor, Provedor);
 
   bool ok = false;
   try {
@@ -64,17 +61,7 @@ bool TretEnvLote::LerXml_ABRASF() {
 
   const int nivel = Existe(1, "ListaMensagemRetorno") || Existe(1, "ListaMensagemRetornoLote") ? 2 : 1;
 
-  auto lerMensagem = [this] {
-    auto& m = NovaMensagem();
-    m.IdentificacaoRps.Numero = Texto("Numero");
-    m.IdentificacaoRps.Serie = Texto("Serie");
-    bool ok = false;
-    const TnfseTipoRPS tipo = StrToTipoRPS(ok, Texto("Tipo"));
-    if (ok) m.IdentificacaoRps.Tipo = tipo;
-    m.Codigo = Texto("Codigo");
-    m.Mensagem = Texto("Mensagem");
-    m.Correcao = Texto("Correcao");
-  };
+  auto lerMensagem = [this] { LerMensagemRps(Leitor, NovaMensagem()); };
 
   for (int k = 1; !Leitor.rExtrai(nivel, "MensagemRetorno", k).empty(); ++k) lerMensagem();
 

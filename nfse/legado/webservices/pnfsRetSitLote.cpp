@@ -2,6 +2,7 @@
 
 #include "fiscal/base/ERUDaDFeException.h"
 #include "nfse/legado/pnfsConversao.h"
+#include "nfse/legado/webservices/pnfsLeituraRetorno.h"
 #include "platform/rtl/text.h"
 
 namespace nfse::legado {
@@ -11,11 +12,7 @@ using fiscal::LerTexto;
 std::string TretSitLote::Texto(std::string_view tag) { return LerTexto(Leitor.rCampo(fiscal::tcStr, tag)); }
 
 bool TretSitLote::LerXml() {
-  const std::string bruto = Leitor.Arquivo;
-  Leitor.Arquivo = Provedor == proIssCuritiba
-                       ? RetirarNameSpace(bruto)
-                       : RetirarNameSpace(RetirarXmlLang(RetirarPrefixos(bruto, Provedor)));
-  Leitor.Grupo = Leitor.Documento();
+  LimparRetorno(Leitor, Provedor);
   try {
     switch (Provedor) {
       case proSP: case proNotaBlu: return LerXml_proSP();
@@ -50,14 +47,7 @@ bool TretSitLote::LerXml_ABRASF() {
     if (Existe(2, "ListaMensagemRetorno"))
       for (int k = 1; !Leitor.rExtrai(3, "MensagemRetorno", k).empty(); ++k) {
         auto& m = NovaMensagem();
-        m.IdentificacaoRps.Numero = Texto("Numero");
-        m.IdentificacaoRps.Serie = Texto("Serie");
-        bool ok = false;
-        const TnfseTipoRPS tipo = StrToTipoRPS(ok, Texto("Tipo"));
-        if (ok) m.IdentificacaoRps.Tipo = tipo;
-        m.Codigo = Texto("Codigo");
-        m.Mensagem = Texto("Mensagem");
-        m.Correcao = Texto("Correcao");
+        LerMensagemRps(Leitor, m);
         // "E92": the lot is still being processed; any other code is an error.
         const std::string codigo = rtl::Trim(m.Codigo);
         if (codigo == "E92")

@@ -1,20 +1,8 @@
 #include "nfse/legado/webservices/pnfsWebServices.h"
 
-#include <initializer_list>
-
 #include "nfse/legado/pnfsConversao.h"
 
 namespace nfse::legado {
-
-namespace {
-
-bool Um(TnfseProvedor p, std::initializer_list<TnfseProvedor> lista) {
-  for (TnfseProvedor x : lista)
-    if (x == p) return true;
-  return false;
-}
-
-}  // namespace
 
 TWebServicesNFSe::TWebServicesNFSe(TRUDaNFSe& c)
     : GerarLoteRPS(c), EnviarLoteRPS(c), TesteEnvioLoteRPS(c), ConsSitLoteRPS(c), CancNFSe(c), comp_(c) {}
@@ -43,11 +31,11 @@ bool TWebServicesNFSe::ConsultarAposEnvio(bool ok, const std::string& protocolo,
   if (!comp_.Configuracoes().Geral().ConsultaLoteAposEnvio || !ok) return ok;
   const TnfseProvedor p = comp_.Configuracoes().Geral().Provedor();
   const TVersaoNFSe versao = ProvedorToVersaoNFSe(p);
-  const bool semSituacao = teste ? p == proGoverna : Um(p, {proIssDSF, proGoverna, proSMARAPD, proIPM, proSiat});
+  const bool semSituacao = teste ? p == proGoverna : ProvedorEm(p, {proIssDSF, proGoverna, proSMARAPD, proIPM, proSiat});
   if (versao == ve100 && !semSituacao) Reportar(ConsSitLoteRPS.Executar(), ConsSitLoteRPS.Msg);
   // The providers whose receipt is the last word.
-  const bool semLote = teste ? Um(p, {proEL, proInfisc, proGoverna, proInfiscv11})
-                             : Um(p, {proInfisc, proGoverna, proInfiscv11, proIPM, proGiap});
+  const bool semLote = teste ? ProvedorEm(p, {proEL, proInfisc, proGoverna, proInfiscv11})
+                             : ProvedorEm(p, {proInfisc, proGoverna, proInfiscv11, proIPM, proGiap});
   if (semLote) return true;
   return NaoDisponivel("Consultar Lote");
 }
@@ -88,10 +76,10 @@ bool TWebServicesNFSe::CancelaNFSe(const std::string& codigoCancelamento, const 
   const bool ok = Reportar(CancNFSe.Executar(), CancNFSe.Msg);
   const TnfseProvedor p = comp_.Configuracoes().Geral().Provedor();
   // The providers whose answer to the cancellation is the last word.
-  if (Um(p, {proISSNet, proEL, proCONAM, proABase, proSMARAPD, proIPM, proCenti, proAssessorPublico, proSigIss}))
+  if (ProvedorEm(p, {proISSNet, proEL, proCONAM, proABase, proSMARAPD, proIPM, proCenti, proAssessorPublico, proSigIss}))
     return ok;
   if (p == proSystemPro) return NaoDisponivel("Consultar NFSe");
-  if (Um(p, {proWebISSv2, proEgoverneISS, proInfisc, proInfiscv11, proSafeWeb, proTiplanv2, proTcheInfov2, proGiap,
+  if (ProvedorEm(p, {proWebISSv2, proEgoverneISS, proInfisc, proInfiscv11, proSafeWeb, proTiplanv2, proTcheInfov2, proGiap,
              proAEG}))
     return true;
   if (comp_.NotasFiscais().Count() == 0) return true;
