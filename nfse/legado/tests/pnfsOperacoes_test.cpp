@@ -41,8 +41,9 @@ struct Loja {
         "[Schemas]\nValidar=1\nServicoEnviar=nfse_v2-02.xsd\nServicoCancelar=nfse_v2-02.xsd\nServicoConSit=nfse_v2-02.xsd\n"
         "[SoapAction]\nRecepcionar=http://nfse.abrasf.org.br/RecepcionarLoteRps\n"
         "Cancelar=http://nfse.abrasf.org.br/CancelarNfse\nConsSit=http://nfse.abrasf.org.br/ConsultarSituacaoLoteRps\n"
+        "ConsURL=http://nfse.abrasf.org.br/ConsultarUrlNfse\n"
         "[URL_H]\nRecepcaoLoteRPS=" + url + "\nCancelaNFSe=" + url + "\nConsultaSitLoteRPS=" + url +
-        "\n[URL_P]\nRecepcaoLoteRPS=" + url + "\nCancelaNFSe=" + url + "\nConsultaSitLoteRPS=" + url + "\n"
+        "\nConsultaURL=" + url + "\n[URL_P]\nRecepcaoLoteRPS=" + url + "\nCancelaNFSe=" + url + "\nConsultaSitLoteRPS=" + url + "\n"
         "[Recepcionar]\nTexto1=<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
         "<soapenv:Body><RecepcionarLoteRps><inputXML>%DadosMsg%</inputXML></RecepcionarLoteRps>"
         "</soapenv:Body></soapenv:Envelope>\n"
@@ -51,6 +52,9 @@ struct Loja {
         "</soapenv:Body></soapenv:Envelope>\n"
         "[ConsSit]\nTexto1=<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
         "<soapenv:Body><ConsultarSituacaoLoteRps><inputXML>%DadosMsg%</inputXML></ConsultarSituacaoLoteRps>"
+        "</soapenv:Body></soapenv:Envelope>\n"
+        "[ConsURL]\nTexto1=<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+        "<soapenv:Body><ConsultarUrlNfse><inputXML>%DadosMsg%</inputXML></ConsultarUrlNfse>"
         "</soapenv:Body></soapenv:Envelope>\n");
     auto& g = comp.Configuracoes().Geral();
     g.PathIniCidades = g.PathIniProvedor = dir.path().string();
@@ -327,6 +331,30 @@ TEST(WebServicesLegado, FalhaDoProvedorLevantaSuaMensagem) {
   for (const auto& l : log)
     if (l.find("RPS ja informado.") != std::string::npos) registrado = true;
   EXPECT_TRUE(registrado);
+}
+
+TEST(ConsultarURLLegado, PedeOLinkComOPrestadorDoChamador) {
+  Loja loja;
+  loja.comp.SetWebServices(std::make_unique<TWebServicesNFSe>(loja.comp));
+  loja.municipio.Responder("ConsultarUrl.xml");
+  // A branch of the shop, its own CNPJ and registration, asks for its note's link.
+  ASSERT_TRUE(loja.comp.ConsultarURL("99.888.777/0001-66", "4567", "201", "14.01"));
+  const auto pedidos = loja.municipio.Pedidos();
+  ASSERT_EQ(pedidos.size(), 1u);
+  EXPECT_EQ(pedidos[0].acao, "\"http://nfse.abrasf.org.br/ConsultarUrlNfse\"");
+  const std::string pedido = nfse_teste::MensagemDoPedido(pedidos[0], "ConsultarUrlNfse/inputXML");
+  EXPECT_NE(pedido.find("<Cnpj>99888777000166</Cnpj>"), std::string::npos) << pedido;
+  EXPECT_NE(pedido.find("<InscricaoMunicipal>4567</InscricaoMunicipal>"), std::string::npos) << pedido;
+  EXPECT_EQ(pedido.find(Certs().cnpj), std::string::npos) << pedido;
+  EXPECT_NE(pedido.find("<Numero>201</Numero>"), std::string::npos) << pedido;
+  auto* ws = static_cast<TWebServicesNFSe*>(loja.comp.WebServices());
+  EXPECT_EQ(ws->ConsURL.URLNFSe(), "https://nfse.joinville.example/ver?n=201&c=AB12");
+
+  // An answer without the link is a failure: the component's error, with the provider's
+  // (empty) message.
+  loja.municipio.Responder("CancelarRecusado.xml");
+  EXPECT_THROW(loja.comp.ConsultarURL("99888777000166", "4567", "202", "14.01"), fiscal::ERUDaDFeException);
+  EXPECT_EQ(ws->ConsURL.URLNFSe(), "");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace nfse::legado {
 
 TWebServicesNFSe::TWebServicesNFSe(TRUDaNFSe& c)
-    : GerarLoteRPS(c), EnviarLoteRPS(c), TesteEnvioLoteRPS(c), ConsSitLoteRPS(c), CancNFSe(c), comp_(c) {}
+    : GerarLoteRPS(c), EnviarLoteRPS(c), TesteEnvioLoteRPS(c), ConsSitLoteRPS(c), CancNFSe(c), ConsURL(c), comp_(c) {}
 
 bool TWebServicesNFSe::Reportar(bool ok, const std::string& msg) {
   if (!ok) comp_.GerarException(msg);
@@ -96,8 +96,13 @@ bool TWebServicesNFSe::SubstituiNFSe(const std::string&, const std::string&, con
 
 bool TWebServicesNFSe::EnviaSincrono(const std::string&) { return NaoDisponivel("Enviar Lote - Síncrono"); }
 bool TWebServicesNFSe::Gera(int, int) { return NaoDisponivel("Gerar"); }
-bool TWebServicesNFSe::ConsultaURL(const std::string&, const std::string&, const std::string&, const std::string&) {
-  return NaoDisponivel("Consultar URL");
+bool TWebServicesNFSe::ConsultaURL(const std::string& cnpjPrestador, const std::string& imPrestador,
+                                   const std::string& numeroNFSe, const std::string& codigoTribMun) {
+  ConsURL.CNPJPrestador = cnpjPrestador;
+  ConsURL.IMPrestador = imPrestador;
+  ConsURL.NumeroNFSe = numeroNFSe;
+  ConsURL.CodigoTribMun = codigoTribMun;
+  return Reportar(ConsURL.Executar(), ConsURL.Msg);
 }
 bool TWebServicesNFSe::ConsultaLoteRps(const std::string&, const std::string&) {
   return NaoDisponivel("Consultar Lote");

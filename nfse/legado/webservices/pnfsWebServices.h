@@ -10,6 +10,7 @@
 #include "nfse/legado/componente/pnfsRUDaNFSe.h"
 #include "nfse/legado/webservices/pnfsNFSeCancelarNFSe.h"
 #include "nfse/legado/webservices/pnfsNFSeConsultarSituacaoLoteRPS.h"
+#include "nfse/legado/webservices/pnfsNFSeConsultarURL.h"
 #include "nfse/legado/webservices/pnfsNFSeEnviarLoteRPS.h"
 
 namespace nfse::legado {
@@ -24,6 +25,7 @@ class TWebServicesNFSe : public TWebServices {
   TNFSeTesteEnvioLoteRPS TesteEnvioLoteRPS;
   TNFSeConsultarSituacaoLoteRPS ConsSitLoteRPS;
   TNFSeCancelarNFSe CancNFSe;
+  TNFSeConsultarURL ConsURL;
 
   bool GeraLote(const std::string& lote, int qMaxRps, bool sincrono) override;
   bool Envia(const std::string& lote) override;
