@@ -2,6 +2,8 @@
 // What the answer readers share: the answer cleaned as every reader takes it, and the
 // national layout's message with the RPS it refers to.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fiscal/xml/fscLeitor.h"
 #include "nfse/legado/pnfsConversao.h"
@@ -11,6 +13,10 @@ namespace nfse::legado {
 // The answer in Arquivo without the prefixes, language attributes and namespaces the
 // provider writes (IssCuritiba: the namespaces alone); the current group is all of it.
 void LimparRetorno(fiscal::TLeitor& l, TnfseProvedor p);
+
+// The EL messages of the answer, code and text: each "mensagens" element is "CCCC - text"
+// (the code, three characters dropped, the text); one without text ends the list.
+std::vector<std::pair<std::string, std::string>> MensagensEL(fiscal::TLeitor& l);
 
 // A message of the current group: the RPS's number, series and type (the type's default
 // when it names none), code, text and correction.

@@ -140,15 +140,9 @@ bool TretSitLote::LerXml_proEquiplano() {
 bool TretSitLote::LerXml_proEL() {
   InfSit.NumeroLote = Texto("numeroLote");
   InfSit.Situacao = Texto("situacaoLoteRps");
-  for (int k = 1;; ++k) {
-    const fiscal::TGrupoXml g = Leitor.rExtrai(1, "mensagens", k);
-    if (g.empty()) break;
-    const std::string t = Texto("mensagens");
-    // "CCCC - text": the code, three characters dropped, then the text.
-    const std::string mensagem = t.size() > 7 ? t.substr(7) : "";
-    if (rtl::Trim(mensagem).empty()) break;
+  for (auto& [codigo, mensagem] : MensagensEL(Leitor)) {
     auto& m = NovaMensagem();
-    m.Codigo = t.substr(0, 4);
+    m.Codigo = codigo;
     m.Mensagem = mensagem;
   }
   return true;
