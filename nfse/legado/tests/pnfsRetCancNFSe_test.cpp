@@ -202,6 +202,30 @@ TEST(RetCancNFSeLegado, IpmESigIssPeloCodigoDoResultado) {
   EXPECT_EQ(a.NotasCanceladas.size(), 1u);
 }
 
+TEST(RetCancNFSeLegado, ElotechDataCompactaEMensagensComORps) {
+  const TInfCanc c = Ler(proElotech,
+                         "<CancelarNfseResposta><tcRetCancelamento><NfseCancelamento><ConfirmacaoCancelamento>"
+                         "<Pedido><InfPedidoCancelamento><IdentificacaoNfse><Numero>88</Numero><Cnpj>11222333000181"
+                         "</Cnpj><CodigoMunicipio>4209102</CodigoMunicipio></IdentificacaoNfse></InfPedidoCancelamento>"
+                         "</Pedido><DataHora>20261219143000</DataHora></ConfirmacaoCancelamento></NfseCancelamento>"
+                         "</tcRetCancelamento><ListaMensagemRetorno><MensagemRetorno><Codigo>A1</Codigo>"
+                         "<Mensagem>Aviso</Mensagem><IdentificacaoRps><Numero>7</Numero><Serie>UN</Serie>"
+                         "</IdentificacaoRps></MensagemRetorno></ListaMensagemRetorno></CancelarNfseResposta>");
+  EXPECT_EQ(c.DataHora, (DateTime{{2026, 12, 19}, {14, 30, 0}}));
+  EXPECT_EQ(c.Sucesso, "S");
+  EXPECT_EQ(c.Pedido.IdentificacaoNfse.Numero, "88");
+  ASSERT_EQ(c.MsgRetorno.size(), 1u);
+  EXPECT_EQ(c.MsgRetorno[0].Codigo, "A1");
+  EXPECT_EQ(c.MsgRetorno[0].IdentificacaoRps.Numero, "7");
+  EXPECT_EQ(c.MsgRetorno[0].IdentificacaoRps.Serie, "UN");
+  // No confirmation: no date, no success.
+  const TInfCanc r = Ler(proElotech, "<CancelarNfseResposta><ListaMensagemRetorno><MensagemRetorno><Codigo>E1"
+                                     "</Codigo></MensagemRetorno></ListaMensagemRetorno></CancelarNfseResposta>");
+  EXPECT_TRUE(r.DataHora.isNull());
+  EXPECT_TRUE(r.Sucesso.empty());
+  ASSERT_EQ(r.MsgRetorno.size(), 1u);
+}
+
 TEST(RetCancNFSeLegado, ProvedorSemLeitorRecusa) {
   EXPECT_THROW(Ler(proEL, "<retorno/>"), fiscal::ERUDaException);
   EXPECT_THROW(Ler(proBetha, "indisponivel"), fiscal::EXmlInvalido);

@@ -74,8 +74,7 @@ bool TretCancNFSe::LerXml_ABRASF() {
     case proSpeedGov: LerABRASF_GINFES(false); break;
     case proDSFSJC: LerABRASF_DSFSJC(); break;
     case proAdm: LerABRASF_Adm(); break;
-    case proElotech:
-      throw fiscal::ERUDaException("Leitura do retorno do cancelamento não disponível para este provedor");
+    case proElotech: LerABRASF_Elotech(); break;
     default: LerABRASF_Geral();
   }
   for (int k = 1; !Leitor.rExtrai(1, "Fault", k).empty(); ++k) {
@@ -110,6 +109,29 @@ void TretCancNFSe::LerABRASF_GINFES(bool comMsgCanc) {
   InfCanc.Pedido.CodigoCancelamento.clear();
   if (Existe(1, "MensagemRetorno") && !Contem(rtl::LowerCase(Texto("Mensagem")), "cancelada com sucesso"))
     MensagemDoGrupo();
+}
+
+void TretCancNFSe::LerABRASF_Elotech() {
+  if (!Existe(1, "CancelarNfseResposta")) return;
+  if (Existe(2, "tcRetCancelamento") && Existe(3, "NfseCancelamento") && Existe(4, "ConfirmacaoCancelamento")) {
+    if (Existe(5, "Pedido") && Existe(6, "InfPedidoCancelamento") && Existe(7, "IdentificacaoNfse"))
+      LerIdentificacaoNfse(false);
+    Leitor.rExtrai(4, "ConfirmacaoCancelamento");
+    InfCanc.DataHora = DataHora("DataHora", fiscal::tcDatHorCFe);
+    if (!InfCanc.DataHora.isNull()) InfCanc.Sucesso = "S";
+  }
+  // The messages inside the root's list, else inside a list anywhere, else anywhere.
+  int nivel = 1;
+  if (Existe(1, "CancelarNfseResposta") &&
+      (Existe(2, "ListaMensagemRetorno") || Existe(2, "ListaMensagemRetornoLote")))
+    nivel = 3;
+  else if (Existe(1, "ListaMensagemRetorno") || Existe(1, "ListaMensagemRetornoLote"))
+    nivel = 2;
+  for (int k = 1; !Leitor.rExtrai(nivel, "MensagemRetorno", k).empty(); ++k) {
+    auto& m = MensagemDoGrupo();
+    m.IdentificacaoRps.Numero = Texto("Numero");
+    m.IdentificacaoRps.Serie = Texto("Serie");
+  }
 }
 
 void TretCancNFSe::LerABRASF_DSFSJC() {

@@ -49,6 +49,7 @@ class TretCancNFSe {
   bool LerXml_ABRASF();
   void LerABRASF_ISSNet();
   void LerABRASF_GINFES(bool comMsgCanc);
+  void LerABRASF_Elotech();
   void LerABRASF_DSFSJC();
   void LerABRASF_Adm();
   void LerABRASF_Geral();
