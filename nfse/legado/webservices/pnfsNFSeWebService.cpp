@@ -5,6 +5,7 @@
 
 #include "fiscal/util/Criptografia.h"
 #include "fiscal/util/TextoFiscal.h"
+#include "nfse/legado/webservices/pnfsRetornoWS.h"
 #include "platform/rtl/text.h"
 
 namespace nfse::legado {
@@ -65,6 +66,29 @@ std::string Abertura(const std::string& prefixo) {
 std::string ComDoisPontos(const std::string& p) { return p.empty() || p.back() == ':' ? p : p + ":"; }
 
 }  // namespace
+
+bool ProvedorEm(TnfseProvedor p, std::initializer_list<TnfseProvedor> lista) {
+  for (TnfseProvedor x : lista)
+    if (x == p) return true;
+  return false;
+}
+
+void TNFSeWebService::CopiarEnvelope(const TParamEnvelope& e) {
+  CabecalhoStr = e.CabecalhoStr;
+  DadosStr = e.DadosStr;
+  TagGrupo = e.TagGrupo;
+  TagElemento = e.TagElemento;
+  DocElemento = e.DocElemento;
+  InfElemento = e.InfElemento;
+}
+
+std::string TNFSeWebService::ExtrairRetorno(const std::string& grupoOperacao) {
+  TOpcoesRetornoWS o;
+  o.Remover = Geral().ConfigRemover();
+  o.Provedor = Provedor;
+  o.RetirarAcentos = Geral().RetirarAcentos;
+  return ExtrairRetornoWS(RetornoWS, Geral().ConfigGrupoMsgRet().GrupoMsg, grupoOperacao, o);
+}
 
 bool LoteDeUmRps(TnfseProvedor p) { return p == proIPM || p == proSMARAPD; }
 

@@ -9,6 +9,7 @@
 //
 // An error ends the call also when the log handler takes it (Executar answers false then),
 // and every saved copy and log line has the issuer's credentials masked.
+#include <initializer_list>
 #include <string>
 
 #include "fiscal/dfe/RUDaDFeWebService.h"
@@ -46,6 +47,11 @@ class TNFSeWebService : public fiscal::TDFeWebService {
   void IncluirRpsAssinado(const std::string& xml);
   void DefinirNoAssinatura(const std::string& tagLote);
   void AjustarDeclaracaoXML(bool incluiEncodingDados);
+  // The operation's envelope settings: header and data escaping, group and element tags.
+  void CopiarEnvelope(const TParamEnvelope& e);
+  // The answer proper of RetornoWS (cleaned in place) by the provider's answer groups:
+  // the common one and the operation's.
+  std::string ExtrairRetorno(const std::string& grupoOperacao);
 
  protected:
   void PrepararServico() override;
@@ -68,6 +74,9 @@ class TNFSeWebService : public fiscal::TDFeWebService {
   TRUDaNFSe& comp_;
   int rpsNoLote_ = 0;
 };
+
+// Whether the provider is one of the list.
+bool ProvedorEm(TnfseProvedor p, std::initializer_list<TnfseProvedor> lista);
 
 // Whether a provider's lot carries a single RPS.
 bool LoteDeUmRps(TnfseProvedor p);
