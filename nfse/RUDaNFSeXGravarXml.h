@@ -103,6 +103,9 @@ class TNFSeRClass {
     std::unique_ptr<fiscal::TDocumentoXml> documento;  // null when the element is NoLido
     const _xmlNode* raiz = nullptr;
     const _xmlNode* Raiz() const { return raiz; }
+    // Used as the parsed document was: `doc->Raiz()`, `!doc` for none.
+    const TDocumentoLido* operator->() const { return this; }
+    explicit operator bool() const { return raiz != nullptr; }
   };
   TDocumentoLido DocumentoNormatizado();
   // The text with each occurrence of the provider's line-break text (any letter case) as a
