@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXClass.h"
 #include "nfse/tests/MunicipioLoopback.h"
 
@@ -110,6 +111,9 @@ struct LinhaProvedor {
   // any of them in clear, as written or escaped.
   std::map<std::string, std::string> credenciais;
   bool recusado = false;                  // refused before sending: no request, only `lido` checked
+  // What the company changes once its provider is made (its environment, its user), as a
+  // shop does while the program runs.
+  std::function<void(nfse::TRUDaNFSeX&)> depoisDoProvedor;
 };
 
 // A row made from one of a provider's base rows, changed by `mudar`.

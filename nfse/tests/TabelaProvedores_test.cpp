@@ -369,6 +369,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   c.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
   c.Configuracoes().Geral().ConsultaAposCancelar = false;
   ASSERT_NE(c.Provider(), nullptr) << l.provedor << " " << l.versao << " has no class";
+  if (l.depoisDoProvedor) l.depoisDoProvedor(c);
 
   const TNFSeWebserviceResponse& r = Executar(c, l);
 
