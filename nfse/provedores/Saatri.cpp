@@ -37,16 +37,9 @@ class TNFSeW_Saatri201 : public TNFSeW_ABRASFv2 {
 };
 
 // The UsernameToken of every call, from the company's settings at the time of the call.
-// The user and the password are XML text there, escaped once.
 std::string DadosUsuario(TRUDaNFSeX& componente) {
   const auto& e = componente.Configuracoes().Geral().Emitente;
-  return "<wsse:Security soapenv:mustUnderstand=\"1\" "
-         "xmlns:wsse=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd\" "
-         "xmlns:wsu=\"http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd\">"
-         "<wsse:UsernameToken wsu:Id=\"UsernameToken-18\"><wsse:Username>" + EscaparTags(e.WSUser) +
-         "</wsse:Username><wsse:Password Type=\"http://docs.oasis-open.org/wss/2004/01/"
-         "oasis-200401-wss-username-token-profile-1.0#PasswordText\">" + EscaparTags(e.WSSenha) +
-         "</wsse:Password></wsse:UsernameToken></wsse:Security>";
+  return CabecalhoUsernameToken("UsernameToken-18", e.WSUser, e.WSSenha);
 }
 
 // The answer's escaped document taken in as markup, then its line breaks taken out: in

@@ -114,6 +114,9 @@ struct LinhaProvedor {
   // What the company changes once its provider is made (its environment, its user), as a
   // shop does while the program runs.
   std::function<void(nfse::TRUDaNFSeX&)> depoisDoProvedor;
+  // Checks of the request's body as sent that a text cannot state (a value computed from
+  // others in the same request).
+  std::function<void(const std::string&)> conferirPedido;
 };
 
 // A row made from one of a provider's base rows, changed by `mudar`.

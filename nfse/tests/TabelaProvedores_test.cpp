@@ -404,6 +404,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   }
 
   for (const auto& t : l.trechosEnvelope) EXPECT_NE(p.corpo.find(t), std::string::npos) << t << "\n" << p.corpo;
+  if (l.conferirPedido) l.conferirPedido(p.corpo);
 
   std::string mensagem;
   ASSERT_NO_THROW(mensagem = MensagemDoPedido(p, l.campo)) << p.corpo;
