@@ -70,21 +70,6 @@ std::string SoAlfanum(const std::string& s, bool minusculas) {
 }
 
 
-// Percent-encoding of everything but the unreserved characters of a URL.
-std::string CodificarUrl(const std::string& s) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string r;
-  for (unsigned char c : s) {
-    if ((c < 0x80 && std::isalnum(c)) || c == '-' || c == '_' || c == '.' || c == '~') {
-      r += static_cast<char>(c);
-    } else {
-      r += '%';
-      r += hex[c >> 4];
-      r += hex[c & 15];
-    }
-  }
-  return r;
-}
 
 std::string CnpjComMascara(const std::string& valor) {
   std::string d = Digitos(valor);

@@ -291,4 +291,20 @@ std::string ConverterXmlParaUtf8(const std::string& texto) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + RecodificarUtf8(corpo);
 }
 
+// Percent-encoding of everything but the unreserved characters of a URL.
+std::string CodificarUrl(const std::string& s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string r;
+  for (unsigned char c : s) {
+    if ((c < 0x80 && std::isalnum(c)) || c == '-' || c == '_' || c == '.' || c == '~') {
+      r += static_cast<char>(c);
+    } else {
+      r += '%';
+      r += hex[c >> 4];
+      r += hex[c & 15];
+    }
+  }
+  return r;
+}
+
 }  // namespace nfse

@@ -106,6 +106,9 @@ std::string RecodificarUtf8(const std::string& texto);
 // any, gives way to "<?xml version="1.0" encoding="UTF-8"?>" and the rest is recoded.
 std::string ConverterXmlParaUtf8(const std::string& texto);
 
+// Percent-encoding of everything but the unreserved characters of a URL.
+std::string CodificarUrl(const std::string& s);
+
 // The text without its first processing instruction (the XML declaration).
 inline std::string SemDeclaracao(const std::string& s) { return TirarDeclaracaoXml(s); }
 

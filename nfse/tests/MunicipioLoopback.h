@@ -30,6 +30,7 @@ struct ParteFormulario {
 
 struct PedidoHttp {
   std::string metodo, caminho, tipoConteudo, acao, autorizacao, corpo;
+  std::string consulta;  // the address's query as it arrived, still encoded (after "?")
   std::vector<ParteFormulario> partes;  // a multipart form's parts (its body is read into them)
   Envelope envelope = Envelope::Nenhum;
   std::string recusa;  // the status and reason it was refused with; empty: answered

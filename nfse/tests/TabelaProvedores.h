@@ -48,6 +48,7 @@ struct LinhaProvedor {
   // every address.
   std::string caminho = "/nfse";
   std::string metodo = "POST";
+  std::string consulta;                   // the address's query as it arrives, still encoded (checked when given)
   std::string acao;                       // the SOAP action (SOAPAction header, or action= of SOAP 1.2)
   std::string tipoConteudo;               // the media type, without its parameters
   Envelope envelope = Envelope::Soap11;

@@ -394,6 +394,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   const PedidoHttp& p = pedidos[conferido];
   EXPECT_EQ(p.recusa, "");
   EXPECT_EQ(p.caminho, l.caminho);
+  if (!l.consulta.empty()) EXPECT_EQ(p.consulta, l.consulta);
   EXPECT_EQ(p.metodo, l.metodo);
   EXPECT_EQ(p.acao, l.acao);
   if (!l.autorizacao.empty()) EXPECT_EQ(p.autorizacao, l.autorizacao);
