@@ -261,6 +261,15 @@ std::string TRUDaNFSeXProvider::XmlNameSpaceExigido() {
   return ValorExigidoDoAmbiente(&TWebserviceInfo::XMLNameSpace, "XMLNameSpace", "o namespace das mensagens");
 }
 
+std::string TRUDaNFSeXProvider::ParametroExigido(const std::string& chave) {
+  const std::string r = configGeral_.Params.ValorParametro(chave);
+  if (rtl::Trim(r).empty())
+    throw fiscal::ERUDaDFeException("O município " + std::to_string(owner_->Configuracoes().Geral().CodigoMunicipio()) +
+                                    " não tem o parâmetro " + chave + ": falta a entrada " + chave +
+                                    " em Params na tabela de municípios.");
+  return r;
+}
+
 void TRUDaNFSeXProvider::SetSchema(const std::string& nome) {
   for (auto* s : configSchemas_.Nomes()) *s = nome;
   configSchemas_.Validar = true;

@@ -102,6 +102,9 @@ class TRUDaNFSeXProvider {
   // way when the municipality lacks them.
   std::string SoapActionDoAmbiente();
   std::string XmlNameSpaceExigido();
+  // The value of the municipality's Params entry `chave` a provider cannot do without; a
+  // municipality whose Params lack it is refused in the same way, naming the entry.
+  std::string ParametroExigido(const std::string& chave);
   void SetSchema(const std::string& nome);
   void SetXmlNameSpace(const std::string& ns);
   void SetNameSpaceURI(TMetodo metodo);

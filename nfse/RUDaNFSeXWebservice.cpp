@@ -586,4 +586,16 @@ std::string TRUDaNFSeXWebserviceMulti2::MontarEnvelope(const std::string& m, con
          "\"; filename=\"" + arquivo + "\"" + crlf + crlf + m + crlf + "--" + bound_ + "--" + crlf;
 }
 
+std::string CabecalhoUsernameToken(const std::string& idToken, const std::string& usuario, const std::string& senha,
+                                   const std::string& nonce, const std::string& criado) {
+  const std::string oasis = "http://docs.oasis-open.org/wss/2004/01/oasis-200401-";
+  return "<wsse:Security soapenv:mustUnderstand=\"1\" xmlns:wsse=\"" + oasis + "wss-wssecurity-secext-1.0.xsd\" xmlns:wsu=\"" +
+         oasis + "wss-wssecurity-utility-1.0.xsd\"><wsse:UsernameToken wsu:Id=\"" + EscaparTags(idToken) +
+         "\"><wsse:Username>" + EscaparTags(usuario) + "</wsse:Username><wsse:Password Type=\"" + oasis +
+         "wss-username-token-profile-1.0#PasswordText\">" + EscaparTags(senha) + "</wsse:Password>" +
+         (nonce.empty() ? "" : "<wsse:Nonce EncodingType=\"" + oasis + "wss-soap-message-security-1.0#Base64Binary\">" +
+                                   nonce + "</wsse:Nonce>") +
+         (criado.empty() ? "" : "<wsu:Created>" + criado + "</wsu:Created>") + "</wsse:UsernameToken></wsse:Security>";
+}
+
 }  // namespace nfse

@@ -203,6 +203,12 @@ class TRUDaNFSeXWebserviceMulti2 : public TRUDaNFSeXWebserviceNoSoap {
   std::string bound_;
 };
 
+// A SOAP header with a WS-Security UsernameToken (profile 1.0, the password as text), for the
+// services that take the company's login so: the token's wsu:Id, the user and the password
+// as XML text (escaped once), and the nonce (already Base64) and creation time when given.
+std::string CabecalhoUsernameToken(const std::string& idToken, const std::string& usuario, const std::string& senha,
+                                   const std::string& nonce = "", const std::string& criado = "");
+
 // The answer as UTF-8 by the charset its headers or its XML declaration name
 // (Windows-1252 and ISO-8859-1 are converted; UTF-8 and anything unnamed stay).
 std::string DecodificarResposta(const std::string& corpo, const net::HttpHeaders& headers);

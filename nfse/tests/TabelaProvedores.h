@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "nfse/RUDaNFSeX.h"
 #include "nfse/RUDaNFSeXClass.h"
 #include "nfse/RUDaNFSeXWebserviceResponse.h"
 #include "nfse/tests/MunicipioLoopback.h"
@@ -50,6 +51,7 @@ struct LinhaProvedor {
   std::string caminho = "/nfse";
   std::string metodo = "POST";
   std::string alvo;                       // given: the request target as sent, escapes and query included
+  std::string consulta;                   // the address's query as it arrives, still encoded (checked when given)
   std::string acao;                       // the SOAP action (SOAPAction header, or action= of SOAP 1.2)
   std::string tipoConteudo;               // the media type, without its parameters
   Envelope envelope = Envelope::Soap11;
@@ -134,6 +136,12 @@ struct LinhaProvedor {
   std::function<void(nfse::TInfConsultaLinkNFSe&)> ajustarLink;
   rtl::DateTime agora;  // the component's clock, when set (a message that carries the time it was made)
   std::string serieNFSe;                  // the note's series Cancelar and ConsultarLink give
+  // What the company changes once its provider is made (its environment, its user), as a
+  // shop does while the program runs.
+  std::function<void(nfse::TRUDaNFSeX&)> depoisDoProvedor;
+  // Checks of the request's body as sent that a text cannot state (a value computed from
+  // others in the same request).
+  std::function<void(const std::string&)> conferirPedido;
 };
 
 // A row made from one of a provider's base rows, changed by `mudar`.

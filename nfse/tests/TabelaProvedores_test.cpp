@@ -422,6 +422,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   c.Configuracoes().Geral().ConsultaLoteAposEnvio = false;
   c.Configuracoes().Geral().ConsultaAposCancelar = false;
   ASSERT_NE(c.Provider(), nullptr) << l.provedor << " " << l.versao << " has no class";
+  if (l.depoisDoProvedor) l.depoisDoProvedor(c);
 
   if (l.tokenAntes) c.GerarToken();
   const TNFSeWebserviceResponse& r = Executar(c, l);
@@ -449,6 +450,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   const PedidoHttp& p = pedidos[conferido];
   EXPECT_EQ(p.recusa, "");
   EXPECT_EQ(p.caminho, l.caminho);
+  if (!l.consulta.empty()) EXPECT_EQ(p.consulta, l.consulta);
   EXPECT_EQ(p.metodo, l.metodo);
   if (!l.alvo.empty()) EXPECT_EQ(p.alvo, l.alvo);
   EXPECT_EQ(p.acao, l.acao);
@@ -461,6 +463,7 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   }
 
   for (const auto& t : l.trechosEnvelope) EXPECT_NE(p.corpo.find(t), std::string::npos) << t << "\n" << p.corpo;
+  if (l.conferirPedido) l.conferirPedido(p.corpo);
 
   std::string mensagem;
   ASSERT_NO_THROW(mensagem = MensagemDoPedido(p, l.campo)) << p.corpo;
