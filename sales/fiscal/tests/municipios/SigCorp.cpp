@@ -1,4 +1,4 @@
-// A sale through SigCorp in Brumadinho, a municipality of the built-in table (which names
+// A sale through SigCorp in Ipatinga, a municipality of the built-in table (which names
 // no version: the 2.03 service), without a client certificate: one RPS, its note queried by
 // RPS and cancelled, every message valid by the ABRASF 2.03 schema.
 #include "../VendaProvedor.h"
@@ -8,10 +8,10 @@ namespace {
 const std::string kSchema = "abrasf/v2.03/nfse_v2.0.3.xsd";
 
 const vendas_teste::LinhaVenda kVendas[] = {{
-    .nome = "SigCorpBrumadinho",
+    .nome = "SigCorpIpatinga",
     .provedor = "SigCorp",
     .versao = "",
-    .municipio = 3109006,
+    .municipio = 3131307,
     .envio = "Gerar",
     .schemas = "abrasf/v2.03",
     .trocas = {{"GerarNfse", "SigCorp/GerarNfse.xml", "nfseDadosMsg", kSchema},
