@@ -4,10 +4,14 @@
 // texts alone (`abertura` the lot's start up to ListaRps), and its lot query's answer of
 // those notes read by the provider's own reader, reached as the transport hands it,
 // against libxml2 parsing it.
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/medida.h"
 #include "bench/nfse_lote.h"
+#include "fiscal/dfe/tests/Ambiente.h"
 #include "nfse/RUDaNFSeXProvider.h"
 #include "nfse/tests/MunicipioTeste.h"
 
@@ -39,6 +43,28 @@ inline void MedirLoteEConsultaV2(nfse::TRUDaNFSeX& c, const std::string& layout,
     (p.*LeitorLote::Lote)(r);
     return c.NotasFiscais().Count();
   });
+}
+
+// The two measures for the family the installation's municipality file gives `municipio`
+// (`secao`: its section's lines after the code, addresses aside), on 50 test RPS, the lot's
+// start taken as the provider writes it; with the machine's load.
+inline void MedirFamiliaV2(int municipio, const std::string& secao, const std::string& rotulo) {
+  fiscal_teste::Instalacao inst;
+  std::ofstream(inst.programa / "RUDaNFSeXServicos.ini")
+      << "[" << municipio << "]\n" << secao << "\nProRecepcionar=https://127.0.0.1:1/nfse\n"
+      << "HomRecepcionar=https://127.0.0.1:1/nfse\n";
+  nfse::TRUDaNFSeX c;
+  nfse_teste::Preparar(c, inst.dir.path());
+  c.Configuracoes().Arquivos().Salvar = false;
+  c.Configuracoes().Geral().setCodigoMunicipio(municipio);
+  c.Provider()->ConfigSchemas().Validar = false;
+  for (int i = 0; i < 50; ++i) nfse_teste::PreencherRps(c.NotasFiscais().New().NFSe, std::to_string(i + 1));
+  c.GerarLote("1", 50, nfse::meLoteAssincrono);
+  const std::string& enviado = c.WebService().Gerar.ArquivoEnvio;
+  const std::string abertura = SemDeclaracao(enviado.substr(0, enviado.find("<ListaRps>") + 10));
+  const Carga antes = CargaDaMaquina();
+  MedirLoteEConsultaV2(c, rotulo, abertura);
+  std::printf("carga da maquina (1 min): %.2f antes, %.2f depois\n", antes.um, CargaDaMaquina().um);
 }
 
 }  // namespace nfse_bench
