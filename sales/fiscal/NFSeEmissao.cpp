@@ -299,9 +299,9 @@ Resultado EmiteNFSeVenda(db::Connection& c, TRUDaNFSeX& componente, const Pedido
       }
       return Resultado::Parada;
     }
-    // IPM's own layout: the note generated is read back by the number the answer gave, and
-    // recorded from that query's answer (its 2.04 answers with the note itself).
-    if (envio == "Gerar" && prov == proIPM && componente.Configuracoes().Geral().Versao < ve204 && enviado) {
+    // The note generated is read back by the number the answer gave, and recorded from
+    // that query's answer.
+    if (envio == "Gerar" && prov == proIPM && enviado) {
       if (!em.Sucesso || semZeros(em.NumeroNota).empty()) {
         aviso(RelatorioNFSe("Gerar", em), ui::Icon::Error);
         return Resultado::Parada;
