@@ -567,6 +567,9 @@ TEST(Composicao, TheSaleAndQuoteEditorsOpenOverTheWholeScreen) {
     bool maximizada = false;
     QTimer::singleShot(50, [&] {
       if (QWidget* w = QApplication::activeModalWidget()) {
+        // A loaded machine may still be placing the window: it is read once it stands still
+        // at the screen's corner, or after two seconds as it stands then.
+        QTest::qWaitFor([w] { return w->frameGeometry().topLeft() == w->screen()->availableGeometry().topLeft(); }, 2000);
         vista = w->frameGeometry();
         livre = w->screen()->availableGeometry();
         maximizada = w->windowState() & Qt::WindowMaximized;
