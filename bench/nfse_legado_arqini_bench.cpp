@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/caminhos.h"
 #include "bench/medida.h"
 #include "nfse/legado/configuracao/pnfsConfiguracao.h"
 #include "platform/ini/ini.h"
@@ -23,7 +24,7 @@ Medida mede(const std::function<void()>& f) {
 }  // namespace
 
 int main() {
-  const std::string pasta = NFSE_LEGADO_ARQINI;
+  const std::string pasta = testing_support::CaminhoFonte("nfse/legado/ArqINI");
   std::size_t soma = 0;
   const Medida carga = mede([&] {
     std::string p = pasta;

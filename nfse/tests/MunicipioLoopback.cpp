@@ -139,7 +139,6 @@ void MunicipioLoopback::Atender(const httplib::Request& req, httplib::Response& 
   p.metodo = req.method;
   p.caminho = req.path;
   p.alvo = req.target;
-  if (const auto q = req.target.find('?'); q != std::string::npos) p.consulta = req.target.substr(q + 1);
   p.tipoConteudo = req.get_header_value("Content-Type");
   p.autorizacao = req.get_header_value("Authorization");
   p.corpo = nfse::DecodificarResposta(req.body, {{"Content-Type", p.tipoConteudo}});

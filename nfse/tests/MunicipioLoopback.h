@@ -31,7 +31,6 @@ struct ParteFormulario {
 struct PedidoHttp {
   std::string metodo, caminho, tipoConteudo, acao, autorizacao, corpo;
   std::string alvo;  // the request target as sent: the path and the query, escapes kept
-  std::string consulta;  // the address's query as it arrived, still encoded (after "?")
   std::vector<ParteFormulario> partes;  // a multipart form's parts (its body is read into them)
   Envelope envelope = Envelope::Nenhum;
   std::string recusa;  // the status and reason it was refused with; empty: answered

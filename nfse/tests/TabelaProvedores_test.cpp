@@ -450,7 +450,8 @@ TEST_P(TabelaProvedores, PedidoERespostaComoAMunicipalidade) {
   const PedidoHttp& p = pedidos[conferido];
   EXPECT_EQ(p.recusa, "");
   EXPECT_EQ(p.caminho, l.caminho);
-  if (!l.consulta.empty()) EXPECT_EQ(p.consulta, l.consulta);
+  if (!l.consulta.empty())
+    EXPECT_EQ(p.alvo.find('?') == std::string::npos ? "" : p.alvo.substr(p.alvo.find('?') + 1), l.consulta);
   EXPECT_EQ(p.metodo, l.metodo);
   if (!l.alvo.empty()) EXPECT_EQ(p.alvo, l.alvo);
   EXPECT_EQ(p.acao, l.acao);

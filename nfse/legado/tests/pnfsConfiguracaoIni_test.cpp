@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/testing/caminhos.h"
 #include "fiscal/util/Criptografia.h"
 #include "nfse/legado/configuracao/pnfsConfiguracao.h"
 #include "platform/os/paths.h"
@@ -314,7 +315,7 @@ TEST(ConfiguracaoIniLegado, TheShippedFilesAgreeWithTheCurrentGenerationsTable) 
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.codigo);
     const std::string s = std::to_string(c.codigo);
-    std::string pasta = NFSE_LEGADO_ARQINI;
+    std::string pasta = testing_support::CaminhoFonte("nfse/legado/ArqINI");
     const TConfigMunicipio m = CarregarMunicipio(c.codigo, pasta, pasta, {});
     EXPECT_EQ(m.Provedor, c.provedor);
     EXPECT_EQ(m.xProvedor, c.arquivo);
@@ -331,7 +332,7 @@ TEST(ConfiguracaoIniLegado, TheShippedFilesAgreeWithTheCurrentGenerationsTable) 
     EXPECT_EQ(m.ConfigXML.NameSpace, atual.readString(s, "ProXMLNameSpace"));
     EXPECT_EQ(m.ConfigNameSpace.Producao, atual.readString(s, "ProNameSpace"));
   }
-  EXPECT_TRUE(fs::exists(fs::path(NFSE_LEGADO_ARQINI) / kArquivoSomas));
+  EXPECT_TRUE(fs::exists(fs::path(testing_support::CaminhoFonte("nfse/legado/ArqINI")) / kArquivoSomas));
 }
 
 }  // namespace
